@@ -1,0 +1,101 @@
+#pragma once
+// Program-wide settings and state shared by the windows and modules.
+// Folders are kept with a trailing "/".
+#include "platform/db/cDAO.h"
+#include "platform/db/cDatabase.h"
+
+#include <QString>
+#include <memory>
+
+class clsDBUtil;
+
+// Record of the current historical query (period and subject).
+struct TrackingParameters {
+    long StartDate = -1;
+    long StopDate = -1;
+    long StartTime = -1;
+    long StopTime = -1;
+    int TimeInterval = -1;
+    long Spare = -1;
+    long EmployeeNumber = -1;
+    long VehicleNumber = -1;
+    QString Subject;
+    QString Employee;
+    QString Vehicle;
+};
+
+// The main window's speed-band menu items, checked by SetGlobalsBySystemInfo.
+// The main window installs its own; until then the calls go nowhere.
+struct SpeedBandMenus {
+    virtual ~SpeedBandMenus() = default;
+    virtual void SetSpeedBandChecked(int band) = 0;  // 0, 5 or 10
+};
+void SetSpeedBandMenus(SpeedBandMenus* menus);
+SpeedBandMenus* GetSpeedBandMenus();
+
+inline const QString kDefaultDBPassword = QStringLiteral("BrackenHue");
+
+extern std::shared_ptr<db::cDatabase> goDatabase;
+extern std::shared_ptr<cDAO> goDAO;
+extern std::shared_ptr<clsDBUtil> goDBUtil;
+
+extern QString gsDBFolder;
+extern QString gsDBName;
+extern QString gsDBPassword;
+extern QString gsConnectString;
+extern QString gsSystemPath;
+extern QString gsProcessPath;
+extern QString gsUnprocessedPath;
+extern QString gsDownloadPath;
+extern double gdTargetAreaDeviation;
+extern bool gbLowSpeedTransfer;
+extern long glDownloadTimeOut;
+extern int giSpeedBand;
+extern bool gbShowIntro;
+extern QString gsSupportText;
+extern bool gbDBNeedsRepair;
+extern QString gsLoginUser;
+extern QString gsLoginPassword;
+extern bool gbLoginOK;
+extern bool gbLoginExit;
+extern bool gbLoginDone;
+extern QString gsUserName;
+extern long glUserID;
+extern bool gbAdministrator;
+extern QString gsHelpCard;
+extern QString gsUnitMaintMode;
+extern QString gsUnitMaintCaption;
+extern QString gsComPort;
+extern QString gsUnitSerial;
+extern QString gsUnitRate;
+extern QString gsUnitVersion;
+extern QString gsChangeMode;
+extern QString gsChangeCaller;
+extern QString gsEditUserName;
+extern long glEditUserID;
+extern QString gsReportMode;
+extern long glReportEmployee;
+extern long glReportVehicle;
+extern bool gbSingleSubject;
+extern TrackingParameters gTrackingParameters;
+extern bool gbMapBusy;
+extern bool gbShowPinpoints;
+extern bool gbMapAddRecord;
+extern bool gbTrackShown;
+extern double gdMarkLongitude;
+extern double gdMarkLatitude;
+extern bool gbProcessingWindow;
+extern bool gbProcessFromDownload;
+
+// Fills the globals from the settings file. A missing database folder or
+// file key shows the fatal message and returns false (the caller ends the
+// program; tests see the box through the message-box recorder).
+bool SetGlobalsFromINIFile();
+// Fills the globals from the first SystemInfo row (needs goDatabase open).
+void SetGlobalsBySystemInfo();
+QString GetReportFilePath(const QString& reportNumber);
+void ShowCriticalError();
+// Full path of the database file (gsDBFolder + gsDBName).
+QString DatabasePath();
+// Resets every global to its start value (tests, and before a restart).
+void ResetGlobals();

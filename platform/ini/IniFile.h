@@ -1,0 +1,38 @@
+#pragma once
+// Settings files of the INI kind with private-profile semantics: section and
+// key names compare without regard to case, a key with an empty value is
+// distinct from a missing key, values are cut to 2047 characters.
+//
+// A bare file name (no "/", "\" or ":") lives in the settings folder:
+// $ORVANE_CONFIG_DIR when set, else <user config dir>/orvane.
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Settings folder for bare file names (created on first write).
+QString SettingsFolder();
+// Full path of a settings file name ("" -> the default file).
+QString ResolveIniPath(const QString& fileName);
+// Default settings file of this program ("Orvane.ini"; Pontera sets "Pomel.ini").
+QString DefaultIniFile();
+void SetDefaultIniFile(const QString& name);
+
+// Returns "" when the key was found (value holds its text), else an error
+// text ("Invalid section name", "Invalid key name", "Invalid file spec",
+// "Ini file was not found", "Section was not found", "Key name was not found").
+// settingsFile: absent -> default file; present must hold a text ("" = default).
+QString GetOneIniKey(const QString& section, const QString& key, QString& value,
+                     const std::optional<QVariant>& settingsFile = std::nullopt);
+// Returns "" on success or an error text.
+QString PutOneIniKey(const QString& section, const QString& key, const QString& value,
+                     const std::optional<QVariant>& settingsFile = std::nullopt);
+
+// Folder texts from settings may use "\" or "/": gives a path with "/".
+QString NormaliseFolder(const QString& folder);
+
+// True when the name denotes an existing plain file.
+bool FileExists(const QString& fileName);
+// True when the path denotes an existing file (not a folder); a pattern with
+// "*" or "?" in its last piece is True when any file matches.
+bool IsExistingFile(const QString& path);
+bool IsMissingFile(const QString& path);

@@ -1,0 +1,33 @@
+#pragma once
+// Shared fixtures for tests: temporary folders, a settings folder of their
+// own, and databases made from the shipped schema.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace testsupport {
+
+// Path of schema/tracking.sql in the source tree.
+QString SchemaPath();
+// Makes a new database file from the schema (and the first administrator
+// "admin"/"admin" unless withAdmin is false); password = the default
+// database password. Returns false and fills error on failure.
+bool MakeSchemaDatabase(const QString& path, QString* error = nullptr, bool withAdmin = true);
+
+// A temporary folder that also serves as the settings folder
+// (ORVANE_CONFIG_DIR) for the life of the object.
+class TempWorkspace {
+public:
+    TempWorkspace();
+    ~TempWorkspace();
+    QString Path() const;                  // without trailing "/"
+    QString File(const QString& name) const;
+    bool WriteFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray ReadFile(const QString& name) const;
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_oldConfig;
+    bool m_hadConfig = false;
+};
+
+}  // namespace testsupport

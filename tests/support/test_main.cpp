@@ -1,0 +1,16 @@
+// Shared main for every test binary: widgets run offscreen, the clock's
+// time zone and the locale are fixed so runs are repeatable.
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("TZ", "America/Chicago", 0);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    tzset();
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages (when run as root and any is missing), then
+# configures and builds the suite into ./build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t PKGS < <(grep -v '^#' tools/debian-packages.txt | grep -v '^$')
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  else
+    sudo apt-get update
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
