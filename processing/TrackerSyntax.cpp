@@ -60,7 +60,7 @@ bool AllDigits(QByteArrayView text)
 // are read ("08" -> 8, "" -> 0).
 double PartValue(QByteArrayView text)
 {
-    if (AllDigits(text)) {
+    if (text.size() <= 9 && AllDigits(text)) {
         long v = 0;
         for (const char c : text)
             v = v * 10 + (c - '0');
@@ -236,6 +236,26 @@ const ScanCountRule* ScanRuleFor(QByteArrayView field0)
 
 // ---- Lines and fields ---------------------------------------------------------
 
+bool ReadLine(QIODevice& file, QByteArray& line)
+{
+    constexpr qint64 kChunk = 4096;
+    line.resize(0);
+    bool any = false;
+    for (;;) {
+        const qsizetype old = line.size();
+        line.resize(old + kChunk + 1);
+        const qint64 n = file.readLine(line.data() + old, kChunk + 1);
+        if (n <= 0) {
+            line.resize(old);
+            return any;
+        }
+        line.resize(old + n);
+        any = true;
+        if (n < kChunk || line.endsWith('\n'))
+            return true;
+    }
+}
+
 QByteArrayView TrimmedLine(QByteArrayView line)
 {
     qsizetype b = 0;
@@ -289,6 +309,8 @@ bool IsNumberField(QByteArrayView text)
 
 double NumberValue(QByteArrayView text)
 {
+    if (AllDigits(text))
+        return PartValue(text);
     if (!IsNumber(text))
         return 0;
     return Val(QString::fromLatin1(text).trimmed());

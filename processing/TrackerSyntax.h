@@ -12,6 +12,7 @@
 // with QString::fromLatin1.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -125,6 +126,11 @@ struct ScanCountRule {
 const ScanCountRule* ScanRuleFor(QByteArrayView field0);
 
 // ---- Lines and fields ----------------------------------------------------
+
+// Reads the next line of a file opened for reading into line, with its line
+// end ("\n", and "\r" before it) left on; lines of any length. False at the
+// end of the file or on a read error (file.error() tells them apart).
+bool ReadLine(QIODevice& file, QByteArray& line);
 
 // Blanks and line-end characters around a line removed.
 QByteArrayView TrimmedLine(QByteArrayView line);

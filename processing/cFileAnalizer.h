@@ -59,7 +59,6 @@ public:
 private:
     struct Walk;
 
-    bool OpenWorkCopy(const QString& source, const QString& dest);
     bool ReplaceOriginal(const QString& source, const QString& dest);
     void Fail(int code, const QString& text);
 

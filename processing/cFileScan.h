@@ -71,6 +71,9 @@ public:
     // The last recorded error: the step begun last, or a line-check error.
     long LastErrorNumber() const { return m_errorNumber; }
     QString LastErrorText() const { return m_errorText; }
+    // True after a failure in InitializeTheFile or SingleLine: an end of the
+    // scan that follows is an abort, not the end of the file.
+    bool ScanFailed() const { return m_failed; }
     // Full path of the work copy (empty before InitializeTheFile).
     QString WorkPath() const { return m_workPath; }
 
@@ -87,12 +90,13 @@ private:
     void AddToDayTable(QByteArrayView date, QByteArrayView time);
     void ResetDayTable();
     void CloseWorkCopy();
-    void EndScan(QStringList& fields, const QString& closingText, const QString& deletingText);
+    void EndScan(QStringList& fields);
 
     QString m_workPath;
     std::unique_ptr<QFile> m_work;
     bool m_open = false;
     bool m_finished = false;
+    bool m_failed = false;
     QByteArray m_line;
 
     std::vector<DayRow> m_days;
