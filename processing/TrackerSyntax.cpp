@@ -3,6 +3,7 @@
 #include "core/COM_Date.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace trackersyntax {
 
@@ -67,6 +68,12 @@ double PartValue(QByteArrayView text)
         return double(v);
     }
     return Val(QString::fromLatin1(text));
+}
+
+qsizetype IndexOfComma(QByteArrayView line, qsizetype from)
+{
+    const void* at = std::memchr(line.data() + from, kFieldSeparator, size_t(line.size() - from));
+    return at ? static_cast<const char*>(at) - line.data() : -1;
 }
 
 bool StartsWith(QByteArrayView text, QByteArrayView prefix)
@@ -273,12 +280,28 @@ QList<QByteArrayView> SplitFields(QByteArrayView line)
     fields.reserve(16);
     qsizetype start = 0;
     for (;;) {
-        const qsizetype comma = line.indexOf(kFieldSeparator, start);
+        const qsizetype comma = IndexOfComma(line, start);
         if (comma < 0) {
             fields.append(line.sliced(start));
             return fields;
         }
         fields.append(line.sliced(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+void FieldList::Split(QByteArrayView line)
+{
+    m_count = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = IndexOfComma(line, start);
+        const qsizetype end = comma < 0 ? line.size() : comma;
+        if (m_count < kMax)
+            m_fields[m_count] = line.sliced(start, end - start);
+        ++m_count;
+        if (comma < 0)
+            return;
         start = comma + 1;
     }
 }
@@ -428,8 +451,12 @@ long DateAsYYMMDD(QByteArrayView ddmmyy)
 {
     if (ddmmyy.isEmpty())
         return 0;
-    const QByteArray d = WithLeadingZero(ddmmyy);
-    const QByteArrayView v(d);
+    char padded[6] = {'0'};
+    QByteArrayView v = ddmmyy;
+    if (ddmmyy.size() == 5) {
+        std::copy(ddmmyy.begin(), ddmmyy.end(), padded + 1);
+        v = QByteArrayView(padded, 6);
+    }
     const auto part = [&v](qsizetype from) {
         return from < v.size() ? long(PartValue(v.sliced(from, std::min<qsizetype>(2, v.size() - from))))
                                : 0L;
