@@ -81,18 +81,22 @@ bool StartsWith(QByteArrayView text, QByteArrayView prefix)
     return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
 }
 
+// Month 1-12 and a day within that month, for record and header dates alike.
+bool IsMonthAndDay(QByteArrayView monthText, QByteArrayView dayText)
+{
+    const double month = PartValue(monthText);
+    if (month < 1 || month > 12)
+        return false;
+    const double day = PartValue(dayText);
+    return day >= 1 && day <= MaxDayOfMonth(int(month));
+}
+
 // Date form checks on an already padded DDMMYY text.
 bool IsPaddedDateForm(QByteArrayView d)
 {
     if (d.size() != 6 || !IsNumber(d) || d == QByteArrayView("000000"))
         return false;
-    const double month = PartValue(d.sliced(2, 2));
-    if (month < 1 || month > 12)
-        return false;
-    const double day = PartValue(d.sliced(0, 2));
-    if (day < 1 || day > MaxDayOfMonth(int(month)))
-        return false;
-    return IsNumber(d.sliced(4, 2));
+    return IsMonthAndDay(d.sliced(2, 2), d.sliced(0, 2)) && IsNumber(d.sliced(4, 2));
 }
 
 const ScanCountRule kGpsRule{gps::kCount, gps::kDate, gps::kTime, false, 2000,
@@ -394,13 +398,7 @@ bool IsValidHeaderDate(QByteArrayView d)
 {
     if (d.size() != 8 || !IsNumber(d))
         return false;
-    const double month = PartValue(d.sliced(4, 2));
-    if (month < 1 || month > 12)
-        return false;
-    const double day = PartValue(d.sliced(6, 2));
-    if (day < 1 || day > MaxDayOfMonth(int(month)))
-        return false;
-    return IsNumber(d.sliced(0, 4));
+    return IsMonthAndDay(d.sliced(4, 2), d.sliced(6, 2)) && IsNumber(d.sliced(0, 4));
 }
 
 bool IsValidHeaderDate(QStringView text)

@@ -86,6 +86,7 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
 {
     HasEvmRecords = false;
     m_failed = false;
+    m_finished = false;
     // The folder keeps its own case: upper-casing a path would miss the
     // folder on a case-sensitive file system.
     QString folder = NormaliseFolder(workFolder.trimmed());

@@ -4,6 +4,7 @@
 #include "processing/cFileAnalizer.h"
 
 #include "core/globals.h"
+#include "tests/processing/TrackerTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -18,13 +19,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
+using trackertest::DataFile;
+using trackertest::ReadAll;
 
 int CountLines(const QByteArray& text)
 {
@@ -39,11 +35,6 @@ long FixtureVehicleLookup(const QString& serial)
 
 // The clock of every cleaning test stands at 20 March 2008.
 const QDate kToday(2008, 3, 20);
-
-QString DataFile(const QString& name)
-{
-    return QStringLiteral(ORV_TEST_DATA_DIR "/") + name;
-}
 
 class CleanFileTest : public ::testing::TestWithParam<const char*> {
 protected:

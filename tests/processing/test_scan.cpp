@@ -2,6 +2,7 @@
 // lines handed to the interpreter.
 #include "processing/cFileScan.h"
 
+#include "tests/processing/TrackerTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -11,18 +12,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return f.readAll();
-}
-
-QString DataFile(const QString& name)
-{
-    return QStringLiteral(ORV_TEST_DATA_DIR "/") + name;
-}
+using trackertest::DataFile;
+using trackertest::ReadAll;
 
 class ScanTest : public ::testing::Test {
 protected:
