@@ -261,3 +261,21 @@ TEST_F(ScanTest, SingleByteTextComesBackCharacterForCharacter)
     EXPECT_EQ(fields[2], QString(QChar(0xff)) + QChar(0x80));
     EXPECT_EQ(fields[2].toLatin1(), QByteArray("\xff\x80"));
 }
+
+TEST_F(ScanTest, CopiesOfAnEarlierLineStayAsTheyWere)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(
+        Source("$,83015,4807.0381,N,01131.0000,E,12.5,150308\r\n*E12\r\n#I1,150308,083016\r\n"),
+        m_workFolder));
+    QStringList fields;
+    scan.SingleLine(fields);
+    const QStringList firstLine = fields;
+    const QString firstTime = fields[2];
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, (QStringList{"1", "*E12"}));
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, (QStringList{"3", "#I1", "150308", "083016"}));
+    EXPECT_EQ(firstLine, (QStringList{"8", "$", "083015", "4807.0381", "N", "01131.0000", "E", "12.5", "150308"}));
+    EXPECT_EQ(firstTime, QStringLiteral("083015"));
+}
