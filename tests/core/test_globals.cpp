@@ -13,7 +13,7 @@ namespace {
 const QString kSupport = QStringLiteral("Contact Technical Support or your System Administrator immediately!");
 
 class GlobalsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         ResetGlobals();
@@ -211,6 +211,175 @@ TEST_F(GlobalsTest, SystemInfoWithoutDatabaseFallsBackToDefaults)
     EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, 0.0007);
     EXPECT_EQ(glDownloadTimeOut, 20);
     EXPECT_TRUE(log.Contains("        Error occurred in the SetGlobalsBySystemInfo routine.\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// Speed-band menu items as the main window would hold them.
+struct RecordingMenus : SpeedBandMenus {
+    std::vector<int> checked;
+    void SetSpeedBandChecked(int band) override { checked.push_back(band); }
+};
+
+// A database made from the shipped schema, open as the program-wide database.
+class DatabaseGlobalsTest : public GlobalsTest {
+public:
+    void SetUp() override
+    {
+        GlobalsTest::SetUp();
+        if (!QFileInfo::exists(testsupport::SchemaPath())) GTEST_SKIP() << "no schema";
+        QString error;
+        ASSERT_TRUE(testsupport::MakeSchemaDatabase(log.ws.File("tracking.db"), &error, false))
+            << error.toStdString();
+        ASSERT_TRUE(QDir().mkpath(log.ws.File("program")));
+        WriteSettings("[PRIMARY]\nField1=" + log.ws.Path().toUtf8() + "\nField2=tracking.db\n"
+                      "FieldPSP=" + log.ws.File("program").toUtf8() + "\n"
+                      "[GPS]\nGPSTargetAreaDeviation=0.001\n");
+        ASSERT_TRUE(SetGlobalsFromINIFile());
+        goDatabase = std::make_shared<db::cDatabase>();
+        ASSERT_TRUE(goDatabase->Open(DatabasePath(), gsDBPassword)) << goDatabase->LastErrorText().toStdString();
+        SetSpeedBandMenus(&menus);
+    }
+    void SetSystemInfo(const QVariant& field1, const QVariant& field2, const QVariant& timeout)
+    {
+        ASSERT_TRUE(goDatabase->Execute(
+            "UPDATE SystemInfo SET Field1 = ?, Field2 = ?, DownloadTimeOutInSeconds = ?",
+            {field1, field2, timeout}))
+            << goDatabase->LastErrorText().toStdString();
+    }
+    RecordingMenus menus;
+};
+
+struct SystemInfoCase {
+    QVariant field1;
+    QVariant field2;
+    int timeout;
+    int band;
+    bool intro;
+    std::vector<int> checked;
+};
+
+TEST_F(DatabaseGlobalsTest, ReadsTheFirstSystemInfoRow)
+{
+    const QVariant null;
+    const std::vector<SystemInfoCase> cases = {
+        {"5", null, 30, 5, true, {5}},
+        {"7", "0", 30, 7, false, {}},  // no item for band 7: the menus stay as they are
+        {null, "", 25, 0, true, {0}},
+        {"", "0", 25, 0, false, {0}},
+        {"10", "x", 45, 10, false, {10}},
+        {"0", null, 60, 0, true, {0}},
+    };
+    for (const SystemInfoCase& c : cases) {
+        SetSystemInfo(c.field1, c.field2, c.timeout);
+        menus.checked.clear();
+        gdTargetAreaDeviation = 0;
+        SetGlobalsBySystemInfo();
+        EXPECT_EQ(giSpeedBand, c.band) << c.field1.toString().toStdString();
+        EXPECT_EQ(gbShowIntro, c.intro) << c.field2.toString().toStdString();
+        EXPECT_EQ(glDownloadTimeOut, c.timeout);
+        EXPECT_EQ(menus.checked, c.checked) << c.field1.toString().toStdString();
+        EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, 0.001);
+    }
+    EXPECT_EQ(log.Text(), "");
+}
+
+struct SystemInfoFailure {
+    const char* label;
+    std::function<void(DatabaseGlobalsTest&)> arrange;
+    QString message;
+};
+
+TEST_F(DatabaseGlobalsTest, FailuresFallBackToDefaults)
+{
+    const std::vector<SystemInfoFailure> cases = {
+        {"speed band not a number",
+         [](DatabaseGlobalsTest& t) { t.SetSystemInfo("fast", QVariant(), 30); }, "Type mismatch"},
+        {"no target-area key",
+         [](DatabaseGlobalsTest& t) {
+             t.SetSystemInfo("5", QVariant(), 30);
+             t.WriteSettings("[PRIMARY]\nField1=x\n");
+         },
+         "Unknown Error"},
+        {"target-area key not a number",
+         [](DatabaseGlobalsTest& t) {
+             t.SetSystemInfo("5", QVariant(), 30);
+             t.WriteSettings("[GPS]\nGPSTargetAreaDeviation=wide\n");
+         },
+         "Type mismatch"},
+        {"no row", [](DatabaseGlobalsTest&) { ASSERT_TRUE(goDatabase->Execute("DELETE FROM SystemInfo")); },
+         "No current record."},
+    };
+    for (const SystemInfoFailure& c : cases) {
+        c.arrange(*this);
+        CloseLogFile();
+        QFile::remove(log.Path());
+        gdTargetAreaDeviation = 0.5;
+        glDownloadTimeOut = 99;
+        SetGlobalsBySystemInfo();
+        EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, 0.0007) << c.label;
+        EXPECT_EQ(glDownloadTimeOut, 20) << c.label;
+        EXPECT_TRUE(log.Contains("        Error occurred in the SetGlobalsBySystemInfo routine.\r\n"
+                                 + c.message + "\r\n"))
+            << c.label << ": " << log.Text().toStdString();
+    }
+}
+
+class ReportPathTest : public DatabaseGlobalsTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseGlobalsTest::SetUp();
+        if (IsSkipped()) return;
+        for (const auto& [id, file] : std::vector<std::pair<int, QString>>{
+                 {901, "Present.rpt"}, {902, "Absent.rpt"}, {903, "sub\\Nested.rpt"}}) {
+            ASSERT_TRUE(goDatabase->Execute(
+                "INSERT INTO ReportsAvailable (ReportID, ReportFile) VALUES (?, ?)", {id, file}))
+                << goDatabase->LastErrorText().toStdString();
+        }
+        ASSERT_TRUE(log.ws.WriteFile("program/Present.rpt", "layout"));
+        ASSERT_TRUE(log.ws.WriteFile("program/sub/Nested.rpt", "layout"));
+        gsSystemPath.clear();
+    }
+};
+
+struct ReportCase {
+    QString report;
+    QString path;      // relative to the workspace; "" = no file
+    QString logged;    // text after "Critical Error: GetReportFilePath:"; null = no entry
+};
+
+TEST_F(ReportPathTest, FindsTheLayoutFile)
+{
+    const std::vector<ReportCase> cases = {
+        {"901", "program/Present.rpt", QString()},
+        {"903", "program/sub/Nested.rpt", QString()},
+        {"902", "", QString()},  // in the catalogue, file missing: nothing logged
+        {"999", "", "Failed to locate the requested report information!"},
+        {"901 OR 1=1", "", ""},
+        {"", "", ""},
+    };
+    for (const ReportCase& c : cases) {
+        CloseLogFile();
+        QFile::remove(log.Path());
+        const QString path = GetReportFilePath(c.report);
+        EXPECT_EQ(path, c.path.isEmpty() ? QString() : log.ws.File(c.path)) << c.report.toStdString();
+        if (c.logged.isNull())
+            EXPECT_EQ(log.Text(), "") << c.report.toStdString();
+        else
+            EXPECT_TRUE(log.Contains("        Critical Error: GetReportFilePath:" + c.logged + "\r\n"))
+                << c.report.toStdString() << ": " << log.Text().toStdString();
+    }
+    EXPECT_EQ(gsSystemPath, log.ws.File("program") + "/");
+}
+
+TEST_F(ReportPathTest, MissingProgramFolderKey)
+{
+    WriteSettings("[PRIMARY]\nField1=" + log.ws.Path().toUtf8() + "\nField2=tracking.db\n");
+    EXPECT_EQ(GetReportFilePath("901"), "");
+    EXPECT_TRUE(log.Contains("        Critical Error: GetReportFilePath:\r\n"));
 }
 
 }  // namespace
