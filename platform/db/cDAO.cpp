@@ -101,7 +101,7 @@ bool cDAO::Records_Exist(const QString& sql, const db::Params& params)
         Fail(database->LastErrorNumber(), kCodeStat);
         return false;
     }
-    if (!params.isEmpty() && !st->BindAll(params)) {
+    if (!st->BindAll(params)) {
         Fail(st->LastErrorNumber(), kCodeStat);
         return false;
     }
@@ -128,7 +128,7 @@ long cDAO::Reco_Count(const QString& sql, const db::Params& params)
         Fail(database->LastErrorNumber(), kCodeStat);
         return 0;
     }
-    if (!params.isEmpty() && !st->BindAll(params)) {
+    if (!st->BindAll(params)) {
         Fail(st->LastErrorNumber(), kCodeStat);
         return 0;
     }

@@ -170,6 +170,8 @@ public:
 
     // Parameters are 1-based, as in SQL text "?" order.
     bool Bind(int index, const QVariant& value);
+    // Binds the whole list; it must match the statement's parameters in
+    // number (fewer: kErrUnknownName "Too few parameters", more: kErrOther).
     bool BindAll(const Params& params);
     // Fast paths for bulk writers (no QVariant on the way).
     bool BindInt64(int index, qint64 value);
@@ -184,7 +186,8 @@ public:
     bool Done() const { return m_done; }
     bool Reset();          // keeps the bindings
     bool ClearBindings();
-    // Execute = Reset + BindAll + step to the end. True on success.
+    // Execute = Reset + BindAll + step to the end. True on success. An empty
+    // list keeps the current bindings.
     bool Execute(const Params& params = {});
     // Steps to the end with the current bindings, then resets. True on success.
     bool Run();
@@ -243,7 +246,8 @@ public:
     void SetBusyTimeout(int milliseconds);
 
     // Runs one statement (or several separated by ";" when no parameters are
-    // given).
+    // given). Parameter lists must match the statement's parameters in number,
+    // here and wherever a statement takes Params.
     bool Execute(const QString& sql, const Params& params = {});
     // Rows changed by the last Execute/Update.
     qint64 RowsAffected() const;

@@ -89,13 +89,6 @@ long cRecordset::SlotCount() const
 
 // ---- loading -------------------------------------------------------------
 
-static bool BindParams(sqlite3_stmt* stmt, const Params& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        if (detail::BindValue(stmt, i + 1, params[i]) != SQLITE_OK) return false;
-    return true;
-}
-
 bool cRecordset::LoadSnapshotRows(const QString& sql)
 {
     sqlite3_stmt* stmt = m_db->PrepareRaw(sql);
@@ -103,8 +96,10 @@ bool cRecordset::LoadSnapshotRows(const QString& sql)
         SetError(m_db->LastErrorNumber(), m_db->LastErrorText());
         return false;
     }
-    if (!BindParams(stmt, m_params)) {
-        SetErrorFromDb();
+    QString bindError;
+    const long bindNo = detail::BindParams(stmt, m_params, &bindError);
+    if (bindNo != kErrNone) {
+        SetError(bindNo, bindError);
         sqlite3_finalize(stmt);
         return false;
     }
@@ -163,8 +158,10 @@ bool cRecordset::LoadKeys()
         return false;
     }
     m_keyed = true;
-    if (!BindParams(keyStmt, m_params)) {
-        SetErrorFromDb();
+    QString bindError;
+    const long bindNo = detail::BindParams(keyStmt, m_params, &bindError);
+    if (bindNo != kErrNone) {
+        SetError(bindNo, bindError);
         sqlite3_finalize(keyStmt);
         return false;
     }

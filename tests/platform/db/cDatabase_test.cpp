@@ -166,6 +166,23 @@ TEST_F(DatabaseTest, ErrorsMapOntoTheSuiteNumbers)
         EXPECT_FALSE(database.LastErrorText().isEmpty()) << c.sql;
     }
     EXPECT_EQ(database.Scalar(QStringLiteral("SELECT count(*) FROM People")).toInt(), 2);
+
+    // Parameter lists must fit the statement.
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = ? WHERE PersonID = ?"), {1}));
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = ? WHERE PersonID = 1")));
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = 1"), {1}));
+    EXPECT_EQ(database.LastErrorNumber(), kErrOther);
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = ?; UPDATE People SET Age = 2"), {1}));
+    EXPECT_EQ(database.LastErrorNumber(), kErrSyntax);
+    EXPECT_FALSE(database.Scalar(QStringLiteral("SELECT ?")).isValid());
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_EQ(database.OpenRecordset(QStringLiteral("SELECT * FROM People WHERE Age = ?")), nullptr);
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_EQ(database.OpenRecordset(QStringLiteral("SELECT * FROM People WHERE Age = ?"), RecordsetType::Dynaset), nullptr);
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT Age FROM People WHERE PersonID = 1")).toInt(), 30);
 }
 
 TEST(DatabaseMapError, TableOfCodes)
