@@ -68,5 +68,6 @@ private:
     db::cDatabase* OpenDb();
     std::unique_ptr<db::cRecordset> OpenSet(const QString& sql, const db::Params& params,
                                             db::RecordsetType type, int code);
+    std::unique_ptr<db::cStatement> PrepareQuery(const QString& sql, const db::Params& params);
     QString m_path;
 };

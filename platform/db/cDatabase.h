@@ -126,7 +126,10 @@ private:
     bool LoadRow(long pos) const;
     bool Position(long pos, int direction);
     bool CheckRow() const;
+    bool BeginMove();
+    bool NoCurrentRecord() const;
     bool CheckEditable();
+    bool CheckCurrentSlot();
     bool Find(long from, const std::function<bool(const cRecordset&)>& match);
     long SlotCount() const;
     void Detach();

@@ -315,54 +315,54 @@ long cRecordset::AbsolutePosition() const
     return m_pos - before;
 }
 
-bool cRecordset::MoveFirst()
+// Common start of every move: an open set, and no edit left pending (a
+// move drops it, as CancelUpdate would).
+bool cRecordset::BeginMove()
 {
     ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
+    if (!m_open) {
+        SetError(kErrObjectInvalid, NotOpenText());
+        return false;
+    }
     CancelUpdate();
-    if (Position(0, +1)) return true;
+    return true;
+}
+
+bool cRecordset::NoCurrentRecord() const
+{
     if (m_errNo == kErrNone) SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
     return false;
 }
 
+bool cRecordset::MoveFirst()
+{
+    return BeginMove() && (Position(0, +1) || NoCurrentRecord());
+}
+
 bool cRecordset::MoveLast()
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (Position(SlotCount() - 1, -1)) return true;
-    if (m_errNo == kErrNone) SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-    return false;
+    return BeginMove() && (Position(SlotCount() - 1, -1) || NoCurrentRecord());
 }
 
 // Stepping onto EOF is no error; stepping from it is.
 bool cRecordset::MoveNext()
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (m_eof) { SetError(kErrNoCurrentRecord, QStringLiteral("No current record.")); return false; }
+    if (!BeginMove()) return false;
+    if (m_eof) return NoCurrentRecord();
     return Position(m_pos + 1, +1);
 }
 
 bool cRecordset::MovePrevious()
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (m_bof) { SetError(kErrNoCurrentRecord, QStringLiteral("No current record.")); return false; }
+    if (!BeginMove()) return false;
+    if (m_bof) return NoCurrentRecord();
     return Position(m_pos - 1, -1);
 }
 
 bool cRecordset::Move(long absolutePosition)
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (absolutePosition < 0 || absolutePosition >= RecordCount()) {
-        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-        return false;
-    }
+    if (!BeginMove()) return false;
+    if (absolutePosition < 0 || absolutePosition >= RecordCount()) return NoCurrentRecord();
     long slot = absolutePosition;
     if (m_keyed) {
         long live = -1;
@@ -436,10 +436,8 @@ QString cRecordset::Text(const QString& name) const
 
 bool cRecordset::Find(long from, const std::function<bool(const cRecordset&)>& match)
 {
-    ClearError();
     m_noMatch = true;
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
+    if (!BeginMove()) return false;
     const long savedPos = m_pos;
     const long n = SlotCount();
     for (long p = std::max(0L, from); p < n; ++p) {
@@ -519,6 +517,20 @@ bool cRecordset::CheckEditable()
     return true;
 }
 
+// A current row that this recordset has not deleted (dynasets).
+bool cRecordset::CheckCurrentSlot()
+{
+    if (m_pos < 0 || m_pos >= SlotCount()) {
+        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
+        return false;
+    }
+    if (m_deleted[static_cast<size_t>(m_pos)]) {
+        SetError(kErrRecordDeleted, QStringLiteral("Record is deleted."));
+        return false;
+    }
+    return true;
+}
+
 bool cRecordset::AddNew()
 {
     if (!CheckEditable()) return false;
@@ -531,14 +543,7 @@ bool cRecordset::Edit()
 {
     if (!CheckEditable()) return false;
     CancelUpdate();
-    if (m_pos < 0 || m_pos >= SlotCount()) {
-        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-        return false;
-    }
-    if (m_deleted[static_cast<size_t>(m_pos)]) {
-        SetError(kErrRecordDeleted, QStringLiteral("Record is deleted."));
-        return false;
-    }
+    if (!CheckCurrentSlot()) return false;
     // Edit starts from the row as it is now, not as it was when positioned.
     if (!LoadRow(m_pos)) return false;
     m_editMode = EditMode::Edit;
@@ -680,14 +685,7 @@ bool cRecordset::Delete()
 {
     if (!CheckEditable()) return false;
     CancelUpdate();
-    if (m_pos < 0 || m_pos >= SlotCount()) {
-        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-        return false;
-    }
-    if (m_deleted[static_cast<size_t>(m_pos)]) {
-        SetError(kErrRecordDeleted, QStringLiteral("Record is deleted."));
-        return false;
-    }
+    if (!CheckCurrentSlot()) return false;
     const qint64 rowId = RunWrite(m_db->Handle(),
                                   QStringLiteral("DELETE FROM ") + m_table
                                       + QStringLiteral(" WHERE rowid = ?1 RETURNING rowid"),

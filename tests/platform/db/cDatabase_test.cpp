@@ -14,15 +14,12 @@ const QString kPeopleDdl = QStringLiteral(
     "CREATE TABLE People (PersonID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE UNIQUE, Age INTEGER);"
     "INSERT INTO People VALUES (1, 'Ann', 30), (2, 'Bob', NULL);");
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        m_path = m_ws.File(QStringLiteral("tracking.db"));
-        ASSERT_TRUE(dbtest::MakeTestDatabase(m_path, kPeopleDdl));
+        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.db"), kPeopleDdl));
     }
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
 };
 
 }  // namespace

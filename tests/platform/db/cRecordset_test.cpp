@@ -19,12 +19,11 @@ const QString kDdl = QStringLiteral(
     "INSERT INTO Keyless VALUES ('a', 'x');"
     "CREATE VIEW ActiveVehicles AS SELECT * FROM Vehicles WHERE Active = '1';");
 
-class RecordsetTest : public ::testing::Test {
+class RecordsetTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        m_path = m_ws.File(QStringLiteral("tracking.db"));
-        ASSERT_TRUE(dbtest::MakeTestDatabase(m_path, kDdl));
+        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.db"), kDdl));
         ASSERT_TRUE(m_db.Open(m_path, dbtest::kPassword));
         ASSERT_TRUE(m_other.Open(m_path, dbtest::kPassword));
     }
@@ -32,8 +31,6 @@ protected:
     {
         return m_db.OpenRecordset(sql, RecordsetType::Dynaset, params);
     }
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
     cDatabase m_db;
     cDatabase m_other;   // a second connection to the same file
 };
