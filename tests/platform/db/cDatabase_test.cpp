@@ -78,6 +78,11 @@ TEST_F(DatabaseTest, OpenUncheckedSkipsThePasswordButNotTheFileChecks)
     EXPECT_EQ(database.LastErrorNumber(), kErrCantOpen);
     EXPECT_FALSE(dbtest::FileExists(m_ws.File(QStringLiteral("missing.db"))));
 
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("notes.db"), "text, not a database\n"));
+    EXPECT_FALSE(database.OpenUnchecked(m_ws.File(QStringLiteral("notes.db"))));
+    EXPECT_EQ(database.LastErrorNumber(), kErrNotADatabase);
+    EXPECT_FALSE(database.IsOpen());
+
     ASSERT_TRUE(database.OpenUnchecked(m_path, true));
     EXPECT_FALSE(database.Execute(QStringLiteral("DELETE FROM People")));
     EXPECT_EQ(database.LastErrorNumber(), kErrReadOnlyFile);

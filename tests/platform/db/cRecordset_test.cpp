@@ -406,3 +406,42 @@ TEST_F(RecordsetTest, MoveLastThenRecordCountOnLargeSets)
         EXPECT_EQ(seen, 250);
     }
 }
+
+TEST_F(RecordsetTest, AppendingThroughAnEmptyDynaset)
+{
+    // The import writers open a statement that selects no row and append.
+    auto rs = Dynaset(QStringLiteral("SELECT * FROM Vehicles WHERE 1 = 0"));
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->AtEOF());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(rs->AddNew());
+        ASSERT_TRUE(rs->SetField(QStringLiteral("VehicleIdentifier"), QStringLiteral("New %1").arg(i)));
+        ASSERT_TRUE(rs->Update()) << rs->LastErrorText().toStdString();
+        EXPECT_FALSE(rs->AtEOF());
+        EXPECT_FALSE(rs->AtBOF());
+        EXPECT_EQ(rs->Field(QStringLiteral("VehicleIdentifier")).toString(), QStringLiteral("New %1").arg(i));
+        EXPECT_EQ(rs->Field(QStringLiteral("VehicleNumber")).toLongLong(), rs->LastModified());
+    }
+    EXPECT_EQ(rs->RecordCount(), 3);
+    // A row of defaults only.
+    ASSERT_TRUE(rs->AddNew());
+    ASSERT_TRUE(rs->Update());
+    EXPECT_EQ(rs->Field(QStringLiteral("Active")).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(rs->IsNull(QStringLiteral("VehicleIdentifier")));
+    EXPECT_EQ(m_other.Scalar(QStringLiteral("SELECT count(*) FROM Vehicles")).toInt(), 7);
+    // Unknown fields and a rolled-back transaction around an append.
+    ASSERT_TRUE(rs->AddNew());
+    EXPECT_FALSE(rs->SetField(QStringLiteral("Nope"), 1));
+    EXPECT_EQ(rs->LastErrorNumber(), kErrItemNotFound);
+    rs->CancelUpdate();
+    {
+        cTransaction tx(m_db);
+        ASSERT_TRUE(rs->AddNew());
+        ASSERT_TRUE(rs->SetField(QStringLiteral("VehicleIdentifier"), QStringLiteral("Rolled back")));
+        ASSERT_TRUE(rs->Update());
+    }
+    EXPECT_EQ(m_other.Scalar(QStringLiteral("SELECT count(*) FROM Vehicles")).toInt(), 7);
+    // The row the rollback took away reads as deleted elsewhere.
+    EXPECT_FALSE(rs->Edit());
+    EXPECT_EQ(rs->LastErrorNumber(), kErrChangedByOther);
+}
