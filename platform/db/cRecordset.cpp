@@ -12,8 +12,6 @@ namespace {
 
 const QString kRowIdName = QStringLiteral("orv_rowid_");
 
-enum class Keying { NotKeyable, Ok, Failed };
-
 QString NotOpenText() { return QStringLiteral("The recordset is closed."); }
 
 }  // namespace
@@ -166,7 +164,8 @@ bool cRecordset::LoadKeys()
         return false;
     }
     int rc;
-    while ((rc = sqlite3_step(keyStmt)) == SQLITE_ROW) m_keys.push_back(sqlite3_column_int64(keyStmt, 0));
+    const int keyColumn = sqlite3_column_count(keyStmt) - 1;
+    while ((rc = sqlite3_step(keyStmt)) == SQLITE_ROW) m_keys.push_back(sqlite3_column_int64(keyStmt, keyColumn));
     if (rc != SQLITE_DONE) SetErrorFromDb();
     sqlite3_finalize(keyStmt);
     m_deleted.assign(m_keys.size(), false);

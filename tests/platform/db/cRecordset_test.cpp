@@ -445,3 +445,24 @@ TEST_F(RecordsetTest, AppendingThroughAnEmptyDynaset)
     EXPECT_FALSE(rs->Edit());
     EXPECT_EQ(rs->LastErrorNumber(), kErrChangedByOther);
 }
+
+TEST_F(RecordsetTest, DynasetKeepsTheStatementOrder)
+{
+    struct Case {
+        const char* sql;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"SELECT VehicleNumber, Serial FROM Vehicles ORDER BY 2 DESC", {2, 1, 3}},
+        {"SELECT * FROM Vehicles ORDER BY VehicleIdentifier", {1, 3, 2}},
+        {"SELECT * FROM Vehicles ORDER BY DriverNumber IS NULL, VehicleNumber DESC LIMIT 2", {3, 1}},
+    };
+    for (const Case& c : cases) {
+        auto rs = Dynaset(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(rs) << c.sql;
+        EXPECT_TRUE(rs->Updatable()) << c.sql;
+        std::vector<int> seen;
+        for (; !rs->AtEOF(); rs->MoveNext()) seen.push_back(rs->Field(QStringLiteral("VehicleNumber")).toInt());
+        EXPECT_EQ(seen, c.order) << c.sql;
+    }
+}
