@@ -56,8 +56,11 @@ public:
     bool Updatable() const;
 
     // Navigation. A fresh recordset stands on its first row; an empty one is
-    // at EOF and BOF at once. A dynaset skips rows that another connection
-    // deleted since the keyset was read.
+    // at EOF and BOF at once. Moves answer true when they land on a row;
+    // stepping onto EOF or BOF is no error, stepping on from there is
+    // (kErrNoCurrentRecord). A move drops a pending AddNew/Edit. A dynaset
+    // reads the row it lands on and skips rows that another connection deleted
+    // since the keyset was read.
     bool AtEOF() const;
     bool AtBOF() const;
     long RecordCount() const;        // rows in the set (all read at open)
