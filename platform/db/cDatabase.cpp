@@ -120,6 +120,8 @@ long cDatabase::MapError(int sqliteCode, const QString& message)
     case SQLITE_LOCKED:
         return kErrLocked;
     case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        // A damaged file is what the repair offer at start-up looks for.
         return kErrNotADatabase;
     case SQLITE_READONLY:
         return kErrReadOnlyFile;
@@ -181,7 +183,7 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
     rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromHandle(rc);
-        if ((rc & 0xff) == SQLITE_NOTADB)
+        if (m_errNo == kErrNotADatabase)
             m_errText = QStringLiteral("Unrecognized database format '%1'.").arg(path);
         const long no = m_errNo;
         const QString text = m_errText;

@@ -42,6 +42,11 @@ TEST_F(DatabaseTest, OpensWithThePasswordAndSetsTheConnectionUp)
 TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers)
 {
     ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("notes.db"), "just some text, not a database at all\n"));
+    // A database whose table of tables is overwritten.
+    QByteArray damaged = m_ws.ReadFile(QStringLiteral("tracking.db"));
+    ASSERT_GT(damaged.size(), 400);
+    damaged.replace(100, 200, QByteArray(200, '\xff'));
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("damaged.db"), damaged));
     ASSERT_TRUE(dbtest::MakeTestDatabase(m_ws.File(QStringLiteral("foreign.db")),
                                          QStringLiteral("CREATE TABLE Other (A INTEGER)"), false));
     struct Case {
@@ -57,6 +62,7 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers)
         {"empty path", QString(), dbtest::kPassword, kErrCantOpen},
         {"folder", m_ws.Path(), dbtest::kPassword, kErrCantOpen},
         {"text file", m_ws.File(QStringLiteral("notes.db")), dbtest::kPassword, kErrNotADatabase},
+        {"damaged file", m_ws.File(QStringLiteral("damaged.db")), dbtest::kPassword, kErrNotADatabase},
         {"sqlite without SchemaInfo", m_ws.File(QStringLiteral("foreign.db")), dbtest::kPassword, kErrNotADatabase},
     };
     for (const Case& c : cases) {
@@ -203,6 +209,7 @@ TEST(DatabaseMapError, TableOfCodes)
         {SQLITE_BUSY, "database is locked", kErrLocked},
         {SQLITE_LOCKED, "database table is locked", kErrLocked},
         {SQLITE_NOTADB, "file is not a database", kErrNotADatabase},
+        {SQLITE_CORRUPT, "database disk image is malformed", kErrNotADatabase},
         {SQLITE_ERROR, "no such column: X", kErrUnknownName},
         {SQLITE_ERROR, "no such table: X", kErrNoSuchTable},
         {SQLITE_ERROR, "near \"SELEC\": syntax error", kErrSyntax},
