@@ -134,6 +134,7 @@ private:
     bool CheckEditable();
     bool CheckCurrentSlot();
     bool Find(long from, const std::function<bool(const cRecordset&)>& match);
+    bool FindValue(long from, const QString& column, const QVariant& value);
     long SlotCount() const;
     void Detach();
     void SetError(long no, const QString& text) const;

@@ -467,7 +467,7 @@ bool cRecordset::Find(long from, const std::function<bool(const cRecordset&)>& m
     return false;
 }
 
-bool cRecordset::FindFirst(const QString& column, const QVariant& value)
+bool cRecordset::FindValue(long from, const QString& column, const QVariant& value)
 {
     const int index = FieldIndex(column);
     if (index < 0) {
@@ -475,19 +475,17 @@ bool cRecordset::FindFirst(const QString& column, const QVariant& value)
         SetError(kErrItemNotFound, QStringLiteral("Item not found in this collection: %1").arg(column));
         return false;
     }
-    return Find(0, [index, &value](const cRecordset& rs) { return detail::SqlEquals(rs.Field(index), value); });
+    return Find(from, [index, &value](const cRecordset& rs) { return detail::SqlEquals(rs.Field(index), value); });
+}
+
+bool cRecordset::FindFirst(const QString& column, const QVariant& value)
+{
+    return FindValue(0, column, value);
 }
 
 bool cRecordset::FindNext(const QString& column, const QVariant& value)
 {
-    const int index = FieldIndex(column);
-    if (index < 0) {
-        m_noMatch = true;
-        SetError(kErrItemNotFound, QStringLiteral("Item not found in this collection: %1").arg(column));
-        return false;
-    }
-    return Find(m_pos + 1,
-                [index, &value](const cRecordset& rs) { return detail::SqlEquals(rs.Field(index), value); });
+    return FindValue(m_pos + 1, column, value);
 }
 
 bool cRecordset::FindFirst(const std::function<bool(const cRecordset&)>& match)
