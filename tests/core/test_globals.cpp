@@ -369,7 +369,7 @@ TEST_F(ReportPathTest, FindsTheLayoutFile)
         if (c.logged.isNull())
             EXPECT_EQ(log.Text(), "") << c.report.toStdString();
         else
-            EXPECT_TRUE(log.Contains("        Critical Error: GetReportFilePath:" + c.logged + "\r\n"))
+            EXPECT_TRUE(log.Logged("Critical Error: GetReportFilePath:" + c.logged))
                 << c.report.toStdString() << ": " << log.Text().toStdString();
     }
     EXPECT_EQ(gsSystemPath, log.ws.File("program") + "/");
@@ -379,7 +379,7 @@ TEST_F(ReportPathTest, MissingProgramFolderKey)
 {
     WriteSettings("[PRIMARY]\nField1=" + log.ws.Path().toUtf8() + "\nField2=tracking.db\n");
     EXPECT_EQ(GetReportFilePath("901"), "");
-    EXPECT_TRUE(log.Contains("        Critical Error: GetReportFilePath:\r\n"));
+    EXPECT_TRUE(log.Logged("Critical Error: GetReportFilePath:"));
 }
 
 }  // namespace

@@ -31,6 +31,17 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     bool Contains(const QString& text) const { return Text().contains(text); }
+    // True when a message without line breaks was logged, whatever the
+    // wrapping made of it.
+    bool Logged(const QString& message) const
+    {
+        QString body;
+        for (const QString& line : Text().split(QStringLiteral("\r\n"))) {
+            if (line.startsWith(QStringLiteral("        "))) body += line.mid(8);
+            else body += QLatin1Char('\n');
+        }
+        return body.split(QLatin1Char('\n')).contains(message);
+    }
 
     testsupport::TempWorkspace ws;
 };
