@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 QString Repeat(const QString& piece, int times)
@@ -206,6 +208,23 @@ TEST_F(LogTest, MissingFolderShowsThePathBoxAndReturns)
     LogError("found");
     EXPECT_TRUE(log.Contains("        found\r\n"));
     EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(LogTest, EntriesFromSeveralThreadsStayWhole)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i) LogError(QStringLiteral("thread %1 entry %2").arg(t).arg(i));
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 400);
+    for (int i = 0; i < lines.size(); i += 2) {
+        EXPECT_TRUE(lines[i].contains(" GMT  System:")) << i;
+        EXPECT_TRUE(lines[i + 1].startsWith("        thread ")) << i;
+    }
 }
 
 TEST(LogNames, ProgramAndMachine)
