@@ -99,14 +99,14 @@ protected:
         m_path = m_ws.File("tracking.mdb");
         QString error;
         ASSERT_TRUE(testsupport::MakeSchemaDatabase(m_path, &error)) << error.toStdString();
-        RunSql("BEGIN");
+        QString script = "BEGIN;";
         for (int v = 1; v <= 20; ++v)
-            RunSql(QString("INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) "
-                           "VALUES (%1, 'SN%1', 0)").arg(v));
+            script += QString("INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) "
+                              "VALUES (%1, 'SN%1', 0);").arg(v);
         for (int i = 1; i <= kPoints; ++i)
-            RunSql(QString("INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVDate, RCVTime, Longitude, Latitude, "
-                           "Speed) VALUES (%1, 1, 20050301, %2, -90.5, 38.6, 30)").arg(i / 100 + 1).arg(i));
-        RunSql("COMMIT");
+            script += QString("INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVDate, RCVTime, Longitude, "
+                              "Latitude, Speed) VALUES (%1, 1, 20050301, %2, -90.5, 38.6, 30);").arg(i / 100 + 1).arg(i);
+        RunSql(script + "COMMIT;");
     }
 
     void RunSql(const QString& sql)

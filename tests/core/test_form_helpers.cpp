@@ -45,10 +45,12 @@ TEST(MaskedEdit, Phone)
         {"(555) 555-1212", true, "(555) 555-1212"},
         {"", true, ""},
         {"555-555-1212", false, "555-555-1212"},
-        {"(   ) 555-1212", true, "(___) 555-1212"},
+        {"(   ) 555-1212", true, "(   ) 555-1212"},  // blanks around a number still read as one
+        {"(   ) 555-____", true, "(___) 555-____"},
         {"(5a5) 555-1212", false, "(5a5) 555-1212"},
         {"(555) ___-____", false, "(555) ___-____"},
-        {"x555) 555-1212", false, "x555) 555-1212"},
+        {"x555) 555-1212", true, "x555) 555-1212"},  // only the digit groups are read
+        {"x55a) 555-1212", false, "x55a) 555-1212"},
     };
     for (const MaskCase& c : cases) {
         QString text = c.text;

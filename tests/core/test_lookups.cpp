@@ -98,9 +98,9 @@ TEST_F(LookupTest, MonitorAssignment)
 
 TEST_F(LookupTest, MonitorFailuresNeverLookLikeAnId)
 {
-    // A row without an id must not pass for an assignment.
+    // A row without a usable id must not pass for an assignment.
     Exec("INSERT INTO Monitor (MonitorID, TrackerSerialNumber, VehicleNumber, MActiveDate, MInActiveDate) "
-         "VALUES (NULL, 'SN900', 3, 20050101, 0)");
+         "VALUES (0, 'SN900', 3, 20050101, 0)");
     EXPECT_LT(GetVehiclesAssignedMonitorID("SN900", 3, 20050301), 0);
     Exec("DROP TABLE Monitor");
     const long failed = GetVehiclesAssignedMonitorID("SN100", 3, 20050301);

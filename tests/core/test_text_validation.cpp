@@ -120,15 +120,19 @@ TEST(ControlText, CorrectCtrlTextRestoresTheLastAcceptedText)
     EXPECT_TRUE(CorrectCtrlText(&box, "Street", "", 3, "", true, false, "", true));
     EXPECT_EQ(box.text(), "Main St");
 
-    QLineEdit disabled("a.b");
-    disabled.setEnabled(false);
-    EXPECT_FALSE(CorrectCtrlText(&disabled, "Street", "", 3, "", true, true, "", false));
-    EXPECT_EQ(disabled.text(), "a.b");
+    QWidget window;
+    auto* disabled = new QLineEdit("a.b", &window);
+    disabled->setEnabled(false);
+    EXPECT_FALSE(CorrectCtrlText(disabled, "Street", "", 3, "", true, true, "", false));
+    EXPECT_EQ(disabled->text(), "a.b");
+    auto* hidden = new QLineEdit("a.b", &window);
+    hidden->hide();
+    EXPECT_FALSE(CorrectCtrlText(hidden, "Street", "", 3, "", true, true, "", false));
 
-    QLineEdit locked("a.b");
-    locked.setReadOnly(true);
-    EXPECT_TRUE(CorrectCtrlText(&locked, "Street", "", 3, "", true, true, "", false));
-    EXPECT_EQ(locked.text(), "a.b");
+    auto* locked = new QLineEdit("a.b", &window);
+    locked->setReadOnly(true);
+    EXPECT_TRUE(CorrectCtrlText(locked, "Street", "", 3, "", true, true, "", false));
+    EXPECT_EQ(locked->text(), "a.b");
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 

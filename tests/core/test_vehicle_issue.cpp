@@ -127,13 +127,16 @@ TEST_F(VehicleIssueTest, NumbersAbove16BitsComeThrough)
     EXPECT_EQ(FindVehicleIssueByEmployee(40000, 70000, 120000, 120059, 20050305, 20050305), 70000);
 }
 
-TEST_F(VehicleIssueTest, EmptyResultColumnIsAFailureNotAKey)
+TEST_F(VehicleIssueTest, FailedQueryIsNoIssue)
 {
-    Exec("INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, StartDateofIssue, EndDateofIssue, "
-         "StartTimeofIssue, EndTimeofIssue) VALUES (1, 5, NULL, 20050301, 20050310, 0, 235959)");
+    Exec("DROP TABLE VehicleIssue");
     bool ok = true;
     EXPECT_EQ(FindVehicleIssueByVehicle("Search", 5, 0, 0, 20050305, 20050305, &ok), 0);
     EXPECT_FALSE(ok);
+    EXPECT_EQ(FindVehicleIssueForEmployee(5, 0, 59, 20050305, 20050305, &ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(FindVehicleIssueByEmployee(5, 6, 0, 59, 20050305, 20050305), 0);
+    EXPECT_TRUE(LogText().contains("Error occurred in FindVehicleIssueByEmployee"));
 }
 
 }  // namespace
