@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
+#include "core/LookupSupport.h"
 #include "core/COM_Mapping.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -14,32 +15,14 @@ std::array<QString, kLocationNameSlots> gsLocationNameMatches;
 
 namespace {
 
-// Reports a failed query of a lookup whose callers handle failures: through
-// ok when they asked, otherwise to the log so the failure is not lost.
+using lookup::DaoErrorText;
+using lookup::FieldLong;
+using lookup::OpenStat;
+using lookup::SetOk;
+
 void ReportFailure(bool* ok, const QString& routine, const QString& message)
 {
-    if (ok) {
-        *ok = false;
-        return;
-    }
-    LogError(QStringLiteral("Error occurred in ") + routine + QStringLiteral(": KorvinMapper\n") + message);
-}
-
-QString DaoErrorText()
-{
-    if (!goDAO) return QStringLiteral("The database is not open.");
-    return QStringLiteral("Database error %1").arg(goDAO->LastErrorNumber);
-}
-
-void SetOk(bool* ok)
-{
-    if (ok) *ok = true;
-}
-
-std::unique_ptr<db::cRecordset> OpenStat(const QString& sql, const db::Params& params)
-{
-    if (!goDAO) return nullptr;
-    return goDAO->RecSet_Stat(sql, params);
+    lookup::ReportFailure(ok, routine, QStringLiteral("KorvinMapper"), message);
 }
 
 bool IsMainProgramName(const QString& programName)
@@ -48,18 +31,6 @@ bool IsMainProgramName(const QString& programName)
                                       QStringLiteral("QN10"), QStringLiteral("KTLITE3"),
                                       QStringLiteral("QLEN3")};
     return names.contains(programName.toUpper());
-}
-
-// Whole number of a field, or false when it has no value or is not a number.
-bool FieldLong(const db::cRecordset& rs, const QString& name, long& out)
-{
-    const QVariant v = rs.Field(name);
-    if (!v.isValid() || v.isNull()) return false;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok) return false;
-    out = static_cast<long>(n);
-    return true;
 }
 
 }  // namespace
