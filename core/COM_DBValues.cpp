@@ -7,17 +7,11 @@
 
 #include <QStringList>
 
+using namespace lookup;
+
 namespace {
 
-using lookup::DaoErrorText;
-using lookup::FieldLong;
-using lookup::OpenStat;
-using lookup::SetOk;
-
-void ReportFailure(bool* ok, const QString& routine, const QString& message)
-{
-    lookup::ReportFailure(ok, routine, QStringLiteral("COM_DBValues"), message);
-}
+const QString kModule = QStringLiteral("COM_DBValues");
 
 struct Condition {
     const char* column;
@@ -39,7 +33,7 @@ QString GetUserNameByID(long userId, bool* ok)
     auto rs = OpenStat(QStringLiteral("Select * from UserNames Where UserID = ? ORDER BY UserID"),
                        {static_cast<qlonglong>(userId)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetUserNameByID"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetUserNameByID"), DaoErrorText());
         return QStringLiteral("Missing");
     }
     if (rs->AtEOF()) return QStringLiteral("Missing");
@@ -51,7 +45,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
     SetOk(ok);
     if (!IsDatabaseConfigured()) return 0;
     if (!goDAO) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
         return 0;
     }
     // Names compare without regard to case, as the desktop engine did.
@@ -59,7 +53,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
                                                "EmployeeInfo.Name = ? COLLATE NOCASE"),
                                 {name});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
         return 0;
     }
     if (rs->AtEOF()) return 0;
@@ -67,7 +61,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
     if (rs->RecordCount() != 1) return -1;
     long number = 0;
     if (!FieldLong(*rs, QStringLiteral("EmployeeNumber"), number)) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeNumberByName"), QStringLiteral("EmployeeNumber has no value."));
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), QStringLiteral("EmployeeNumber has no value."));
         return 0;
     }
     return number;
@@ -81,7 +75,7 @@ QString GetEmployeeDisplayName(long employee, const QString& /*programName*/, bo
     auto rs = OpenStat(QStringLiteral("Select * from employeeinfo WHERE EmployeeNumber = ? ORDER BY EmployeeNumber"),
                        {static_cast<qlonglong>(employee)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeDisplayName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeDisplayName"), DaoErrorText());
         return QStringLiteral("Unknown");
     }
     if (rs->AtEOF()) return QStringLiteral("Unknown");
@@ -96,7 +90,7 @@ QString GetCustomerDisplayName(long customer, bool* ok)
     auto rs = OpenStat(QStringLiteral("Select * from CustomerInfo WHERE CustomerNumber = ? ORDER BY CustomerNumber"),
                        {static_cast<qlonglong>(customer)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetCustomerDisplayName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetCustomerDisplayName"), DaoErrorText());
         return QStringLiteral("Error");
     }
     if (rs->AtEOF()) return QStringLiteral("Error");
@@ -210,7 +204,7 @@ bool RunIssueQuery(const QString& routine, IssueQueryKind kind, bool withTimes, 
     std::unique_ptr<db::cRecordset> rs;
     if (goDAO) rs = snapshot ? goDAO->RecSet_Stat(sql, params) : goDAO->RecSet_Opt(sql, params);
     if (!rs) {
-        ReportFailure(ok, routine, DaoErrorText());
+        ReportFailure(ok, kModule, routine, DaoErrorText());
         return false;
     }
     if (rs->AtEOF()) return true;
@@ -218,7 +212,7 @@ bool RunIssueQuery(const QString& routine, IssueQueryKind kind, bool withTimes, 
     rows = rs->RecordCount();
     rs->MoveFirst();
     if (rows == 1 && !resultColumn.isEmpty() && !FieldLong(*rs, resultColumn, single)) {
-        ReportFailure(ok, routine, resultColumn + QStringLiteral(" has no value."));
+        ReportFailure(ok, kModule, routine, resultColumn + QStringLiteral(" has no value."));
         return false;
     }
     return true;

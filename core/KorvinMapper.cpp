@@ -1,6 +1,7 @@
 #include "core/KorvinMapper.h"
 
 #include "core/BusyCursor.h"
+#include "core/COM_DBValues.h"
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/LookupSupport.h"
@@ -13,17 +14,11 @@
 
 std::array<QString, kLocationNameSlots> gsLocationNameMatches;
 
+using namespace lookup;
+
 namespace {
 
-using lookup::DaoErrorText;
-using lookup::FieldLong;
-using lookup::OpenStat;
-using lookup::SetOk;
-
-void ReportFailure(bool* ok, const QString& routine, const QString& message)
-{
-    lookup::ReportFailure(ok, routine, QStringLiteral("KorvinMapper"), message);
-}
+const QString kModule = QStringLiteral("KorvinMapper");
 
 bool IsMainProgramName(const QString& programName)
 {
@@ -46,13 +41,13 @@ bool LoadcboStates(QComboBox* combo, bool* ok)
     if (combo) combo->clear();
     if (!IsDatabaseConfigured()) return false;
     if (!goDatabase || !combo) {
-        ReportFailure(ok, QStringLiteral("LoadcboStates"), QStringLiteral("The database is not open."));
+        ReportFailure(ok, kModule, QStringLiteral("LoadcboStates"), QStringLiteral("The database is not open."));
         return false;
     }
     auto rs = goDatabase->OpenRecordset(
         QStringLiteral("SELECT PomvarAbbreviation FROM StatesAndProvinces ORDER BY PomvarAbbreviation"));
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("LoadcboStates"), goDatabase->LastErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("LoadcboStates"), goDatabase->LastErrorText());
         return false;
     }
     if (rs->AtEOF()) {
@@ -169,21 +164,12 @@ long GetVehiclesAssignedMonitorID(const QString& serial, long vehicle, long date
 
 QString GetSubjectDisplayName(long employee, const QString& programName, bool* ok)
 {
-    SetOk(ok);
-    const bool mainProgram = IsMainProgramName(programName);
-    if (employee == -99 || employee == 0)
-        return mainProgram ? QStringLiteral("UnAssigned Vehicle") : QStringLiteral("None - Vehicle Tracking Only");
-    if (!IsDatabaseConfigured()) return QString();
-    auto rs = OpenStat(QStringLiteral("Select * from employeeinfo WHERE EmployeeNumber = ? ORDER BY EmployeeNumber"),
-                       {static_cast<qlonglong>(employee)});
-    if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetSubjectDisplayName"), DaoErrorText());
-        return QStringLiteral("Unknown");
+    // The suite's programs show subjects as the record lookup shows employees.
+    if (!IsMainProgramName(programName) && (employee == -99 || employee == 0)) {
+        SetOk(ok);
+        return QStringLiteral("None - Vehicle Tracking Only");
     }
-    if (rs->AtEOF()) return QStringLiteral("Unknown");
-    const QString name = rs->Text(QStringLiteral("Name"));
-    if (name.trimmed().isEmpty()) return QStringLiteral("Unknown");
-    return name;
+    return GetEmployeeDisplayName(employee, programName, ok);
 }
 
 QString GetVehicleDisplayName(long vehicle, const QString& /*programName*/, bool* ok)
@@ -195,7 +181,7 @@ QString GetVehicleDisplayName(long vehicle, const QString& /*programName*/, bool
     auto rs = OpenStat(QStringLiteral("Select * from VehicleInfo WHERE VehicleNumber = ? ORDER BY VehicleNumber"),
                        {static_cast<qlonglong>(vehicle)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetVehicleDisplayName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetVehicleDisplayName"), DaoErrorText());
         return QStringLiteral("Error");
     }
     if (rs->AtEOF()) return QStringLiteral("Error");
@@ -210,7 +196,7 @@ long GetVehicleAndDriverBySerial(const QString& serial, long& vehicle, bool* ok)
                                       "ORDER BY TrackerSerialNumber, VehicleNumber"),
                        {serial});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetVehicleAndDriverBySerial"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetVehicleAndDriverBySerial"), DaoErrorText());
         return -1;
     }
     if (rs->AtEOF()) return -1;
@@ -218,7 +204,7 @@ long GetVehicleAndDriverBySerial(const QString& serial, long& vehicle, bool* ok)
     long driver = 0;
     if (!FieldLong(*rs, QStringLiteral("VehicleNumber"), found)
         || !FieldLong(*rs, QStringLiteral("DriverNumber"), driver)) {
-        ReportFailure(ok, QStringLiteral("GetVehicleAndDriverBySerial"),
+        ReportFailure(ok, kModule, QStringLiteral("GetVehicleAndDriverBySerial"),
                       QStringLiteral("VehicleNumber or DriverNumber has no value."));
         return -1;
     }
@@ -247,12 +233,12 @@ QString GetLocationNamesAt(double longitude, double latitude, double /*deviation
     for (QString& slot : gsLocationNameMatches) slot.clear();
     const double defaultWidth = SettingsTargetAreaDeviation();
     if (!goDatabase) {
-        ReportFailure(ok, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
+        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
         return QStringLiteral("U-Unknown");
     }
     auto rs = goDatabase->OpenRecordset(QStringLiteral("Select * from CommonLocations ORDER BY CommonLocationNumber"));
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetLocationNamesAt"), goDatabase->LastErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), goDatabase->LastErrorText());
         return QStringLiteral("U-Unknown");
     }
     int found = 0;

@@ -5,7 +5,7 @@
 
 namespace lookup {
 
-void ReportFailure(bool* ok, const QString& routine, const QString& module, const QString& message)
+void ReportFailure(bool* ok, const QString& module, const QString& routine, const QString& message)
 {
     if (ok) {
         *ok = false;

@@ -15,7 +15,7 @@ inline void SetOk(bool* ok)
 
 // Through ok when the caller asked, otherwise to the log so the failure is
 // not lost: "Error occurred in <routine>: <module>" and the message.
-void ReportFailure(bool* ok, const QString& routine, const QString& module, const QString& message);
+void ReportFailure(bool* ok, const QString& module, const QString& routine, const QString& message);
 
 // Text of the last failure of goDAO.
 QString DaoErrorText();
