@@ -264,14 +264,15 @@ bool HasPendingJournal(const QString& path)
         const QFileInfo side(path + QLatin1String(suffix));
         if (side.exists() && side.size() > 0) return true;
     }
-    return false;
+    // The shared-memory file of the write-ahead log lives as long as any
+    // connection has the file open (the last one to close removes it).
+    return QFileInfo::exists(path + QStringLiteral("-shm"));
 }
 
 void RemoveEmptySideFiles(const QString& path)
 {
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    for (const char* suffix : {"-journal", "-wal"}) {
         const QFileInfo side(path + QLatin1String(suffix));
-        if (side.exists() && (side.size() == 0 || QLatin1String(suffix) == QLatin1String("-shm")))
-            QFile::remove(side.filePath());
+        if (side.exists() && side.size() == 0) QFile::remove(side.filePath());
     }
 }

@@ -23,8 +23,9 @@ DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, l
 // VACUUM INTO target: a compact copy of source. The target must not exist.
 DbFileResult CompactDatabaseFile(const QString& source, const QString& target);
 
-// True when a rollback journal or write-ahead log with content lies beside
-// the file (a connection is still open, or one ended without cleaning up).
+// True when a rollback journal or write-ahead log with content, or the log's
+// shared-memory file, lies beside the file: a connection is still open (or
+// one ended without cleaning up).
 bool HasPendingJournal(const QString& path);
 // Removes empty journal side files left beside the file.
 void RemoveEmptySideFiles(const QString& path);

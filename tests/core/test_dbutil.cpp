@@ -194,6 +194,24 @@ TEST_F(DBUtilFileTest, CompactWhoseRenameFailsLeavesTheOriginal)
     EXPECT_EQ(Rows("GPSCoordinates"), kPoints);
 }
 
+TEST_F(DBUtilFileTest, CompactWaitsForEveryConnectionToClose)
+{
+    auto open = std::make_unique<db::cDatabase>();
+    ASSERT_TRUE(open->Open(m_path, kDefaultDBPassword));
+    ASSERT_TRUE(open->Execute("DELETE FROM GPSCoordinates WHERE RCVTime <= 100"));
+    clsDBUtil util("/db " + m_path);
+    util.Compact();
+    EXPECT_FALSE(util.Success);
+    EXPECT_EQ(util.ErrorNum, db::kErrLocked);
+    EXPECT_FALSE(QFileInfo::exists(util.WorkFile()));
+    EXPECT_EQ(open->Scalar("SELECT COUNT(*) FROM GPSCoordinates").toLongLong(), kPoints - 100);
+    open.reset();
+    clsDBUtil again("/db " + m_path);
+    again.Compact();
+    EXPECT_TRUE(again.Success) << again.ErrorMsg.toStdString();
+    EXPECT_EQ(Rows("GPSCoordinates"), kPoints - 100);
+}
+
 TEST_F(DBUtilFileTest, MissingDatabase)
 {
     clsDBUtil util("/db " + m_ws.File("none.mdb"));
