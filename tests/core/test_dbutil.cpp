@@ -234,52 +234,91 @@ TEST_F(DBUtilFileTest, RepairOfAHealthyFileChangesNothing)
     EXPECT_EQ(m_ws.ReadFile("tracking.mdb"), before);
 }
 
+// Pages of one object of the file, in file order.
+std::vector<qlonglong> PagesOf(const QString& path, const QString& object, qlonglong* pageSize)
+{
+    std::vector<qlonglong> pages;
+    sqlite3* h = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &h) != SQLITE_OK) return pages;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno", -1, &st,
+                       nullptr);
+    const QByteArray name = object.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW) pages.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(h, "PRAGMA page_size", -1, &st, nullptr);
+    sqlite3_step(st);
+    *pageSize = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return pages;
+}
+
+void Overwrite(const QString& path, qlonglong offset, qlonglong length)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(offset));
+    f.write(QByteArray(static_cast<int>(length), '\xA5'));
+}
+
 TEST_F(DBUtilFileTest, RepairRebuildsADamagedFileFromReadableRows)
 {
-    // Overwrite one leaf page of the points table in the middle.
-    qlonglong page = 0, pageSize = 0;
+    // The object whose middle leaf page is overwritten, and whether every
+    // point survives (index pages are rebuilt, table pages lose their rows).
+    struct Case { QString object; bool allPoints; };
+    QString indexName;
     {
-        sqlite3* h = nullptr;
-        ASSERT_EQ(sqlite3_open(m_path.toUtf8().constData(), &h), SQLITE_OK);
-        sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(h,
-                                     "SELECT pageno FROM dbstat WHERE name = 'GPSCoordinates' AND pagetype = 'leaf' "
-                                     "ORDER BY pageno",
-                                     -1, &st, nullptr),
-                  SQLITE_OK);
-        std::vector<qlonglong> pages;
-        while (sqlite3_step(st) == SQLITE_ROW) pages.push_back(sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(h, "PRAGMA page_size", -1, &st, nullptr);
-        sqlite3_step(st);
-        pageSize = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        sqlite3_close(h);
-        ASSERT_GT(pages.size(), 4u);
-        page = pages[pages.size() / 2];
+        db::cDatabase database;
+        ASSERT_TRUE(database.OpenUnchecked(m_path, true));
+        indexName = database.Scalar("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                    "tbl_name = 'GPSCoordinates' AND sql IS NOT NULL").toString();
     }
-    {
-        QFile f(m_path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek((page - 1) * pageSize));
-        f.write(QByteArray(static_cast<int>(pageSize), '\xA5'));
+    ASSERT_FALSE(indexName.isEmpty());
+    const Case cases[] = {{"GPSCoordinates", false}, {indexName, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object.toStdString());
+        SetUp();
+        QFile::remove(m_path + ".damaged");
+        qlonglong pageSize = 0;
+        const std::vector<qlonglong> pages = PagesOf(m_path, c.object, &pageSize);
+        ASSERT_GT(pages.size(), 2u);
+        Overwrite(m_path, (pages[pages.size() / 2] - 1) * pageSize, pageSize);
+
+        clsDBUtil util("/db " + m_path);
+        util.Repair();
+        EXPECT_TRUE(util.Success) << util.ErrorMsg.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(m_path + ".damaged"));
+        EXPECT_FALSE(QFileInfo::exists(m_ws.File("XJRepair.mdb")));
+        const qlonglong points = Rows("GPSCoordinates");
+        if (c.allPoints) {
+            EXPECT_EQ(points, kPoints);
+        } else {
+            EXPECT_GT(points, kPoints / 2);
+            EXPECT_LT(points, kPoints);
+        }
+        EXPECT_EQ(Rows("VehicleInfo"), 20);
+        EXPECT_EQ(Rows("UserNames"), 1);
+        // Rows after the damaged page are kept: the last point is there.
+        EXPECT_EQ(Rows(QString("GPSCoordinates WHERE RCVTime = %1").arg(kPoints)), 1);
+        db::cDatabase database;
+        ASSERT_TRUE(database.Open(m_path, kDefaultDBPassword));
+        EXPECT_EQ(database.Scalar("PRAGMA integrity_check").toString(), "ok");
     }
+}
+
+TEST_F(DBUtilFileTest, RepairThatCannotReadTheFileLeavesItAsItWas)
+{
+    Overwrite(m_path, 0, 100);  // the file header
+    const QByteArray before = m_ws.ReadFile("tracking.mdb");
     clsDBUtil util("/db " + m_path);
     util.Repair();
-    EXPECT_TRUE(util.Success) << util.ErrorMsg.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(m_path + ".damaged"));
-    const qlonglong points = Rows("GPSCoordinates");
-    EXPECT_GT(points, kPoints / 2);
-    EXPECT_LT(points, kPoints);
-    EXPECT_EQ(Rows("VehicleInfo"), 20);
-    EXPECT_EQ(Rows("UserNames"), 1);
-    // The rebuilt file passes the check and a second repair has nothing to do.
-    db::cDatabase database;
-    ASSERT_TRUE(database.Open(m_path, kDefaultDBPassword));
-    EXPECT_EQ(database.Scalar("PRAGMA integrity_check").toString(), "ok");
-    database.Close();
-    // Rows after the damaged page are kept: the last point is there.
-    EXPECT_EQ(Rows(QString("GPSCoordinates WHERE RCVTime = %1").arg(kPoints)), 1);
+    EXPECT_FALSE(util.Success);
+    EXPECT_NE(util.ErrorNum, 0);
+    EXPECT_TRUE(util.ErrorSource.endsWith(" in sub Repair"));
+    EXPECT_EQ(m_ws.ReadFile("tracking.mdb"), before);
+    EXPECT_FALSE(QFileInfo::exists(m_ws.File("XJRepair.mdb")));
 }
 
 }  // namespace
