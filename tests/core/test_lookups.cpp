@@ -46,6 +46,7 @@ TEST_F(LookupTest, VehicleFromTracker)
         {"", -1},
         {"SN100", 3},          // the lowest of the vehicles that carry it
         {"SN200", 8},
+        {"sn200", 8},          // serials compare without regard to case
         {"SN999", -1},
         {"SN100' OR '1'='1", -1},  // a quote in a serial is only a character
     };
