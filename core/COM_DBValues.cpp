@@ -1,8 +1,7 @@
 #include "core/COM_DBValues.h"
 
-#include "core/COM_Error.h"
-#include "core/LookupSupport.h"
 #include "core/KorvinMapper.h"
+#include "core/LookupSupport.h"
 #include "core/globals.h"
 
 #include <QStringList>

@@ -4,13 +4,12 @@
 #include "core/COM_DBValues.h"
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
-#include "core/LookupSupport.h"
 #include "core/COM_Mapping.h"
+#include "core/LookupSupport.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 
 std::array<QString, kLocationNameSlots> gsLocationNameMatches;
 
