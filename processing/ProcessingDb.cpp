@@ -1,0 +1,120 @@
+#include "processing/ProcessingDb.h"
+
+#include "core/globals.h"
+
+#include <QHash>
+#include <memory>
+
+namespace procdb {
+void ClearError();
+namespace {
+db::cDatabase* gStatementsDb = nullptr;
+QHash<QString, std::shared_ptr<db::cStatement>> gStatements;
+long gErrNo = 0;
+QString gErrText;
+
+void Fail(long no, const QString& text)
+{
+    gErrNo = no != 0 ? no : db::kErrOther;
+    gErrText = text;
+}
+}  // namespace
+
+db::cDatabase* Db()
+{
+    if (!goDAO || !goDAO->Db || !goDAO->Db->IsOpen())
+        return nullptr;
+    return goDAO->Db.get();
+}
+
+db::cStatement* Bind(const QString& sql, const db::Params& params)
+{
+    ClearError();
+    db::cDatabase* d = Db();
+    if (!d) {
+        Fail(db::kErrCantOpen, QStringLiteral("The database is not open."));
+        return nullptr;
+    }
+    if (d != gStatementsDb) {
+        gStatements.clear();
+        gStatementsDb = d;
+    }
+    auto it = gStatements.find(sql);
+    if (it == gStatements.end()) {
+        std::shared_ptr<db::cStatement> st(d->Prepare(sql).release());
+        if (!st) {
+            Fail(d->LastErrorNumber(), d->LastErrorText());
+            return nullptr;
+        }
+        it = gStatements.insert(sql, st);
+    }
+    db::cStatement* st = it.value().get();
+    st->Reset();
+    st->ClearBindings();
+    if (!st->BindAll(params)) {
+        Fail(st->LastErrorNumber(), st->LastErrorText());
+        return nullptr;
+    }
+    return st;
+}
+
+int First(db::cStatement*& st, const QString& sql, const db::Params& params)
+{
+    st = Bind(sql, params);
+    if (!st)
+        return -1;
+    if (st->Step())
+        return 1;
+    if (st->Done())
+        return 0;
+    Fail(st->LastErrorNumber(), st->LastErrorText());
+    return -1;
+}
+
+bool Run(const QString& sql, const db::Params& params)
+{
+    db::cStatement* st = Bind(sql, params);
+    if (!st)
+        return false;
+    while (st->Step()) {
+    }
+    if (!st->Done()) {
+        Fail(st->LastErrorNumber(), st->LastErrorText());
+        return false;
+    }
+    st->Reset();
+    return true;
+}
+
+qint64 NextKey(const QString& table, const QString& column)
+{
+    db::cStatement* st = nullptr;
+    const int r = First(st, QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table), {});
+    if (r < 0)
+        return 0;
+    const qint64 key = (r == 0 || st->ColumnIsNull(0)) ? 1 : st->ColumnInt64(0) + 1;
+    st->Reset();
+    return key;
+}
+
+long LastErrorNumber() { return gErrNo; }
+QString LastErrorText() { return gErrText; }
+void ClearError()
+{
+    gErrNo = 0;
+    gErrText.clear();
+}
+
+void ResetStatements()
+{
+    for (auto& st : gStatements)
+        st->Reset();
+}
+
+void ClearStatements()
+{
+    gStatements.clear();
+    gStatementsDb = nullptr;
+}
+
+}  // namespace procdb
