@@ -140,6 +140,7 @@ void frmProcessFile::BuildControls()
     }
     layout->addWidget(m_statBar);
 
+    InitializeProcessGrid();
     resize(640, 400);
 }
 
@@ -196,9 +197,7 @@ void frmProcessFile::OpenWindow()
     if (FileRowCount() == 0) {
         SetNoFilesState();
     } else {
-        m_cmdNow->setEnabled(true);
-        m_chkAll->setEnabled(true);
-        m_cmdDelete->setEnabled(true);
+        SetFileButtons(true, true, true);
         SetPanel(1, CurrentCellText());
     }
 }
@@ -362,11 +361,16 @@ void frmProcessFile::ClearPanels()
     for (int i = 1; i <= 3; ++i) SetPanel(i, QString());
 }
 
+void frmProcessFile::SetFileButtons(bool process, bool all, bool remove)
+{
+    m_cmdNow->setEnabled(process);
+    m_chkAll->setEnabled(all);
+    m_cmdDelete->setEnabled(remove);
+}
+
 void frmProcessFile::SetNoFilesState()
 {
-    m_cmdNow->setEnabled(false);
-    m_chkAll->setEnabled(false);
-    m_cmdDelete->setEnabled(false);
+    SetFileButtons(false, false, false);
     SetPanel(1, kNoFiles);
 }
 
@@ -484,9 +488,7 @@ void frmProcessFile::cmdDelete_Click()
     if (FileRowCount() == 0) {
         SetNoFilesState();
     } else {
-        m_cmdNow->setEnabled(false);
-        m_chkAll->setEnabled(true);
-        m_cmdDelete->setEnabled(false);
+        SetFileButtons(false, true, false);
         SetCurrentRow(0);
         SetPanel(1, QString());
     }

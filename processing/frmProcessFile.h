@@ -96,6 +96,7 @@ private:
     void FillSelectedView();
     void SetPanel(int panel, const QString& text);
     void ClearPanels();
+    void SetFileButtons(bool process, bool all, bool remove);
     void SetNoFilesState();
     void SetHighlightAll(bool all);
     void SetCurrentRow(int row);

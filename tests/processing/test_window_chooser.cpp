@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+using windowtest::Click;
 using windowtest::WindowTest;
 
 namespace {
@@ -20,13 +21,6 @@ void OnChooser(std::function<void(frmGetPathAndFile&)> action)
         }
         action(*chooser);
     });
-}
-
-void Click(QWidget* window, const char* name)
-{
-    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -45,6 +47,15 @@ public:
         calls.push_back(QStringLiteral("menu %1 %2").arg(name).arg(enabled ? "on" : "off"));
     }
 };
+
+// A mouse click on an enabled button or check box, as the user gives it.
+inline void Click(QWidget* window, const char* name)
+{
+    auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 class WindowTest : public ::testing::Test {
 protected:

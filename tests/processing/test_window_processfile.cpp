@@ -9,17 +9,10 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 
+using windowtest::Click;
 using windowtest::WindowTest;
 
 namespace {
-
-void Click(QWidget* window, const char* name)
-{
-    auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
 
 bool Enabled(QWidget* window, const char* name)
 {
@@ -103,6 +96,20 @@ TEST_F(WindowTest, MissingFoldersAreCreatedAndTheDefaultUnprocessedFolderIsUsed)
     auto second = OpenWindow();
     EXPECT_EQ(gsUnprocessedPath, ws.Path() + "/program/UnProcessed/");
     EXPECT_TRUE(QDir(gsUnprocessedPath).exists());
+}
+
+TEST_F(WindowTest, AProcessingFolderThatCannotBeMadeIsReported)
+{
+    MakeFile(processPath, "plain.txt");
+    ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", processPath + "plain.txt/sub/"), QString());
+    auto window = OpenWindow();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Please check the processing directory paths!  There is an invalid path specified");
+    EXPECT_EQ(boxes.shown[0].style, vbInformation);
+    EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
+    // The window stays open with what was done.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CellText(0, 0), "Name");
 }
 
 TEST_F(WindowTest, AnUnreadableProcessingFolderClosesTheWindowOnShowing)
