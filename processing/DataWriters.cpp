@@ -3,6 +3,7 @@
 #include "core/COM_Error.h"
 #include "processing/ProcessingDb.h"
 #include "processing/UnitLookups.h"
+#include "core/COM_DBValues.h"
 
 namespace {
 
@@ -46,18 +47,18 @@ long ProcessDataRecord(long employee, long vehicle, const JobTimeRecord& record)
         write = false;
     } else if (vehicleFound && employeeFound) {
         if (!keyedEmployeeMissing) {
-            write = unitlookup::FindVehicleIssueByEmployee(v, e, time, minuteEnd, date, &ok) > 0;
+            write = FindVehicleIssueByEmployee(v, e, time, minuteEnd, date, date, &ok) > 0;
             if (!ok)
                 return LoggedFailure(head);
         }
     } else {
         long found = 0;
         if (!vehicleFound) {
-            found = unitlookup::FindVehicleIssueForEmployee(e, time, minuteEnd, date, &ok);
+            found = FindVehicleIssueForEmployee(e, time, minuteEnd, date, date, &ok);
             if (found > 0)
                 v = found;
         } else {
-            found = unitlookup::FindVehicleIssueByVehicleTest(v, time, time, date, &ok);
+            found = FindVehicleIssueByVehicle(QStringLiteral("Test"), v, time, time, date, date, &ok);
             if (found > 0)
                 e = found;
         }

@@ -7,6 +7,7 @@
 #include "processing/TrackerTime.h"
 #include "processing/UnitAssignment.h"
 #include "processing/UnitLookups.h"
+#include "core/KorvinMapper.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ long MonitorRecord()
     if (gLineFields.FieldCount != 13)
         return Fail(result::kInvalidEvmData, QStringLiteral("Invalid EVM Data record."));
     if (gsFileUnitSerial.isEmpty()) {
-        gsFileUnitSerial = unitlookup::TrackerFromVehicle(gDownload.VehicleID);
+        gsFileUnitSerial = GetTrackerFromVehicle(gDownload.VehicleID);
         if (gsFileUnitSerial.isEmpty())
             return Fail(result::kTrackerNotAssigned, QStringLiteral("Tracker must be assigned to a vehicle"));
     }
@@ -107,7 +108,7 @@ long MonitorRecord()
     r.RCVTime = trackertime::FieldTimeText(dt);
 
     WidenDownloadPeriod(r.RCVDate, r.RCVTime);
-    const long monitor = unitlookup::VehiclesAssignedMonitorID(gsFileUnitSerial, gDownload.VehicleID, r.RCVDate.toLong());
+    const long monitor = GetVehiclesAssignedMonitorID(gsFileUnitSerial, gDownload.VehicleID, r.RCVDate.toLong());
     if (monitor <= 0) {
         LogError(QStringLiteral("Write to Database routine failed - EVM data could not obtain the vehicle/port relationship")
                  + QStringLiteral("Returns -- SerialNumber: ") + gsFileUnitSerial + QStringLiteral(" File: ") + FilePath()

@@ -8,6 +8,7 @@
 #include "processing/TrackWriters.h"
 #include "processing/UnitAssignment.h"
 #include "processing/UnitLookups.h"
+#include "core/KorvinMapper.h"
 
 #include <QDate>
 #include <QTime>
@@ -185,7 +186,7 @@ long EmployeeHeader(const QString& v)
         bool ok = true;
         if (!unitlookup::EmployeeExists(gFileHeader.EmployeeNumber, &ok))
             return ok ? Fail(result::kEmployeeNotFound, notFound) : RuntimeFail(procdb::LastErrorText());
-        gFileHeader.EmployeeName = unitlookup::SubjectDisplayName(gFileHeader.EmployeeNumber);
+        gFileHeader.EmployeeName = GetSubjectDisplayName(gFileHeader.EmployeeNumber, unitlookup::kProgramName);
     }
     if (gDownload.EmployeeID < 0)
         gDownload.EmployeeID = gFileHeader.EmployeeNumber;
@@ -201,20 +202,18 @@ long VehicleHeader(const QString& v)
         if (gFileHeader.VehicleNumber == -99) {
             gFileHeader.VehicleName = QStringLiteral("UnAssigned Vehicle");
         } else {
-            gFileHeader.VehicleName = unitlookup::VehicleDisplayName(gFileHeader.VehicleNumber);
+            gFileHeader.VehicleName = GetVehicleDisplayName(gFileHeader.VehicleNumber, unitlookup::kProgramName);
             if (gFileHeader.VehicleName == QLatin1String("Error"))
                 return Fail(result::kVehicleNotFound, vehicleNotFound);
         }
     } else {
         // The unit's serial number: its vehicle, and that vehicle's driver.
-        const long vehicle = unitlookup::VehicleFromTracker(v);
-        if (vehicle == -2)
-            return RuntimeFail(procdb::LastErrorText());
+        const long vehicle = GetVehicleFromTracker(v);
         gFileHeader.VehicleNumber = vehicle;
         if (vehicle == -1)
             return Fail(result::kVehicleNotFound, vehicleNotFound);
         long byRef = gFileHeader.VehicleNumber;
-        const long driver = unitlookup::VehicleAndDriverBySerial(v, byRef);
+        const long driver = GetVehicleAndDriverBySerial(v, byRef);
         gFileHeader.VehicleNumber = byRef;
         if (driver < 1)
             return Fail(result::kEmployeeNotFound, employeeNotFound);
@@ -224,7 +223,7 @@ long VehicleHeader(const QString& v)
         gFileHeader.EmployeeNumber = driver;
         if (gDownload.EmployeeID < 0)
             gDownload.EmployeeID = driver;
-        gFileHeader.EmployeeName = unitlookup::SubjectDisplayName(driver);
+        gFileHeader.EmployeeName = GetSubjectDisplayName(driver, unitlookup::kProgramName);
     }
     if (gDownload.VehicleID < 0)
         gDownload.VehicleID = gFileHeader.VehicleNumber;

@@ -5,6 +5,8 @@
 #include "processing/ProcessingDb.h"
 #include "processing/ProcessingState.h"
 #include "processing/UnitLookups.h"
+#include "core/COM_DBValues.h"
+#include "core/KorvinMapper.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
     const EvmReading& r = gEvmReading;
     long monitor = monitorId;
     if (monitor <= 0)
-        monitor = unitlookup::VehiclesAssignedMonitorID(gsFileUnitSerial, vehicle, r.RCVDate.toLong());
+        monitor = GetVehiclesAssignedMonitorID(gsFileUnitSerial, vehicle, r.RCVDate.toLong());
     if (monitor <= 0)
         return 0;
     const qlonglong date = r.RCVDate.toLongLong();
@@ -122,7 +124,7 @@ long WriteDownloadInfo(long userId, long vehicle, long employee)
     if (gDownload.DownloadID <= 0)
         return fail(QStringLiteral("The download has no valid key."));
     const long user = userId > 0 ? userId : -101;
-    const QString userName = userId > 0 ? unitlookup::UserNameByID(userId) : QStringLiteral("AutoLoader");
+    const QString userName = userId > 0 ? GetUserNameByID(userId) : QStringLiteral("AutoLoader");
     db::cStatement* st = nullptr;
     const int exists = procdb::First(st, QStringLiteral("SELECT 1 FROM DownloadTrackingTable WHERE DownloadID = ?"),
                                      {qlonglong(gDownload.DownloadID)});

@@ -18,4 +18,8 @@ constexpr long kErrLocked = 3260;            // database busy or locked
 constexpr long kErrReadOnlyFile = 3051;      // file is read-only or cannot be written
 constexpr long kErrNotADatabase = 3343;      // unrecognised database format
 constexpr long kErrOther = 3146;             // any other engine failure
+constexpr long kErrFieldNotUpdatable = 3164; // field is computed or not of the edited table
+constexpr long kErrRecordDeleted = 3167;     // current row was deleted through this recordset
+constexpr long kErrItemNotFound = 3265;      // no field of that name
+constexpr long kErrObjectInvalid = 3420;     // object closed or never opened
 }  // namespace db

@@ -8,6 +8,7 @@
 #include "platform/db/cDatabase.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class cDAO {
@@ -52,10 +53,20 @@ public:
     void RS_Close(std::unique_ptr<db::cRecordset>& rs);
     // Size in bytes of the connected file; -1 when never connected or unreadable.
     qint64 DB_Size() const;
+    // Numbered copy "<base>_<N><extension>" of a closed database file in an
+    // existing folder ("\\" or "/" separators); refused while connected (98),
+    // any other failure 99. False without a code when the target exists.
     bool DB_Backup(const QString& sourcePath, const QString& destinationFolder);
+
+    // True for names made of letters, digits and "_" that do not start with
+    // a digit: the only table and column names MaxID_Value accepts.
+    static bool IsPlainIdentifier(const QString& name);
 
 private:
     void Clear();
     void Fail(long number, int code);
+    db::cDatabase* OpenDb();
+    std::unique_ptr<db::cRecordset> OpenSet(const QString& sql, const db::Params& params,
+                                            db::RecordsetType type, int code);
     QString m_path;
 };
