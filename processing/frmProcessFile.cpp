@@ -70,6 +70,7 @@ void frmProcessFile::BuildControls()
     m_grid->setObjectName(QStringLiteral("ProcessGrid"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setVisible(false);
+    m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumHeight(180);
     layout->addWidget(m_grid, 1);
@@ -304,11 +305,7 @@ QString frmProcessFile::CellText(int row, int column) const
     return item ? item->text() : QString();
 }
 
-int frmProcessFile::CurrentRow() const
-{
-    const int row = m_grid->currentRow();
-    return row < 0 ? 0 : row + 1;
-}
+int frmProcessFile::CurrentRow() const { return m_currentRow; }
 
 QString frmProcessFile::PanelText(int panel) const
 {
@@ -319,19 +316,20 @@ bool frmProcessFile::ResubmitView() const { return m_optResubmit->isChecked(); }
 
 QString frmProcessFile::ViewFolder() const { return ResubmitView() ? gsUnprocessedPath : gsProcessPath; }
 
+// The grid's current cell is kept here: the view moves its own current
+// index when it gets the focus, which is no pick of the user.
 void frmProcessFile::SetCurrentRow(int row)
 {
-    if (row <= 0 || row > FileRowCount()) {
+    m_currentRow = row >= 1 && row <= FileRowCount() ? row : 0;
+    if (m_currentRow == 0)
         m_grid->setCurrentCell(-1, -1, QItemSelectionModel::NoUpdate);
-        return;
-    }
-    m_grid->setCurrentCell(row - 1, 0, QItemSelectionModel::NoUpdate);
+    else
+        m_grid->setCurrentCell(m_currentRow - 1, 0, QItemSelectionModel::NoUpdate);
 }
 
 QString frmProcessFile::CurrentCellText() const
 {
-    const int column = m_grid->currentColumn() < 0 ? 0 : m_grid->currentColumn();
-    return CellText(CurrentRow(), column);
+    return CellText(m_currentRow, 0);
 }
 
 void frmProcessFile::PickRow(int row)
@@ -524,7 +522,7 @@ void frmProcessFile::cmdNow_Click()
             const int rows = FileRowCount();
             for (int i = 1; i <= rows; ++i) {
                 if (!gbContinueProcessing || m_stopAsked) break;
-                m_grid->setCurrentCell(i - 1, 0, QItemSelectionModel::NoUpdate);
+                SetCurrentRow(i);
                 gsProcessFileName = CellText(i, 0);
                 SetPanel(1, QString());
                 if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile)

@@ -108,6 +108,7 @@ private:
     ProcessingDriver m_driver;
 
     bool m_processPathUnreadable = false;
+    int m_currentRow = 0;  // 0: the heading row
     bool m_running = false;
     bool m_stopAsked = false;
     bool m_closeAfterRun = false;
