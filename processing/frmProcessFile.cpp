@@ -58,6 +58,14 @@ frmProcessFile::frmProcessFile(MainWindowServices* mainWindow, QWidget* parent, 
 
 frmProcessFile::~frmProcessFile() = default;
 
+void frmProcessFile::ShowForMainWindow(MainWindowServices* mainWindow, QWidget* owner, ProcessingDriver driver)
+{
+    if (mainWindow) LockMainWindowForProcessing(*mainWindow);
+    frmProcessFile window(mainWindow, owner, std::move(driver));
+    window.setModal(true);
+    window.exec();
+}
+
 void frmProcessFile::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);

@@ -43,6 +43,12 @@ public:
                             ProcessingDriver driver = DefaultProcessingDriver());
     ~frmProcessFile() override;
 
+    // The main window's process-file command: locks the main window's
+    // toolbar and menus, shows the window modally over the owner and
+    // returns once it has closed (it unlocks them as it closes).
+    static void ShowForMainWindow(MainWindowServices* mainWindow, QWidget* owner,
+                                  ProcessingDriver driver = DefaultProcessingDriver());
+
     // Written by the folder chooser while this window is open.
     bool PathPickCancelled = false;
     bool DefaultPathChanged = false;

@@ -54,6 +54,9 @@ TEST_F(ChooserTest, OpensOnTheProcessingFolder)
     EXPECT_EQ(chooser.FileListEntries(), (QStringList{"x.gps", "Y.GPS"}));
     ASSERT_FALSE(chooser.DriveFolders().isEmpty());
     EXPECT_EQ(chooser.DriveFolders().front(), QDir::homePath());
+    // The root keeps its one slash.
+    chooser.SetFolder("/");
+    EXPECT_EQ(chooser.ChosenFolder(), "/");
 }
 
 TEST_F(ChooserTest, OkUsesTheFolderWhileTheWindowIsOpen)

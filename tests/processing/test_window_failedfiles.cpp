@@ -1,9 +1,11 @@
 // The failed-files window and the file work behind its two buttons.
+#include "core/COM_Error.h"
 #include "processing/frmFailedFiles.h"
 #include "test_window_fixture.h"
 
 #include <QPushButton>
 
+using windowtest::Click;
 using windowtest::WindowTest;
 
 class FailedFilesTest : public WindowTest {
@@ -109,4 +111,33 @@ TEST_F(FailedFilesTest, UnreadableFoldersStopTheActionBeforeTheRowGoes)
     EXPECT_FALSE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Delete));
     EXPECT_EQ(FailureRows("A.GPS"), 1);
     EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "A.GPS"));
+    EXPECT_FALSE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // Wrapped lines are joined again before looking for the texts.
+    const QString text = QString::fromLatin1(log.readAll()).simplified();
+    EXPECT_TRUE(text.contains("Error occurred in the File Delete event of the frmProcessDatafiles"));
+    EXPECT_TRUE(text.contains("Error occurred in the Form load event of the frmProcessDatafiles"));
+    EXPECT_TRUE(text.contains("Failed to obtain the File processing path")) << text.toStdString();
+}
+
+TEST_F(FailedFilesTest, ResubmitFromTheWindow)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    AddFailure("B.GPS", "2", 0, 0, "y");
+    MakeFile(unprocessedPath, "B.gps");
+    frmFailedFiles window;
+    window.show();
+    window.SelectLine(2);
+    ASSERT_EQ(window.SelectedFileName(), "B.GPS");
+    Click(&window, "cmdResubmitFile");
+    EXPECT_EQ(FailureRows("B.GPS"), 0);
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_TRUE(QFileInfo::exists(processPath + "B.FP"));
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "B.gps"));
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
+    Click(&window, "cmdClose");
+    EXPECT_FALSE(window.isVisible());
 }

@@ -395,6 +395,24 @@ TEST_F(WindowTest, ClosingEnablesTheMainWindowAgain)
     EXPECT_EQ(ProcessingLockedMenuItems().front(), "mnuZoomIN");
 }
 
+TEST_F(WindowTest, TheMainWindowCommandLocksShowsAndUnlocks)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<frmProcessFile*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = true;
+        EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint off");
+        mainWindow.calls.clear();
+        Click(window, "cmdClose");
+    });
+    frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
+    EXPECT_TRUE(shown);
+    ASSERT_FALSE(mainWindow.calls.empty());
+    EXPECT_EQ(mainWindow.calls.front(), "button 1 on");
+    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+}
+
 TEST(MainWindowLock, LockDisablesToolbarAndMenus)
 {
     windowtest::FakeMainWindow main;
