@@ -83,6 +83,12 @@ void frmProcessFile::BuildControls()
     m_grid->setMinimumHeight(180);
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { PickRow(row + 1); });
+    // Moving through the rows with the keys picks a row as a click does;
+    // the view's own moves of its current cell (on getting the focus) do not.
+    m_grid->installEventFilter(this);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row, int) {
+        if (m_keyInGrid && row >= 0 && row + 1 != m_currentRow) PickRow(row + 1);
+    });
 
     m_frame1 = new QFrame(this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
@@ -209,6 +215,15 @@ void frmProcessFile::OpenWindow()
         SetFileButtons(true, true, true);
         SetPanel(1, CurrentCellText());
     }
+}
+
+bool frmProcessFile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid) {
+        if (event->type() == QEvent::KeyPress) m_keyInGrid = true;
+        else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) m_keyInGrid = false;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmProcessFile::showEvent(QShowEvent* event)

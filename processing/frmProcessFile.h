@@ -94,6 +94,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -115,6 +116,7 @@ private:
 
     bool m_processPathUnreadable = false;
     int m_currentRow = 0;  // 0: the heading row
+    bool m_keyInGrid = false;
     bool m_running = false;
     bool m_stopAsked = false;
     bool m_closeAfterRun = false;

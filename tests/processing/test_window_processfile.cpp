@@ -138,6 +138,21 @@ TEST_F(WindowTest, PickingARowShowsItsNameAndOffersProcessAndDelete)
     EXPECT_TRUE(Enabled(window.get(), "cmdDelete"));
 }
 
+TEST_F(WindowTest, MovingThroughTheRowsWithTheKeysPicksThem)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    auto* grid = Control<QTableWidget>(window.get(), "ProcessGrid");
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window->CurrentRow(), 0);  // the focus alone picks nothing
+    window->PickRow(1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(window->CurrentRow(), 2);
+    EXPECT_EQ(window->PanelText(1), "b.fp");
+}
+
 TEST_F(WindowTest, ProcessHandsThePickedFileToProcessing)
 {
     MakeFile(processPath, "a.fp");
