@@ -168,6 +168,7 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
                 break;
             }
         }
+        retry = false;
         if (ReadPass(folder, window, retry) != PassEnd::Retry)
             break;
     } while (retry && !cleaned);

@@ -23,6 +23,8 @@ const FileCase kCases[] = {
     {"proc_duplicate.GPS", 0, Fate::Deleted, "", 1, 1, 1},
     // Fails at its second point, is cleaned and read again from the start.
     {"proc_noposition.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    // The cleaned second pass writes the rows of the first pass only once.
+    {"proc_retryjobs.GPS", 0, Fate::Deleted, "", 1, 1, 1, 1, 0, 1, 0},
     // A failure after rows were written leaves the database as it was.
     {"proc_midfailure.GPS", -68, Fate::Unprocessed, "Employee not found", 0, 0, 0},
     {"proc_datarecords.GPS", 0, Fate::Deleted, "", 0, 0, 0, 3, 1, 1, 1},
@@ -43,6 +45,11 @@ const FileCase kCases[] = {
     {"proc_nospeed23.GPS", 0, Fate::Deleted, "", 1, 1, 1},
     {"proc_unknownversion.GPS", -4, Fate::Unprocessed, "No unit Version", 0, 0, 0},
 };
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.data;
+}
 
 class FileCases : public ProcFixture, public ::testing::WithParamInterface<FileCase> {};
 
@@ -221,8 +228,9 @@ TEST_F(ProcFixture, RepeatedFailuresOfOneStemKeepEveryFile)
 {
     const QByteArray bad = ReadData(QStringLiteral("proc_noemployee.GPS"));
     EXPECT_EQ(Process(QStringLiteral("S.FP"), bad), -68);
-    EXPECT_EQ(Process(QStringLiteral("S.GPS"), bad), -68);
+    // Names that differ from the moved file's ("S.gps") not only in case.
     EXPECT_EQ(Process(QStringLiteral("S.fp"), bad), -68);
+    EXPECT_EQ(Process(QStringLiteral("S.Fp"), bad), -68);
     EXPECT_TRUE(InUnproc(QStringLiteral("S.gps")));
     EXPECT_TRUE(InUnproc(QStringLiteral("S.gps1")));
     EXPECT_TRUE(InUnproc(QStringLiteral("S.gps2")));

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 
 namespace proctest {
@@ -68,8 +69,9 @@ protected:
             for (const QByteArray& line : stmt.split('\n'))
                 if (!line.trimmed().startsWith("--"))
                     s += line + '\n';
-            if (!s.trimmed().isEmpty())
+            if (!s.trimmed().isEmpty()) {
                 ASSERT_TRUE(goDAO->Db->Execute(QString::fromUtf8(s))) << goDAO->Db->LastErrorText().toStdString();
+            }
         }
         glUserID = 1;
         // One hour east of GMT, no daylight saving.
@@ -80,6 +82,13 @@ protected:
 
     void TearDown() override
     {
+        if (HasFailure()) {
+            // The log says why processing decided as it did.
+            CloseLogFile();
+            QFile log(LogFilePath());
+            if (log.open(QIODevice::ReadOnly))
+                std::cerr << log.readAll().toStdString() << std::endl;
+        }
         if (goDAO)
             goDAO->DB_Close();
         goDAO.reset();

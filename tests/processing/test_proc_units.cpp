@@ -78,8 +78,9 @@ TEST(ProcConversions, TrackerDateTimeAgreesWithTheDateLibrary)
             const bool b = BuildTrackerDateTime(slow, slowDate, slowTime, QStringLiteral("FB"));
             EXPECT_EQ(a, b) << d << " " << t;
             EXPECT_EQ(fastDate, slowDate) << d << " " << t;
-            if (a && b)
+            if (a && b) {
                 EXPECT_NEAR(fast, slow, 1e-9) << d << " " << t;
+            }
         }
     }
 }
