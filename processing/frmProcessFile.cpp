@@ -171,10 +171,14 @@ void frmProcessFile::OpenWindow()
     m_chkAll->setChecked(false);
 
     QString value;
-    if (GetOneIniKey(QStringLiteral("Primary"), QStringLiteral("FieldFPP"), value).isEmpty())
+    if (GetOneIniKey(QStringLiteral("Primary"), QStringLiteral("FieldFPP"), value).isEmpty()) {
         gsProcessPath = ProcessFileList::FolderWithSlash(value);
-    else
+    } else {
+        // The window closes as soon as it shows, without a message; nothing
+        // else of the opening is of use then.
         m_processPathUnreadable = true;
+        return;
+    }
 
     auto invalidPath = [](const QString& folder) {
         MsgBox(QStringLiteral("Please check the processing directory paths!  There is an invalid path specified"),

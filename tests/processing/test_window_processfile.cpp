@@ -115,7 +115,7 @@ TEST_F(WindowTest, AProcessingFolderThatCannotBeMadeIsReported)
 TEST_F(WindowTest, AnUnreadableProcessingFolderClosesTheWindowOnShowing)
 {
     QFile::remove(ResolveIniPath(QString()));
-    gsProcessPath = processPath;
+    gsProcessPath.clear();
     auto window = OpenWindow();
     QApplication::processEvents();
     EXPECT_TRUE(window->ProcessPathUnreadable());
