@@ -80,6 +80,14 @@ TEST_F(RealDriverTest, AGoodFileIsStoredAndAFailedOneSetAsideWithItsNote)
     EXPECT_EQ(window->CellText(1, 0), "window_bad.gps");
     EXPECT_EQ(window->CellText(1, 3), "Employee not found");
 
+    // Processed again from there it fails again: it stays, with its note.
+    window->PickRow(1);
+    Click(window.get(), "cmdNow");
+    ASSERT_EQ(window->FileRowCount(), 1);
+    EXPECT_EQ(window->CellText(1, 0), "window_bad.gps");
+    EXPECT_EQ(window->CellText(1, 3), "Employee not found");
+    EXPECT_EQ(Count("Extra2"), 1);
+
     // Deleting it from there takes its note along.
     window->PickRow(1);
     Click(window.get(), "cmdDelete");
