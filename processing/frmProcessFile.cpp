@@ -532,6 +532,7 @@ void frmProcessFile::cmdNow_Click()
         m_cmdRefresh->setEnabled(false);
         m_chkAll->setEnabled(false);
         m_fraLocator->setEnabled(false);
+        m_cmdRelocate->setEnabled(false);
 
         const QString folder = ViewFolder();
         gbContinueProcessing = true;
@@ -581,6 +582,7 @@ void frmProcessFile::cmdNow_Click()
     m_cmdRefresh->setEnabled(true);
     m_chkAll->setEnabled(FileRowCount() > 0);
     m_fraLocator->setEnabled(true);
+    m_cmdRelocate->setEnabled(!ResubmitView());
     gbContinueProcessing = false;
     m_running = false;
 

@@ -285,6 +285,7 @@ TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
         window->PickRow(2);
         EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
         EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+        EXPECT_FALSE(Enabled(window.get(), "cmdRelocate"));
         window->cmdNow_Click();
         window->cmdDelete_Click();
         window->OptLocator_Click(1);
@@ -299,6 +300,7 @@ TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
     EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(window->IsRunning());
+    EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
 }
 
 TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
