@@ -6,7 +6,6 @@
 #include <memory>
 
 namespace procdb {
-void ClearError();
 namespace {
 db::cDatabase* gStatementsDb = nullptr;
 QHash<QString, std::shared_ptr<db::cStatement>> gStatements;
@@ -17,6 +16,68 @@ void Fail(long no, const QString& text)
 {
     gErrNo = no != 0 ? no : db::kErrOther;
     gErrText = text;
+}
+
+// Resets the statement and binds params; nullptr after a failure.
+db::cStatement* Ready(db::cStatement* st, const db::Params& params)
+{
+    st->Reset();
+    st->ClearBindings();
+    if (!st->BindAll(params)) {
+        Fail(st->LastErrorNumber(), st->LastErrorText());
+        return nullptr;
+    }
+    return st;
+}
+
+// The kept statement of this text, prepared on first use.
+std::shared_ptr<db::cStatement> Kept(const QString& sql)
+{
+    db::cDatabase* d = Db();
+    if (!d) {
+        Fail(db::kErrCantOpen, QStringLiteral("The database is not open."));
+        return nullptr;
+    }
+    if (d != gStatementsDb) {
+        gStatements.clear();
+        gStatementsDb = d;
+    }
+    auto it = gStatements.find(sql);
+    if (it != gStatements.end())
+        return it.value();
+    std::shared_ptr<db::cStatement> st(d->Prepare(sql).release());
+    if (!st) {
+        Fail(d->LastErrorNumber(), d->LastErrorText());
+        return nullptr;
+    }
+    gStatements.insert(sql, st);
+    return st;
+}
+
+int FirstOf(db::cStatement* st)
+{
+    if (!st)
+        return -1;
+    if (st->Step())
+        return 1;
+    if (st->Done())
+        return 0;
+    Fail(st->LastErrorNumber(), st->LastErrorText());
+    return -1;
+}
+
+bool RunOf(db::cStatement* st)
+{
+    if (!st)
+        return false;
+    while (st->Step()) {
+    }
+    if (!st->Done()) {
+        Fail(st->LastErrorNumber(), st->LastErrorText());
+        return false;
+    }
+    st->Reset();
+    return true;
 }
 }  // namespace
 
@@ -30,60 +91,42 @@ db::cDatabase* Db()
 db::cStatement* Bind(const QString& sql, const db::Params& params)
 {
     ClearError();
-    db::cDatabase* d = Db();
-    if (!d) {
-        Fail(db::kErrCantOpen, QStringLiteral("The database is not open."));
-        return nullptr;
+    const std::shared_ptr<db::cStatement> st = Kept(sql);
+    return st ? Ready(st.get(), params) : nullptr;
+}
+
+db::cStatement* Bind(Query& query, const db::Params& params)
+{
+    ClearError();
+    std::shared_ptr<db::cStatement> st = query.statement.lock();
+    if (!st || query.owner != Db()) {
+        st = Kept(query.sql);
+        query.statement = st;
+        query.owner = st ? gStatementsDb : nullptr;
     }
-    if (d != gStatementsDb) {
-        gStatements.clear();
-        gStatementsDb = d;
-    }
-    auto it = gStatements.find(sql);
-    if (it == gStatements.end()) {
-        std::shared_ptr<db::cStatement> st(d->Prepare(sql).release());
-        if (!st) {
-            Fail(d->LastErrorNumber(), d->LastErrorText());
-            return nullptr;
-        }
-        it = gStatements.insert(sql, st);
-    }
-    db::cStatement* st = it.value().get();
-    st->Reset();
-    st->ClearBindings();
-    if (!st->BindAll(params)) {
-        Fail(st->LastErrorNumber(), st->LastErrorText());
-        return nullptr;
-    }
-    return st;
+    return st ? Ready(st.get(), params) : nullptr;
 }
 
 int First(db::cStatement*& st, const QString& sql, const db::Params& params)
 {
     st = Bind(sql, params);
-    if (!st)
-        return -1;
-    if (st->Step())
-        return 1;
-    if (st->Done())
-        return 0;
-    Fail(st->LastErrorNumber(), st->LastErrorText());
-    return -1;
+    return FirstOf(st);
+}
+
+int First(db::cStatement*& st, Query& query, const db::Params& params)
+{
+    st = Bind(query, params);
+    return FirstOf(st);
 }
 
 bool Run(const QString& sql, const db::Params& params)
 {
-    db::cStatement* st = Bind(sql, params);
-    if (!st)
-        return false;
-    while (st->Step()) {
-    }
-    if (!st->Done()) {
-        Fail(st->LastErrorNumber(), st->LastErrorText());
-        return false;
-    }
-    st->Reset();
-    return true;
+    return RunOf(Bind(sql, params));
+}
+
+bool Run(Query& query, const db::Params& params)
+{
+    return RunOf(Bind(query, params));
 }
 
 qint64 NextKey(const QString& table, const QString& column)

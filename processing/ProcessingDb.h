@@ -4,6 +4,7 @@
 #include "platform/db/cDatabase.h"
 
 #include <QString>
+#include <memory>
 
 namespace procdb {
 
@@ -13,6 +14,18 @@ db::cDatabase* Db();
 // A prepared statement for this text on the current connection, reset and
 // bound to params; nullptr when it cannot be prepared (see LastError()).
 db::cStatement* Bind(const QString& sql, const db::Params& params);
+
+// A statement text with its prepared statement kept at the call site, so a
+// hot path skips the search of the statement cache.
+struct Query {
+    explicit Query(QString text) : sql(std::move(text)) {}
+    QString sql;
+    db::cDatabase* owner = nullptr;
+    std::weak_ptr<db::cStatement> statement;
+};
+db::cStatement* Bind(Query& query, const db::Params& params);
+int First(db::cStatement*& st, Query& query, const db::Params& params);
+bool Run(Query& query, const db::Params& params);
 
 // Runs a query and stands on its first row: 1 a row, 0 no row, -1 failure.
 int First(db::cStatement*& st, const QString& sql, const db::Params& params);

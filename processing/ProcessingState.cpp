@@ -1,5 +1,7 @@
 #include "processing/ProcessingState.h"
 
+#include "processing/TrackWriters.h"
+
 GpsPoint gGpsPoint;
 GpsPoint gPreviousPoint;
 EvmReading gEvmReading;
@@ -123,6 +125,7 @@ void LoadLineFields(const QStringList& fields)
 
 void ResetProcessingState()
 {
+    ForgetNewTracks();
     ResetPreviousPoint();
     ResetLineFields();
     gbKillFile = false;

@@ -72,9 +72,7 @@ long KillFileStop()
 
 bool ReadNumber(const QString& text, double& value)
 {
-    bool ok = false;
-    value = text.trimmed().toDouble(&ok);
-    return ok;
+    return ParseNumber(text, value);
 }
 
 bool IsWhole(double value)
@@ -84,8 +82,7 @@ bool IsWhole(double value)
 
 double ToDecimalDegrees(double value)
 {
-    const double d = ConvStr2LatLonDownload(NumberText(std::fabs(value)));
-    return value < 0 ? -d : d;
+    return DecimalDegreesOf(value);
 }
 
 void WidenDownloadPeriod(const QString& date, const QString& time)

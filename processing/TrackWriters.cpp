@@ -8,7 +8,19 @@
 #include "core/COM_DBValues.h"
 #include "core/KorvinMapper.h"
 
+#include <QHash>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace {
+
+// Tracks this pass added, with the latest moment written to each: a point
+// later than that cannot have a stored twin, so it needs no lookup.
+struct NewTrack {
+    qlonglong lastStamp = -1;
+};
+QHash<long, NewTrack> gNewTracks;
 
 QVariant OrNull(bool present, const QVariant& value)
 {
@@ -36,30 +48,39 @@ long WritePoint(long trackId)
     const GpsPoint& p = gGpsPoint;
     const qlonglong date = p.RCVDate.toLongLong();
     const qlonglong time = p.RCVTime.toLongLong();
-    db::cStatement* st = nullptr;
-    const int dup = procdb::First(st,
-        QStringLiteral("SELECT 1 FROM GPSCoordinates WHERE TrackID = ? AND RCVDate = ? AND RCVTime = ? "
-                       "AND Longitude = ? AND Latitude = ? LIMIT 1"),
-        {qlonglong(trackId), date, time, p.Longitude, p.Latitude});
-    if (st)
-        st->Reset();
-    if (dup < 0)
-        return WriteFailed(QStringLiteral("Point lookup"));
-    if (dup == 1)
-        return 0;
+    const qlonglong stamp = date * 1000000 + time;
+    auto fresh = gNewTracks.find(trackId);
+    if (fresh == gNewTracks.end() || stamp <= fresh->lastStamp) {
+        static procdb::Query lookup(QStringLiteral(
+            "SELECT 1 FROM GPSCoordinates WHERE TrackID = ? AND RCVDate = ? AND RCVTime = ? "
+            "AND Longitude = ? AND Latitude = ? LIMIT 1"));
+        db::cStatement* st = nullptr;
+        const int dup = procdb::First(st, lookup, {qlonglong(trackId), date, time, p.Longitude, p.Latitude});
+        if (st)
+            st->Reset();
+        if (dup < 0)
+            return WriteFailed(QStringLiteral("Point lookup"));
+        if (dup == 1)
+            return 0;
+    }
     if (p.Longitude == 0.0) { LogRefusedOnce(NumberText(p.Longitude)); return 0; }
     if (p.Latitude == 0.0) { LogRefusedOnce(NumberText(p.Latitude)); return 0; }
     if (p.RCVTime.isEmpty() || p.RCVDate.isEmpty() || p.PowerOnOFF.isEmpty()) {
         LogRefusedOnce(QString());
         return 0;
     }
-    const bool ok = procdb::Run(
-        QStringLiteral("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVTime, RCVDate, "
-                       "Speed, TimeDeviation, PowerOnOFF, TrackStartStop) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+    static procdb::Query insert(QStringLiteral(
+        "INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVTime, RCVDate, "
+        "Speed, TimeDeviation, PowerOnOFF, TrackStartStop) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    const bool ok = procdb::Run(insert,
         {qlonglong(trackId), qlonglong(gDownload.DownloadID), p.Longitude, p.Latitude, time, date,
          OrNull(p.Speed > -1, p.Speed), qlonglong(p.TimeDeviation), p.PowerOnOFF,
          p.TrackStartStop.isEmpty() ? QStringLiteral("NA") : p.TrackStartStop});
-    return ok ? 0 : WriteFailed(QStringLiteral("GPSCoordinates"));
+    if (!ok)
+        return WriteFailed(QStringLiteral("GPSCoordinates"));
+    if (fresh != gNewTracks.end() && stamp > fresh->lastStamp)
+        fresh->lastStamp = stamp;
+    return 0;
 }
 
 long WriteReading(long monitorId, long vehicle, long employee, long trackId)
@@ -197,7 +218,13 @@ long GetExistingTrackId(long vehicle, long employee, const QString& trackingDate
                      {key, qlonglong(employee), qlonglong(vehicle), date,
                       giEvmFile ? QVariant(QStringLiteral("1")) : QVariant()}))
         return fail();
+    gNewTracks.insert(static_cast<long>(key), NewTrack{});
     return static_cast<long>(key);
+}
+
+void ForgetNewTracks()
+{
+    gNewTracks.clear();
 }
 
 long WriteToDatabase(bool isReading, long monitorId, long vehicle, long employee, long trackId)
@@ -215,22 +242,70 @@ long WriteToDatabase(bool isReading, long monitorId, long vehicle, long employee
     return isReading ? WriteReading(monitorId, vehicle, employee, trackId) : WritePoint(trackId);
 }
 
+namespace {
+
+// Degrees and minutes of a DDMM.MMMM text: the characters before the two
+// digits ahead of the dot are degrees, the rest minutes; with the dot at
+// position 3 or earlier (or none) the first two characters are degrees.
+bool DegreesOfText(const char* text, size_t size, double& result)
+{
+    const char* end = text + size;
+    const char* dot = std::find(text, end, '.');
+    const size_t p = dot == end ? 0 : static_cast<size_t>(dot - text) + 1;
+    double degrees = 0.0, minutes = 0.0;
+    auto read = [](const char* from, const char* to, double& v) {
+        if (from < to && *from == '+')
+            ++from;
+        const auto r = std::from_chars(from, to, v);
+        return r.ec == std::errc() && r.ptr == to && from != to;
+    };
+    if (p <= 3) {
+        if (!read(text, text + std::min<size_t>(2, size), degrees))
+            return false;
+    } else if (!read(text, text + (p - 3), degrees) || !read(text + (p - 3), end, minutes)) {
+        return false;
+    }
+    result = degrees + minutes / 60.0;
+    return true;
+}
+
+}  // namespace
+
+bool ParseNumber(QStringView text, double& value)
+{
+    text = text.trimmed();
+    char buf[64] = {};
+    if (text.isEmpty() || text.size() >= static_cast<qsizetype>(sizeof buf))
+        return false;
+    size_t n = 0;
+    for (QChar c : text) {
+        if (c.unicode() > 127)
+            return false;
+        buf[n++] = static_cast<char>(c.unicode());
+    }
+    const char* from = buf;
+    const char* to = buf + n;
+    if (*from == '+')
+        ++from;
+    if (from == to)
+        return false;
+    const auto r = std::from_chars(from, to, value);
+    return r.ec == std::errc() && r.ptr == to;
+}
+
+double DecimalDegreesOf(double value)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::general, 15);
+    double d = 0.0;
+    if (r.ec != std::errc() || !DegreesOfText(buf, static_cast<size_t>(r.ptr - buf), d))
+        return 0.0;
+    return value < 0 ? -d : d;
+}
+
 double ConvStr2LatLonDownload(const QString& text)
 {
-    const int p = text.indexOf(QLatin1Char('.')) + 1;  // 1-based, 0 when none
-    bool ok = false;
-    double degrees = 0.0, minutes = 0.0;
-    if (p <= 3) {
-        degrees = text.left(2).toDouble(&ok);
-        if (!ok)
-            return 0.0;
-    } else {
-        degrees = text.left(p - 3).toDouble(&ok);
-        if (!ok)
-            return 0.0;
-        minutes = text.mid(p - 3).toDouble(&ok);
-        if (!ok)
-            return 0.0;
-    }
-    return degrees + minutes / 60.0;
+    const QByteArray latin = text.toLatin1();
+    double d = 0.0;
+    return DegreesOfText(latin.constData(), static_cast<size_t>(latin.size()), d) ? d : 0.0;
 }

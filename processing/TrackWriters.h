@@ -13,6 +13,10 @@ long WriteDownloadInfo(long userId, long vehicle, long employee);
 // deletion with -99); -1 after an error (logged).
 long GetExistingTrackId(long vehicle, long employee, const QString& trackingDate);
 
+// Forgets the tracks the writer added (their rows go with a rolled-back
+// pass); called before every pass.
+void ForgetNewTracks();
+
 // Stores gGpsPoint (isReading false) or gEvmReading (true, monitorId the
 // monitor found for it) in track trackId, unless the same point is stored
 // already or a value is refused. 0 when stored or passed by; -1 when the
@@ -23,5 +27,14 @@ long WriteToDatabase(bool isReading, long monitorId, long vehicle, long employee
 // 0 for a text that is not a number.
 double ConvStr2LatLonDownload(const QString& text);
 
-// Decimal text of a number as the interpreter passes coordinates around.
+// Decimal text of a number as the interpreter passes coordinates around
+// (15 significant digits).
 QString NumberText(double value);
+
+// The number a field reads as (blanks around allowed); false when it does
+// not read as one. Quick: a tracker file has millions of these.
+bool ParseNumber(QStringView text, double& value);
+
+// ConvStr2LatLonDownload of the decimal text of a value's magnitude, with
+// the value's sign; without building a QString.
+double DecimalDegreesOf(double value);
