@@ -1,6 +1,7 @@
 // The database-creation tool: a new file is a ready database (schema,
 // password hash, catalogue, first administrator); nothing is overwritten
 // and a failed run leaves no file.
+#include "core/COM_SECURITY.h"
 #include "platform/db/cDatabase.h"
 #include "tests/support/TestSupport.h"
 #include "tools/makedb/MakeDatabase.h"
@@ -56,6 +57,10 @@ TEST(MakeDatabase, MakesAReadyDatabase)
     const QString stored = One(spec.path, "SELECT Password FROM UserNames");
     EXPECT_TRUE(VerifyHash(stored, QStringLiteral("s3cret word")));
     EXPECT_FALSE(VerifyHash(stored, QStringLiteral("S3cret word")));
+    // The login check takes it as a new-style stored password.
+    bool legacy = true;
+    EXPECT_TRUE(CheckUserPassword(stored, QStringLiteral("s3cret word"), &legacy));
+    EXPECT_FALSE(legacy);
     EXPECT_EQ(One(spec.path, "SELECT count(*) FROM StatesAndProvinces"), "70");
     EXPECT_EQ(One(spec.path, "PRAGMA user_version"), "1");
 }
@@ -90,14 +95,6 @@ TEST(MakeDatabase, RefusesWithoutTouchingAnything)
         EXPECT_EQ(QFileInfo::exists(spec.path), existed) << c.name;
     }
     EXPECT_EQ(ws.ReadFile("existing.db"), QByteArray("keep me"));
-}
-
-TEST(MakeDatabase, UserPasswordHashIsTheLibsodiumForm)
-{
-    const QString hash = HashUserPassword(QStringLiteral("admin"));
-    EXPECT_TRUE(hash.startsWith(QLatin1String("$argon2")));
-    EXPECT_TRUE(VerifyHash(hash, QStringLiteral("admin")));
-    EXPECT_NE(HashUserPassword(QStringLiteral("admin")), hash);  // salted
 }
 
 // The program as the demo script runs it.

@@ -1,12 +1,12 @@
 #include "tools/makedb/MakeDatabase.h"
 
+#include "core/COM_SECURITY.h"
 #include "dbupdate/CatalogueUpdate.h"
 #include "platform/db/cDatabase.h"
 #include "schema/ShippedSchema.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <sodium.h>
 #include <sqlite3.h>
 
 namespace {
@@ -63,17 +63,6 @@ QString FillDatabase(const NewDatabaseSpec& spec)
 }
 
 }  // namespace
-
-QString HashUserPassword(const QString& password)
-{
-    if (sodium_init() < 0) return QString();
-    const QByteArray bytes = password.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return QString();
-    return QString::fromLatin1(hash);
-}
 
 QString MakeDatabase(const NewDatabaseSpec& spec)
 {

@@ -6,12 +6,9 @@
 struct NewDatabaseSpec {
     QString path;            // the new file; an existing file is refused
     QString adminName;       // first administrator's user name
-    QString adminPassword;   // stored as a libsodium crypto_pwhash_str hash
+    QString adminPassword;   // stored in the form the login check accepts
     QString databasePassword;
 };
 
 // Returns "" on success, else what went wrong. A failed run leaves no file.
 QString MakeDatabase(const NewDatabaseSpec& spec);
-
-// Stored form of a user password that the login check accepts.
-QString HashUserPassword(const QString& password);
