@@ -326,6 +326,30 @@ TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
     EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
 }
 
+TEST_F(WindowTest, CloseAfterStopWaitsForTheFileInHand)
+{
+    for (const char* name : {"1.fp", "2.fp", "3.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    bool visibleAfterClose = false;
+    onFile = [&](const QString& name, ProcessingProgress*) {
+        if (name != "1.fp") return;
+        Click(window.get(), "cmdClose");  // "Stop"
+        Click(window.get(), "cmdClose");  // now "Close"
+        visibleAfterClose = window->isVisible();
+    };
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    EXPECT_TRUE(visibleAfterClose);  // processing still writes into it
+    EXPECT_EQ(processed, (std::vector<QString>{"1.fp"}));
+    EXPECT_FALSE(QFileInfo::exists(processPath + "1.fp"));
+    EXPECT_TRUE(QFileInfo::exists(processPath + "2.fp"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsRunning());
+    EXPECT_EQ(gsResultCode, "0");
+    ASSERT_FALSE(mainWindow.calls.empty());
+    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+}
+
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)
 {
     MakeFile(processPath, "a.fp");
