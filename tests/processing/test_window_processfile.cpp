@@ -305,49 +305,39 @@ TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
 
 TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
 {
-    for (const char* name : {"a.fp", "b.fp", "c.fp"}) MakeFile(processPath, name);
-    auto window = OpenWindow();
-    bool visibleAfterClose = false;
-    onFile = [&](const QString& name, ProcessingProgress*) {
-        if (name != "a.fp") return;
-        window->close();  // the window's own close box
-        visibleAfterClose = window->isVisible();
+    // The window's own close box, and the Close button after Stop.
+    const std::vector<std::function<void(frmProcessFile&)>> ways = {
+        [](frmProcessFile& w) { w.close(); },
+        [](frmProcessFile& w) {
+            Click(&w, "cmdClose");  // "Stop"
+            Click(&w, "cmdClose");  // now "Close"
+        },
     };
-    Click(window.get(), "ChkALL");
-    Click(window.get(), "cmdNow");
-    EXPECT_TRUE(visibleAfterClose);
-    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
-    EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
-    EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(gbContinueProcessing);
-    EXPECT_EQ(gsResultCode, "0");
-    ASSERT_FALSE(mainWindow.calls.empty());
-    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
-}
-
-TEST_F(WindowTest, CloseAfterStopWaitsForTheFileInHand)
-{
-    for (const char* name : {"1.fp", "2.fp", "3.fp"}) MakeFile(processPath, name);
-    auto window = OpenWindow();
-    bool visibleAfterClose = false;
-    onFile = [&](const QString& name, ProcessingProgress*) {
-        if (name != "1.fp") return;
-        Click(window.get(), "cmdClose");  // "Stop"
-        Click(window.get(), "cmdClose");  // now "Close"
-        visibleAfterClose = window->isVisible();
-    };
-    Click(window.get(), "ChkALL");
-    Click(window.get(), "cmdNow");
-    EXPECT_TRUE(visibleAfterClose);  // processing still writes into it
-    EXPECT_EQ(processed, (std::vector<QString>{"1.fp"}));
-    EXPECT_FALSE(QFileInfo::exists(processPath + "1.fp"));
-    EXPECT_TRUE(QFileInfo::exists(processPath + "2.fp"));
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->IsRunning());
-    EXPECT_EQ(gsResultCode, "0");
-    ASSERT_FALSE(mainWindow.calls.empty());
-    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+    for (size_t way = 0; way < ways.size(); ++way) {
+        SCOPED_TRACE(way);
+        processed.clear();
+        mainWindow.calls.clear();
+        for (const char* name : {"a.fp", "b.fp", "c.fp"}) MakeFile(processPath, name);
+        auto window = OpenWindow();
+        bool visibleAfterClose = false;
+        onFile = [&](const QString& name, ProcessingProgress*) {
+            if (name != "a.fp") return;
+            ways[way](*window);
+            visibleAfterClose = window->isVisible();  // processing still writes into it
+        };
+        Click(window.get(), "ChkALL");
+        Click(window.get(), "cmdNow");
+        EXPECT_TRUE(visibleAfterClose);
+        EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+        EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
+        EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->IsRunning());
+        EXPECT_FALSE(gbContinueProcessing);
+        EXPECT_EQ(gsResultCode, "0");
+        ASSERT_FALSE(mainWindow.calls.empty());
+        EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+    }
 }
 
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)
