@@ -107,9 +107,14 @@ TEST_F(WindowTest, AProcessingFolderThatCannotBeMadeIsReported)
     EXPECT_EQ(boxes.shown[0].prompt, "Please check the processing directory paths!  There is an invalid path specified");
     EXPECT_EQ(boxes.shown[0].style, vbInformation);
     EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
-    // The window stays open with what was done.
+    // The window stays open with what was done, offering nothing to process.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->CellText(0, 0), "Name");
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "ChkALL"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
 }
 
 TEST_F(WindowTest, AnUnreadableProcessingFolderClosesTheWindowOnShowing)
