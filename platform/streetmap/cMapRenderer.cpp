@@ -1,0 +1,487 @@
+#include "platform/streetmap/cMapRenderer.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace streetmap {
+namespace {
+
+struct RoadStyle {
+    QColor Fill;
+    QColor Casing;
+    double Metres;
+    double MinPx;
+};
+
+RoadStyle StyleOf(eShapeKind kind, bool highlightMajor)
+{
+    if (!highlightMajor && IsMajorHighway(kind)) kind = eShapeKind::Tertiary;
+    switch (kind) {
+    case eShapeKind::Motorway: return {QColor(0xe8, 0x92, 0xa2), QColor(0xdc, 0x2a, 0x67), 20, 2.6};
+    case eShapeKind::Trunk: return {QColor(0xf9, 0xb2, 0x9c), QColor(0xc8, 0x4e, 0x2f), 18, 2.3};
+    case eShapeKind::Primary: return {QColor(0xfc, 0xd6, 0xa4), QColor(0xa0, 0x6b, 0x00), 16, 2.0};
+    case eShapeKind::Secondary: return {QColor(0xf7, 0xfa, 0xbf), QColor(0x70, 0x7d, 0x05), 14, 1.6};
+    case eShapeKind::Tertiary: return {QColor(0xff, 0xff, 0xff), QColor(0x8f, 0x8f, 0x8f), 12, 1.3};
+    case eShapeKind::Residential:
+    case eShapeKind::Unclassified: return {QColor(0xff, 0xff, 0xff), QColor(0xb0, 0xb0, 0xb0), 10, 1.0};
+    case eShapeKind::Service: return {QColor(0xff, 0xff, 0xff), QColor(0xc0, 0xc0, 0xc0), 6, 0.7};
+    default: return {QColor(0xb0, 0x80, 0x60), QColor(), 2, 0.7};
+    }
+}
+
+double PixelWidth(const RoadStyle& s, const cMapProjection& view)
+{
+    return std::clamp(s.Metres / view.MetresPerPixel(), s.MinPx, 40.0);
+}
+
+const QColor kWater(0xaa, 0xd3, 0xdf);
+const QColor kWaterLine(0x6b, 0xa8, 0xc4);
+const QColor kPark(0xc8, 0xfa, 0xcc);
+const QColor kAirport(0xe9, 0xe7, 0xe2);
+const QColor kLandmark(0xf2, 0xda, 0xd9);
+const QColor kCountyLine(0x9e, 0x6a, 0xb5);
+const QColor kText(0x33, 0x33, 0x33);
+
+struct Visible {
+    const cMapDataSet* Data;
+    uint32_t Shape;
+};
+
+class cPainterJob {
+public:
+    cPainterJob(QPainter& p, const cMapProjection& v, const MapLayers& l) : P(p), View(v), Layers(l)
+    {
+        Lod = cMapDataSet::LodForDegreesPerPixel(View.DegreesPerPixel());
+        Extent = View.Extent();
+        const double pad = View.DegreesPerPixel() * 40.0;
+        Query = {Extent.MinX - pad, Extent.MinY - pad, Extent.MaxX + pad, Extent.MaxY + pad};
+    }
+
+    void Collect(const MapDataList& data)
+    {
+        std::vector<uint32_t> ids;
+        for (const auto& d : data) {
+            for (int band = 0; band < kBandCount; ++band) {
+                if (View.WidthMiles() > cMapDataSet::BandMaxWidthMiles(band)) continue;
+                ids.clear();
+                d->ShapesIn(Query, band, ids);
+                for (uint32_t id : ids) {
+                    const MapShape& s = d->Shapes[id];
+                    if (!Wanted(s.Kind)) continue;
+                    // Shapes smaller than a pixel add nothing at this zoom.
+                    if (IsArea(s.Kind) && std::max(s.Box.Width(), s.Box.Height()) < View.DegreesPerPixel()) continue;
+                    Items.push_back({d.get(), id});
+                }
+            }
+        }
+        std::stable_sort(Items.begin(), Items.end(), [](const Visible& a, const Visible& b) {
+            return a.Data->Shapes[a.Shape].Kind < b.Data->Shapes[b.Shape].Kind;
+        });
+    }
+
+    bool Wanted(eShapeKind k) const
+    {
+        switch (k) {
+        case eShapeKind::CountyArea:
+        case eShapeKind::CountyLine: return Layers.Counties;
+        case eShapeKind::AirportArea:
+        case eShapeKind::Runway: return Layers.Airports;
+        case eShapeKind::LandmarkArea: return Layers.Landmarks;
+        case eShapeKind::WaterArea:
+        case eShapeKind::River:
+        case eShapeKind::Stream:
+        case eShapeKind::Canal: return Layers.LakesRivers;
+        default: return true;
+        }
+    }
+
+    QPolygonF Polygon(const cMapDataSet& d, const MapShape& s, uint32_t part, int lod) const
+    {
+        const MapPart& mp = d.Parts[s.LodFirstPart[lod] + part];
+        QPolygonF poly;
+        poly.reserve(static_cast<int>(mp.Count));
+        QPointF last(-1e9, -1e9);
+        for (uint32_t i = 0; i < mp.Count; ++i) {
+            const MapPoint& pt = d.Points[mp.First + i];
+            const QPointF q = View.ToPixel(pt.X, pt.Y);
+            if (std::fabs(q.x() - last.x()) + std::fabs(q.y() - last.y()) < 0.4 && i + 1 < mp.Count) continue;
+            poly.append(q);
+            last = q;
+        }
+        return poly;
+    }
+
+    int LodFor(const MapShape& s) const
+    {
+        int lod = Lod;
+        while (lod > 0 && s.LodPartCount[lod] == 0) --lod;
+        return lod;
+    }
+
+    void DrawAreas()
+    {
+        for (const Visible& v : Items) {
+            const MapShape& s = v.Data->Shapes[v.Shape];
+            if (!IsArea(s.Kind)) continue;
+            const int lod = LodFor(s);
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            for (uint32_t k = 0; k < s.LodPartCount[lod]; ++k) path.addPolygon(Polygon(*v.Data, s, k, lod));
+            ++Stats.Shapes;
+            switch (s.Kind) {
+            case eShapeKind::CountyArea: {
+                // Neighbouring counties get alternating tints.
+                static const QColor tints[] = {QColor(0xf4, 0xee, 0xf7), QColor(0xf7, 0xf1, 0xe6), QColor(0xee, 0xf4, 0xf0)};
+                P.fillPath(path, tints[v.Shape % 3]);
+                QPen pen(kCountyLine, 1.6, Qt::DashDotLine);
+                P.strokePath(path, pen);
+                break;
+            }
+            case eShapeKind::Park: P.fillPath(path, kPark); break;
+            case eShapeKind::AirportArea:
+                P.fillPath(path, kAirport);
+                P.strokePath(path, QPen(QColor(0xb0, 0xa8, 0xa0), 1.0));
+                break;
+            case eShapeKind::LandmarkArea: P.fillPath(path, kLandmark); break;
+            case eShapeKind::WaterArea:
+                P.fillPath(path, kWater);
+                P.strokePath(path, QPen(kWaterLine, 0.8));
+                break;
+            default: break;
+            }
+        }
+    }
+
+    void StrokeShape(const Visible& v, const QPen& pen)
+    {
+        const MapShape& s = v.Data->Shapes[v.Shape];
+        const int lod = LodFor(s);
+        P.setPen(pen);
+        for (uint32_t k = 0; k < s.LodPartCount[lod]; ++k) P.drawPolyline(Polygon(*v.Data, s, k, lod));
+    }
+
+    void DrawLines()
+    {
+        P.setBrush(Qt::NoBrush);
+        for (const Visible& v : Items) {
+            const MapShape& s = v.Data->Shapes[v.Shape];
+            if (IsArea(s.Kind) || IsRoad(s.Kind)) continue;
+            ++Stats.Shapes;
+            switch (s.Kind) {
+            case eShapeKind::River:
+                StrokeShape(v, QPen(kWaterLine, std::clamp(30.0 / View.MetresPerPixel(), 1.5, 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                break;
+            case eShapeKind::Canal:
+            case eShapeKind::Stream:
+                StrokeShape(v, QPen(kWaterLine, std::clamp(6.0 / View.MetresPerPixel(), 0.8, 5.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                break;
+            case eShapeKind::Runway:
+                StrokeShape(v, QPen(QColor(0xbb, 0xbb, 0xcc), std::clamp(45.0 / View.MetresPerPixel(), 2.0, 30.0), Qt::SolidLine, Qt::FlatCap));
+                break;
+            case eShapeKind::Rail: {
+                const double w = 2.0;
+                StrokeShape(v, QPen(QColor(0x70, 0x70, 0x70), w + 1.0));
+                QPen dash(Qt::white, w - 0.5, Qt::CustomDashLine, Qt::FlatCap);
+                dash.setDashPattern({4, 4});
+                StrokeShape(v, dash);
+                break;
+            }
+            case eShapeKind::CountyLine: StrokeShape(v, QPen(kCountyLine, 1.6, Qt::DashDotLine)); break;
+            case eShapeKind::StateLine: StrokeShape(v, QPen(QColor(0x8c, 0x4f, 0xa8), 2.5, Qt::DashDotDotLine)); break;
+            default: break;
+            }
+        }
+    }
+
+    void DrawRoads()
+    {
+        // Casings of every road first, then the fills, so crossings join.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Visible& v : Items) {
+                const MapShape& s = v.Data->Shapes[v.Shape];
+                if (!IsRoad(s.Kind)) continue;
+                const RoadStyle style = StyleOf(s.Kind, Layers.MajorHighways);
+                const double w = PixelWidth(style, View);
+                if (s.Kind == eShapeKind::Path) {
+                    if (pass == 1) {
+                        QPen pen(style.Fill, w, Qt::DashLine, Qt::FlatCap);
+                        StrokeShape(v, pen);
+                    }
+                    continue;
+                }
+                if (pass == 0) {
+                    if (w >= 1.5) StrokeShape(v, QPen(style.Casing, w + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                    else StrokeShape(v, QPen(style.Casing, w + 0.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                } else {
+                    ++Stats.Shapes;
+                    if (w >= 1.5) StrokeShape(v, QPen(style.Fill, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                }
+            }
+        }
+    }
+
+    bool Reserve(const QRectF& r)
+    {
+        const QRectF grown = r.adjusted(-2, -2, 2, 2);
+        for (const QRectF& o : Taken)
+            if (o.intersects(grown)) return false;
+        Taken.push_back(grown);
+        return true;
+    }
+
+    void DrawLineLabels()
+    {
+        if (View.WidthMiles() > 2.5) return;
+        QFont font = P.font();
+        font.setPointSizeF(7.5);
+        QFont water = font;
+        water.setItalic(true);
+        for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+            const MapShape& s = it->Data->Shapes[it->Shape];
+            const bool road = IsRoad(s.Kind) && s.Kind != eShapeKind::Path;
+            const bool river = s.Kind == eShapeKind::River || s.Kind == eShapeKind::Canal || s.Kind == eShapeKind::Stream;
+            if ((!road && !river) || s.Name < 0 || s.LodPartCount[0] == 0) continue;
+            const QString& name = it->Data->NameOf(s.Name);
+            const QFont& f = road ? font : water;
+            const QFontMetricsF fm(f);
+            const double textW = fm.horizontalAdvance(name);
+            const QPolygonF poly = Polygon(*it->Data, s, 0, LodFor(s));
+            int best = -1;
+            double bestLen = 0.0;
+            for (int i = 0; i + 1 < poly.size(); ++i) {
+                const QPointF d = poly[i + 1] - poly[i];
+                const double len = std::hypot(d.x(), d.y());
+                const QPointF mid = (poly[i] + poly[i + 1]) / 2.0;
+                if (len > bestLen && mid.x() > 0 && mid.y() > 0 && mid.x() < View.WidthPx() && mid.y() < View.HeightPx()) {
+                    bestLen = len;
+                    best = i;
+                }
+            }
+            if (best < 0 || bestLen < textW + 10.0) continue;
+            const QPointF a = poly[best], b = poly[best + 1];
+            double angle = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / 3.14159265358979323846;
+            if (angle > 90.0) angle -= 180.0;
+            if (angle < -90.0) angle += 180.0;
+            const QPointF mid = (a + b) / 2.0;
+            const double r = textW / 2.0 + 2.0;
+            const double rad = angle * 3.14159265358979323846 / 180.0;
+            const double ex = std::fabs(std::cos(rad)) * r + 5, ey = std::fabs(std::sin(rad)) * r + 5;
+            if (!Reserve(QRectF(mid.x() - ex, mid.y() - ey, 2 * ex, 2 * ey))) continue;
+            P.save();
+            P.translate(mid);
+            P.rotate(angle);
+            P.setFont(f);
+            QPainterPath text;
+            text.addText(-textW / 2.0, fm.ascent() / 2.0 - 1.0, f, name);
+            P.strokePath(text, QPen(QColor(255, 255, 255, 220), 2.5));
+            P.fillPath(text, road ? kText : QColor(0x1a, 0x5a, 0x8a));
+            P.restore();
+            ++Stats.Labels;
+        }
+    }
+
+    void DrawHalo(const QString& text, QPointF at, const QFont& font, const QColor& colour)
+    {
+        QPainterPath path;
+        path.addText(at, font, text);
+        P.strokePath(path, QPen(QColor(255, 255, 255, 230), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        P.fillPath(path, colour);
+    }
+
+    bool PlaceWanted(const MapPlace& p) const
+    {
+        const double w = View.WidthMiles();
+        switch (p.Kind) {
+        case ePlaceKind::City: return true;
+        case ePlaceKind::Town: return Layers.SmallCities && w <= 120.0;
+        case ePlaceKind::Village: return Layers.SmallCities && w <= 25.0;
+        case ePlaceKind::Hamlet:
+        case ePlaceKind::Suburb: return Layers.SmallCities && w <= 6.0;
+        case ePlaceKind::Airport: return Layers.Airports && w <= 60.0;
+        case ePlaceKind::Landmark: return Layers.Landmarks && w <= 4.0;
+        }
+        return false;
+    }
+
+    void DrawPlaces(const MapDataList& data)
+    {
+        std::vector<std::pair<const cMapDataSet*, const MapPlace*>> places;
+        for (const auto& d : data)
+            for (const MapPlace& p : d->Places)
+                if (Extent.Contains(p.X, p.Y) && PlaceWanted(p)) places.push_back({d.get(), &p});
+        std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+            if (a.second->Kind != b.second->Kind) return a.second->Kind < b.second->Kind;
+            return a.second->Population > b.second->Population;
+        });
+        // Water names first: they sit in the middle of their lake.
+        if (Layers.LakesRivers) {
+            QFont f = P.font();
+            f.setPointSizeF(8.5);
+            f.setItalic(true);
+            const QFontMetricsF fm(f);
+            for (const Visible& v : Items) {
+                const MapShape& s = v.Data->Shapes[v.Shape];
+                if (s.Kind != eShapeKind::WaterArea || s.Name < 0) continue;
+                const QString& name = v.Data->NameOf(s.Name);
+                const double pxW = s.Box.Width() / View.DegreesPerPixel();
+                if (pxW < fm.horizontalAdvance(name) * 0.8) continue;
+                const QPointF c = View.ToPixel((s.Box.MinX + s.Box.MaxX) / 2.0, (s.Box.MinY + s.Box.MaxY) / 2.0);
+                const QRectF r(c.x() - fm.horizontalAdvance(name) / 2.0, c.y() - fm.height() / 2.0, fm.horizontalAdvance(name), fm.height());
+                if (!Reserve(r)) continue;
+                DrawHalo(name, QPointF(r.left(), r.top() + fm.ascent()), f, QColor(0x1a, 0x5a, 0x8a));
+                ++Stats.Labels;
+            }
+        }
+        for (const auto& [d, p] : places) {
+            QFont f = P.font();
+            QColor colour = QColor(0x20, 0x20, 0x20);
+            QString marker;
+            switch (p->Kind) {
+            case ePlaceKind::City: f.setPointSizeF(13); f.setBold(true); break;
+            case ePlaceKind::Town: f.setPointSizeF(11); f.setBold(true); break;
+            case ePlaceKind::Village: f.setPointSizeF(9.5); break;
+            case ePlaceKind::Hamlet:
+            case ePlaceKind::Suburb: f.setPointSizeF(8.5); colour = QColor(0x50, 0x50, 0x50); break;
+            case ePlaceKind::Airport: f.setPointSizeF(8.5); colour = QColor(0x4a, 0x4a, 0x8a); marker = QString(QChar(0x2708)); break;
+            case ePlaceKind::Landmark: f.setPointSizeF(8); colour = QColor(0x73, 0x4a, 0x08); marker = QString(QChar(0x2605)); break;
+            }
+            const QString& name = d->NameOf(p->Name);
+            const QFontMetricsF fm(f);
+            const QPointF c = View.ToPixel(p->X, p->Y);
+            const double w = fm.horizontalAdvance(name);
+            QRectF r(c.x() - w / 2.0, c.y() - fm.height() / 2.0, w, fm.height());
+            if (!marker.isEmpty()) r.translate(0, fm.height() * 0.8);
+            if (!Reserve(r)) continue;
+            if (!marker.isEmpty()) {
+                QFont mf = f;
+                mf.setPointSizeF(f.pointSizeF() + 3);
+                const QFontMetricsF mfm(mf);
+                DrawHalo(marker, QPointF(c.x() - mfm.horizontalAdvance(marker) / 2.0, c.y() + mfm.ascent() / 2.0 - 1), mf, colour);
+            }
+            DrawHalo(name, QPointF(r.left(), r.top() + fm.ascent()), f, colour);
+            ++Stats.Labels;
+        }
+    }
+
+    QPainter& P;
+    const cMapProjection& View;
+    const MapLayers& Layers;
+    int Lod = 0;
+    MapRect Extent, Query;
+    std::vector<Visible> Items;
+    std::vector<QRectF> Taken;
+    RenderStats Stats;
+};
+
+} // namespace
+
+QColor cMapRenderer::BackgroundColor() { return QColor(0xf2, 0xef, 0xe9); }
+
+RenderStats cMapRenderer::Render(QPainter& painter, const cMapProjection& view, const MapDataList& data,
+                                 const MapLayers& layers, const QString& note)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillRect(QRectF(0, 0, view.WidthPx(), view.HeightPx()), BackgroundColor());
+    cPainterJob job(painter, view, layers);
+    job.Collect(data);
+    job.DrawAreas();
+    job.DrawLines();
+    job.DrawRoads();
+    job.DrawLineLabels();
+    job.DrawPlaces(data);
+    // Without data the grid is all there is to see, so it shows whatever
+    // the switch says.
+    if (layers.LatLongGrid || data.empty()) DrawGrid(painter, view);
+    if (!note.isEmpty()) DrawNote(painter, view, note);
+    painter.restore();
+    return job.Stats;
+}
+
+double cMapRenderer::GridStep(double degreesAcross)
+{
+    static constexpr double kSteps[] = {20.0, 10.0, 5.0, 2.0, 1.0, 0.5, 0.25, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0002, 0.0001};
+    for (double s : kSteps)
+        if (degreesAcross / s >= 4.0) return s;
+    return kSteps[std::size(kSteps) - 1];
+}
+
+void cMapRenderer::DrawGrid(QPainter& painter, const cMapProjection& view)
+{
+    const MapRect e = view.Extent();
+    const double step = GridStep(std::max(e.Width(), e.Height()));
+    const int decimals = step >= 1.0 ? 0 : step >= 0.1 ? 1 : step >= 0.01 ? 2 : step >= 0.001 ? 3 : 4;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(0x50, 0x70, 0xa0, 120), 1.0, Qt::DotLine));
+    QFont f = painter.font();
+    f.setPointSizeF(7.5);
+    painter.setFont(f);
+    for (double x = std::ceil(e.MinX / step) * step; x <= e.MaxX; x += step) {
+        const double px = view.LongitudeToPixel(x);
+        painter.drawLine(QPointF(px, 0), QPointF(px, view.HeightPx()));
+        painter.drawText(QPointF(px + 3, view.HeightPx() - 4), QString::number(x, 'f', decimals));
+    }
+    for (double y = std::ceil(e.MinY / step) * step; y <= e.MaxY; y += step) {
+        const double py = view.LatitudeToPixel(y);
+        painter.drawLine(QPointF(0, py), QPointF(view.WidthPx(), py));
+        painter.drawText(QPointF(3, py - 3), QString::number(y, 'f', decimals));
+    }
+    painter.restore();
+}
+
+void cMapRenderer::DrawScaleBar(QPainter& painter, const cMapProjection& view, QPointF topLeft)
+{
+    // The longest round distance that fits in 120 pixels.
+    const double milesPerPx = view.MilesPerPixel();
+    static constexpr double kFeet[] = {10, 20, 50, 100, 200, 500, 1000, 2000};
+    static constexpr double kMiles[] = {0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500};
+    double miles = 0.0;
+    QString text;
+    for (double ft : kFeet)
+        if (ft / 5280.0 / milesPerPx <= 120.0) {
+            miles = ft / 5280.0;
+            text = QStringLiteral("%1 ft").arg(ft);
+        }
+    for (double mi : kMiles)
+        if (mi / milesPerPx <= 120.0) {
+            miles = mi;
+            text = QStringLiteral("%1 mi").arg(mi);
+        }
+    if (miles <= 0.0) return;
+    const double len = miles / milesPerPx;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(topLeft.x() - 4, topLeft.y() - 14, len + 8, 24), QColor(255, 255, 255, 190));
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(QPointF(topLeft.x(), topLeft.y() + 6), QPointF(topLeft.x() + len, topLeft.y() + 6));
+    painter.drawLine(QPointF(topLeft.x(), topLeft.y()), QPointF(topLeft.x(), topLeft.y() + 6));
+    painter.drawLine(QPointF(topLeft.x() + len, topLeft.y()), QPointF(topLeft.x() + len, topLeft.y() + 6));
+    QFont f = painter.font();
+    f.setPointSizeF(7.5);
+    painter.setFont(f);
+    painter.drawText(QPointF(topLeft.x() + 2, topLeft.y() - 2), text);
+    painter.restore();
+}
+
+void cMapRenderer::DrawNote(QPainter& painter, const cMapProjection& view, const QString& note)
+{
+    painter.save();
+    QFont f = painter.font();
+    f.setPointSizeF(10);
+    painter.setFont(f);
+    const QRectF area(view.WidthPx() * 0.1, 0, view.WidthPx() * 0.8, view.HeightPx());
+    QRectF box = painter.boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, note);
+    box.adjust(-12, -8, 12, 8);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.setBrush(QColor(255, 255, 240, 235));
+    painter.drawRoundedRect(box, 6, 6);
+    painter.setPen(QColor(0x30, 0x30, 0x30));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, note);
+    painter.restore();
+}
+
+} // namespace streetmap
