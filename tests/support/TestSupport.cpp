@@ -59,8 +59,11 @@ bool MakeSchemaDatabase(const QString& path, QString* error, bool withAdmin)
     if (withAdmin) {
         char uh[crypto_pwhash_STRBYTES];
         const char* upw = "admin";
-        crypto_pwhash_str(uh, upw, strlen(upw), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        if (crypto_pwhash_str(uh, upw, strlen(upw), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+            sqlite3_close(h);
+            return Fail(error, "hash");
+        }
         sqlite3_prepare_v2(h, "INSERT INTO UserNames (UserID, UserName, Password, Administrator) VALUES (1,'admin',?1,1)",
                            -1, &st, nullptr);
         sqlite3_bind_text(st, 1, uh, -1, SQLITE_TRANSIENT);
