@@ -24,7 +24,10 @@ void FitToData(cStreetMap& map)
     }
     if (box.IsEmpty()) return;
     map.CenterOn((box.MinX + box.MaxX) / 2.0, (box.MinY + box.MaxY) / 2.0);
-    map.SetViewWidthMiles(std::max(0.2, box.Width() * cMapProjection::MilesPerDegreeLongitude(map.CenterY())));
+    // Wide enough for the whole box in both directions.
+    const double milesAcross = box.Width() * cMapProjection::MilesPerDegreeLongitude(map.CenterY());
+    const double milesHigh = box.Height() * 69.0 * map.width() / std::max(1, map.height());
+    map.SetViewWidthMiles(std::max(0.2, std::max(milesAcross, milesHigh)));
 }
 
 } // namespace
@@ -64,8 +67,8 @@ int main(int argc, char** argv)
     QObject::connect(&map, &cStreetMap::DataLoaded, &map, placeView);
     map.SetStartupSwitchB(true);
 
+    map.resize(options.Size);
     if (!options.IsBatch()) {
-        map.resize(options.Size);
         map.setWindowTitle(QStringLiteral("mapview"));
         map.show();
         return app.exec();
