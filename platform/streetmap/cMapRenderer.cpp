@@ -1,6 +1,7 @@
 #include "platform/streetmap/cMapRenderer.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -20,21 +21,23 @@ RoadStyle StyleOf(eShapeKind kind, bool highlightMajor)
 {
     if (!highlightMajor && IsMajorHighway(kind)) kind = eShapeKind::Tertiary;
     switch (kind) {
-    case eShapeKind::Motorway: return {QColor(0xe8, 0x92, 0xa2), QColor(0xdc, 0x2a, 0x67), 20, 2.6};
-    case eShapeKind::Trunk: return {QColor(0xf9, 0xb2, 0x9c), QColor(0xc8, 0x4e, 0x2f), 18, 2.3};
-    case eShapeKind::Primary: return {QColor(0xfc, 0xd6, 0xa4), QColor(0xa0, 0x6b, 0x00), 16, 2.0};
-    case eShapeKind::Secondary: return {QColor(0xf7, 0xfa, 0xbf), QColor(0x70, 0x7d, 0x05), 14, 1.6};
-    case eShapeKind::Tertiary: return {QColor(0xff, 0xff, 0xff), QColor(0x8f, 0x8f, 0x8f), 12, 1.3};
+    // Widths in metres are drawn wider than the real carriageway, as on
+    // every street map, so streets stay readable at town zoom.
+    case eShapeKind::Motorway: return {QColor(0xe8, 0x92, 0xa2), QColor(0xdc, 0x2a, 0x67), 40, 2.6};
+    case eShapeKind::Trunk: return {QColor(0xf9, 0xb2, 0x9c), QColor(0xc8, 0x4e, 0x2f), 36, 2.4};
+    case eShapeKind::Primary: return {QColor(0xfc, 0xd6, 0xa4), QColor(0xa0, 0x6b, 0x00), 34, 2.2};
+    case eShapeKind::Secondary: return {QColor(0xf7, 0xfa, 0xbf), QColor(0x70, 0x7d, 0x05), 30, 1.8};
+    case eShapeKind::Tertiary: return {QColor(0xff, 0xff, 0xff), QColor(0x8f, 0x8f, 0x8f), 28, 1.5};
     case eShapeKind::Residential:
-    case eShapeKind::Unclassified: return {QColor(0xff, 0xff, 0xff), QColor(0xb0, 0xb0, 0xb0), 10, 1.0};
-    case eShapeKind::Service: return {QColor(0xff, 0xff, 0xff), QColor(0xc0, 0xc0, 0xc0), 6, 0.7};
-    default: return {QColor(0xb0, 0x80, 0x60), QColor(), 2, 0.7};
+    case eShapeKind::Unclassified: return {QColor(0xff, 0xff, 0xff), QColor(0xb0, 0xb0, 0xb0), 24, 1.1};
+    case eShapeKind::Service: return {QColor(0xff, 0xff, 0xff), QColor(0xc0, 0xc0, 0xc0), 14, 0.8};
+    default: return {QColor(0xb0, 0x80, 0x60), QColor(), 6, 0.8};
     }
 }
 
 double PixelWidth(const RoadStyle& s, const cMapProjection& view)
 {
-    return std::clamp(s.Metres / view.MetresPerPixel(), s.MinPx, 40.0);
+    return std::clamp(s.Metres / view.MetresPerPixel(), s.MinPx, 36.0);
 }
 
 const QColor kWater(0xaa, 0xd3, 0xdf);
@@ -44,6 +47,26 @@ const QColor kAirport(0xe9, 0xe7, 0xe2);
 const QColor kLandmark(0xf2, 0xda, 0xd9);
 const QColor kCountyLine(0x9e, 0x6a, 0xb5);
 const QColor kText(0x33, 0x33, 0x33);
+
+// Liang-Barsky: the part of a segment inside the rectangle (empty if none).
+QLineF ClipToRect(const QLineF& line, const QRectF& r)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = line.dx(), dy = line.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {line.x1() - r.left(), r.right() - line.x1(), line.y1() - r.top(), r.bottom() - line.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return {};
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return {};
+    }
+    return QLineF(line.pointAt(t0), line.pointAt(t1));
+}
 
 struct Visible {
     const cMapDataSet* Data;
@@ -249,19 +272,19 @@ public:
             const QFontMetricsF fm(f);
             const double textW = fm.horizontalAdvance(name);
             const QPolygonF poly = Polygon(*it->Data, s, 0, LodFor(s));
-            int best = -1;
+            // The longest straight piece inside the view carries the name.
+            const QRectF viewRect(0, 0, View.WidthPx(), View.HeightPx());
             double bestLen = 0.0;
+            QLineF bestLine;
             for (int i = 0; i + 1 < poly.size(); ++i) {
-                const QPointF d = poly[i + 1] - poly[i];
-                const double len = std::hypot(d.x(), d.y());
-                const QPointF mid = (poly[i] + poly[i + 1]) / 2.0;
-                if (len > bestLen && mid.x() > 0 && mid.y() > 0 && mid.x() < View.WidthPx() && mid.y() < View.HeightPx()) {
-                    bestLen = len;
-                    best = i;
+                const QLineF clipped = ClipToRect(QLineF(poly[i], poly[i + 1]), viewRect);
+                if (clipped.length() > bestLen) {
+                    bestLen = clipped.length();
+                    bestLine = clipped;
                 }
             }
-            if (best < 0 || bestLen < textW + 10.0) continue;
-            const QPointF a = poly[best], b = poly[best + 1];
+            if (bestLen < textW + 10.0) continue;
+            const QPointF a = bestLine.p1(), b = bestLine.p2();
             double angle = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180.0 / 3.14159265358979323846;
             if (angle > 90.0) angle -= 180.0;
             if (angle < -90.0) angle += 180.0;
@@ -304,6 +327,24 @@ public:
         case ePlaceKind::Landmark: return Layers.Landmarks && w <= 4.0;
         }
         return false;
+    }
+
+    void DrawHouseNumbers(const MapDataList& data)
+    {
+        if (View.WidthMiles() > 0.6) return;
+        QFont f = P.font();
+        f.setPointSizeF(7);
+        const QFontMetricsF fm(f);
+        for (const auto& d : data)
+            for (const MapAddress& a : d->Addresses) {
+                if (!Extent.Contains(a.X, a.Y) || a.HouseNumber < 0) continue;
+                const QString& n = d->NameOf(a.HouseNumber);
+                const QPointF c = View.ToPixel(a.X, a.Y);
+                const QRectF r(c.x() - fm.horizontalAdvance(n) / 2.0, c.y() - fm.height() / 2.0, fm.horizontalAdvance(n), fm.height());
+                if (!Reserve(r)) continue;
+                DrawHalo(n, QPointF(r.left(), r.top() + fm.ascent()), f, QColor(0x66, 0x66, 0x66));
+                ++Stats.Labels;
+            }
     }
 
     void DrawPlaces(const MapDataList& data)
@@ -391,8 +432,10 @@ RenderStats cMapRenderer::Render(QPainter& painter, const cMapProjection& view, 
     job.DrawAreas();
     job.DrawLines();
     job.DrawRoads();
-    job.DrawLineLabels();
+    // Place names first: they matter most and the others make room.
     job.DrawPlaces(data);
+    job.DrawLineLabels();
+    job.DrawHouseNumbers(data);
     // Without data the grid is all there is to see, so it shows whatever
     // the switch says.
     if (layers.LatLongGrid || data.empty()) DrawGrid(painter, view);
