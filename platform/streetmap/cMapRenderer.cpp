@@ -75,7 +75,7 @@ struct Visible {
 
 class cPainterJob {
 public:
-    cPainterJob(QPainter& p, const cMapProjection& v, const MapLayers& l) : P(p), View(v), Layers(l)
+    cPainterJob(QPainter& p, const cMapProjection& v, const MapLayers& l) : P(p), View(v), Layers(l), Base(p.font())
     {
         Lod = cMapDataSet::LodForDegreesPerPixel(View.DegreesPerPixel());
         Extent = View.Extent();
@@ -255,10 +255,56 @@ public:
         return true;
     }
 
+    bool NearSameText(const QString& text, QPointF at, double px) const
+    {
+        for (const auto& [t, p] : Placed)
+            if (t == text && std::hypot(p.x() - at.x(), p.y() - at.y()) < px) return true;
+        return false;
+    }
+
+    // Road numbers of the major roads in small boxes, between town zoom
+    // and the widest views.
+    void DrawRoadNumbers()
+    {
+        const double w = View.WidthMiles();
+        if (w <= 2.5 || w > 150.0) return;
+        QFont f = Base;
+        f.setPointSizeF(7);
+        f.setBold(true);
+        const QFontMetricsF fm(f);
+        const QRectF viewRect(20, 20, View.WidthPx() - 40, View.HeightPx() - 40);
+        for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+            const MapShape& s = it->Data->Shapes[it->Shape];
+            if (s.Ref < 0 || !(IsMajorHighway(s.Kind) || s.Kind == eShapeKind::Secondary)) continue;
+            if (s.Kind == eShapeKind::Secondary && w > 25.0) continue;
+            const QString& ref = it->Data->NameOf(s.Ref);
+            const QPolygonF poly = Polygon(*it->Data, s, 0, LodFor(s));
+            for (int i = 0; i + 1 < poly.size(); ++i) {
+                const QLineF piece = ClipToRect(QLineF(poly[i], poly[i + 1]), viewRect);
+                if (piece.length() < 30.0) continue;
+                const QPointF mid = piece.center();
+                if (NearSameText(ref, mid, 300.0)) continue;
+                const QRectF box(mid.x() - fm.horizontalAdvance(ref) / 2.0 - 3, mid.y() - fm.height() / 2.0 - 1,
+                                 fm.horizontalAdvance(ref) + 6, fm.height() + 2);
+                if (!Reserve(box)) continue;
+                const bool interstate = s.Kind == eShapeKind::Motorway;
+                P.setPen(QPen(interstate ? QColor(0xff, 0xff, 0xff) : QColor(0x40, 0x40, 0x40), 1));
+                P.setBrush(interstate ? QColor(0x1f, 0x4e, 0x9a) : QColor(0xfa, 0xfa, 0xfa));
+                P.drawRoundedRect(box, 3, 3);
+                P.setFont(f);
+                P.drawText(box, Qt::AlignCenter, ref);
+                Placed.push_back({ref, mid});
+                ++Stats.Labels;
+                break;
+            }
+        }
+    }
+
     void DrawLineLabels()
     {
+        DrawRoadNumbers();
         if (View.WidthMiles() > 2.5) return;
-        QFont font = P.font();
+        QFont font = Base;
         font.setPointSizeF(7.5);
         QFont water = font;
         water.setItalic(true);
@@ -289,6 +335,8 @@ public:
             if (angle > 90.0) angle -= 180.0;
             if (angle < -90.0) angle += 180.0;
             const QPointF mid = (a + b) / 2.0;
+            // A street cut into many ways keeps one name per stretch.
+            if (NearSameText(name, mid, 250.0)) continue;
             const double r = textW / 2.0 + 2.0;
             const double rad = angle * 3.14159265358979323846 / 180.0;
             const double ex = std::fabs(std::cos(rad)) * r + 5, ey = std::fabs(std::sin(rad)) * r + 5;
@@ -296,22 +344,24 @@ public:
             P.save();
             P.translate(mid);
             P.rotate(angle);
-            P.setFont(f);
-            QPainterPath text;
-            text.addText(-textW / 2.0, fm.ascent() / 2.0 - 1.0, f, name);
-            P.strokePath(text, QPen(QColor(255, 255, 255, 220), 2.5));
-            P.fillPath(text, road ? kText : QColor(0x1a, 0x5a, 0x8a));
+            DrawHalo(name, QPointF(-textW / 2.0, fm.ascent() / 2.0 - 1.0), f, road ? kText : QColor(0x1a, 0x5a, 0x8a));
             P.restore();
+            Placed.push_back({name, mid});
             ++Stats.Labels;
         }
     }
 
+    // Text with a white halo. Drawn as offset copies of the glyphs rather
+    // than as stroked outlines: glyphs come from the font cache, outlines
+    // cost a path each and made labelled views several times slower.
     void DrawHalo(const QString& text, QPointF at, const QFont& font, const QColor& colour)
     {
-        QPainterPath path;
-        path.addText(at, font, text);
-        P.strokePath(path, QPen(QColor(255, 255, 255, 230), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        P.fillPath(path, colour);
+        P.setFont(font);
+        P.setPen(QColor(255, 255, 255, 235));
+        static constexpr double kOff[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        for (const auto& o : kOff) P.drawText(at + QPointF(o[0], o[1]), text);
+        P.setPen(colour);
+        P.drawText(at, text);
     }
 
     bool PlaceWanted(const MapPlace& p) const
@@ -332,7 +382,7 @@ public:
     void DrawHouseNumbers(const MapDataList& data)
     {
         if (View.WidthMiles() > 0.6) return;
-        QFont f = P.font();
+        QFont f = Base;
         f.setPointSizeF(7);
         const QFontMetricsF fm(f);
         for (const auto& d : data)
@@ -359,7 +409,7 @@ public:
         });
         // Water names first: they sit in the middle of their lake.
         if (Layers.LakesRivers) {
-            QFont f = P.font();
+            QFont f = Base;
             f.setPointSizeF(8.5);
             f.setItalic(true);
             const QFontMetricsF fm(f);
@@ -377,7 +427,7 @@ public:
             }
         }
         for (const auto& [d, p] : places) {
-            QFont f = P.font();
+            QFont f = Base;
             QColor colour = QColor(0x20, 0x20, 0x20);
             QString marker;
             switch (p->Kind) {
@@ -410,10 +460,12 @@ public:
     QPainter& P;
     const cMapProjection& View;
     const MapLayers& Layers;
+    const QFont Base; // labels start from it, whatever the last label set
     int Lod = 0;
     MapRect Extent, Query;
     std::vector<Visible> Items;
     std::vector<QRectF> Taken;
+    std::vector<std::pair<QString, QPointF>> Placed;
     RenderStats Stats;
 };
 
