@@ -14,11 +14,11 @@ mkdir -p "$OUT"
 export QT_QPA_PLATFORM=offscreen
 grab() { "$MAPVIEW" --data "$DATA" --size 1280x800 "$@"; }
 # The county with the town, the river, the lake and the airport.
-grab --center -89.500,38.500 --width-miles 5 --layers all --grab "$OUT/map-county.png"
+grab --center -89.497,38.497 --width-miles 5.5 --layers all --grab "$OUT/map-county.png"
 # The town centre with street names and landmarks.
 grab --center -89.499,38.502 --width-miles 1 --grab "$OUT/map-town.png"
 # Street level: house numbers along Main Street.
-grab --center -89.5025,38.5005 --width-miles 0.25 --grab "$OUT/map-street.png"
+grab --center -89.5025,38.5002 --width-miles 0.25 --grab "$OUT/map-street.png"
 # A route from 1st Avenue at Elm Street to the airport.
 grab --center -89.491,38.4905 --width-miles 2.5 --route -89.505,38.496 -89.4770,38.4775 --grab "$OUT/map-route.png"
 # No map data: the grid and the note.

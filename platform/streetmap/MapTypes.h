@@ -34,7 +34,7 @@ struct MapRect {
 // inside a group (areas first, then lines from minor to major).
 enum class eShapeKind : uint8_t {
     // areas
-    CountyArea, Park, AirportArea, LandmarkArea, WaterArea,
+    CountyArea, Park, AirportArea, LandmarkArea, Building, WaterArea,
     // lines
     CountyLine, StateLine, Stream, River, Canal, Runway, Rail,
     Path, Service, Residential, Unclassified, Tertiary, Secondary, Primary, Trunk, Motorway,

@@ -11,7 +11,7 @@ namespace streetmap {
 namespace {
 
 constexpr quint32 kMagic = 0x4f524d43; // "ORMC"
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 4;
 
 template <typename T>
 void WriteVector(QIODevice& out, const std::vector<T>& v)

@@ -121,6 +121,8 @@ int cMapDataSet::BandOf(eShapeKind kind)
         return 2;
     case eShapeKind::Residential:
         return 3;
+    case eShapeKind::Building:
+        return 4;
     default:
         return 4;
     }

@@ -39,8 +39,9 @@ MapLoadResult cMapLoader::Load(const QStringList& folders, bool useCache, const 
             ++result.FromCache;
         } else {
             QString error;
-            data = cOsmReader::Read(file, error);
+            data = cOsmReader::Read(file, error, cancel);
             if (!data) {
+                if (cancel && cancel->load()) break;
                 result.Errors << QFileInfo(file).fileName() + QStringLiteral(": ") + error;
                 continue;
             }

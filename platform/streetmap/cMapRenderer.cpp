@@ -94,6 +94,7 @@ public:
                 for (uint32_t id : ids) {
                     const MapShape& s = d->Shapes[id];
                     if (!Wanted(s.Kind)) continue;
+                    if (s.Kind == eShapeKind::Building && View.WidthMiles() > 1.5) continue;
                     // Shapes smaller than a pixel add nothing at this zoom.
                     if (IsArea(s.Kind) && std::max(s.Box.Width(), s.Box.Height()) < View.DegreesPerPixel()) continue;
                     Items.push_back({d.get(), id});
@@ -168,7 +169,14 @@ public:
                 P.fillPath(path, kAirport);
                 P.strokePath(path, QPen(QColor(0xb0, 0xa8, 0xa0), 1.0));
                 break;
-            case eShapeKind::LandmarkArea: P.fillPath(path, kLandmark); break;
+            case eShapeKind::LandmarkArea:
+                P.fillPath(path, kLandmark);
+                P.strokePath(path, QPen(QColor(0xd0, 0xa8, 0xa8), 0.8));
+                break;
+            case eShapeKind::Building:
+                P.fillPath(path, QColor(0xd9, 0xd0, 0xc9));
+                P.strokePath(path, QPen(QColor(0xc4, 0xb6, 0xab), 0.8));
+                break;
             case eShapeKind::WaterArea:
                 P.fillPath(path, kWater);
                 P.strokePath(path, QPen(kWaterLine, 0.8));

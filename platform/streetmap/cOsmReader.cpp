@@ -127,9 +127,11 @@ public:
             if (nr.location().valid()) pts.push_back({nr.location().lon(), nr.location().lat()});
         if (pts.size() < 2) return;
         if (tags.has_key("addr:housenumber")) {
+            // The closing node of a building repeats the first corner.
+            const size_t n = way.is_closed() && pts.size() > 3 ? pts.size() - 1 : pts.size();
             double sx = 0.0, sy = 0.0;
-            for (const MapPoint& p : pts) sx += p.X, sy += p.Y;
-            AddAddress(tags, sx / pts.size(), sy / pts.size());
+            for (size_t i = 0; i < n; ++i) sx += pts[i].X, sy += pts[i].Y;
+            AddAddress(tags, sx / n, sy / n);
         }
         eShapeKind kind;
         if (FindKind(kHighways, tags["highway"], kind)) {
@@ -176,6 +178,8 @@ public:
             kind = eShapeKind::Park;
         else if (IsLandmark(tags))
             kind = eShapeKind::LandmarkArea;
+        else if (tags.has_key("building") && !Is(tags["building"], "no"))
+            kind = eShapeKind::Building;
         else
             return;
         std::vector<std::vector<MapPoint>> rings;
@@ -292,7 +296,7 @@ bool cOsmReader::IsOsmFile(const QString& fileName)
            lower.endsWith(QLatin1String(".osm.bz2")) || lower.endsWith(QLatin1String(".osm.gz"));
 }
 
-std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& errorText)
+std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& errorText, const std::atomic<bool>* cancel)
 {
     auto data = std::make_unique<cMapDataSet>();
     data->SourceFile = path;
@@ -315,6 +319,7 @@ std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& erro
         filter.add_rule(true, "tourism", "museum");
         filter.add_rule(true, "tourism", "zoo");
         filter.add_rule(true, osmium::TagMatcher{"amenity"});
+        filter.add_rule(true, osmium::TagMatcher{"building"});
         osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, filter};
         osmium::relations::read_relations(input, areas);
 
@@ -324,8 +329,16 @@ std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& erro
         locations.ignore_errors();
         cHandler handler{*data};
         osmium::io::Reader reader{input, osmium::io::read_meta::no};
-        osmium::apply(reader, locations, handler,
-                      areas.handler([&handler](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, handler); }));
+        auto areaHandler = areas.handler([&handler](osmium::memory::Buffer&& buffer) { osmium::apply(buffer, handler); });
+        // Buffer by buffer, so a closing window need not wait for a big file.
+        while (osmium::memory::Buffer buffer = reader.read()) {
+            if (cancel && cancel->load()) {
+                reader.close();
+                errorText = QStringLiteral("cancelled");
+                return nullptr;
+            }
+            osmium::apply(buffer, locations, handler, areaHandler);
+        }
         reader.close();
         BuildGraph(*data, handler.Routable);
     } catch (const std::exception& e) {

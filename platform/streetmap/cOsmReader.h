@@ -6,14 +6,17 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace streetmap {
 
 class cOsmReader {
 public:
-    // Null with the reason in errorText when the file cannot be read.
-    static std::unique_ptr<cMapDataSet> Read(const QString& path, QString& errorText);
+    // Null with the reason in errorText when the file cannot be read or
+    // the cancel flag was raised while reading.
+    static std::unique_ptr<cMapDataSet> Read(const QString& path, QString& errorText,
+                                             const std::atomic<bool>* cancel = nullptr);
     static bool IsOsmFile(const QString& fileName);
 };
 

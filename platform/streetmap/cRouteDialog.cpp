@@ -58,7 +58,11 @@ std::optional<MapFound> cRouteDialog::FindPlace(const MapDataList& data, const Q
     }
     static const QRegularExpression numbered(QStringLiteral("^(\\d+[A-Za-z]?)\\s+(.+)$"));
     const auto m = numbered.match(t);
-    std::vector<MapFound> hits;
+    // A place of exactly that name wins over a street that contains it
+    // ("Pine Hollow" is the village, not Pine Hollow Road).
+    std::vector<MapFound> hits = search.FindCity(t, 1);
+    if (!hits.empty() && hits.front().Label.compare(t, Qt::CaseInsensitive) == 0 && city.isEmpty()) return hits.front();
+    hits.clear();
     if (m.hasMatch()) hits = search.FindStreet(m.captured(2), m.captured(1), city, 1);
     if (hits.empty()) hits = search.FindStreet(t, QString(), city, 1);
     if (hits.empty()) hits = search.FindCity(t, 1);

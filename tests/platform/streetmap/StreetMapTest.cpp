@@ -2,6 +2,10 @@
 #include "StreetMapFixture.h"
 
 #include "platform/streetmap/MapZoom.h"
+#include "platform/streetmap/cRouteDialog.h"
+
+#include <QFile>
+#include <QPrinter>
 
 #include <QDir>
 #include <QSettings>
@@ -321,4 +325,58 @@ TEST(StreetMapLoading, DataLoadsInTheBackground)
     cStreetMap other;
     other.SetDataFolder1(town.Folder);
     QCoreApplication::processEvents();
+}
+
+TEST_F(StreetMapTest, PrintsTheViewToAPdf)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = town.Workspace.File("map.pdf");
+    printer.setOutputFileName(pdf);
+    int drawn = 0;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas&) { ++drawn; });
+    ASSERT_TRUE(map.PrintMapTo(printer));
+    EXPECT_EQ(drawn, 1); // the host draws its tracks on the print too
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 2000);
+}
+
+TEST_F(StreetMapTest, RouteDialogFindsTypedPlaces)
+{
+    struct Case {
+        const char* Text;
+        bool Found;
+        double X, Y;
+    };
+    const Case cases[] = {
+        {"103 Main Street", true, -89.5030, 38.5003},
+        {"103 Main Street, Alderbrook", true, -89.5030, 38.5003},
+        {"Pine Hollow", true, -89.4700, 38.5230},
+        {"Nowhere Lane", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto hit = cRouteDialog::FindPlace(map.Data(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(hit.has_value(), c.Found) << c.Text;
+        if (hit && c.Found) {
+            EXPECT_NEAR(hit->X, c.X, 1e-9) << c.Text;
+            EXPECT_NEAR(hit->Y, c.Y, 1e-9) << c.Text;
+        }
+    }
+    const auto oak = cRouteDialog::FindPlace(map.Data(), QStringLiteral("Oak Street"));
+    ASSERT_TRUE(oak);
+    EXPECT_NEAR(oak->Y, 38.504, 1e-9);
+}
+
+TEST_F(StreetMapTest, FoundPlaceIsCentredAndMarked)
+{
+    map.MarkFound(-89.47, 38.523, QStringLiteral("Pine Hollow"));
+    EXPECT_DOUBLE_EQ(map.CenterX(), -89.47);
+    EXPECT_DOUBLE_EQ(map.CenterY(), 38.523);
+    const QImage image = map.RenderImage(QSize(400, 300));
+    EXPECT_GT(CountColour(image, QColor(0xc0, 0x10, 0x60), 10), 30);
+    map.ClearRoute();
+    EXPECT_EQ(CountColour(map.RenderImage(QSize(400, 300)), QColor(0xc0, 0x10, 0x60), 10), 0);
 }
