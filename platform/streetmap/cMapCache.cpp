@@ -89,6 +89,8 @@ std::unique_ptr<cMapDataSet> cMapCache::Load(const QString& sourcePath)
         if (static_cast<size_t>(p.First) + p.Count > data->Points.size()) return nullptr;
     if (data->Graph.EdgeStart.size() != data->Graph.Vertices.size() + 1) return nullptr;
     if (!data->Graph.EdgeStart.empty() && data->Graph.EdgeStart.back() != data->Graph.Edges.size()) return nullptr;
+    for (uint32_t start : data->Graph.EdgeStart)
+        if (start > data->Graph.Edges.size()) return nullptr;
     for (const MapEdge& e : data->Graph.Edges)
         if (e.To >= data->Graph.Vertices.size() || e.Shape >= data->Shapes.size()) return nullptr;
     data->BuildIndex();

@@ -551,10 +551,13 @@ void cStreetMap::wheelEvent(QWheelEvent* event)
     const cMapProjection before = View();
     const double x = before.PixelToLongitude(pos.x()), y = before.PixelToLatitude(pos.y());
     for (int i = 0; i < std::abs(steps); ++i) steps > 0 ? ZoomIn() : ZoomOut();
-    const cMapProjection after = View();
-    mCenterX += x - after.PixelToLongitude(pos.x());
-    const double dy = y - after.PixelToLatitude(pos.y());
-    mCenterY = std::clamp(mCenterY + dy, -85.0, 85.0);
+    // Moving the centre changes the scale a little (the width is measured
+    // at the centre latitude), so settle it in a few passes.
+    for (int pass = 0; pass < 4; ++pass) {
+        const cMapProjection after = View();
+        mCenterX += x - after.PixelToLongitude(pos.x());
+        mCenterY = std::clamp(mCenterY + y - after.PixelToLatitude(pos.y()), -85.0, 85.0);
+    }
     update();
     event->accept();
 }

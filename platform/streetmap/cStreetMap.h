@@ -128,6 +128,8 @@ public:
     bool PrintMapTo(QPrinter& printer);
     QImage RenderImage(QSize size);
     const MapDataList& Data() const { return mData; }
+    // True once map data is loaded: what a host checks for "map data present".
+    bool HasData() const { return !mData.empty(); }
     bool IsLoading() const { return mLoading; }
     bool WaitForData(int timeoutMs);
     void LoadNow();

@@ -5,6 +5,7 @@
 #include "platform/streetmap/cRouteDialog.h"
 
 #include <QFile>
+#include <QWheelEvent>
 #include <QPrinter>
 
 #include <QDir>
@@ -276,7 +277,8 @@ TEST(StreetMapNoData, ShowsGridAndNoteAndStillWorks)
     map.SetStartupSwitchA(true);
     map.SetDataFolder1(ws.Path() + QStringLiteral("\\"));
     map.SetDataFolder2(ws.File("missing"));
-    EXPECT_FALSE(map.WaitForData(50) && map.IsLoading());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(map.IsLoading()); // held until the host's set-up is done
     map.SetStartupSwitchB(true);
     ASSERT_TRUE(map.WaitForData(10000));
     EXPECT_TRUE(map.Data().empty());
@@ -379,4 +381,33 @@ TEST_F(StreetMapTest, FoundPlaceIsCentredAndMarked)
     EXPECT_GT(CountColour(image, QColor(0xc0, 0x10, 0x60), 10), 30);
     map.ClearRoute();
     EXPECT_EQ(CountColour(map.RenderImage(QSize(400, 300)), QColor(0xc0, 0x10, 0x60), 10), 0);
+}
+
+TEST_F(StreetMapTest, WheelZoomKeepsThePointUnderThePointer)
+{
+    map.show();
+    const QPointF at(300, 100);
+    const double x = map.View().PixelToLongitude(at.x()), y = map.View().PixelToLatitude(at.y());
+    QWheelEvent wheel(at, map.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &wheel);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(13));
+    EXPECT_NEAR(map.View().PixelToLongitude(at.x()), x, 1e-9);
+    EXPECT_NEAR(map.View().PixelToLatitude(at.y()), y, 1e-9);
+    QWheelEvent back(at, map.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &back);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(11));
+}
+
+TEST_F(StreetMapTest, CursorFollowsThePointerMode)
+{
+    EXPECT_TRUE(map.HasData());
+    EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+    map.SetPointerMode(1);
+    EXPECT_EQ(map.cursor().shape(), Qt::CrossCursor);
+    map.SetCursorHandle(QCursor(Qt::PointingHandCursor));
+    EXPECT_EQ(map.cursor().shape(), Qt::PointingHandCursor);
+    map.SetPointerMode(2);
+    EXPECT_EQ(map.cursor().shape(), Qt::CrossCursor);
+    map.SetPointerMode(0);
+    EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
 }
