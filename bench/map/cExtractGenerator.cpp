@@ -57,7 +57,12 @@ ExtractStats cExtractGenerator::Write(const std::string& path, int townsPerSide)
     auto gridId = [](int town, int i, int j) -> osmium::object_id_type { return 1 + (static_cast<long>(town) * kGrid + i) * kGrid + j; };
     auto townX = [&](int t) { return kWest + (t % townsPerSide) * kTownSpacing; };
     auto townY = [&](int t) { return kSouth + (t / townsPerSide) * kTownSpacing; };
-    osmium::object_id_type nextId = gridId(towns, 0, 0) + 1;
+    // Three shape nodes between each pair of corners, as real streets have.
+    const osmium::object_id_type shapeBase = gridId(towns, 0, 0) + 1;
+    auto shapeId = [&](int town, int dir, int street, int block, int k) -> osmium::object_id_type {
+        return shapeBase + ((((static_cast<long>(town) * 2 + dir) * kGrid + street) * kGrid + block) * 3 + k);
+    };
+    osmium::object_id_type nextId = shapeId(towns, 0, 0, 0, 0) + 1;
 
     // Nodes of every town grid, with an address on every other corner of
     // the first streets, and the town's place node.
@@ -68,6 +73,17 @@ ExtractStats cExtractGenerator::Write(const std::string& path, int townsPerSide)
                 osmium::builder::add_node(sink.Buffer(), _id(gridId(t, i, j)), _version(1), _location(loc));
                 ++stats.Nodes;
             }
+        for (int dir = 0; dir < 2; ++dir)
+            for (int st = 0; st < kGrid; ++st)
+                for (int b = 0; b + 1 < kGrid; ++b)
+                    for (int k = 0; k < 3; ++k) {
+                        const double along = (b + (k + 1) * 0.25) * kBlock;
+                        const double across = st * kBlock + 0.00002 * std::sin(b * 1.7 + k);
+                        const osmium::Location loc = dir == 0 ? osmium::Location(townX(t) + along, townY(t) + across)
+                                                              : osmium::Location(townX(t) + across, townY(t) + along);
+                        osmium::builder::add_node(sink.Buffer(), _id(shapeId(t, dir, st, b, k)), _version(1), _location(loc));
+                        ++stats.Nodes;
+                    }
         for (int i = 0; i < kGrid; i += 2)
             for (int j = 0; j < 10; ++j) {
                 const std::string number = std::to_string(100 + j * 2);
@@ -140,7 +156,11 @@ ExtractStats cExtractGenerator::Write(const std::string& path, int townsPerSide)
                 const std::string name = (dir == 0 ? "Street " : "Avenue ") + std::to_string(s + 1);
                 for (int k = 0; k + 2 < kGrid + 1; k += 2) {
                     std::vector<osmium::object_id_type> ids;
-                    for (int m = k; m <= std::min(k + 2, kGrid - 1); ++m) ids.push_back(dir == 0 ? gridId(t, s, m) : gridId(t, m, s));
+                    for (int m = k; m <= std::min(k + 2, kGrid - 1); ++m) {
+                        if (m > k)
+                            for (int q = 0; q < 3; ++q) ids.push_back(shapeId(t, dir, s, m - 1, q));
+                        ids.push_back(dir == 0 ? gridId(t, s, m) : gridId(t, m, s));
+                    }
                     if (ids.size() < 2) continue;
                     osmium::builder::add_way(sink.Buffer(), _id(wayId++), _version(1), _nodes(ids), _tag("highway", kind), _tag("name", name));
                     ++stats.Ways;

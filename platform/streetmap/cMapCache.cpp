@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace streetmap {
 namespace {
 
 constexpr quint32 kMagic = 0x4f524d43; // "ORMC"
-constexpr quint32 kVersion = 4;
+constexpr quint32 kVersion = 6;
 
 template <typename T>
 void WriteVector(QIODevice& out, const std::vector<T>& v)
@@ -89,6 +90,9 @@ std::unique_ptr<cMapDataSet> cMapCache::Load(const QString& sourcePath)
         if (static_cast<size_t>(p.First) + p.Count > data->Points.size()) return nullptr;
     if (data->Graph.EdgeStart.size() != data->Graph.Vertices.size() + 1) return nullptr;
     if (!data->Graph.EdgeStart.empty() && data->Graph.EdgeStart.back() != data->Graph.Edges.size()) return nullptr;
+    if (!std::is_sorted(data->Addresses.begin(), data->Addresses.end(),
+                        [](const MapAddress& a, const MapAddress& b) { return a.X < b.X; }))
+        return nullptr;
     for (uint32_t start : data->Graph.EdgeStart)
         if (start > data->Graph.Edges.size()) return nullptr;
     for (const MapEdge& e : data->Graph.Edges)

@@ -6,7 +6,7 @@
 namespace streetmap {
 namespace {
 
-constexpr double kLodTolerance[kLodCount] = {0.0, 0.00002, 0.0002, 0.002};
+constexpr double kLodTolerance[kLodCount] = {0.0, 0.000005, 0.00002, 0.0001, 0.0005, 0.002};
 
 double SegmentDistance2(const MapPoint& p, const MapPoint& a, const MapPoint& b)
 {
@@ -140,7 +140,7 @@ int cMapDataSet::LodForDegreesPerPixel(double degreesPerPixel)
 {
     int lod = 0;
     for (int i = 1; i < kLodCount; ++i)
-        if (kLodTolerance[i] <= degreesPerPixel * 0.5) lod = i;
+        if (kLodTolerance[i] <= degreesPerPixel) lod = i;
     return lod;
 }
 
@@ -162,6 +162,7 @@ void cMapDataSet::Finish()
             }
         }
     }
+    std::sort(Addresses.begin(), Addresses.end(), [](const MapAddress& a, const MapAddress& b) { return a.X < b.X; });
     for (const MapPlace& p : Places) Box.Extend(p.X, p.Y);
     for (const MapAddress& a : Addresses) Box.Extend(a.X, a.Y);
     mNameLookup.clear();
@@ -225,6 +226,14 @@ void cMapDataSet::ShapesIn(const MapRect& rect, int band, std::vector<uint32_t>&
             }
         }
     }
+}
+
+std::pair<size_t, size_t> cMapDataSet::AddressesBetween(double minX, double maxX) const
+{
+    const auto lo = std::lower_bound(Addresses.begin(), Addresses.end(), minX,
+                                     [](const MapAddress& a, double x) { return a.X < x; });
+    const auto hi = std::upper_bound(lo, Addresses.end(), maxX, [](double x, const MapAddress& a) { return x < a.X; });
+    return {static_cast<size_t>(lo - Addresses.begin()), static_cast<size_t>(hi - Addresses.begin())};
 }
 
 std::vector<MapPoint> cMapDataSet::ShapePart(const MapShape& s, int lod, uint32_t part) const

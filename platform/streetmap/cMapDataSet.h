@@ -14,7 +14,7 @@
 
 namespace streetmap {
 
-constexpr int kLodCount = 4;
+constexpr int kLodCount = 6;
 constexpr int kBandCount = 5;
 
 struct MapPart {
@@ -83,7 +83,7 @@ public:
     static int BandOf(eShapeKind kind);
     // Widest view, in miles, at which shapes of a band are drawn.
     static double BandMaxWidthMiles(int band);
-    // Coarsest detail level whose error stays under half a pixel.
+    // Coarsest detail level whose error stays under a pixel.
     static int LodForDegreesPerPixel(double degreesPerPixel);
     static double LodTolerance(int lod);
 
@@ -91,6 +91,10 @@ public:
     void ShapesIn(const MapRect& rect, int band, std::vector<uint32_t>& out) const;
     std::vector<MapPoint> ShapePart(const MapShape& s, int lod, uint32_t part) const;
     const QString& NameOf(int32_t index) const;
+
+    // Addresses are kept sorted by longitude: the index range of those
+    // between two longitudes.
+    std::pair<size_t, size_t> AddressesBetween(double minX, double maxX) const;
 
     bool IsEmpty() const { return Shapes.empty() && Places.empty() && Addresses.empty(); }
 

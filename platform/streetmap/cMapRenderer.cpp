@@ -230,28 +230,40 @@ public:
     void DrawRoads()
     {
         // Casings of every road first, then the fills, so crossings join.
+        // One pen per class; a stroke per road (one path for a whole class
+        // was tried: its stroke is several times slower).
         for (int pass = 0; pass < 2; ++pass) {
+            eShapeKind current = eShapeKind::Count;
+            bool draw = false;
             for (const Visible& v : Items) {
                 const MapShape& s = v.Data->Shapes[v.Shape];
                 if (!IsRoad(s.Kind)) continue;
-                const RoadStyle style = StyleOf(s.Kind, Layers.MajorHighways);
-                const double w = PixelWidth(style, View);
-                if (s.Kind == eShapeKind::Path) {
-                    if (pass == 1) {
-                        QPen pen(style.Fill, w, Qt::DashLine, Qt::FlatCap);
-                        StrokeShape(v, pen);
-                    }
-                    continue;
+                if (s.Kind != current) {
+                    current = s.Kind;
+                    draw = SetRoadPen(current, pass);
                 }
-                if (pass == 0) {
-                    if (w >= 1.5) StrokeShape(v, QPen(style.Casing, w + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                    else StrokeShape(v, QPen(style.Casing, w + 0.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                } else {
-                    ++Stats.Shapes;
-                    if (w >= 1.5) StrokeShape(v, QPen(style.Fill, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                }
+                if (pass == 1) ++Stats.Shapes;
+                if (!draw) continue;
+                const int lod = LodFor(s);
+                for (uint32_t k = 0; k < s.LodPartCount[lod]; ++k) P.drawPolyline(Polygon(*v.Data, s, k, lod));
             }
         }
+    }
+
+    // False when the pass draws nothing for the class.
+    bool SetRoadPen(eShapeKind kind, int pass)
+    {
+        const RoadStyle style = StyleOf(kind, Layers.MajorHighways);
+        const double w = PixelWidth(style, View);
+        if (kind == eShapeKind::Path) {
+            P.setPen(QPen(style.Fill, w, Qt::DashLine, Qt::FlatCap));
+            return pass == 1;
+        }
+        // Square caps and bevel joins: round ones are curves the stroker
+        // flattens at every end and node, the largest cost of a street view.
+        if (pass == 0) P.setPen(QPen(style.Casing, w + (w >= 1.5 ? 1.6 : 0.6), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        else P.setPen(QPen(style.Fill, w, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        return pass == 0 || w >= 1.5;
     }
 
     bool Reserve(const QRectF& r)
@@ -326,16 +338,25 @@ public:
             const QFontMetricsF fm(f);
             const double textW = fm.horizontalAdvance(name);
             const QPolygonF poly = Polygon(*it->Data, s, 0, LodFor(s));
-            // The longest straight piece inside the view carries the name.
+            // The longest nearly straight run inside the view carries the
+            // name; shape nodes that bend it by a few degrees do not break it.
             const QRectF viewRect(0, 0, View.WidthPx(), View.HeightPx());
             double bestLen = 0.0;
             QLineF bestLine;
-            for (int i = 0; i + 1 < poly.size(); ++i) {
-                const QLineF clipped = ClipToRect(QLineF(poly[i], poly[i + 1]), viewRect);
+            for (int i = 0; i + 1 < poly.size();) {
+                const QLineF first(poly[i], poly[i + 1]);
+                int j = i + 1;
+                auto straight = [&](int k) {
+                    const double turn = first.angleTo(QLineF(poly[k], poly[k + 1]));
+                    return turn < 6.0 || turn > 354.0;
+                };
+                while (j + 1 < poly.size() && straight(j)) ++j;
+                const QLineF clipped = ClipToRect(QLineF(poly[i], poly[j]), viewRect);
                 if (clipped.length() > bestLen) {
                     bestLen = clipped.length();
                     bestLine = clipped;
                 }
+                i = j;
             }
             if (bestLen < textW + 10.0) continue;
             const QPointF a = bestLine.p1(), b = bestLine.p2();
@@ -366,7 +387,7 @@ public:
     {
         P.setFont(font);
         P.setPen(QColor(255, 255, 255, 235));
-        static constexpr double kOff[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        static constexpr double kOff[4][2] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}};
         for (const auto& o : kOff) P.drawText(at + QPointF(o[0], o[1]), text);
         P.setPen(colour);
         P.drawText(at, text);

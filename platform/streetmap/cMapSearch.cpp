@@ -15,6 +15,13 @@ constexpr double kEarthRadius = 6371008.8;
 constexpr double kRad = 3.14159265358979323846 / 180.0;
 const QString kNone = QStringLiteral("N/A");
 
+// How many degrees of longitude a distance spans at a latitude (a little
+// more, to be safe near the poles of the box).
+double DegreesOfLongitude(double metres, double latitude)
+{
+    return metres / (kEarthRadius * kRad * std::max(0.01, std::cos(latitude * kRad))) * 1.01 + 1e-9;
+}
+
 bool IsSettlement(ePlaceKind k) { return k != ePlaceKind::Airport && k != ePlaceKind::Landmark; }
 
 } // namespace
@@ -88,8 +95,11 @@ QString cMapSearch::FindClosestAddress(double x, double y, double radiusMiles) c
     const cMapDataSet* addrData = nullptr;
     const MapAddress* addr = nullptr;
     double addrMetres = radius;
-    for (const auto& d : mData)
-        for (const MapAddress& a : d->Addresses) {
+    for (const auto& d : mData) {
+        const double dx = DegreesOfLongitude(radius, y);
+        const auto [first, last] = d->AddressesBetween(x - dx, x + dx);
+        for (size_t i = first; i < last; ++i) {
+            const MapAddress& a = d->Addresses[i];
             const double m = LocalMetres(x, y, a.X, a.Y);
             if (m <= addrMetres) {
                 addrMetres = m;
@@ -97,6 +107,7 @@ QString cMapSearch::FindClosestAddress(double x, double y, double radiusMiles) c
                 addrData = d.get();
             }
         }
+    }
     const RoadHit road = NearestNamedRoad(x, y, radius);
     QString street, city, house, state, postcode;
     if (addr) {
@@ -113,8 +124,11 @@ QString cMapSearch::FindClosestAddress(double x, double y, double radiusMiles) c
         city = NearestPlaceName(x, y, 15.0);
         // The state is the same as that of the addresses nearby.
         double best = 25.0 * kMetresPerMile;
-        for (const auto& d : mData)
-            for (const MapAddress& a : d->Addresses) {
+        for (const auto& d : mData) {
+            const double dx = DegreesOfLongitude(best, y);
+            const auto [first, last] = d->AddressesBetween(x - dx, x + dx);
+            for (size_t i = first; i < last; ++i) {
+                const MapAddress& a = d->Addresses[i];
                 if (a.State < 0) continue;
                 const double m = LocalMetres(x, y, a.X, a.Y);
                 if (m < best) {
@@ -122,6 +136,7 @@ QString cMapSearch::FindClosestAddress(double x, double y, double radiusMiles) c
                     state = d->NameOf(a.State);
                 }
             }
+        }
     } else {
         return {};
     }
