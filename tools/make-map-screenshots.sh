@@ -14,7 +14,7 @@ mkdir -p "$OUT"
 export QT_QPA_PLATFORM=offscreen
 grab() { "$MAPVIEW" --data "$DATA" --size 1280x800 "$@"; }
 # The county with the town, the river, the lake and the airport.
-grab --center -89.497,38.497 --width-miles 5.5 --layers all --grab "$OUT/map-county.png"
+grab --center -89.497,38.4995 --width-miles 6 --layers all --grab "$OUT/map-county.png"
 # The town centre with street names and landmarks.
 grab --center -89.499,38.502 --width-miles 1 --grab "$OUT/map-town.png"
 # Street level: house numbers along Main Street.

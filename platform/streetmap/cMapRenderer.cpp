@@ -455,6 +455,33 @@ public:
                 ++Stats.Labels;
             }
         }
+        // County names, faint, in the middle of a county that fills a good
+        // part of the view.
+        if (Layers.Counties) {
+            QFont f = Base;
+            f.setPointSizeF(10);
+            f.setItalic(true);
+            f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+            const QFontMetricsF fm(f);
+            for (const Visible& v : Items) {
+                const MapShape& s = v.Data->Shapes[v.Shape];
+                if (s.Kind != eShapeKind::CountyArea || s.Name < 0) continue;
+                const double pxW = s.Box.Width() / View.DegreesPerPixel();
+                if (pxW < 150.0 || pxW > 4000.0) continue;
+                const QString name = v.Data->NameOf(s.Name).toUpper();
+                MapRect shown = s.Box;
+                shown.MinX = std::max(shown.MinX, Extent.MinX);
+                shown.MaxX = std::min(shown.MaxX, Extent.MaxX);
+                shown.MinY = std::max(shown.MinY, Extent.MinY);
+                shown.MaxY = std::min(shown.MaxY, Extent.MaxY);
+                // Low in the visible part, away from the town names.
+                const QPointF c = View.ToPixel((shown.MinX + shown.MaxX) / 2.0, shown.MinY + shown.Height() * 0.15);
+                const QRectF r(c.x() - fm.horizontalAdvance(name) / 2.0, c.y() - fm.height() / 2.0, fm.horizontalAdvance(name), fm.height());
+                if (!Reserve(r)) continue;
+                DrawHalo(name, QPointF(r.left(), r.top() + fm.ascent()), f, QColor(0x9e, 0x6a, 0xb5));
+                ++Stats.Labels;
+            }
+        }
         for (const auto& [d, p] : places) {
             QFont f = Base;
             QColor colour = QColor(0x20, 0x20, 0x20);

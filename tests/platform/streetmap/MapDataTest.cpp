@@ -227,3 +227,13 @@ TEST(Router, RouteBetweenTwoStreetsOfTheTown)
     EXPECT_FALSE(router.Route(-80.0, 30.0, -89.495, 38.5).Found);
     EXPECT_FALSE(cRouter({}).Route(-89.505, 38.500, -89.495, 38.504).Found);
 }
+
+TEST(OsmReader, StopsWhenCancelled)
+{
+    std::atomic<bool> cancel{true};
+    QString error;
+    EXPECT_FALSE(cOsmReader::Read(QStringLiteral(ORV_TEST_DATA_DIR "/alderbrook.osm"), error, &cancel));
+    const MapLoadResult r = cMapLoader::Load({QStringLiteral(ORV_TEST_DATA_DIR)}, false, &cancel);
+    EXPECT_TRUE(r.Data.empty());
+    EXPECT_TRUE(r.Errors.isEmpty()); // a cancelled load is no error
+}
