@@ -3,6 +3,7 @@
 // them and programs without a display can write them to standard error.
 #include <QString>
 #include <functional>
+#include <vector>
 
 // Buttons and icons (may be added together), as the suite's texts use them.
 enum MsgBoxStyle : int {

@@ -16,6 +16,10 @@ constexpr long kErrNoEditInProgress = 3020;  // Update without AddNew or Edit
 constexpr long kErrChangedByOther = 3197;    // row changed or deleted by another connection
 constexpr long kErrLocked = 3260;            // database busy or locked
 constexpr long kErrReadOnlyFile = 3051;      // file is read-only or cannot be written
-constexpr long kErrNotADatabase = 3343;      // unrecognised database format
+constexpr long kErrNotADatabase = 3343;      // unrecognised database format, or a damaged file
 constexpr long kErrOther = 3146;             // any other engine failure
+constexpr long kErrFieldNotUpdatable = 3164; // field is computed or not of the edited table
+constexpr long kErrRecordDeleted = 3167;     // current row was deleted through this recordset
+constexpr long kErrItemNotFound = 3265;      // no field of that name
+constexpr long kErrObjectInvalid = 3420;     // object closed or never opened
 }  // namespace db

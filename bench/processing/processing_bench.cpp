@@ -1,0 +1,337 @@
+// Times the road of a tracker file through processing.
+//
+//   processing_bench --points N [--workdir DIR]
+//     makes a fresh database, registers one unit, writes a tracker file of N
+//     GPS points (a drive of one day per 20,000 points with stops, ignition
+//     records and power-on markers), processes it with the driver the
+//     processing window uses, then times the sqlite3 tool's .import of the
+//     same rows into a fresh copy of the database.
+//   processing_bench --ini FILE --file TRACKERFILE
+//     processes an existing file against the database the settings name.
+//
+// Prints one line: result=R points=N process_seconds=S [import_seconds=T
+// ratio=S/T] peak_rss_mb=M. Exit status 0 only when the result is 0.
+#include "core/COM_Error.h"
+#include "core/globals.h"
+#include "platform/ini/IniFile.h"
+#include "processing/COM_Processing.h"
+#ifdef ORV_HAVE_SHIPPED_SCHEMA
+#include "schema/ShippedSchema.h"
+#endif
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+struct BenchWindow : ProcessingProgress {
+    void SetStatusText(const QString&) override {}
+    void SetProgressValue(int) override {}
+    void ServeEvents() override { QCoreApplication::processEvents(); }
+};
+
+// Peak resident memory since the last ResetPeakRss() (VmHWM), in MB. Making
+// the database hashes its password with a deliberately memory-hard
+// function; the reset keeps that out of the processing figure.
+void ResetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double PeakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+QByteArray SchemaSql()
+{
+#ifdef ORV_HAVE_SHIPPED_SCHEMA
+    return ShippedSchemaSql();
+#else
+    QFile f(QStringLiteral(ORV_SOURCE_DIR "/schema/tracking.sql"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+#endif
+}
+
+// A new database as the creation tool makes it: the shipped schema, the
+// database password's hash and a first administrator.
+bool MakeDatabase(const QString& path, QString& error)
+{
+    const QByteArray sql = SchemaSql();
+    if (sql.isEmpty()) {
+        error = QStringLiteral("the shipped schema cannot be read");
+        return false;
+    }
+    QFile::remove(path);
+    QFile create(path);
+    if (!create.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("cannot create ") + path;
+        return false;
+    }
+    create.close();
+    db::cDatabase d;
+    if (!d.OpenUnchecked(path)) {
+        error = d.LastErrorText();
+        return false;
+    }
+    bool ok = true;
+    for (const QByteArray& piece : {sql}) {
+        // The schema is a script: hand it to the engine whole.
+        ok = ok && d.Execute(QString::fromUtf8(piece));
+    }
+    if (!ok) {
+        // Some drivers take one statement per call: fall back to splitting.
+        ok = true;
+        QString statement;
+        for (const QString& line : QString::fromUtf8(sql).split(QLatin1Char('\n'))) {
+            if (line.trimmed().startsWith(QLatin1String("--")))
+                continue;
+            statement += line + QLatin1Char('\n');
+            if (line.trimmed().endsWith(QLatin1Char(';'))) {
+                if (!statement.trimmed().isEmpty() && !d.Execute(statement)) {
+                    error = d.LastErrorText();
+                    return false;
+                }
+                statement.clear();
+            }
+        }
+    }
+    if (!d.SetPassword(kDefaultDBPassword)) {
+        error = d.LastErrorText();
+        return false;
+    }
+    ok = d.Execute(QStringLiteral("INSERT INTO UserNames (UserID, UserName, Password, Administrator) VALUES (1, 'admin', '', 1)"));
+    if (!ok)
+        error = d.LastErrorText();
+    d.Close();
+    return ok;
+}
+
+bool RegisterUnit(QString& error)
+{
+    db::cDatabase& d = *goDAO->Db;
+    const bool ok =
+        d.Execute(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (1, 'Bench Driver')"))
+        && d.Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) "
+                                    "VALUES (1, 'BENCH1', 1)"))
+        && d.Execute(QStringLiteral("INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, "
+                                    "StartDateofIssue, EndDateofIssue, StartTimeofIssue, EndTimeofIssue) "
+                                    "VALUES (1, 1, 1, 20000101, 20991231, 0, 235959)"));
+    if (!ok)
+        error = d.LastErrorText();
+    return ok;
+}
+
+QByteArray Coordinate(double degrees, int degreeDigits)
+{
+    const double a = std::fabs(degrees);
+    const int whole = static_cast<int>(a);
+    const double minutes = (a - whole) * 60.0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*d%07.4f", degreeDigits, whole, minutes);
+    return QByteArray(buf);
+}
+
+// A realistic drive: one day per 20,000 points, a stop every 500 points
+// with the ignition off and on, a power-on marker every 5,000 points.
+bool WriteTrackerFile(const QString& path, long points)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QDate first(2024, 1, 1);
+    f.write("*E1\r\n*V1\r\n*D20240101\r\n*T060000\r\n}3.0\r\n@BENCH1\r\n");
+    double lat = 41.85, lon = -87.65;
+    QByteArray line;
+    for (long i = 0; i < points;) {
+        const long dayIndex = i / 20000;
+        const QDate day = first.addDays(dayIndex);
+        const QByteArray date = QByteArray::number(day.day() + 100).right(2) + QByteArray::number(day.month() + 100).right(2)
+                                + QByteArray::number(day.year() % 100 + 100).right(2);
+        long seconds = 6 * 3600;
+        for (long k = 0; k < 20000 && i < points; ++k, ++i) {
+            const bool stopped = (k % 500) >= 470;
+            if (k % 500 == 470)
+                f.write("#I0," + date + "," + QByteArray::number(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60 + 1000000).right(6) + "\r\n");
+            if (k % 5000 == 4999)
+                f.write("|\r\n");
+            if (!stopped) {
+                lat += 0.00003 * std::sin(i / 700.0);
+                lon += 0.00003 * std::cos(i / 900.0);
+            }
+            const QByteArray time = QByteArray::number(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60 + 1000000).right(6);
+            line = "$," + time + "," + Coordinate(lat, 2) + ",N," + Coordinate(lon, 3) + ",W,"
+                   + (stopped ? QByteArray("0") : QByteArray::number(20.0 + (i % 37), 'f', 1)) + "," + date + "\r\n";
+            f.write(line);
+            seconds += 2;
+            if (k % 500 == 499) {
+                f.write("#I1," + date + "," + QByteArray::number(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60 + 1000000).right(6) + "\r\n");
+                seconds += 60;
+            }
+        }
+    }
+    return f.error() == QFile::NoError;
+}
+
+bool RunTool(const QString& program, const QStringList& args, const QString& stdoutFile, QString& error)
+{
+    QProcess p;
+    if (!stdoutFile.isEmpty())
+        p.setStandardOutputFile(stdoutFile);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+long Count(const QString& table)
+{
+    return goDAO->Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+}
+
+int Fail(const QString& text)
+{
+    std::fprintf(stderr, "processing_bench: %s\n", qPrintable(text));
+    return 2;
+}
+
+int GeneratedRun(long points, QString workdir)
+{
+    QTemporaryDir temp;
+    if (workdir.isEmpty()) {
+        if (!temp.isValid())
+            return Fail(QStringLiteral("no temporary folder"));
+        workdir = temp.path();
+    }
+    QDir().mkpath(workdir);
+    const QString base = QDir(workdir).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(base + QStringLiteral("proc"));
+    QDir().mkpath(base + QStringLiteral("unproc"));
+    gsDBFolder = base;
+    gsDBName = QStringLiteral("bench.db");
+    gsProcessPath = base + QStringLiteral("proc/");
+    gsUnprocessedPath = base + QStringLiteral("unproc/");
+    QString error;
+    if (!MakeDatabase(base + QStringLiteral("bench.db"), error))
+        return Fail(error);
+    QFile::remove(base + QStringLiteral("import.db"));
+    if (!QFile::copy(base + QStringLiteral("bench.db"), base + QStringLiteral("import.db")))
+        return Fail(QStringLiteral("cannot copy the fresh database"));
+    goDAO = std::make_shared<cDAO>();
+    if (!goDAO->DB_Connect(base + QStringLiteral("bench.db"), QStringLiteral("Zelk"), QStringLiteral("ADMIN"),
+                           kDefaultDBPassword))
+        return Fail(QStringLiteral("cannot open the database"));
+    if (!RegisterUnit(error))
+        return Fail(error);
+    glUserID = 1;
+    const QString name = QStringLiteral("BENCH.FP");
+    if (!WriteTrackerFile(gsProcessPath + name, points))
+        return Fail(QStringLiteral("cannot write the tracker file"));
+
+    BenchWindow window;
+    gsProcessFileName = name;
+    gsDownloadProcessFolder = gsProcessPath;
+    gbProcessingWindow = true;
+    gbContinueProcessing = true;
+    ResetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    const long result = ProcessCurrentFile(name, gsProcessPath, &window);
+    const double processSeconds = timer.nsecsElapsed() / 1e9;
+    const double rss = PeakRssMb();
+    const long stored = Count(QStringLiteral("GPSCoordinates"));
+    goDAO->DB_Close();
+
+    const QString csv = base + QStringLiteral("rows.csv");
+    if (!RunTool(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-csv"), base + QStringLiteral("bench.db"),
+                  QStringLiteral("SELECT TrackID, DownloadID, Longitude, Latitude, RCVDate, RCVTime, Speed, "
+                                 "TimeDeviation, PowerOnOFF, TrackStartStop FROM GPSCoordinates")},
+                 csv, error))
+        return Fail(error);
+    timer.restart();
+    if (!RunTool(QStringLiteral("sqlite3"),
+                 {base + QStringLiteral("import.db"), QStringLiteral(".mode csv"),
+                  QStringLiteral(".import ") + csv + QStringLiteral(" GPSCoordinates")},
+                 QString(), error))
+        return Fail(error);
+    const double importSeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n",
+                result, stored, processSeconds, importSeconds,
+                importSeconds > 0 ? processSeconds / importSeconds : 0.0, rss);
+    return result == 0 ? 0 : 1;
+}
+
+int FileRun(const QString& ini, const QString& file)
+{
+    SetDefaultIniFile(QFileInfo(ini).absoluteFilePath());
+    if (!SetGlobalsFromINIFile())
+        return Fail(QStringLiteral("the settings file names no database"));
+    goDAO = std::make_shared<cDAO>();
+    if (!goDAO->DB_Connect(DatabasePath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), gsDBPassword))
+        return Fail(QStringLiteral("cannot open ") + DatabasePath());
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    const long before = Count(QStringLiteral("GPSCoordinates"));
+    BenchWindow window;
+    gsProcessFileName = info.fileName();
+    gsDownloadProcessFolder = folder;
+    gbProcessingWindow = true;
+    gbContinueProcessing = true;
+    ResetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    const long result = ProcessCurrentFile(info.fileName(), folder, &window);
+    const double processSeconds = timer.nsecsElapsed() / 1e9;
+    const double rss = PeakRssMb();
+    const long stored = Count(QStringLiteral("GPSCoordinates")) - before;
+    goDAO->DB_Close();
+    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n", result, stored, processSeconds, rss);
+    return result == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SetProgramName(QStringLiteral("orvane"));
+    const QStringList args = app.arguments();
+    auto value = [&](const QString& option) {
+        const int i = args.indexOf(option);
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+    };
+    if (!value(QStringLiteral("--points")).isEmpty()) {
+        bool ok = false;
+        const long points = value(QStringLiteral("--points")).toLong(&ok);
+        if (!ok || points <= 0)
+            return Fail(QStringLiteral("--points takes a positive number"));
+        return GeneratedRun(points, value(QStringLiteral("--workdir")));
+    }
+    if (!value(QStringLiteral("--ini")).isEmpty() && !value(QStringLiteral("--file")).isEmpty())
+        return FileRun(value(QStringLiteral("--ini")), value(QStringLiteral("--file")));
+    std::fprintf(stderr, "usage: processing_bench --points N [--workdir DIR]\n"
+                         "       processing_bench --ini FILE --file TRACKERFILE\n");
+    return 2;
+}

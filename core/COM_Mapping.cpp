@@ -1,0 +1,41 @@
+#include "core/COM_Mapping.h"
+
+#include "core/COM_Date.h"
+#include "platform/ini/IniFile.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<double, 12> kLevelHalfWidth = {
+    0.0002, 0.0005, 0.0007, 0.0009, 0.0011, 0.0013,
+    0.0015, 0.0017, 0.002, 0.0023, 0.0029, 0.0035};
+}
+
+double SettingsTargetAreaDeviation()
+{
+    QString value;
+    if (!GetOneIniKey(QStringLiteral("GPS"), QStringLiteral("GPSTargetAreaDeviation"), value).isEmpty())
+        return kDefaultTargetAreaDeviation;
+    return Val(value);
+}
+
+double FixedLevelHalfWidth(int level)
+{
+    return kLevelHalfWidth.at(static_cast<size_t>(level));
+}
+
+double TargetAreaHalfWidth(double level)
+{
+    if (level == -1.0) return SettingsTargetAreaDeviation();
+    for (int i = 0; i < static_cast<int>(kLevelHalfWidth.size()); ++i)
+        if (level == static_cast<double>(i)) return kLevelHalfWidth[static_cast<size_t>(i)];
+    return 0.0;
+}
+
+bool IsInTargetArea(double centreLongitude, double centreLatitude, double pointLongitude,
+                    double pointLatitude, double /*spare*/, double level)
+{
+    const double d = TargetAreaHalfWidth(level);
+    return centreLongitude - d <= pointLongitude && pointLongitude <= centreLongitude + d
+        && centreLatitude - d <= pointLatitude && pointLatitude <= centreLatitude + d;
+}

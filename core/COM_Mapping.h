@@ -1,0 +1,22 @@
+#pragma once
+// The target-area rule: a position is "at" a place when it lies inside a
+// square box around the place, measured in degrees.
+
+// Half-width of the box when nothing else is set.
+constexpr double kDefaultTargetAreaDeviation = 0.0007;
+
+// Target-area half-width of the settings file (section GPS, key
+// GPSTargetAreaDeviation), read at every call; 0.0007 when the key cannot be
+// read, the leading number of the text otherwise.
+double SettingsTargetAreaDeviation();
+
+// Half-width of a deviation level: -1 the settings value, 0 to 11 the fixed
+// levels; any other value 0.
+double TargetAreaHalfWidth(double level);
+// Half-width of a whole level 0 to 11; valid only inside that range.
+double FixedLevelHalfWidth(int level);
+
+// True when the point lies inside the box around the centre (the edges
+// belong to the box). The spare argument is not read.
+bool IsInTargetArea(double centreLongitude, double centreLatitude, double pointLongitude,
+                    double pointLatitude, double spare, double level);

@@ -1,0 +1,267 @@
+#include "core/Com_UserInterface.h"
+
+#include "core/COM_Date.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+// 1-based substring, as the mask positions are counted.
+QString Mid(const QString& text, int start, int length)
+{
+    return text.mid(start - 1, length);
+}
+
+bool IsEntryField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+bool IsMaskedEdit(const QWidget* w)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(w);
+    return edit && !edit->inputMask().isEmpty();
+}
+
+}  // namespace
+
+bool ValidateMaskedDate(QString& text)
+{
+    if (text == QLatin1String("  /  /    ")) return true;
+    if (text.size() < 10) return false;
+    DateTimeValue value = 0;
+    if (!ParseDateTimeText(text.trimmed(), value)) {
+        if (!IsNumeric(text)) return false;
+        const QString rebuilt = Mid(text, 1, 2) + QLatin1Char('/') + Mid(text, 3, 2) + QLatin1Char('/') + Mid(text, 5, 4);
+        if (!ParseDateTimeText(rebuilt.trimmed(), value)) return false;
+    }
+    const QDate date = FromDateTimeValue(value).date();
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999) return false;
+    text = QStringLiteral("%1/%2/%3")
+               .arg(date.month(), 2, 10, QLatin1Char('0'))
+               .arg(date.day(), 2, 10, QLatin1Char('0'))
+               .arg(date.year());
+    return true;
+}
+
+bool ValidateMaskedPhone(QString& text)
+{
+    if (text.size() != 14) return text.isEmpty();
+    const QString area = Mid(text, 2, 3);
+    const QString exchange = Mid(text, 7, 3);
+    const QString number = Mid(text, 11, 4);
+    if (IsNumeric(area + exchange + number)) return true;
+    if (text.left(5) == QLatin1String("(___)")) {
+        text = QStringLiteral("(000) ") + Mid(text, 7, 8);
+        return true;
+    }
+    if (text.at(0) == QLatin1Char('(') && text.at(4) == QLatin1Char(')')) {
+        if (text.at(1) == QLatin1Char(' ')) {
+            text.replace(1, 3, QStringLiteral("___"));
+            return true;
+        }
+        return IsNumeric(area) && IsNumeric(exchange) && IsNumeric(number);
+    }
+    return false;
+}
+
+bool ValidateMaskedNumber324(const QString& text)
+{
+    if (text == QLatin1String("   -  -    ")) return true;
+    if (text.size() < 11) return false;
+    const QString joined = Mid(text, 1, 3).trimmed() + Mid(text, 5, 2).trimmed() + Mid(text, 8, 4).trimmed();
+    if (joined.size() < 9) return false;
+    return IsNumeric(joined);
+}
+
+bool ValidateMaskedZip(const QString& text)
+{
+    if (text == QLatin1String("     -    ")) return true;
+    if (text.size() < 10) return false;
+    const QString joined = (Mid(text, 1, 5) + Mid(text, 7, 4).trimmed()).trimmed();
+    if (joined.size() < 5) return false;
+    if (joined.size() >= 6 && joined.size() <= 8) return false;
+    return IsNumeric(joined);
+}
+
+bool IsControlLocked(const QWidget* control)
+{
+    if (!control) return false;
+    if (const auto* e = qobject_cast<const QLineEdit*>(control)) return e->isReadOnly();
+    if (const auto* e = qobject_cast<const QTextEdit*>(control)) return e->isReadOnly();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(control)) return e->isReadOnly();
+    if (const auto* e = qobject_cast<const QAbstractSpinBox*>(control)) return e->isReadOnly();
+    return control->property("Locked").toBool();
+}
+
+void SetControlLocked(QWidget* control, bool locked)
+{
+    if (!control) return;
+    control->setProperty("Locked", locked);
+    if (auto* e = qobject_cast<QLineEdit*>(control)) e->setReadOnly(locked);
+    else if (auto* e = qobject_cast<QTextEdit*>(control)) e->setReadOnly(locked);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(control)) e->setReadOnly(locked);
+    else if (auto* e = qobject_cast<QAbstractSpinBox*>(control)) e->setReadOnly(locked);
+    else if (auto* c = qobject_cast<QComboBox*>(control); c && c->lineEdit()) c->lineEdit()->setReadOnly(locked);
+}
+
+QColor ControlBackColor(const QWidget* control)
+{
+    if (!control) return {};
+    return control->palette().color(IsEntryField(control) ? QPalette::Base : QPalette::Window);
+}
+
+void SetControlBackColor(QWidget* control, const QColor& color)
+{
+    if (!control) return;
+    QPalette p = control->palette();
+    p.setColor(IsEntryField(control) ? QPalette::Base : QPalette::Window, color);
+    control->setPalette(p);
+    if (!IsEntryField(control)) control->setAutoFillBackground(true);
+}
+
+void SetControlForeColor(QWidget* control, const QColor& color)
+{
+    if (!control) return;
+    QPalette p = control->palette();
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    control->setPalette(p);
+}
+
+bool ControlTabStop(const QWidget* control)
+{
+    return control && (control->focusPolicy() & Qt::TabFocus);
+}
+
+void SetControlTabStop(QWidget* control, bool tabStop)
+{
+    if (!control) return;
+    const int policy = control->focusPolicy();
+    control->setFocusPolicy(static_cast<Qt::FocusPolicy>(tabStop ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+}
+
+QString ControlText(const QWidget* control)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+    if (const auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+    if (const auto* e = qobject_cast<const QTextEdit*>(control)) return e->toPlainText();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(control)) return e->toPlainText();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(control)) return s->text();
+    if (const auto* l = qobject_cast<const QLabel*>(control)) return l->text();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(control)) return b->text();
+    return QString();
+}
+
+bool HasControlText(const QWidget* control)
+{
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control)
+        || qobject_cast<const QTextEdit*>(control) || qobject_cast<const QPlainTextEdit*>(control)
+        || qobject_cast<const QLabel*>(control) || qobject_cast<const QAbstractButton*>(control);
+}
+
+bool SetControlText(QWidget* control, const QString& text)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(control)) e->setText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(control)) {
+        if (c->isEditable()) c->setEditText(text);
+        else c->setCurrentIndex(c->findText(text));
+    } else if (auto* e = qobject_cast<QTextEdit*>(control)) e->setPlainText(text);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(control)) e->setPlainText(text);
+    else if (auto* l = qobject_cast<QLabel*>(control)) l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(control)) b->setText(text);
+    else return false;
+    return true;
+}
+
+void SelectTextOnFocus(QWidget* control, bool gotFocus)
+{
+    if (!control) return;
+    if (IsMaskedEdit(control)) {
+        if (gotFocus) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            edit->setSelection(0, static_cast<int>(edit->text().size()));
+        }
+        return;
+    }
+    if (ControlText(control).isEmpty() || !ControlTabStop(control)) return;
+    const bool combo = qobject_cast<QComboBox*>(control) != nullptr;
+    if (gotFocus && control->isEnabled()) {
+        if (combo) SetControlBackColor(control, kEditableBackColor);
+        return;
+    }
+    if (combo) SetControlBackColor(control, kEditableBackColor);
+    const bool inactive = !control->isEnabled() || IsControlLocked(control);
+    SetControlBackColor(control, inactive ? kLockedBackColor : kEditableBackColor);
+}
+
+void ResizeControlsOn(QWidget* window, double xRatio, double yRatio)
+{
+    if (!window) return;
+    const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : children) {
+        // Menus have no position of their own.
+        if (qobject_cast<QMenuBar*>(control) || qobject_cast<QMenu*>(control) || control->isWindow()) continue;
+        const QRect g = control->geometry();
+        const int top = qRound(g.y() * yRatio);
+        const int left = g.x() < kParkedThreshold ? qRound((g.x() - kParkedLeft) * xRatio) + kParkedLeft
+                                                  : qRound(g.x() * xRatio);
+        const int width = qRound(g.width() * xRatio);
+        const int height = qobject_cast<QComboBox*>(control) ? g.height() : qRound(g.height() * yRatio);
+        control->setGeometry(left, top, width, height);
+    }
+}
+
+void CenterForm(QWidget* window)
+{
+    if (!window) return;
+    if (window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QScreen* screen = window->screen();
+    if (!screen) return;
+    const QRect area = screen->geometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+void SetControlsLocked(QWidget* control, bool editable, const QString& prefix)
+{
+    if (!control) return;
+    const QColor back = editable ? kEditableBackColor : kLockedBackColor;
+    if (prefix == QLatin1String("cmd") || prefix == QLatin1String("opt")) {
+        control->setEnabled(editable);
+        SetControlTabStop(control, editable);
+    } else if (prefix == QLatin1String("ssopt") || prefix == QLatin1String("chk")) {
+        control->setEnabled(editable);
+        SetControlTabStop(control, editable);
+        SetControlBackColor(control, kLockedBackColor);
+        SetControlForeColor(control, Qt::black);
+    } else if (prefix == QLatin1String("cbo") || prefix == QLatin1String("cmb")) {
+        SetControlLocked(control, !editable);
+        SetControlTabStop(control, editable);
+        SetControlBackColor(control, back);
+        if (!editable) SetControlForeColor(control, Qt::black);
+    } else if (prefix == QLatin1String("txt")) {
+        SetControlLocked(control, !editable);
+        SetControlTabStop(control, editable);
+        SetControlForeColor(control, Qt::black);
+        SetControlBackColor(control, back);
+    } else if (prefix == QLatin1String("zelk")) {
+        control->setEnabled(editable);
+        SetControlTabStop(control, editable);
+        SetControlForeColor(control, Qt::black);
+        SetControlBackColor(control, back);
+    }
+}

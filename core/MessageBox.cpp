@@ -1,0 +1,129 @@
+#include "core/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTextStream>
+
+namespace {
+
+MsgBoxHandler& InstalledHandler()
+{
+    static MsgBoxHandler handler;
+    return handler;
+}
+
+// Buttons of a style, in the order they appear.
+std::vector<int> ButtonsOf(int style)
+{
+    switch (style & 7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+int DefaultAnswer(int style)
+{
+    const std::vector<int> buttons = ButtonsOf(style);
+    const size_t index = (style & vbDefaultButton2) && buttons.size() > 1 ? 1 : 0;
+    return buttons[index];
+}
+
+QMessageBox::StandardButton QtButton(int answer)
+{
+    switch (answer) {
+    case vbOK: return QMessageBox::Ok;
+    case vbCancel: return QMessageBox::Cancel;
+    case vbAbort: return QMessageBox::Abort;
+    case vbRetry: return QMessageBox::Retry;
+    case vbIgnore: return QMessageBox::Ignore;
+    case vbYes: return QMessageBox::Yes;
+    case vbNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+QMessageBox::Icon QtIcon(int style)
+{
+    switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+bool HasVisibleGui()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int ShowDefault(const QString& prompt, int style, const QString& title)
+{
+    if (!HasVisibleGui()) {
+        QTextStream err(stderr);
+        err << (title.isEmpty() ? QCoreApplication::applicationName() : title) << ": " << prompt
+            << Qt::endl;
+        return DefaultAnswer(style);
+    }
+    QMessageBox box(QtIcon(style), title.isEmpty() ? QCoreApplication::applicationName() : title,
+                    prompt);
+    const std::vector<int> buttons = ButtonsOf(style);
+    for (int answer : buttons) box.addButton(QtButton(answer));
+    box.setDefaultButton(QtButton(DefaultAnswer(style)));
+    const int clicked = box.exec();
+    for (int answer : buttons) {
+        if (clicked == QtButton(answer)) return answer;
+    }
+    // Closed without a button: Cancel where there is one, else the default.
+    for (int answer : buttons) {
+        if (answer == vbCancel) return vbCancel;
+    }
+    return DefaultAnswer(style);
+}
+
+}  // namespace
+
+int MsgBox(const QString& prompt, int style, const QString& title)
+{
+    const MsgBoxHandler& handler = InstalledHandler();
+    if (handler) return handler(prompt, style, title);
+    return ShowDefault(prompt, style, title);
+}
+
+void SetMsgBoxHandler(MsgBoxHandler handler) { InstalledHandler() = std::move(handler); }
+
+namespace {
+// Recorders nest: each one restores the handler it replaced.
+std::vector<MsgBoxHandler>& SavedHandlers()
+{
+    static std::vector<MsgBoxHandler> saved;
+    return saved;
+}
+}  // namespace
+
+MsgBoxRecorder::MsgBoxRecorder()
+{
+    SavedHandlers().push_back(InstalledHandler());
+    SetMsgBoxHandler([this](const QString& prompt, int style, const QString& title) {
+        shown.push_back({prompt, style, title});
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        return ButtonsOf(style).front();
+    });
+}
+
+MsgBoxRecorder::~MsgBoxRecorder()
+{
+    SetMsgBoxHandler(SavedHandlers().back());
+    SavedHandlers().pop_back();
+}

@@ -1,0 +1,218 @@
+#include "processing/COM_Processing.h"
+
+#include "core/BusyCursor.h"
+#include "core/COM_Date.h"
+#include "core/COM_Error.h"
+#include "core/KorvinMapper.h"
+#include "core/globals.h"
+#include "platform/ini/IniFile.h"
+#include "processing/FileDisposal.h"
+#include "processing/ProcessingDb.h"
+#include "processing/RecordInterpreter.h"
+#include "processing/TrackerTime.h"
+#include "processing/cFileAnalizer.h"
+#include "processing/cFileScan.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+
+namespace {
+
+// How often the window gets its progress and its events while a file is
+// read: often enough that Stop answers within a tenth of a second, rarely
+// enough that a million lines are not slowed by repainting.
+constexpr qint64 kProgressEveryMs = 5;
+
+FileFate gLastFate = FileFate::Untouched;
+
+bool IsRetryCode(const QString& code)
+{
+    return code == QLatin1String("-1") || code == QLatin1String("-2") || code == QLatin1String("-3")
+           || code == QLatin1String("-79") || code == QLatin1String("-95");
+}
+
+void ShowProgress(ProcessingProgress* window, int percent)
+{
+    if (!window)
+        return;
+    if (gbProcessingWindow)
+        window->SetStatusText(QString::number(percent) + QStringLiteral(" % Complete"));
+    else
+        window->SetProgressValue(percent);
+}
+
+// A failure of the run itself (not of a record): the file stays where it is.
+void RunFailure(const QString& text)
+{
+    LogError(QStringLiteral("CycleRead: ") + text);
+    if (glResultCode == 0 || gsResultCode == QLatin1String("0"))
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+}
+
+enum class PassEnd { Settled, Retry, Abandoned };
+
+// One pass over the file, inside one transaction.
+PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
+{
+    const QString path = folder + gsProcessFileName;
+    db::cDatabase* d = procdb::Db();
+    if (!d) {
+        RunFailure(QStringLiteral("The database is not open."));
+        return PassEnd::Abandoned;
+    }
+    cFileScan scan;
+    if (!scan.InitializeTheFile(path, NormaliseFolder(gsDBFolder))) {
+        RunFailure(QStringLiteral("The file could not be read: ") + scan.LastErrorText());
+        return PassEnd::Abandoned;
+    }
+    giEvmFile = scan.HasEvmRecords ? 1 : 0;
+    long lineNumber = 0;
+    ResetProcessingState();
+    db::cTransaction pass(*d);
+    if (!pass.Active()) {
+        scan.AbortScan = true;
+        QStringList none;
+        scan.SingleLine(none);
+        RunFailure(QStringLiteral("No transaction could be started: ") + d->LastErrorText());
+        return PassEnd::Abandoned;
+    }
+
+    bool stopped = false;
+    if (scan.LineCount <= 0) {
+        // Nothing but empty lines: a failure of its own, not worth cleaning.
+        gsProcessMessage = QStringLiteral("Error occurred in processing.\r\nThe file holds no records.");
+        LogError(gsProcessMessage + QStringLiteral(" File: ") + path);
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+        scan.AbortScan = true;
+        QStringList none;
+        scan.SingleLine(none);
+    } else {
+        QElapsedTimer shown;
+        shown.start();
+        QStringList fields;
+        for (;;) {
+            scan.SingleLine(fields);
+            const QString head = fields.isEmpty() ? QStringLiteral("0") : fields.at(0);
+            const bool skip = head.compare(cFileScan::kSkipLine, Qt::CaseInsensitive) == 0;
+            if (!skip && head == cFileScan::kEndOfFile)
+                break;
+            ++lineNumber;
+            const int percent = static_cast<int>(
+                std::min<qint64>(100, CIntRound(static_cast<double>(lineNumber) * 100.0 / scan.LineCount)));
+            if (!skip && InterpretRecord(fields, lineNumber, percent) != 0) {
+                if (IsRetryCode(gsResultCode))
+                    retry = !retry;
+                scan.AbortScan = true;
+                scan.CloseTheFile();
+                break;
+            }
+            if (shown.elapsed() >= kProgressEveryMs) {
+                ShowProgress(window, percent);
+                if (window)
+                    window->ServeEvents();
+                shown.restart();
+                if (!gbContinueProcessing) {
+                    stopped = true;
+                    scan.AbortScan = true;
+                    scan.SingleLine(fields);
+                    break;
+                }
+            }
+        }
+    }
+    scan.CloseTheFile();
+    if (scan.ScanFailed() && !stopped && glResultCode == 0) {
+        procdb::ResetStatements();
+        pass.Rollback();
+        RunFailure(QStringLiteral("The file could not be read to its end: ") + scan.LastErrorText());
+        return PassEnd::Abandoned;
+    }
+    if (retry) {
+        procdb::ResetStatements();
+        pass.Rollback();
+        return PassEnd::Retry;
+    }
+    if (gbProcessingWindow) {
+        gLastFate = FinishProcessedFile(folder, pass);
+        if (window)
+            window->SetStatusText(QStringLiteral("100 % Complete"));
+    } else {
+        if (window)
+            window->SetProgressValue(100);
+        gLastFate = FinishProcessedFile(folder, pass);
+    }
+    return PassEnd::Settled;
+}
+
+}  // namespace
+
+bool CleanGPSFile(const QString& path)
+{
+    cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
+    return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
+}
+
+long CycleRead(const QString& folder, ProcessingProgress* window)
+{
+    gLastFate = FileFate::Untouched;
+    gbEvmDateErrorLogged = false;
+    trackertime::ClearOffsetCache();
+    bool retry = false;
+    bool cleaned = false;
+    do {
+        if (retry && !cleaned) {
+            cleaned = true;
+            if (!CleanGPSFile(folder + gsProcessFileName)) {
+                LogError(QStringLiteral("CycleRead: the file could not be cleaned: ") + folder + gsProcessFileName);
+                break;
+            }
+        }
+        retry = false;
+        if (ReadPass(folder, window, retry) != PassEnd::Retry)
+            break;
+    } while (retry && !cleaned);
+    procdb::ClearStatements();
+    return 0;
+}
+
+long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
+{
+    BusyCursor busy;
+    gsResultCode = QStringLiteral("0");
+    ResetFileHeader();
+    ResetDownloadIds();
+    gLastFate = FileFate::Untouched;
+    if (!IsExistingFile(folder + gsProcessFileName)) {
+        gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsDownloadProcessFolder;
+        LogError(QStringLiteral("Error occurred in the ProcessGPSFile routine on the frmProcessDataFiles form\r\n")
+                 + gsProcessMessage);
+        return -1;
+    }
+    CycleRead(folder, window);
+    busy.Release();
+    if (gLastFate == FileFate::Processed)
+        return 0;
+    // Not processed: never report 0, so no caller takes the file for done.
+    bool ok = false;
+    const long code = gsResultCode.trimmed().toLong(&ok);
+    return ok && code < 0 ? code : -1;
+}
+
+long ProcessCurrentFile(const QString& fileName, const QString& folder, ProcessingProgress* window)
+{
+    BusyCursor busy;
+    ResetFileHeader();
+    ResetDownloadIds();
+    const QString path = folder + fileName;
+    if (!IsExistingFile(path)) {
+        LogError(QStringLiteral("Error  in ProcessCurrentFile  procedure on frmProcessDataFiles: "
+                                "Failed to locate this gps File for processing!\r\n")
+                 + gsProcessPath + folder);
+        return 0;
+    }
+    const long result = ProcessGPSFile(folder, window);
+    if (result == 0 && gLastFate == FileFate::Processed && IsExistingFile(path))
+        QFile::remove(path);
+    return result;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The road of one tracker file through processing: read it line by line,
+// interpret and store every record in one transaction per pass, clean it
+// and read it again when the first pass fails on bad data, then delete it
+// as processed or set it aside with a failure note.
+#include "processing/ProcessingProgress.h"
+#include "processing/ProcessingState.h"
+
+#include <QString>
+
+// Processes folder + fileName (the caller has set gsProcessFileName to the
+// same name). Returns the result of ProcessGPSFile, or 0 when the file was
+// not there.
+long ProcessCurrentFile(const QString& fileName, const QString& folder, ProcessingProgress* window);
+
+// Processes folder + gsProcessFileName. Returns 0 only when the file was
+// processed and deleted; otherwise the negative result code of the file
+// (-1 when it was not found, could not be read, or the run was stopped).
+long ProcessGPSFile(const QString& folder, ProcessingProgress* window);
+
+// The pass loop behind ProcessGPSFile; returns 0.
+long CycleRead(const QString& folder, ProcessingProgress* window);
+
+// Has the cleaner rewrite the file in place; false when it could not.
+bool CleanGPSFile(const QString& path);

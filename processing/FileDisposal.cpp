@@ -1,0 +1,144 @@
+#include "processing/FileDisposal.h"
+
+#include "core/COM_Error.h"
+#include "core/globals.h"
+#include "platform/ini/IniFile.h"
+#include "processing/FailureNotes.h"
+#include "processing/ProcessingDb.h"
+#include "processing/ProcessingState.h"
+#include "processing/TrackWriters.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// Stem: the name up to and including its first dot.
+QString StemOf(const QString& name)
+{
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name + QLatin1Char('.') : name.left(dot + 1);
+}
+
+// The file of that name in the folder, letters compared without regard to
+// case (as the file system of the tracker units' world does); "" when none.
+QString FindNoCase(const QString& folder, const QString& name)
+{
+    if (QFile::exists(folder + name))
+        return folder + name;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    return QString();
+}
+
+void DeleteIfThere(const QString& folder, const QString& name)
+{
+    const QString found = FindNoCase(folder, name);
+    if (!found.isEmpty() && !QFile::remove(found))
+        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                 + QStringLiteral("Cannot delete ") + found);
+}
+
+void EndPass(db::cTransaction& pass, bool commit)
+{
+    procdb::ResetStatements();
+    if (commit)
+        pass.Commit();
+    else
+        pass.Rollback();
+}
+
+FileFate SetAside(const QString& path, db::cTransaction& pass)
+{
+    EndPass(pass, false);
+    const QString name = FileNameOf(path);
+    const QString stem = StemOf(name);
+    const QString note = FailureNoteText(gsResultCode);
+    const QString unprocessed = NormaliseFolder(gsUnprocessedPath);
+    if (FindNoCase(unprocessed, name).isEmpty()) {
+        // gps, gps1, gps2 ...: a later failure never overwrites an earlier file.
+        QString target = stem + QStringLiteral("gps");
+        for (int n = 1; !FindNoCase(unprocessed, target).isEmpty(); ++n)
+            target = stem + QStringLiteral("gps") + QString::number(n);
+        QDir().mkpath(unprocessed);
+        if (!QFile::rename(path, unprocessed + target)) {
+            LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                     + QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed + target);
+        }
+        const QString processing = NormaliseFolder(gsProcessPath);
+        DeleteIfThere(processing, stem + QStringLiteral("gpp"));
+        DeleteIfThere(processing, stem + QStringLiteral("fp"));
+    }
+    if (SaveFailureNote(note, stem + QStringLiteral("gps")) != 0)
+        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                 + QStringLiteral("The failure note of ") + name + QStringLiteral(" could not be stored."));
+    return FileFate::Failed;
+}
+
+}  // namespace
+
+QString FileNameOf(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
+{
+    if (!gbContinueProcessing) {
+        EndPass(pass, false);
+        return FileFate::Untouched;
+    }
+    const QString path = folder + gsProcessFileName;
+    if (gbKillFile) {
+        EndPass(pass, false);
+        LogError(QStringLiteral("Request to kill file acknowledged for : ") + gsProcessFileName);
+        if (IsExistingFile(path))
+            QFile::remove(path);
+        const QString name = FileNameOf(path);
+        const int dot = name.indexOf(QLatin1Char('.'));
+        const QString dir = path.left(path.size() - name.size());
+        DeleteIfThere(dir, (dot < 0 ? name : name.left(dot)) + QStringLiteral(".GPP"));
+        return FileFate::Killed;
+    }
+    bool ok = false;
+    const long code = gsResultCode.trimmed().toLong(&ok);
+    const bool codeOk = ok && code >= 0 && glResultCode >= 0;
+    if (!(codeOk && (gbHasCoordinates || gbHasDataRecords)))
+        return SetAside(path, pass);
+
+    if (gbWriteDownloadRow) {
+        const long r = WriteDownloadInfo(glUserID, gDownload.VehicleID, gDownload.EmployeeID);
+        if (r != 0) {
+            LogError(QStringLiteral("An Error in Awk1 end after WriteDownload on frmProcessDataFiles\r\n")
+                     + QStringLiteral("PlResult: %1 mlReturnProcessing: %2 Coordinates: %3\r\n Emp/Veh: %4/%5")
+                           .arg(r).arg(glResultCode)
+                           .arg(gbHasCoordinates ? QStringLiteral("True") : QStringLiteral("False"))
+                           .arg(gDownload.EmployeeID).arg(gDownload.VehicleID));
+            // A download row that cannot be completed leaves its points
+            // without their download: the file fails instead.
+            SetProcessingResult(-1, QStringLiteral("-1"), false);
+            return SetAside(path, pass);
+        }
+    }
+    if (!DeleteFailedFileEntries(FileNameOf(path))) {
+        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                 + procdb::LastErrorText());
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+        return SetAside(path, pass);
+    }
+    procdb::ResetStatements();
+    if (!pass.Commit()) {
+        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                 + QStringLiteral("The rows of ") + path + QStringLiteral(" could not be committed."));
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+        return SetAside(path, pass);
+    }
+    // Only now that the rows are safe does the file go.
+    if (IsExistingFile(path) && !QFile::remove(path))
+        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                 + QStringLiteral("Cannot delete ") + path);
+    return FileFate::Processed;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What becomes of a tracker file after its last pass: deleted on request,
+// deleted as processed (its pass committed, its old notes removed), or set
+// aside in the unprocessed folder with a failure note (its pass rolled back).
+#include "platform/db/cDatabase.h"
+
+#include <QString>
+
+enum class FileFate {
+    Untouched,   // the run was stopped: file and database as they were
+    Killed,      // deleted without a note
+    Processed,   // rows committed, file deleted
+    Failed,      // rows rolled back, file set aside with its note
+};
+
+// pass: the open transaction of the file's last pass (committed or rolled
+// back here). Never fails towards the caller; failures are logged.
+FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass);
+
+// Name after the last "/" or "\" (the whole text when it holds none).
+QString FileNameOf(const QString& path);

@@ -1,0 +1,182 @@
+// The "$" branch of the record interpreter: one position fix of the unit.
+#include "core/COM_Error.h"
+#include "core/globals.h"
+#include "processing/ProcessingDb.h"
+#include "processing/RecordInterpreterDetail.h"
+#include "processing/TrackWriters.h"
+#include "processing/TrackerTime.h"
+#include "processing/UnitAssignment.h"
+
+#include <cmath>
+
+namespace interp {
+namespace {
+
+enum class Layout { Early, NoSpeed, Standard, Late, Unknown };
+
+Layout LayoutOf(const QString& version)
+{
+    if (version == QLatin1String("1.0") || version == QLatin1String("1.2"))
+        return Layout::Early;
+    if (version == QLatin1String("2.3"))
+        return Layout::NoSpeed;
+    if (version == QLatin1String("2.8") || version == QLatin1String("2.9") || version == QLatin1String("3.0")
+        || version == QLatin1String("3.9"))
+        return Layout::Standard;
+    if (version == QLatin1String("4.0") || version == QLatin1String("4.1") || version == QLatin1String("4.2"))
+        return Layout::Late;
+    return Layout::Unknown;
+}
+
+bool NeedsSerial(const QString& version)
+{
+    return version == QLatin1String("3.0") || version == QLatin1String("4.0") || version == QLatin1String("4.1")
+           || version == QLatin1String("4.2");
+}
+
+bool NoPosition(double v)
+{
+    const double a = std::fabs(v);
+    return a == 0.0 || a == kWholeNudge;
+}
+
+// Reads a coordinate by the layout: the nudge of whole numbers and the sign.
+bool ReadCoordinate(Layout layout, const QString& text, const QString& hemisphere, QChar negative, double& value)
+{
+    if (!ReadNumber(text, value))
+        return false;
+    const bool negate = hemisphere.trimmed().toUpper() == QString(negative);
+    if (layout == Layout::Standard || layout == Layout::Late) {
+        if (!text.contains(QLatin1Char('.')))
+            value += kWholeNudge;
+        if (negate)
+            value = -value;
+        if (IsWhole(value))
+            value += kWholeNudge;
+    } else {
+        if (IsWhole(value))
+            value += kWholeNudge;
+        if (negate)
+            value = -value;
+    }
+    return true;
+}
+
+}  // namespace
+
+long GpsPointRecord()
+{
+    if (gDownload.EmployeeID == -99 && gDownload.VehicleID == -99)
+        return Fail(result::kNoEmployeeNoVehicle,
+                    ProcessingMessage(QStringLiteral("Cannot download to No Employee/No Vehicle")));
+    if (gDownload.EmployeeID == -1 || gDownload.VehicleID == -1)
+        return Fail(result::kEmployeeVehicleUnset, ProcessingMessage(QStringLiteral("Invalid Header.")));
+    const QString& version = gDownload.UnitVersion;
+    if (version.isEmpty())
+        return 0;
+    if (NeedsSerial(version) && gsFileUnitSerial.isEmpty())
+        return Fail(result::kNoUnitSerial,
+                    ProcessingMessage(QStringLiteral("File did not contain the unit serial number.")));
+
+    giUnknownLineCount = 0;
+    GpsPoint& p = gGpsPoint;
+    if (gDownload.DownloadID > -1)
+        p.DownloadID = gDownload.DownloadID;
+    p.TrackID = -1;
+    p.Latitude = p.Longitude = p.Speed = -1.0;
+    p.TimeDeviation = -1;
+    p.RCVDate.clear();
+    p.RCVTime.clear();
+    p.PowerOnOFF = gbPowerOnPending ? QStringLiteral("ON") : QStringLiteral("NA");
+    gbPowerOnPending = false;
+    p.TrackStartStop = QStringLiteral("NA");
+
+    const Layout layout = LayoutOf(version);
+    if (layout == Layout::Unknown)
+        return Fail(result::kNoUnitVersion,
+                    QStringLiteral("Error occurred in processing this file.\r\nUnrecognized version number."));
+    const long count = gLineFields.FieldCount;
+    const long wanted = layout == Layout::NoSpeed ? 7 : 8;
+    if (count != wanted) {
+        if (layout == Layout::Early || layout == Layout::Late)
+            return 0;
+        return Fail(result::kGpsInaccurate, ProcessingMessage(QStringLiteral("GPS record is inaccurate.")));
+    }
+    const LineFields& f = gLineFields;
+    QString timeText = layout == Layout::Early ? f.Field(1) : f.Field(1).trimmed();
+    double lat = 0, lon = 0;
+    if (!ReadCoordinate(layout, f.Field(2), f.Field(3), QLatin1Char('S'), lat)
+        || !ReadCoordinate(layout, f.Field(4), f.Field(5), QLatin1Char('W'), lon))
+        return RuntimeFail(QStringLiteral("A coordinate is not a number."));
+    QString dateText;
+    double speed = -1.0;
+    if (layout == Layout::NoSpeed) {
+        dateText = f.Field(6).trimmed();
+    } else {
+        if (layout == Layout::Early && f.Field(6).isEmpty())
+            speed = 0.0;
+        else if (!ReadNumber(f.Field(6), speed))
+            return RuntimeFail(QStringLiteral("The speed is not a number."));
+        dateText = layout == Layout::Early ? f.Field(7).left(6).trimmed() : f.Field(7).trimmed();
+    }
+    p.Latitude = lat;
+    p.Longitude = lon;
+    p.Speed = speed;
+
+    if (layout != Layout::Early && (NoPosition(lat) || NoPosition(lon))) {
+        gbProcessErrorLogged = true;
+        if (layout != Layout::Late) {
+            gsProcessMessage = QStringLiteral("Error occurred in processing \r\n"
+                                              "There is at least one GPS record that is inaccurate - Latitude = ")
+                               + NumberText(lat) + QStringLiteral(" Longitude = ") + NumberText(lon);
+            LogError(gsProcessMessage);
+        }
+        return Fail(result::kNoPosition);
+    }
+
+    if (timeText.isEmpty() || dateText.isEmpty())
+        return Fail(result::kInvalidDateTime,
+                    QStringLiteral("Error occurred in processing \r\nThere is at least one GPS record with an invalid date: ")
+                        + dateText + QStringLiteral(" at Time: ") + timeText);
+    DateTimeValue dt = 0;
+    QString dateArg = dateText;
+    if (!trackertime::Build(dt, dateArg, timeText, dateText))
+        return Fail(result::kInvalidDateTime);
+    dt = trackertime::LocalFromGmt(dt);
+    p.RCVDate = trackertime::FieldDateText(dt);
+    if (p.RCVDate.left(4) < QLatin1String("1998"))
+        return Fail(result::kInvalidDateTime);
+    p.RCVTime = trackertime::FieldTimeText(dt);
+
+    WidenDownloadPeriod(p.RCVDate, p.RCVTime);
+    if (TrackForDate(p.RCVDate) <= 0) {
+        if (gbKillFile)
+            return KillFileStop();
+        return RuntimeFail(QStringLiteral("No track could be made for this point."));
+    }
+    p.TrackID = glCurrentTrackID;
+
+    if (p.Latitude != 0.0 && p.Longitude != 0.0) {
+        p.Latitude = ToDecimalDegrees(p.Latitude);
+        p.Longitude = ToDecimalDegrees(p.Longitude);
+    }
+    if (p.Speed > 0)
+        p.Speed *= kKnotsToMph;
+    if (gDownload.DownloadID > -1) {
+        p.DownloadID = gDownload.DownloadID;
+    } else {
+        gDownload.DownloadID = GetNextDownloadID();
+        p.DownloadID = gDownload.DownloadID;
+    }
+
+    if (WriteToDatabase(false, 0, gDownload.VehicleID, gDownload.EmployeeID, glCurrentTrackID) != 0)
+        return RuntimeFail(QStringLiteral("The point could not be written.\r\n") + procdb::LastErrorText());
+    if (const long r = AfterFirstCoordinate(); r != 0)
+        return r;
+    gPreviousPoint = p;
+    gbPowerOnPending = false;
+    gbHasCoordinates = true;
+    return 0;
+}
+
+}  // namespace interp

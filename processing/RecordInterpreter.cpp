@@ -1,0 +1,322 @@
+#include "processing/RecordInterpreter.h"
+
+#include "core/COM_Date.h"
+#include "core/COM_Error.h"
+#include "core/globals.h"
+#include "processing/ProcessingDb.h"
+#include "processing/RecordInterpreterDetail.h"
+#include "processing/TrackWriters.h"
+#include "processing/UnitAssignment.h"
+#include "processing/UnitLookups.h"
+#include "core/KorvinMapper.h"
+
+#include <QDate>
+#include <QTime>
+#include <cmath>
+
+namespace interp {
+
+QString ProcessingMessage(const QString& text)
+{
+    return QStringLiteral("Error occurred in processing.\r\n") + text;
+}
+
+QString FilePath()
+{
+    return gsDownloadProcessFolder + gsProcessFileName;
+}
+
+namespace {
+QString Returns()
+{
+    return QStringLiteral("Returns -- SerialNumber: ") + gsFileUnitSerial + QStringLiteral(" File: ") + FilePath()
+           + QStringLiteral(" Processing: ") + gLineFields.RecordText;
+}
+
+long Exit()
+{
+    gbKillFile = false;
+    if (glResultCode == 0) {
+        glResultCode = -1;
+        gsResultCode = QStringLiteral("-1");
+    }
+    return glResultCode;
+}
+}  // namespace
+
+long Fail(long code, const QString& message)
+{
+    if (!message.isEmpty())
+        gsProcessMessage = message;
+    SetProcessingResult(code, QString::number(code), false);
+    gsResultCode = QString::number(code);
+    if (!gsProcessMessage.isEmpty())
+        LogError(gsProcessMessage + Returns());
+    return Exit();
+}
+
+long RuntimeFail(const QString& errorText)
+{
+    if (glResultCode == 0)
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+    LogError(QStringLiteral("Error occurred in processing.\r\n") + errorText
+             + QStringLiteral("Returns-- SerialNumber: ") + gsFileUnitSerial + QStringLiteral(" File: ") + FilePath()
+             + QStringLiteral(" Processing: ") + gLineFields.RecordText);
+    return Exit();
+}
+
+long KillFileStop()
+{
+    return glResultCode != 0 ? glResultCode : -99;
+}
+
+bool ReadNumber(const QString& text, double& value)
+{
+    return ParseNumber(text, value);
+}
+
+bool IsWhole(double value)
+{
+    return std::floor(value) == value;
+}
+
+double ToDecimalDegrees(double value)
+{
+    return DecimalDegreesOf(value);
+}
+
+void WidenDownloadPeriod(const QString& date, const QString& time)
+{
+    if (gDownload.DownloadStartingDate > 0 && gDownload.DownloadStartingTime > 0) {
+        gDownload.DownloadStopDate = date.toLong();
+        gDownload.DownloadStoptime = time.toLong();
+    } else {
+        gDownload.DownloadStartingDate = date.toLong();
+        gDownload.DownloadStartingTime = time.toLong();
+    }
+}
+
+long TrackForDate(const QString& date)
+{
+    if (glCurrentTrackID == -1 || date != gPreviousPoint.RCVDate) {
+        glCurrentTrackID = GetExistingTrackId(gDownload.VehicleID, gDownload.EmployeeID, date);
+        if (glFirstTrackID == -1)
+            glFirstTrackID = glCurrentTrackID;
+    }
+    gsLastPointDate = date;
+    return glCurrentTrackID;
+}
+
+long AfterFirstCoordinate()
+{
+    gbWriteDownloadRow = true;
+    if (gbDownloadRowPending) {
+        gbDownloadRowPending = false;
+        if (gDownload.VehicleID > -1 && gDownload.EmployeeID > -1
+            && WriteDownloadInfo(glUserID, gDownload.VehicleID, gDownload.EmployeeID) != 0)
+            return RuntimeFail(QStringLiteral("The download row could not be written."));
+    }
+    return 0;
+}
+
+}  // namespace interp
+
+using namespace interp;
+
+namespace {
+
+const QString& FieldZero() { return gLineFields.Field(0); }
+
+long SerialLine()
+{
+    giUnknownLineCount = 0;
+    gsFileUnitSerial = gLineFields.RecordText;
+    if (gsFileUnitSerial == QLatin1String("2.9") || gsFileUnitSerial == QLatin1String("3.9")
+        || gsFileUnitSerial == QLatin1String("2.3"))
+        gsFileUnitSerial = QStringLiteral("1");
+    const long r = GetDownloadInfo(gsFileUnitSerial, gDownload.Date, gDownload.Time);
+    if (r >= 0) {
+        glResultCode = 0;
+        return 0;
+    }
+    if (r == -99 || r == -98) {
+        SetProcessingResult(r, QString::number(r), false);
+        return Fail(r);
+    }
+    gsResultCode = QStringLiteral("0");
+    return 0;
+}
+
+long VersionLine()
+{
+    gDownload.UnitVersion = gLineFields.RecordText;
+    giUnknownLineCount = 0;
+    return 0;
+}
+
+long SerialOrVersionLine()
+{
+    if (gLineFields.RecordText.size() <= 3)
+        return VersionLine();
+    // The serial number alone: the moment of processing stands for the download's.
+    const QDateTime now = QDateTime::currentDateTime();
+    glHeaderDate = now.date().year() * 10000L + now.date().month() * 100L + now.date().day();
+    gFileHeader.DateText = ConvertField2StandardDate(QString::number(glHeaderDate));
+    if (gDownload.Date < 0)
+        gDownload.Date = glHeaderDate;
+    glHeaderTime = now.time().hour() * 10000L + now.time().minute() * 100L + now.time().second();
+    gFileHeader.TimeText = FormatFieldTimeAmPm(glHeaderTime, true);
+    if (gDownload.Time < 0)
+        gDownload.Time = glHeaderTime;
+    return SerialLine();
+}
+
+long EmployeeHeader(const QString& v)
+{
+    const QString notFound = ProcessingMessage(QStringLiteral("Employee cannot be found."));
+    if (!IsLongNumber(v))
+        return Fail(result::kEmployeeNotFound, notFound);
+    gFileHeader.EmployeeNumber = v.trimmed().toLong();
+    if (gFileHeader.EmployeeNumber == -99) {
+        gFileHeader.EmployeeName = QStringLiteral("UnAssigned Employee");
+    } else {
+        bool ok = true;
+        if (!unitlookup::EmployeeExists(gFileHeader.EmployeeNumber, &ok))
+            return ok ? Fail(result::kEmployeeNotFound, notFound) : RuntimeFail(procdb::LastErrorText());
+        gFileHeader.EmployeeName = GetSubjectDisplayName(gFileHeader.EmployeeNumber, unitlookup::kProgramName);
+    }
+    if (gDownload.EmployeeID < 0)
+        gDownload.EmployeeID = gFileHeader.EmployeeNumber;
+    return 0;
+}
+
+long VehicleHeader(const QString& v)
+{
+    const QString vehicleNotFound = ProcessingMessage(QStringLiteral("Vehicle cannot be found."));
+    const QString employeeNotFound = ProcessingMessage(QStringLiteral("Employee cannot be found."));
+    if (IsLongNumber(v)) {
+        gFileHeader.VehicleNumber = v.trimmed().toLong();
+        if (gFileHeader.VehicleNumber == -99) {
+            gFileHeader.VehicleName = QStringLiteral("UnAssigned Vehicle");
+        } else {
+            gFileHeader.VehicleName = GetVehicleDisplayName(gFileHeader.VehicleNumber, unitlookup::kProgramName);
+            if (gFileHeader.VehicleName == QLatin1String("Error"))
+                return Fail(result::kVehicleNotFound, vehicleNotFound);
+        }
+    } else {
+        // The unit's serial number: its vehicle, and that vehicle's driver.
+        const long vehicle = GetVehicleFromTracker(v);
+        gFileHeader.VehicleNumber = vehicle;
+        if (vehicle == -1)
+            return Fail(result::kVehicleNotFound, vehicleNotFound);
+        long byRef = gFileHeader.VehicleNumber;
+        const long driver = GetVehicleAndDriverBySerial(v, byRef);
+        gFileHeader.VehicleNumber = byRef;
+        if (driver < 1)
+            return Fail(result::kEmployeeNotFound, employeeNotFound);
+        bool ok = true;
+        if (!unitlookup::EmployeeExists(driver, &ok))
+            return ok ? Fail(result::kEmployeeNotFound, employeeNotFound) : RuntimeFail(procdb::LastErrorText());
+        gFileHeader.EmployeeNumber = driver;
+        if (gDownload.EmployeeID < 0)
+            gDownload.EmployeeID = driver;
+        gFileHeader.EmployeeName = GetSubjectDisplayName(driver, unitlookup::kProgramName);
+    }
+    if (gDownload.VehicleID < 0)
+        gDownload.VehicleID = gFileHeader.VehicleNumber;
+    return 0;
+}
+
+long DateHeader(const QString& v)
+{
+    const QString notFound = ProcessingMessage(QStringLiteral("Date cannot be found."));
+    if (!IsLongNumber(v))
+        return Fail(result::kDateNotFound, notFound);
+    glHeaderDate = v.trimmed().toLong();
+    gFileHeader.DateText = ConvertField2StandardDate(QString::number(glHeaderDate));
+    // A download dated in a later year than today cannot be right.
+    bool ok = false;
+    const int year = QString::number(glHeaderDate).left(4).toInt(&ok);
+    if (ok && year > QDate::currentDate().year())
+        return Fail(result::kDateNotFound, notFound);
+    if (gDownload.Date < 0)
+        gDownload.Date = glHeaderDate;
+    return 0;
+}
+
+long TimeHeader(const QString& v)
+{
+    if (!IsLongNumber(v))
+        return Fail(result::kTimeNotFound, ProcessingMessage(QStringLiteral("Time cannot be found.")));
+    glHeaderTime = v.trimmed().toLong();
+    gFileHeader.TimeText = FormatFieldTimeAmPm(glHeaderTime, true);
+    if (gDownload.Time < 0)
+        gDownload.Time = glHeaderTime;
+    return 0;
+}
+
+long HeaderLine()
+{
+    giUnknownLineCount = 0;
+    gbPowerOnPending = false;
+    const QChar kind = gLineFields.RecordText.isEmpty() ? QChar() : gLineFields.RecordText.at(0);
+    if (kind == QLatin1Char('M') || kind == QLatin1Char('A'))
+        return 0;
+    const bool single = gLineFields.FieldCount == 1;
+    const QString v = FieldZero().mid(2);
+    if (kind == QLatin1Char('E'))
+        return single ? EmployeeHeader(v) : 0;
+    if (kind == QLatin1Char('D'))
+        return single ? DateHeader(v) : 0;
+    if (kind == QLatin1Char('T'))
+        return single ? TimeHeader(v) : 0;
+    if (kind == QLatin1Char('V'))
+        return single ? VehicleHeader(v) : 0;
+    return 0;
+}
+
+long PowerOnMarker()
+{
+    giUnknownLineCount = 0;
+    gbPowerOnPending = true;
+    gsProcessMessage = FieldZero();
+    if (FieldZero().size() > 2)
+        return RuntimeFail(QStringLiteral("A power-on marker runs into another record."));
+    return 0;
+}
+
+long UnrecognisedLine(int percentage)
+{
+    ++giUnknownLineCount;
+    if (giUnknownLineCount > 10 && percentage < 100) {
+        LogError(ProcessingMessage(QStringLiteral("CaseElse = blank")));
+        gbKillFile = false;
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+        return Fail(-1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+long InterpretRecord(const QStringList& fields, long& lineNumber, int percentage)
+{
+    Q_UNUSED(lineNumber);
+    LoadLineFields(fields);
+    const QString& type = gLineFields.RecordType;
+    if (type.isEmpty())
+        return UnrecognisedLine(percentage);
+    switch (type.at(0).unicode()) {
+    case '@': return SerialLine();
+    case '?': return SerialOrVersionLine();
+    case '&':
+    case '}': return VersionLine();
+    case '[': return MonitorRecord();
+    case '#': return 0;  // ignition records carry nothing this program keeps
+    case '*': return HeaderLine();
+    case '|': return PowerOnMarker();
+    case '$': return GpsPointRecord();
+    case '!': return DataRecord();
+    default: return UnrecognisedLine(percentage);
+    }
+}

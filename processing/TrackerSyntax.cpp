@@ -1,0 +1,485 @@
+#include "processing/TrackerSyntax.h"
+
+#include "core/COM_Date.h"
+
+#include <cmath>
+
+namespace trackersyntax {
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The common shape of tracker numbers: blanks, an optional sign, digits with
+// at most one decimal point. Saves a trip through the general number reader
+// for the millions of plain fields a file holds.
+bool IsPlainNumber(QByteArrayView text)
+{
+    qsizetype i = 0;
+    qsizetype n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    while (n > i && text[n - 1] == ' ')
+        --n;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    bool digit = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+bool AllDigits(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text)
+        if (!IsDigit(c))
+            return false;
+    return true;
+}
+
+// Value of the leading number of a text, as the parts of dates and times
+// are read ("08" -> 8, "" -> 0).
+double PartValue(QByteArrayView text)
+{
+    if (text.size() <= 9 && AllDigits(text)) {
+        long v = 0;
+        for (const char c : text)
+            v = v * 10 + (c - '0');
+        return double(v);
+    }
+    return Val(QString::fromLatin1(text));
+}
+
+bool StartsWith(QByteArrayView text, QByteArrayView prefix)
+{
+    return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
+}
+
+// Date form checks on an already padded DDMMYY text.
+bool IsPaddedDateForm(QByteArrayView d)
+{
+    if (d.size() != 6 || !IsNumber(d) || d == QByteArrayView("000000"))
+        return false;
+    const double month = PartValue(d.sliced(2, 2));
+    if (month < 1 || month > 12)
+        return false;
+    const double day = PartValue(d.sliced(0, 2));
+    if (day < 1 || day > MaxDayOfMonth(int(month)))
+        return false;
+    return IsNumber(d.sliced(4, 2));
+}
+
+const ScanCountRule kGpsRule{gps::kCount, gps::kDate, gps::kTime, false, 2000,
+                             "Invalid GPS Record(s)"};
+const ScanCountRule kIgnitionRule{ignition::kCount, ignition::kDate, ignition::kTime, false, 2100,
+                                  "Invalid Ignition Record(s)"};
+const ScanCountRule kEvmRule{evm::kCount, evm::kDate, evm::kTime, true, 2200,
+                             "Invalid EVM Record(s)"};
+const ScanCountRule kJobRule{4, 3, 2, false, 2300, "Invalid Job Record(s)"};
+const ScanCountRule kClockRule{4, 3, 2, false, 2400, "Invalid Time Record(s)"};
+const ScanCountRule kInventoryRule{6, 5, 4, false, 2500, "Invalid Inventory Record(s)"};
+const ScanCountRule kOdometerRule{5, 4, 3, false, 2600, "Invalid Odometer Record(s)"};
+
+}  // namespace
+
+// ---- Record kinds -----------------------------------------------------------
+
+RecordKind KindOf(QByteArrayView f)
+{
+    if (f.isEmpty())
+        return RecordKind::Unknown;
+    switch (f[0]) {
+    case kHeaderChar:
+        if (f.size() < 2)
+            return RecordKind::HeaderOther;
+        switch (f[1]) {
+        case 'E': return RecordKind::HeaderEmployee;
+        case 'V': return RecordKind::HeaderVehicle;
+        case 'D': return RecordKind::HeaderDate;
+        case 'T': return RecordKind::HeaderTime;
+        case 'M':
+        case 'A': return RecordKind::HeaderFlag;
+        default: return RecordKind::HeaderOther;
+        }
+    case kSerialChar: return RecordKind::Serial;
+    case kSerialOrVersionChar: return RecordKind::SerialOrVersion;
+    case kVersionChar: return RecordKind::Version;
+    case kVersionNumberChar: return RecordKind::VersionNumber;
+    case kGpsChar: return RecordKind::GpsPoint;
+    case kEvmChar: return RecordKind::Evm;
+    case kPowerOnChar: return RecordKind::PowerOn;
+    case kStatusChar: return RecordKind::Status;
+    case kHashChar:
+        if (StartsWith(f, kIgnitionOnPrefix))
+            return RecordKind::IgnitionOn;
+        if (StartsWith(f, kIgnitionOffPrefix))
+            return RecordKind::IgnitionOff;
+        return RecordKind::OtherHash;
+    case kDataChar:
+        for (const RecordKind k : {RecordKind::ClockIn, RecordKind::ClockOut, RecordKind::JobIn,
+                                   RecordKind::JobOut, RecordKind::Odometer, RecordKind::Mark,
+                                   RecordKind::Inventory})
+            if (StartsWith(f, DataPrefixOf(k)))
+                return k;
+        return RecordKind::OtherBang;
+    default:
+        return RecordKind::Unknown;
+    }
+}
+
+RecordKind KindOf(QStringView field0)
+{
+    // Only the first six characters decide the kind.
+    return KindOf(QByteArrayView(field0.left(6).toLatin1()));
+}
+
+QByteArrayView DataPrefixOf(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::ClockIn: return kClockInPrefix;
+    case RecordKind::ClockOut: return kClockOutPrefix;
+    case RecordKind::JobIn: return kJobInPrefix;
+    case RecordKind::JobOut: return kJobOutPrefix;
+    case RecordKind::Odometer: return kOdometerPrefix;
+    case RecordKind::Inventory: return kInventoryPrefix;
+    case RecordKind::Mark: return kMarkPrefix;
+    default: return {};
+    }
+}
+
+int FieldCountOf(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::HeaderEmployee:
+    case RecordKind::HeaderVehicle:
+    case RecordKind::HeaderDate:
+    case RecordKind::HeaderTime:
+    case RecordKind::HeaderFlag:
+    case RecordKind::Serial:
+    case RecordKind::SerialOrVersion:
+    case RecordKind::Version:
+    case RecordKind::VersionNumber: return 1;
+    case RecordKind::GpsPoint: return gps::kCount;
+    case RecordKind::IgnitionOn:
+    case RecordKind::IgnitionOff: return ignition::kCount;
+    case RecordKind::Evm: return evm::kCount;
+    case RecordKind::ClockIn:
+    case RecordKind::ClockOut:
+    case RecordKind::JobIn:
+    case RecordKind::JobOut: return 4;
+    case RecordKind::Odometer: return 5;
+    case RecordKind::Inventory: return 6;
+    case RecordKind::Mark: return 9;
+    default: return 0;
+    }
+}
+
+MomentPosition MomentOf(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::GpsPoint: return {gps::kDate, gps::kTime};
+    case RecordKind::IgnitionOn:
+    case RecordKind::IgnitionOff: return {ignition::kDate, ignition::kTime};
+    case RecordKind::Evm: return {evm::kDate, evm::kTime};
+    case RecordKind::ClockIn:
+    case RecordKind::ClockOut:
+    case RecordKind::JobIn:
+    case RecordKind::JobOut: return {3, 2};
+    case RecordKind::Odometer: return {4, 3};
+    case RecordKind::Inventory: return {5, 4};
+    case RecordKind::Mark: return {8, 2};
+    default: return {};
+    }
+}
+
+const ScanCountRule* ScanRuleFor(QByteArrayView field0)
+{
+    if (field0.isEmpty())
+        return nullptr;
+    switch (field0[0]) {
+    case kGpsChar: return &kGpsRule;
+    case kHashChar: return &kIgnitionRule;
+    case kEvmChar: return &kEvmRule;
+    case kDataChar:
+        if (field0.size() < 2)
+            return nullptr;
+        switch (field0[1]) {
+        case 'T': return &kClockRule;
+        case 'J': return &kJobRule;
+        case 'I': return &kInventoryRule;
+        case 'O': return &kOdometerRule;
+        default: return nullptr;
+        }
+    default:
+        return nullptr;
+    }
+}
+
+// ---- Lines and fields ---------------------------------------------------------
+
+bool ReadLine(QIODevice& file, QByteArray& line)
+{
+    constexpr qint64 kChunk = 4096;
+    line.resize(0);
+    bool any = false;
+    for (;;) {
+        const qsizetype old = line.size();
+        line.resize(old + kChunk + 1);
+        const qint64 n = file.readLine(line.data() + old, kChunk + 1);
+        if (n <= 0) {
+            line.resize(old);
+            return any;
+        }
+        line.resize(old + n);
+        any = true;
+        if (n < kChunk || line.endsWith('\n'))
+            return true;
+    }
+}
+
+QByteArrayView TrimmedLine(QByteArrayView line)
+{
+    qsizetype b = 0;
+    qsizetype e = line.size();
+    while (b < e && IsBlank(line[b]))
+        ++b;
+    while (e > b && IsBlank(line[e - 1]))
+        --e;
+    return line.sliced(b, e - b);
+}
+
+QList<QByteArrayView> SplitFields(QByteArrayView line)
+{
+    QList<QByteArrayView> fields;
+    fields.reserve(16);
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = line.indexOf(kFieldSeparator, start);
+        if (comma < 0) {
+            fields.append(line.sliced(start));
+            return fields;
+        }
+        fields.append(line.sliced(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+int CountFields(QByteArrayView line)
+{
+    return int(line.count(kFieldSeparator)) + 1;
+}
+
+// ---- Value tests ----------------------------------------------------------------
+
+bool IsNumber(QByteArrayView text)
+{
+    if (IsPlainNumber(text))
+        return true;
+    return IsNumeric(QString::fromLatin1(text));
+}
+
+bool IsNumber(QStringView text)
+{
+    return IsNumber(QByteArrayView(text.toLatin1()));
+}
+
+bool IsNumberField(QByteArrayView text)
+{
+    return !text.isEmpty() && IsNumber(text);
+}
+
+double NumberValue(QByteArrayView text)
+{
+    if (AllDigits(text))
+        return PartValue(text);
+    if (!IsNumber(text))
+        return 0;
+    return Val(QString::fromLatin1(text).trimmed());
+}
+
+QByteArray WithLeadingZero(QByteArrayView text)
+{
+    if (text.size() == 5)
+        return QByteArray("0") + text.toByteArray();
+    return text.toByteArray();
+}
+
+QString WithLeadingZero(QStringView text)
+{
+    if (text.size() == 5)
+        return QStringLiteral("0") + text.toString();
+    return text.toString();
+}
+
+bool IsValidRecordTime(QByteArrayView text)
+{
+    char padded[6];
+    QByteArrayView t = text;
+    if (text.size() == 5) {
+        padded[0] = '0';
+        std::copy(text.begin(), text.end(), padded + 1);
+        t = QByteArrayView(padded, 6);
+    }
+    if (t.size() != 6 || !IsNumber(t) || t == QByteArrayView("000000"))
+        return false;
+    const double h = PartValue(t.sliced(0, 2));
+    const double m = PartValue(t.sliced(2, 2));
+    const double s = PartValue(t.sliced(4, 2));
+    return h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
+}
+
+bool IsValidRecordTime(QStringView text)
+{
+    return IsValidRecordTime(QByteArrayView(text.toLatin1()));
+}
+
+bool IsRecordDateForm(QByteArrayView text)
+{
+    if (text.size() == 5) {
+        char padded[6] = {'0'};
+        std::copy(text.begin(), text.end(), padded + 1);
+        return IsPaddedDateForm(QByteArrayView(padded, 6));
+    }
+    return IsPaddedDateForm(text);
+}
+
+bool IsRecordDateForm(QStringView text)
+{
+    return IsRecordDateForm(QByteArrayView(text.toLatin1()));
+}
+
+bool IsValidHeaderDate(QByteArrayView d)
+{
+    if (d.size() != 8 || !IsNumber(d))
+        return false;
+    const double month = PartValue(d.sliced(4, 2));
+    if (month < 1 || month > 12)
+        return false;
+    const double day = PartValue(d.sliced(6, 2));
+    if (day < 1 || day > MaxDayOfMonth(int(month)))
+        return false;
+    return IsNumber(d.sliced(0, 4));
+}
+
+bool IsValidHeaderDate(QStringView text)
+{
+    return IsValidHeaderDate(QByteArrayView(text.toLatin1()));
+}
+
+bool IsValidCoordinate(QByteArrayView c)
+{
+    if (!IsNumber(c) || c == QByteArrayView("0000.0000"))
+        return false;
+    const qsizetype point = c.indexOf('.');
+    if (point < 0 || point != c.size() - 5)
+        return false;
+    if (PartValue(c.first(4)) == 0)
+        return false;
+    return c.size() == 9 || c.size() == 10;
+}
+
+bool IsValidCoordinate(QStringView text)
+{
+    return IsValidCoordinate(QByteArrayView(text.toLatin1()));
+}
+
+bool IsNorthSouth(QByteArrayView text)
+{
+    return text == QByteArrayView("N") || text == QByteArrayView("S");
+}
+
+bool IsEastWest(QByteArrayView text)
+{
+    return text == QByteArrayView("E") || text == QByteArrayView("W");
+}
+
+int MaxDayOfMonth(int month)
+{
+    switch (month) {
+    case 2: return 29;
+    case 4:
+    case 6:
+    case 9:
+    case 11: return 30;
+    default: return 31;
+    }
+}
+
+long DateAsYYMMDD(QByteArrayView ddmmyy)
+{
+    if (ddmmyy.isEmpty())
+        return 0;
+    const QByteArray d = WithLeadingZero(ddmmyy);
+    const QByteArrayView v(d);
+    const auto part = [&v](qsizetype from) {
+        return from < v.size() ? long(PartValue(v.sliced(from, std::min<qsizetype>(2, v.size() - from))))
+                               : 0L;
+    };
+    return part(4) * 10000 + part(2) * 100 + part(0);
+}
+
+long TodayAsYYMMDD(int year, int month, int day)
+{
+    return long(year % 100) * 10000 + long(month) * 100 + day;
+}
+
+bool IsNotFutureDate(QByteArrayView lastDate, QByteArrayView newDate, long todayYYMMDD)
+{
+    const long last = DateAsYYMMDD(lastDate);
+    const long next = DateAsYYMMDD(newDate);
+    return next <= todayYYMMDD && last <= next;
+}
+
+bool IsInTimeOrder(QByteArrayView lastDate, QByteArrayView newDate, QByteArrayView lastTime,
+                   QByteArrayView newTime, long todayYYMMDD)
+{
+    if (!IsNotFutureDate(lastDate, newDate, todayYYMMDD))
+        return false;
+    if (DateAsYYMMDD(newDate) > DateAsYYMMDD(lastDate))
+        return true;
+    return PartValue(lastTime) <= PartValue(newTime);
+}
+
+QByteArray AddSeconds(QByteArrayView hhmmss, int seconds)
+{
+    const auto part = [&hhmmss](qsizetype from) {
+        return from < hhmmss.size()
+                   ? long(PartValue(hhmmss.sliced(from, std::min<qsizetype>(2, hhmmss.size() - from))))
+                   : 0L;
+    };
+    long total = part(0) * 3600 + part(2) * 60 + part(4) + seconds;
+    // Floor division so that a negative total borrows from the hours.
+    long hours = total >= 0 ? total / 3600 : -((-total + 3599) / 3600);
+    long rest = total - hours * 3600;
+    const long minutes = rest / 60;
+    const long secs = rest % 60;
+    if (hours > 23)
+        hours = 23;
+    if (hours < 0)
+        hours = 0;
+    const char text[6] = {char('0' + hours / 10), char('0' + hours % 10),
+                          char('0' + minutes / 10), char('0' + minutes % 10),
+                          char('0' + secs / 10), char('0' + secs % 10)};
+    return QByteArray(text, 6);
+}
+
+}  // namespace trackersyntax

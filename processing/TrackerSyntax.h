@@ -1,0 +1,200 @@
+#pragma once
+// The syntax of a tracker file, stated once for every reader of it: the
+// scanner, the cleaner and the record interpreter.
+//
+// A tracker file is single-byte text (read it as Latin-1 so that no byte is
+// altered), one record per line, lines ending CR LF. Readers trim blanks
+// around a line; an empty line carries nothing. Fields are separated by ","
+// with no quoting; field 0 begins with the record's kind character.
+//
+// The value tests take Latin-1 bytes (QByteArrayView); the QStringView
+// overloads are for readers that already hold the line as a QString made
+// with QString::fromLatin1.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace trackersyntax {
+
+// ---- Record kinds ---------------------------------------------------------
+
+enum class RecordKind {
+    Unknown,
+    HeaderEmployee,   // "*E" + employee number
+    HeaderVehicle,    // "*V" + vehicle number or unit serial number
+    HeaderDate,       // "*D" + YYYYMMDD
+    HeaderTime,       // "*T" + HHMMSS
+    HeaderFlag,       // "*M" / "*A" + "Y" or "N"
+    HeaderOther,      // any other "*" line
+    Serial,           // "@" + serial number
+    SerialOrVersion,  // "?" + serial number (more than 3 chars) or version
+    Version,          // "}" + version such as "3.0"
+    VersionNumber,    // "&" + number
+    GpsPoint,         // "$"
+    IgnitionOn,       // "#I1"
+    IgnitionOff,      // "#I0"
+    OtherHash,        // "#" not followed by I1 / I0
+    Evm,              // "[" vehicle-monitor record
+    ClockIn,          // "!TIN:"
+    ClockOut,         // "!TOUT:"
+    JobIn,            // "!JIN:"
+    JobOut,           // "!JOUT:"
+    Odometer,         // "!ODO:"
+    Inventory,        // "!INV:"
+    Mark,             // "!MRK:"
+    OtherBang,        // "!" with no known prefix
+    PowerOn,          // "|" power-on marker
+    Status,           // "S" line, any text, no meaning
+};
+
+// Kind characters.
+inline constexpr char kHeaderChar = '*';
+inline constexpr char kSerialChar = '@';
+inline constexpr char kSerialOrVersionChar = '?';
+inline constexpr char kVersionChar = '}';
+inline constexpr char kVersionNumberChar = '&';
+inline constexpr char kGpsChar = '$';
+inline constexpr char kHashChar = '#';
+inline constexpr char kEvmChar = '[';
+inline constexpr char kDataChar = '!';
+inline constexpr char kPowerOnChar = '|';
+inline constexpr char kStatusChar = 'S';
+inline constexpr char kFieldSeparator = ',';
+
+// Prefixes of field 0.
+inline constexpr char kIgnitionOnPrefix[] = "#I1";
+inline constexpr char kIgnitionOffPrefix[] = "#I0";
+inline constexpr char kClockInPrefix[] = "!TIN:";
+inline constexpr char kClockOutPrefix[] = "!TOUT:";
+inline constexpr char kJobInPrefix[] = "!JIN:";
+inline constexpr char kJobOutPrefix[] = "!JOUT:";
+inline constexpr char kOdometerPrefix[] = "!ODO:";
+inline constexpr char kInventoryPrefix[] = "!INV:";
+inline constexpr char kMarkPrefix[] = "!MRK:";
+
+// Kind of a record from its field 0 (or the whole trimmed line).
+RecordKind KindOf(QByteArrayView field0);
+RecordKind KindOf(QStringView field0);
+
+// The "!" prefix of a kind ("!TIN:" ...), empty for other kinds.
+QByteArrayView DataPrefixOf(RecordKind kind);
+
+// Number of fields a record of this kind has; 1 for the one-field kinds,
+// 0 for kinds without a fixed count (power-on, status, unknown).
+int FieldCountOf(RecordKind kind);
+
+// Where a record finds its moment (field numbers from 0).
+struct MomentPosition {
+    int dateField = -1;
+    int timeField = -1;
+    bool IsValid() const { return dateField >= 0; }
+};
+MomentPosition MomentOf(RecordKind kind);
+
+// Field positions of the GPS point ("$") record.
+namespace gps {
+inline constexpr int kTime = 1, kLatitude = 2, kNorthSouth = 3, kLongitude = 4,
+                     kEastWest = 5, kSpeed = 6, kDate = 7, kCount = 8;
+}
+// Field positions of the ignition ("#I1"/"#I0") record.
+namespace ignition {
+inline constexpr int kDate = 1, kTime = 2, kCount = 3;
+}
+// Field positions of the vehicle-monitor ("[") record.
+namespace evm {
+inline constexpr int kReading1 = 1, kReading2 = 2, kReading3 = 3, kGpsStatus = 4,
+                     kDollar = 5, kTime = 6, kLatitude = 7, kNorthSouth = 8,
+                     kLongitude = 9, kEastWest = 10, kSpeed = 11, kDate = 12, kCount = 13;
+}
+
+// ---- Field-count rule of the scanner ---------------------------------------
+
+// The scanner counts the fields of the timed kinds, keyed by the start of
+// field 0 ("$", "#", "[", "!T", "!J", "!I", "!O").
+struct ScanCountRule {
+    int requiredCount = 0;
+    int dateField = -1;
+    int timeField = -1;
+    bool onlyWithFix = false;  // "[": day entry only when field 4 is "Y"
+    int errorNumber = 0;
+    const char* errorText = "";
+};
+// The rule for a trimmed field 0; nullptr for kinds the scanner does not count.
+const ScanCountRule* ScanRuleFor(QByteArrayView field0);
+
+// ---- Lines and fields ----------------------------------------------------
+
+// Reads the next line of a file opened for reading into line, with its line
+// end ("\n", and "\r" before it) left on; lines of any length. False at the
+// end of the file or on a read error (file.error() tells them apart).
+bool ReadLine(QIODevice& file, QByteArray& line);
+
+// Blanks and line-end characters around a line removed.
+QByteArrayView TrimmedLine(QByteArrayView line);
+// Fields of a line split on ","; the views point into line.
+QList<QByteArrayView> SplitFields(QByteArrayView line);
+// Number of fields of a line (commas + 1).
+int CountFields(QByteArrayView line);
+
+// ---- Value tests -----------------------------------------------------------
+
+// Text that reads as a number (blanks around allowed, sign, decimals).
+bool IsNumber(QByteArrayView text);
+bool IsNumber(QStringView text);
+// A number field: non-empty and a number.
+bool IsNumberField(QByteArrayView text);
+// Numeric value of a text that IsNumber accepts; 0 otherwise.
+double NumberValue(QByteArrayView text);
+
+// A five-character date or time lost its leading zero: gives it back.
+// Any other length is returned unchanged.
+QByteArray WithLeadingZero(QByteArrayView text);
+QString WithLeadingZero(QStringView text);
+
+// HHMMSS (or HMMSS): six characters after the leading-zero rule, a number,
+// not "000000", hours 0-23, minutes and seconds 0-59.
+bool IsValidRecordTime(QByteArrayView text);
+bool IsValidRecordTime(QStringView text);
+
+// The form checks of a DDMMYY (or DMMYY) date: six characters after the
+// leading-zero rule, a number, not "000000", month 1-12, day 1-31 within the
+// month's length (February 29 in every year), the year a number. The year
+// window against a reference year is the cleaner's own rule.
+bool IsRecordDateForm(QByteArrayView text);
+bool IsRecordDateForm(QStringView text);
+
+// YYYYMMDD: eight characters, a number, month 1-12, day within the month.
+bool IsValidHeaderDate(QByteArrayView text);
+bool IsValidHeaderDate(QStringView text);
+
+// Latitude DDMM.MMMM or longitude DDDMM.MMMM: a number, not "0000.0000",
+// four decimals, first four characters not 0, 9 or 10 characters. The same
+// test serves both coordinates.
+bool IsValidCoordinate(QByteArrayView text);
+bool IsValidCoordinate(QStringView text);
+
+bool IsNorthSouth(QByteArrayView text);  // "N" or "S"
+bool IsEastWest(QByteArrayView text);    // "E" or "W"
+
+// Highest day of a month in record and header dates (29 for February).
+int MaxDayOfMonth(int month);
+
+// DDMMYY (or DMMYY) as the number YYMMDD; 0 for an empty text.
+long DateAsYYMMDD(QByteArrayView ddmmyy);
+// Today as YYMMDD.
+long TodayAsYYMMDD(int year, int month, int day);
+
+// newDate not after today and lastDate not after newDate (dates DDMMYY).
+bool IsNotFutureDate(QByteArrayView lastDate, QByteArrayView newDate, long todayYYMMDD);
+// IsNotFutureDate and (newDate after lastDate or lastTime <= newTime);
+// an empty lastTime counts as 0.
+bool IsInTimeOrder(QByteArrayView lastDate, QByteArrayView newDate, QByteArrayView lastTime,
+                   QByteArrayView newTime, long todayYYMMDD);
+
+// HHMMSS plus n seconds (n may be negative), hours held within 0-23.
+QByteArray AddSeconds(QByteArrayView hhmmss, int seconds);
+
+}  // namespace trackersyntax

@@ -1,0 +1,141 @@
+#include "processing/TrackerTime.h"
+
+#include <cmath>
+#include <limits>
+
+namespace trackertime {
+namespace {
+
+bool Digits(const QString& text, int from, int count, int& value)
+{
+    value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar c = text.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return true;
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+// Day count from 1899-12-30 of a calendar date (proleptic Gregorian).
+long DayNumber(int y, int m, int d)
+{
+    // days from civil (H. Hinnant), shifted to the 1899-12-30 epoch
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long unixDays = era * 146097 + doe - 719468;
+    return unixDays + 25569;
+}
+
+void CivilFromDays(long dayNumber, int& y, int& m, int& d)
+{
+    long z = dayNumber - 25569 + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+// Whole seconds of a value, rounded as the field conversions round.
+void Split(DateTimeValue v, long& days, long& seconds)
+{
+    const double total = std::floor(v * 86400.0 + 0.5);
+    days = static_cast<long>(std::floor(total / 86400.0));
+    seconds = static_cast<long>(total - static_cast<double>(days) * 86400.0);
+}
+
+}  // namespace
+
+bool Build(DateTimeValue& result, QString& dateText, const QString& timeText,
+           const QString& fallback)
+{
+    int day = 0, month = 0, year = 0;
+    bool ok = false;
+    if (dateText.size() == 6) {
+        ok = Digits(dateText, 0, 2, day) && Digits(dateText, 2, 2, month)
+             && Digits(dateText, 4, 2, year) && (year <= 60 || year >= 98);
+    } else if (dateText.size() == 5) {
+        ok = Digits(dateText, 0, 1, day) && Digits(dateText, 1, 2, month)
+             && Digits(dateText, 3, 2, year);
+    }
+    int hours = 0, minutes = 0, seconds = 0;
+    ok = ok && timeText.size() == 6 && Digits(timeText, 0, 2, hours)
+         && Digits(timeText, 2, 2, minutes) && Digits(timeText, 4, 2, seconds);
+    if (ok && seconds == 60) {
+        minutes += 1;
+        seconds = 0;
+    }
+    year += year < 80 ? 2000 : 1900;
+    ok = ok && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month)
+         && hours <= 23 && minutes <= 59 && seconds <= 59;
+    if (!ok) {
+        dateText = fallback;
+        return false;
+    }
+    result = static_cast<double>(DayNumber(year, month, day))
+             + (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+    return true;
+}
+
+namespace {
+long gCachedHour = std::numeric_limits<long>::min();
+double gCachedOffset = 0.0;
+}  // namespace
+
+DateTimeValue LocalFromGmt(DateTimeValue gmt)
+{
+    long days = 0, seconds = 0;
+    Split(gmt, days, seconds);
+    const long hour = days * 24 + seconds / 3600;
+    if (hour != gCachedHour) {
+        const DateTimeValue start = static_cast<double>(hour) / 24.0;
+        const DateTimeValue end = static_cast<double>(hour + 1) / 24.0;
+        const double offStart = GetGMTOffset(start) - start;
+        const double offEnd = GetGMTOffset(end) - end;
+        if (std::fabs(offStart - offEnd) > 1e-9)
+            return GetGMTOffset(gmt);  // the rule changes inside this hour
+        gCachedHour = hour;
+        gCachedOffset = offStart;
+    }
+    return gmt + gCachedOffset;
+}
+
+void ClearOffsetCache()
+{
+    gCachedHour = std::numeric_limits<long>::min();
+}
+
+QString FieldDateText(DateTimeValue v)
+{
+    long days = 0, seconds = 0;
+    Split(v, days, seconds);
+    int y = 0, m = 0, d = 0;
+    CivilFromDays(days, y, m, d);
+    return QString::number(static_cast<long>(y) * 10000 + m * 100 + d);
+}
+
+QString FieldTimeText(DateTimeValue v)
+{
+    long days = 0, seconds = 0;
+    Split(v, days, seconds);
+    const long t = (seconds / 3600) * 10000 + ((seconds % 3600) / 60) * 100 + seconds % 60;
+    return QStringLiteral("%1").arg(t, 6, 10, QLatin1Char('0'));
+}
+
+}  // namespace trackertime

@@ -1,0 +1,302 @@
+#include "processing/cFileScan.h"
+
+#include "platform/ini/IniFile.h"
+#include "processing/TrackerSyntax.h"
+
+#include <QFileInfo>
+
+namespace ts = trackersyntax;
+
+namespace {
+
+const QString kInitUnexpected =
+    QStringLiteral("Unexpected DOS error in Function: cFileScan.InitializeTheFile");
+const QString kInitDeleting =
+    QStringLiteral("Deleting File. Error in Procedure:cFileScan.InitializeTheFile");
+const QString kInitOpening =
+    QStringLiteral("Opening File. Error in Procedure: cFileScan.InitializeTheFile");
+const QString kInitReading =
+    QStringLiteral("Reading File. Error in Procedure: cFileScan.InitializeTheFile");
+const QString kLineUnexpected =
+    QStringLiteral("Unexpected DOS error in Function: cFileScan.SingleLine");
+const QString kLineClosing = QStringLiteral("Closing File. Error in Procedure: cFileScan.SingleLine");
+const QString kLineOpening = QStringLiteral("Opening File. Error in Procedure: cFileScan.SingleLine");
+const QString kLineDeleting =
+    QStringLiteral("Deleting File. Error in Procedure: cFileScan.SingleLine");
+const QString kCloseClosing =
+    QStringLiteral("Closing File. Error in Procedure: cFileScan.CloseTheFile");
+
+constexpr long kErrUnexpected = 1000;
+constexpr long kErrClosing = 1010;
+constexpr long kErrOpening = 1011;
+constexpr long kErrDeleting = 1012;
+constexpr long kErrFormat = 2701;
+
+const QByteArray kNoTime("0");
+
+}  // namespace
+
+cFileScan::cFileScan()
+{
+    ResetDayTable();
+}
+
+cFileScan::~cFileScan()
+{
+    CloseWorkCopy();
+}
+
+void cFileScan::SetScanErrorHandler(ScanErrorHandler handler)
+{
+    m_onScanError = std::move(handler);
+}
+
+void cFileScan::RecordError(long number, const QString& text)
+{
+    m_errorNumber = number;
+    m_errorText = text;
+}
+
+bool cFileScan::RaiseScanError()
+{
+    bool ignoreError = false;
+    if (m_onScanError)
+        m_onScanError(m_errorNumber, m_errorText, ignoreError);
+    return !ignoreError;
+}
+
+void cFileScan::ResetDayTable()
+{
+    m_days.clear();
+    m_dayIndex.clear();
+    m_lastDayRow = -1;
+    DayCount = 0;
+}
+
+void cFileScan::CloseWorkCopy()
+{
+    if (m_work) {
+        m_work->close();
+        m_work.reset();
+    }
+    m_open = false;
+}
+
+bool cFileScan::InitializeTheFile(const QString& source, const QString& workFolder)
+{
+    HasEvmRecords = false;
+    m_failed = false;
+    // The folder keeps its own case: upper-casing a path would miss the
+    // folder on a case-sensitive file system.
+    QString folder = NormaliseFolder(workFolder.trimmed());
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    m_workPath = folder + kWorkFileName;
+    m_errorNumber = 0;
+    m_errorText.clear();
+
+    const auto fail = [this]() {
+        if (m_errorNumber == 0)
+            RecordError(kErrUnexpected, kInitUnexpected);
+        CloseWorkCopy();
+        m_failed = true;
+        RaiseScanError();
+        return false;
+    };
+
+    if (QFileInfo::exists(m_workPath)) {
+        CloseWorkCopy();
+        QFile::remove(m_workPath);
+        if (QFileInfo::exists(m_workPath)) {
+            RecordError(kErrDeleting, kInitDeleting);
+            RaiseScanError();
+        }
+    }
+    if (!QFile::copy(source, m_workPath))
+        return fail();
+    // A copy that vanished right after copying is a failure, not an empty file.
+    if (!QFileInfo::exists(m_workPath))
+        return fail();
+
+    RecordError(kErrOpening, kInitOpening);
+    m_work = std::make_unique<QFile>(m_workPath);
+    if (!m_work->open(QIODevice::ReadOnly))
+        return fail();
+    ResetDayTable();
+    FileIsValid = true;
+    LineCount = 0;
+
+    QByteArray raw;
+    for (;;) {
+        RecordError(kErrOpening, kInitReading);
+        if (!ts::ReadLine(*m_work, raw)) {
+            if (m_work->error() != QFileDevice::NoError)
+                return fail();
+            break;
+        }
+        const QByteArrayView line = ts::TrimmedLine(raw);
+        if (line.isEmpty())
+            continue;
+        ++LineCount;
+        const char kind = line[0];
+        if (kind == ts::kVersionChar || kind == ts::kSerialOrVersionChar)
+            UnitIdText = QString::fromLatin1(line.sliced(1));
+        else if (kind == ts::kEvmChar)
+            HasEvmRecords = true;
+        CheckLine(line);
+    }
+
+    RecordError(kErrClosing, kLineClosing);
+    CloseWorkCopy();
+    return true;
+}
+
+void cFileScan::CheckLine(QByteArrayView line)
+{
+    const QList<QByteArrayView> fields = ts::SplitFields(line);
+    const QByteArrayView field0 = ts::TrimmedLine(fields[0]);
+    const ts::ScanCountRule* rule = ts::ScanRuleFor(field0);
+    if (!rule)
+        return;
+    if (fields.size() != rule->requiredCount) {
+        FileIsValid = false;
+        RecordError(rule->errorNumber, QString::fromLatin1(rule->errorText));
+        return;
+    }
+    if (rule->onlyWithFix) {
+        const QByteArrayView status = ts::TrimmedLine(fields[ts::evm::kGpsStatus]);
+        if (!(status == QByteArrayView("Y") || status == QByteArrayView("y")))
+            return;
+    }
+    AddToDayTable(ts::TrimmedLine(fields[rule->dateField]), ts::TrimmedLine(fields[rule->timeField]));
+}
+
+void cFileScan::AddToDayTable(QByteArrayView date, QByteArrayView time)
+{
+    if (date.size() != 5 && date.size() != 6) {
+        FileIsValid = false;
+        RecordError(kErrFormat, QStringLiteral("Invalid Date Format:") + QString::fromLatin1(date));
+        return;
+    }
+    // Lines of one day follow each other, so the row of the previous line
+    // is nearly always the one wanted.
+    int row = m_lastDayRow;
+    if (row < 0 || m_days[row].date != date) {
+        const QByteArray key = date.toByteArray();
+        const auto found = m_dayIndex.constFind(key);
+        if (found != m_dayIndex.cend()) {
+            row = found.value();
+        } else {
+            m_days.push_back(DayRow{key, kNoTime, kNoTime});
+            row = int(m_days.size()) - 1;
+            m_dayIndex.insert(key, row);
+            ++DayCount;
+        }
+        m_lastDayRow = row;
+    }
+    if (time.size() == 5 || time.size() == 6) {
+        DayRow& day = m_days[row];
+        if (day.firstTime == kNoTime)
+            day.firstTime = time.toByteArray();
+        if (day.lastTime != time)
+            day.lastTime = time.toByteArray();
+    } else {
+        FileIsValid = false;
+        RecordError(kErrFormat, QStringLiteral("Invalid Time Format:") + QString::fromLatin1(time));
+    }
+}
+
+void cFileScan::EndScan(QStringList& fields)
+{
+    RecordError(kErrClosing, kLineClosing);
+    CloseWorkCopy();
+    m_finished = true;
+    fields = QStringList{kEndOfFile};
+    if (QFileInfo::exists(m_workPath)) {
+        RecordError(kErrDeleting, kLineDeleting);
+        if (!QFile::remove(m_workPath))
+            RaiseScanError();
+    }
+}
+
+void cFileScan::SingleLine(QStringList& fields)
+{
+    RecordError(kErrUnexpected, kLineUnexpected);
+    if (AbortScan) {
+        EndScan(fields);
+        return;
+    }
+    // A failure reads as an empty line (never as the previous line again);
+    // the scan then ends at the next call unless the handler ignored it.
+    const auto fail = [this, &fields]() {
+        m_failed = true;
+        fields = QStringList{kSkipLine};
+        if (RaiseScanError())
+            AbortScan = true;
+    };
+    if (!m_open && !m_finished) {
+        RecordError(kErrOpening, kLineOpening);
+        m_work = std::make_unique<QFile>(m_workPath);
+        if (!m_work->open(QIODevice::ReadOnly)) {
+            m_work.reset();
+            fail();
+            return;
+        }
+        m_open = true;
+    }
+    if (!m_open) {
+        EndScan(fields);
+        return;
+    }
+    if (!ts::ReadLine(*m_work, m_line)) {
+        if (m_work->error() != QFileDevice::NoError) {
+            fail();
+            return;
+        }
+        EndScan(fields);
+        return;
+    }
+    const QByteArrayView line = ts::TrimmedLine(m_line);
+    if (line.isEmpty()) {
+        fields = QStringList{kSkipLine};
+        return;
+    }
+    const QList<QByteArrayView> parts = ts::SplitFields(line);
+    fields.clear();
+    fields.reserve(parts.size() + 1);
+    fields.append(QString::number(parts.size()));
+    for (const QByteArrayView part : parts)
+        fields.append(QString::fromLatin1(part));
+    if (parts.size() > 1 && line[0] == ts::kGpsChar && parts[ts::gps::kTime].size() == 5)
+        fields[1 + ts::gps::kTime].prepend(QLatin1Char('0'));
+}
+
+void cFileScan::CloseTheFile()
+{
+    if (m_open) {
+        RecordError(kErrClosing, kCloseClosing);
+        CloseWorkCopy();
+    }
+    m_finished = true;
+}
+
+QString cFileScan::DayValue(int i) const
+{
+    if (i < 1 || i > int(m_days.size()))
+        return QString::fromLatin1(kNoTime);
+    return QString::fromLatin1(m_days[i - 1].date);
+}
+
+QString cFileScan::DayTimeStart(int i) const
+{
+    if (i < 1 || i > int(m_days.size()))
+        return QString::fromLatin1(kNoTime);
+    return QString::fromLatin1(m_days[i - 1].firstTime);
+}
+
+QString cFileScan::DayTimeEnd(int i) const
+{
+    if (i < 1 || i > int(m_days.size()))
+        return QString::fromLatin1(kNoTime);
+    return QString::fromLatin1(m_days[i - 1].lastTime);
+}

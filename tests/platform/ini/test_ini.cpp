@@ -1,0 +1,282 @@
+// Settings files: reading and writing one key, and the file tests.
+#include "platform/ini/IniFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+QByteArray Fixture(const QString& name)
+{
+    QFile f(QStringLiteral(ORV_TEST_DATA_DIR "/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class IniTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDefaultIniFile(QStringLiteral("Orvane.ini"));
+        ASSERT_TRUE(ws.WriteFile(QStringLiteral("Orvane.ini"), Fixture(QStringLiteral("Orvane.ini"))));
+    }
+    void TearDown() override { SetDefaultIniFile(QStringLiteral("Orvane.ini")); }
+    testsupport::TempWorkspace ws;
+};
+
+struct ReadCase {
+    const char* label;
+    QString section;
+    QString key;
+    std::optional<QVariant> file;
+    QString result;
+    QString value;
+};
+
+TEST_F(IniTest, ReadsKeysWithPrivateProfileRules)
+{
+    const QString nul = QString(QChar(0)) + QStringLiteral("x");
+    const std::vector<ReadCase> cases = {
+        {"present key", "PRIMARY", "Field1", std::nullopt, "", "C:\\Data"},
+        {"section in other case", "Primary", "Field1", std::nullopt, "", "C:\\Data"},
+        {"both in other case", "primary", "FIELD1", std::nullopt, "", "C:\\Data"},
+        {"first of two equal keys", "PRIMARY", "field1", std::nullopt, "", "C:\\Data"},
+        {"empty value", "PRIMARY", "Empty", std::nullopt, "", ""},
+        {"line without equals", "PRIMARY", "NoEquals", std::nullopt, "", ""},
+        {"blanks around value dropped", "PRIMARY", "Spaced", std::nullopt, "", "padded value"},
+        {"enclosing quotes dropped", "PRIMARY", "Quoted", std::nullopt, "", "quoted value"},
+        {"other section", "communication", "gpstransferspeed", std::nullopt, "", "True"},
+        {"missing key", "PRIMARY", "Field9", std::nullopt, "Key name was not found", ""},
+        {"second section of a name is not read", "PRIMARY", "Extra", std::nullopt,
+         "Key name was not found", ""},
+        {"section without keys", "GPS", "GPSTargetAreaDeviation", std::nullopt,
+         "Section was not found", ""},
+        {"missing section", "Nowhere", "Field1", std::nullopt, "Section was not found", ""},
+        {"missing file", "PRIMARY", "Field1", QVariant(QStringLiteral("Missing.ini")),
+         "Ini file was not found", ""},
+        {"empty section name", "", "Field1", std::nullopt, "Invalid section name", ""},
+        {"section starting with NUL", nul, "Field1", std::nullopt, "Invalid section name", ""},
+        {"empty key", "PRIMARY", "", std::nullopt, "Invalid key name", ""},
+        {"key starting with NUL", "PRIMARY", nul, std::nullopt, "Invalid key name", ""},
+        {"empty section tested before the file spec", "", "Field1", QVariant(5),
+         "Invalid section name", ""},
+        {"file spec that is a number", "PRIMARY", "Field1", QVariant(5), "Invalid file spec", ""},
+        {"file spec that is not set", "PRIMARY", "Field1", QVariant(), "Invalid file spec", ""},
+        {"empty file spec reads the default", "PRIMARY", "Field1", QVariant(QString()), "",
+         "C:\\Data"},
+        {"bare name in other case", "PRIMARY", "Field2", QVariant(QStringLiteral("ORVANE.INI")), "",
+         "tracking.db"},
+    };
+    for (const ReadCase& c : cases) {
+        QString value = QStringLiteral("left over");
+        const QString result = c.file ? GetOneIniKey(c.section, c.key, value, c.file)
+                                      : GetOneIniKey(c.section, c.key, value);
+        EXPECT_EQ(result, c.result) << c.label;
+        EXPECT_EQ(value, c.value) << c.label;
+    }
+}
+
+TEST_F(IniTest, ReadsFullPathsAndBackslashPaths)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("sub/Site.ini"), "[A]\nk=v\n"));
+    QString value;
+    EXPECT_EQ(GetOneIniKey("a", "K", value, QVariant(ws.File("sub/Site.ini"))), "");
+    EXPECT_EQ(value, "v");
+    QString backslashed = ws.File("sub/Site.ini");
+    backslashed.replace('/', '\\');
+    EXPECT_EQ(GetOneIniKey("a", "K", value, QVariant(backslashed)), "");
+    EXPECT_EQ(value, "v");
+}
+
+TEST_F(IniTest, CutsValuesAt2047Characters)
+{
+    const QByteArray longValue(3000, 'x');
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Long.ini"), "[S]\nKey=" + longValue + "\n"));
+    QString value;
+    EXPECT_EQ(GetOneIniKey("S", "Key", value, QVariant(QStringLiteral("Long.ini"))), "");
+    EXPECT_EQ(value, QString(2047, 'x'));
+}
+
+TEST_F(IniTest, HiddenSettingsFileCountsAsMissingOnlyForEmptyValues)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral(".hidden.ini"), "[S]\nKey=1\nBlank=\n"));
+    QString value;
+    const QVariant file(QStringLiteral(".hidden.ini"));
+    EXPECT_EQ(GetOneIniKey("S", "Key", value, file), "");
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(GetOneIniKey("S", "Blank", value, file), "Ini file was not found");
+}
+
+TEST_F(IniTest, DefaultFileCanBeChanged)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Pomel.ini"), "[PRIMARY]\nField2=export.db\n"));
+    SetDefaultIniFile(QStringLiteral("Pomel.ini"));
+    EXPECT_EQ(DefaultIniFile(), "Pomel.ini");
+    QString value;
+    EXPECT_EQ(GetOneIniKey("PRIMARY", "Field2", value), "");
+    EXPECT_EQ(value, "export.db");
+}
+
+TEST_F(IniTest, SettingsFolderFollowsEnvironment)
+{
+    EXPECT_EQ(SettingsFolder(), ws.Path());
+    EXPECT_EQ(ResolveIniPath(QString()), ws.File("Orvane.ini"));
+    EXPECT_EQ(ResolveIniPath(QStringLiteral("Other.ini")), ws.File("Other.ini"));
+    EXPECT_EQ(ResolveIniPath(QStringLiteral("/etc/x.ini")), "/etc/x.ini");
+    unsetenv("ORVANE_CONFIG_DIR");
+    EXPECT_TRUE(SettingsFolder().endsWith("/orvane"));
+    setenv("ORVANE_CONFIG_DIR", ws.Path().toUtf8().constData(), 1);
+}
+
+struct PutCase {
+    const char* label;
+    QString section;
+    QString key;
+    QString value;
+    std::optional<QVariant> file;
+    QString result;
+};
+
+TEST_F(IniTest, WriteResults)
+{
+    const QString nul = QString(QChar(0)) + QStringLiteral("x");
+    const std::vector<PutCase> cases = {
+        {"new key", "PRIMARY", "FieldPSP", "/opt/orvane/", std::nullopt, ""},
+        {"existing key", "primary", "FIELD2", "other.db", std::nullopt, ""},
+        {"empty value", "PRIMARY", "Field2", "", std::nullopt, ""},
+        {"new section", "Reports", "Last", "7", std::nullopt, ""},
+        {"new file", "S", "K", "v", QVariant(QStringLiteral("New.ini")), ""},
+        {"empty key", "PRIMARY", "", "v", std::nullopt, "Invalid key name passed to PutOneIniKey"},
+        {"key starting with NUL", "PRIMARY", nul, "v", std::nullopt,
+         "Invalid key name passed to PutOneIniKey"},
+        {"file spec that is a number", "PRIMARY", "K", "v", QVariant(3), "Invalid file spec"},
+        {"value that reads back trimmed", "PRIMARY", "K", " v ", std::nullopt,
+         "Unknown error in PutOneIniKey; clue="},
+        {"empty section is written but cannot be read", "", "K", "v", std::nullopt,
+         "Unknown error in PutOneIniKey; clue=Invalid section name"},
+        {"missing folder", "S", "K", "v", QVariant(ws.File("no/such/folder/x.ini")),
+         "Error 2 occurred in PutOneIniKey"},
+        {"line break in the value", "S", "K", "a\nb=c", std::nullopt,
+         "Error 22 occurred in PutOneIniKey"},
+    };
+    for (const PutCase& c : cases) {
+        const QString result = c.file ? PutOneIniKey(c.section, c.key, c.value, c.file)
+                                      : PutOneIniKey(c.section, c.key, c.value);
+        EXPECT_EQ(result, c.result) << c.label;
+        if (c.result.isEmpty()) {
+            QString value;
+            const QString read = c.file ? GetOneIniKey(c.section, c.key, value, c.file)
+                                        : GetOneIniKey(c.section, c.key, value);
+            EXPECT_EQ(read, "") << c.label;
+            EXPECT_EQ(value, c.value) << c.label;
+        }
+    }
+}
+
+TEST_F(IniTest, WriteKeepsOtherLinesAsTheyAre)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Keep.ini"),
+                             "; top comment\n[A]\nOne=1\n; between\nTwo = 2\n\n[B]\nx=y\n"));
+    const QVariant file(QStringLiteral("Keep.ini"));
+    EXPECT_EQ(PutOneIniKey("a", "two", "22", file), "");
+    EXPECT_EQ(PutOneIniKey("A", "Three", "3", file), "");
+    EXPECT_EQ(PutOneIniKey("C", "z", "", file), "");
+    EXPECT_EQ(ws.ReadFile("Keep.ini"),
+              "; top comment\n[A]\nOne=1\n; between\ntwo=22\nThree=3\n\n[B]\nx=y\n[C]\nz=\n");
+    // No work files are left beside it.
+    EXPECT_EQ(QDir(ws.Path()).entryList({"Keep.ini*"}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(IniTest, WriteKeepsWindowsLineEnds)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Crlf.ini"), "[A]\r\nOne=1\r\n"));
+    EXPECT_EQ(PutOneIniKey("A", "Two", "2", QVariant(QStringLiteral("Crlf.ini"))), "");
+    EXPECT_EQ(ws.ReadFile("Crlf.ini"), "[A]\r\nOne=1\r\nTwo=2\r\n");
+}
+
+TEST_F(IniTest, WriteKeepsSingleByteTextByteForByte)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Latin.ini"), "[A]\nFolder=C:\\Donn\xe9" "es\n"));
+    const QVariant file(QStringLiteral("Latin.ini"));
+    QString value;
+    EXPECT_EQ(GetOneIniKey("A", "Folder", value, file), "");
+    EXPECT_EQ(value, QString::fromLatin1("C:\\Donn\xe9" "es"));
+    EXPECT_EQ(PutOneIniKey("A", "Two", "2", file), "");
+    EXPECT_EQ(ws.ReadFile("Latin.ini"), "[A]\nFolder=C:\\Donn\xe9" "es\nTwo=2\n");
+    // UTF-8 files stay UTF-8.
+    EXPECT_EQ(PutOneIniKey("A", "Name", QString::fromUtf8("Gr\xc3\xbc" "n"), QVariant(QStringLiteral("Utf.ini"))), "");
+    EXPECT_EQ(ws.ReadFile("Utf.ini"), "[A]\nName=Gr\xc3\xbc" "n\n");
+}
+
+TEST_F(IniTest, WriteCreatesTheSettingsFolder)
+{
+    const QString folder = ws.File("fresh/config");
+    setenv("ORVANE_CONFIG_DIR", folder.toUtf8().constData(), 1);
+    EXPECT_EQ(PutOneIniKey("PRIMARY", "Field1", "/data/"), "");
+    EXPECT_TRUE(QFile::exists(folder + "/Orvane.ini"));
+    setenv("ORVANE_CONFIG_DIR", ws.Path().toUtf8().constData(), 1);
+}
+
+TEST_F(IniTest, FailedLineBreakWriteLeavesFileUnchanged)
+{
+    const QByteArray before = ws.ReadFile("Orvane.ini");
+    EXPECT_NE(PutOneIniKey("PRIMARY", "Field1", "x\n[Injected]"), "");
+    EXPECT_EQ(ws.ReadFile("Orvane.ini"), before);
+}
+
+struct FileCase {
+    const char* label;
+    QString path;
+    bool existing;   // IsExistingFile
+    bool plain;      // FileExists
+};
+
+TEST_F(IniTest, FileTests)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("dir/TRACK1.GPS"), "x"));
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("dir/.hidden"), "x"));
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("dir/only.txt"), "x"));
+    ASSERT_TRUE(QDir().mkpath(ws.File("dir/folder")));
+    const QString dir = ws.File("dir");
+    QString backslashed = dir + "/TRACK1.GPS";
+    backslashed.replace('/', '\\');
+    const std::vector<FileCase> cases = {
+        {"file", dir + "/TRACK1.GPS", true, true},
+        {"backslash path", backslashed, true, true},
+        {"hidden file", dir + "/.hidden", true, false},
+        {"folder", dir + "/folder", false, false},
+        {"folder with closing slash", dir + "/", false, false},
+        {"path ending in backslash", dir + "\\", false, false},
+        {"empty", "", false, false},
+        {"bare drive", "C:", false, false},
+        {"dot", ".", false, false},
+        {"missing file", dir + "/none.GPS", false, false},
+        {"pattern with a match", dir + "/*.GPS", true, false},
+        {"pattern in other case", dir + "/*.gps", true, false},
+        {"question mark pattern", dir + "/TRACK?.GPS", true, false},
+        {"pattern without a match", dir + "/*.FP", false, false},
+        {"pattern matching only a folder", dir + "/fold*", false, false},
+        {"pattern in a missing folder", dir + "/none/*.GPS", false, false},
+    };
+    for (const FileCase& c : cases) {
+        EXPECT_EQ(IsExistingFile(c.path), c.existing) << c.label;
+        EXPECT_EQ(IsMissingFile(c.path), !c.existing) << c.label;
+        EXPECT_EQ(FileExists(c.path), c.plain) << c.label;
+    }
+}
+
+TEST(NormaliseFolderTest, TurnsBackslashesIntoSlashes)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"C:\\Data\\", "C:/Data/"},
+        {"/srv/data/", "/srv/data/"},
+        {"\\\\server\\share", "//server/share"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(NormaliseFolder(in), out) << in.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+// Tracker files through the whole road: the rows they leave and the fate
+// of the file, one small file and a fresh database per case.
+#include "test_proc_fixture.h"
+
+using namespace proctest;
+
+namespace {
+
+enum class Fate { Deleted, Unprocessed, Kept };
+
+struct FileCase {
+    const char* data;        // tests/processing/data file
+    long result;             // what ProcessCurrentFile returns
+    Fate fate;
+    const char* note;        // failure note of "X.gps" ("" = none)
+    int downloads, tracks, points;
+    int jobs = 0, unissued = 0, inventory = 0, marks = 0, readings = 0;
+};
+
+const FileCase kCases[] = {
+    {"proc_basic.GPS", 0, Fate::Deleted, "", 1, 1, 3},
+    {"proc_midnight.GPS", 0, Fate::Deleted, "", 1, 2, 2},
+    {"proc_duplicate.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    // Fails at its second point, is cleaned and read again from the start.
+    {"proc_noposition.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    // The cleaned second pass writes the rows of the first pass only once.
+    {"proc_retryjobs.GPS", 0, Fate::Deleted, "", 1, 1, 1, 1, 0, 1, 0},
+    // A failure after rows were written leaves the database as it was.
+    {"proc_midfailure.GPS", -68, Fate::Unprocessed, "Employee not found", 0, 0, 0},
+    {"proc_datarecords.GPS", 0, Fate::Deleted, "", 0, 0, 0, 3, 1, 1, 1},
+    {"proc_monitor.GPS", 0, Fate::Deleted, "", 1, 1, 0, 0, 0, 0, 0, 1},
+    {"proc_nomonitor.GPS", -76, Fate::Unprocessed, "No EVM Assignment", 0, 0, 0},
+    {"proc_headeronly.GPS", -1, Fate::Unprocessed, "Unknown Processing Error", 0, 0, 0},
+    {"proc_emptylines.GPS", -1, Fate::Unprocessed, "Invalid File Data", 0, 0, 0},
+    {"proc_poweron.GPS", 0, Fate::Deleted, "", 1, 1, 3},
+    {"proc_nosubject.GPS", -97, Fate::Unprocessed, "Employee/Vehicle ID = -99", 0, 0, 0},
+    {"proc_noserial40.GPS", -64, Fate::Unprocessed, "No unit Serial Number", 0, 0, 0},
+    {"proc_noserial29.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_futuredate.GPS", -66, Fate::Unprocessed, "The Date not found", 0, 0, 0},
+    {"proc_noemployee.GPS", -68, Fate::Unprocessed, "Employee not found", 0, 0, 0},
+    {"proc_nodriver.GPS", -68, Fate::Unprocessed, "Employee not found", 0, 0, 0},
+    // Eleven unrecognised lines in a row fail both passes: the file stays.
+    {"proc_elevenstatus.GPS", -1, Fate::Kept, "", 0, 0, 0},
+    {"proc_tenstatus.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    {"proc_nospeed23.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_unknownversion.GPS", -4, Fate::Unprocessed, "No unit Version", 0, 0, 0},
+};
+
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.data;
+}
+
+class FileCases : public ProcFixture, public ::testing::WithParamInterface<FileCase> {};
+
+}  // namespace
+
+TEST_P(FileCases, RowsAndFate)
+{
+    const FileCase& c = GetParam();
+    EXPECT_EQ(ProcessData(QLatin1String(c.data), QStringLiteral("X.FP")), c.result);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), c.downloads);
+    EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), c.tracks);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
+    EXPECT_EQ(Count(QStringLiteral("JobTimeRecords")), c.jobs);
+    EXPECT_EQ(Count(QStringLiteral("JobTimeUnIssued")), c.unissued);
+    EXPECT_EQ(Count(QStringLiteral("InventoryUpdates")), c.inventory);
+    EXPECT_EQ(Count(QStringLiteral("FieldMarkedLocations")), c.marks);
+    EXPECT_EQ(Count(QStringLiteral("EVMData")), c.readings);
+    EXPECT_EQ(InProc(QStringLiteral("X.FP")), c.fate == Fate::Kept);
+    EXPECT_EQ(InUnproc(QStringLiteral("X.gps")), c.fate == Fate::Unprocessed);
+    EXPECT_EQ(Note(QStringLiteral("X.gps")), QLatin1String(c.note));
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), QLatin1String(c.note).isEmpty() ? 0 : 1);
+    for (const QString& t : window.texts) {
+        const int percent = t.section(QLatin1Char(' '), 0, 0).toInt();
+        EXPECT_GE(percent, 0);
+        EXPECT_LE(percent, 100);
+    }
+    if (c.fate != Fate::Kept) {
+        ASSERT_FALSE(window.texts.isEmpty());
+        EXPECT_EQ(window.texts.last(), QStringLiteral("100 % Complete"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Processing, FileCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                             QString n = QLatin1String(info.param.data);
+                             n = n.mid(5).section(QLatin1Char('.'), 0, 0);
+                             return n.toStdString();
+                         });
+
+// The values of a stored point, track and download.
+TEST_F(ProcFixture, PointTrackAndDownloadValues)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
+    auto rs = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM GPSCoordinates ORDER BY RCVTime"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->Field(QStringLiteral("RCVDate")).toLongLong(), 20080315);
+    EXPECT_EQ(rs->Field(QStringLiteral("RCVTime")).toLongLong(), 93015);
+    EXPECT_NEAR(rs->Field(QStringLiteral("Latitude")).toDouble(), 48.1173017, 1e-7);
+    EXPECT_NEAR(rs->Field(QStringLiteral("Longitude")).toDouble(), 11.5166683, 1e-7);
+    EXPECT_NEAR(rs->Field(QStringLiteral("Speed")).toDouble(), 14.3847431, 1e-7);
+    EXPECT_EQ(rs->Field(QStringLiteral("TimeDeviation")).toLongLong(), -1);
+    EXPECT_EQ(rs->Text(QStringLiteral("PowerOnOFF")), QStringLiteral("NA"));
+    EXPECT_EQ(rs->Text(QStringLiteral("TrackStartStop")), QStringLiteral("NA"));
+    EXPECT_EQ(rs->Field(QStringLiteral("TrackID")).toLongLong(), 1);
+    EXPECT_EQ(rs->Field(QStringLiteral("DownloadID")).toLongLong(), 1);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field(QStringLiteral("Speed")).toDouble(), 0.0);
+    rs->MoveNext();
+    EXPECT_LT(rs->Field(QStringLiteral("Longitude")).toDouble(), 0.0);
+
+    EXPECT_EQ(Value(QStringLiteral("SELECT EmployeeNumber || '/' || VehicleNumber || '/' || TrackingDate "
+                                   "FROM EmployeeTrackActivity")).toString(),
+              QStringLiteral("12/7/20080315"));
+    EXPECT_TRUE(Value(QStringLiteral("SELECT Field1 FROM EmployeeTrackActivity")).isNull());
+    auto d = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM DownloadTrackingTable"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Field(QStringLiteral("Date")).toLongLong(), 20080315);
+    EXPECT_EQ(d->Field(QStringLiteral("Time")).toLongLong(), 93000);
+    EXPECT_EQ(d->Field(QStringLiteral("UserID")).toLongLong(), 1);
+    EXPECT_EQ(d->Text(QStringLiteral("UserName")), QStringLiteral("admin"));
+    EXPECT_EQ(d->Field(QStringLiteral("EmployeeID")).toLongLong(), 12);
+    EXPECT_EQ(d->Field(QStringLiteral("VehicleID")).toLongLong(), 7);
+    EXPECT_EQ(d->Field(QStringLiteral("DownloadStartingDate")).toLongLong(), 20080315);
+    EXPECT_EQ(d->Field(QStringLiteral("DownloadStartingTime")).toLongLong(), 93015);
+    EXPECT_EQ(d->Field(QStringLiteral("DownloadStopDate")).toLongLong(), 20080315);
+    EXPECT_EQ(d->Field(QStringLiteral("DownloadStoptime")).toLongLong(), 93025);
+    EXPECT_EQ(d->Field(QStringLiteral("IsActive")).toLongLong(), 1);
+    EXPECT_EQ(d->Field(QStringLiteral("IsHolding")).toLongLong(), 0);
+}
+
+TEST_F(ProcFixture, MidnightStartsANewTrack)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_midnight.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(TrackingDate) FROM "
+                                   "(SELECT TrackingDate FROM EmployeeTrackActivity ORDER BY TrackID)")).toString(),
+              QStringLiteral("20080315,20080316"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT RCVTime FROM GPSCoordinates WHERE TrackID = 2")).toLongLong(), 10);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DownloadStopDate FROM DownloadTrackingTable")).toLongLong(), 20080316);
+    // A second file of the same day adds to the same tracks.
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 2);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("TrackID = 1")), 4);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 2")), 3);
+}
+
+TEST_F(ProcFixture, PowerOnMarksTheNextPointOnly)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_poweron.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(PowerOnOFF) FROM "
+                                   "(SELECT PowerOnOFF FROM GPSCoordinates ORDER BY RCVTime)")).toString(),
+              QStringLiteral("NA,ON,NA"));
+}
+
+TEST_F(ProcFixture, VersionWithoutSpeedStoresNoSpeed)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_nospeed23.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_TRUE(Value(QStringLiteral("SELECT Speed FROM GPSCoordinates")).isNull());
+}
+
+TEST_F(ProcFixture, DataRecordValues)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_datarecords.GPS"), QStringLiteral("A.FP")), 0);
+    auto j = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM JobTimeRecords ORDER BY NewTimeRecordID"));
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->Field(QStringLiteral("NewTimeRecordID")).toLongLong(), 1);
+    EXPECT_EQ(j->Field(QStringLiteral("Date")).toLongLong(), 20080315);
+    EXPECT_EQ(j->Field(QStringLiteral("Time")).toLongLong(), 93015);
+    EXPECT_EQ(j->Field(QStringLiteral("EmployeeBlock")).toLongLong(), 12);
+    EXPECT_EQ(j->Field(QStringLiteral("VehicleBlock")).toLongLong(), 7);
+    EXPECT_EQ(j->Field(QStringLiteral("EmployeeNumber")).toLongLong(), 12);
+    EXPECT_EQ(j->Field(QStringLiteral("CustomerNumber")).toLongLong(), 345);
+    EXPECT_EQ(j->Field(QStringLiteral("IsJobInRecord")).toLongLong(), 1);
+    EXPECT_EQ(j->Field(QStringLiteral("IsJobOutRecord")).toLongLong(), 0);
+    EXPECT_EQ(j->Field(QStringLiteral("OdometerReading")).toLongLong(), 0);
+    EXPECT_EQ(j->Field(QStringLiteral("DownloadID")).toLongLong(), 1);
+    j->MoveNext();  // !JOUT with a customer nobody has: booked, no customer test on this path
+    EXPECT_EQ(j->Field(QStringLiteral("IsJobOutRecord")).toLongLong(), 1);
+    EXPECT_EQ(j->Field(QStringLiteral("CustomerNumber")).toLongLong(), 999);
+    j->MoveNext();
+    EXPECT_EQ(j->Field(QStringLiteral("OdometerReading")).toLongLong(), 54321);
+
+    auto u = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM JobTimeUnIssued"));
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->Field(QStringLiteral("EmployeeNumber")).toLongLong(), 55);
+    EXPECT_EQ(u->Field(QStringLiteral("CustomerNumber")).toLongLong(), -1);
+    EXPECT_EQ(u->Text(QStringLiteral("Time")), QStringLiteral("888888"));
+    EXPECT_EQ(u->Text(QStringLiteral("Date")), QStringLiteral("888888"));
+    EXPECT_EQ(u->Field(QStringLiteral("IsTimeInRecord")).toLongLong(), 1);
+
+    auto i = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM InventoryUpdates"));
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->Field(QStringLiteral("EmployeeID")).toLongLong(), 12);
+    EXPECT_EQ(i->Field(QStringLiteral("CustomerID")).toLongLong(), 345);
+    EXPECT_EQ(i->Text(QStringLiteral("InventoryNumber")), QStringLiteral("678"));
+    EXPECT_EQ(i->Field(QStringLiteral("Quantity")).toLongLong(), 5);
+
+    auto m = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM FieldMarkedLocations"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Text(QStringLiteral("EmployeeNumberEntered")), QStringLiteral("12"));
+    EXPECT_EQ(m->Text(QStringLiteral("Field1")), QStringLiteral("9"));
+    EXPECT_NEAR(m->Field(QStringLiteral("Latitude")).toDouble(), 48.1173017, 1e-7);
+    EXPECT_NEAR(m->Field(QStringLiteral("Longitude")).toDouble(), -11.5166683, 1e-7);
+    EXPECT_EQ(m->Text(QStringLiteral("CustomerNumberEntered")), QStringLiteral("7"));
+    EXPECT_EQ(m->Text(QStringLiteral("Field2")), QStringLiteral("1"));
+}
+
+TEST_F(ProcFixture, MonitorReadingValues)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_monitor.GPS"), QStringLiteral("A.FP")), 0);
+    auto r = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM EVMData"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Field(QStringLiteral("PortNum")).toLongLong(), 1);
+    EXPECT_EQ(r->Field(QStringLiteral("NumPort")).toLongLong(), 4);
+    EXPECT_EQ(r->Field(QStringLiteral("PortByte")).toLongLong(), 3);
+    EXPECT_EQ(r->Field(QStringLiteral("GPSStatus")).toLongLong(), 1);
+    EXPECT_EQ(r->Field(QStringLiteral("MonitorID")).toLongLong(), 5);
+    EXPECT_EQ(r->Field(QStringLiteral("RCVDate")).toLongLong(), 20080315);
+    EXPECT_EQ(r->Field(QStringLiteral("RCVTime")).toLongLong(), 93015);
+    EXPECT_NEAR(r->Field(QStringLiteral("Latitude")).toDouble(), 48.1173017, 1e-7);
+    EXPECT_NEAR(r->Field(QStringLiteral("Longitude")).toDouble(), -11.5166683, 1e-7);
+    EXPECT_NEAR(r->Field(QStringLiteral("Velocity")).toDouble(), 14.3847431, 1e-7);
+    EXPECT_EQ(Value(QStringLiteral("SELECT Field1 FROM EmployeeTrackActivity")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(ProcFixture, RepeatedFailuresOfOneStemKeepEveryFile)
+{
+    const QByteArray bad = ReadData(QStringLiteral("proc_noemployee.GPS"));
+    EXPECT_EQ(Process(QStringLiteral("S.FP"), bad), -68);
+    // Names that differ from the moved file's ("S.gps") not only in case.
+    EXPECT_EQ(Process(QStringLiteral("S.fp"), bad), -68);
+    EXPECT_EQ(Process(QStringLiteral("S.Fp"), bad), -68);
+    EXPECT_TRUE(InUnproc(QStringLiteral("S.gps")));
+    EXPECT_TRUE(InUnproc(QStringLiteral("S.gps1")));
+    EXPECT_TRUE(InUnproc(QStringLiteral("S.gps2")));
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 1);
+    EXPECT_EQ(Note(QStringLiteral("S.gps")), QStringLiteral("Employee not found"));
+}
+
+TEST_F(ProcFixture, FailedCompanionsGoButProcessedCompanionsStay)
+{
+    QFile(gsProcessPath + QStringLiteral("A.gpp")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_noemployee.GPS"), QStringLiteral("A.FP")), -68);
+    EXPECT_FALSE(InProc(QStringLiteral("A.gpp")));
+    QFile(gsProcessPath + QStringLiteral("B.gpp")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_TRUE(InProc(QStringLiteral("B.gpp")));
+}
+
+TEST_F(ProcFixture, ResubmittedFileFailingAgainStaysWithNewNote)
+{
+    EXPECT_EQ(Process(QStringLiteral("R.gps"), ReadData(QStringLiteral("proc_noemployee.GPS")), gsUnprocessedPath), -68);
+    EXPECT_TRUE(InUnproc(QStringLiteral("R.gps")));
+    EXPECT_FALSE(InUnproc(QStringLiteral("R.gps1")));
+    EXPECT_EQ(Process(QStringLiteral("R.gps"), ReadData(QStringLiteral("proc_nosubject.GPS")), gsUnprocessedPath), -97);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 1);
+    EXPECT_EQ(Note(QStringLiteral("R.gps")), QStringLiteral("Employee/Vehicle ID = -99"));
+}
+
+TEST_F(ProcFixture, ProcessedFileTakesItsOldNotesAlong)
+{
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_noemployee.GPS"), QStringLiteral("N.FP")), -68);
+    ASSERT_EQ(Count(QStringLiteral("Extra2")), 1);
+    EXPECT_EQ(Process(QStringLiteral("N.gps"), ReadData(QStringLiteral("proc_basic.GPS")), gsUnprocessedPath), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+    EXPECT_FALSE(InUnproc(QStringLiteral("N.gps")));
+}
+
+TEST_F(ProcFixture, MissingFile)
+{
+    gsProcessFileName = QStringLiteral("none.FP");
+    gbContinueProcessing = true;
+    EXPECT_EQ(ProcessGPSFile(gsProcessPath, &window), -1);
+    EXPECT_EQ(ProcessCurrentFile(QStringLiteral("none.FP"), gsProcessPath, &window), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// Stop pressed in the middle of a long file: nothing lands, the file stays.
+TEST_F(ProcFixture, StopInTheMiddleLeavesEverythingAsItWas)
+{
+    QByteArray bytes = ReadData(QStringLiteral("proc_basic.GPS")).left(0);
+    bytes += "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT100\r\n";
+    for (int i = 0; i < 40000; ++i) {
+        const int s = i % 86400;
+        bytes += QStringLiteral("$,%1,4807.%2,N,01131.0000,E,12.5,150308\r\n")
+                     .arg((s / 3600) * 10000 + (s / 60 % 60) * 100 + s % 60, 6, 10, QLatin1Char('0'))
+                     .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                     .toLatin1();
+    }
+    window.onServe = [this]() {
+        if (window.served == 1) {
+            gbContinueProcessing = false;  // what the window's Stop does
+            gsResultCode = QStringLiteral("0");
+        }
+    };
+    EXPECT_EQ(Process(QStringLiteral("L.FP"), bytes), -1);
+    EXPECT_EQ(window.served, 1);
+    EXPECT_TRUE(InProc(QStringLiteral("L.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// The download window's road: progress as values, 100 before the disposal.
+TEST_F(ProcFixture, DownloadWindowSeesValues)
+{
+    gbProcessingWindow = false;
+    QFile f(gsProcessPath + QStringLiteral("D.FP"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(ReadData(QStringLiteral("proc_basic.GPS")));
+    f.close();
+    gsProcessFileName = QStringLiteral("D.FP");
+    gsDownloadProcessFolder = gsProcessPath;
+    gbContinueProcessing = true;
+    EXPECT_EQ(ProcessGPSFile(gsDownloadProcessFolder, &window), 0);
+    ASSERT_FALSE(window.values.empty());
+    EXPECT_EQ(window.values.back(), 100);
+    EXPECT_TRUE(window.texts.isEmpty());
+    EXPECT_FALSE(InProc(QStringLiteral("D.FP")));
+}
