@@ -23,15 +23,15 @@ RoadStyle StyleOf(eShapeKind kind, bool highlightMajor)
     switch (kind) {
     // Widths in metres are drawn wider than the real carriageway, as on
     // every street map, so streets stay readable at town zoom.
-    case eShapeKind::Motorway: return {QColor(0xe8, 0x92, 0xa2), QColor(0xdc, 0x2a, 0x67), 40, 2.6};
-    case eShapeKind::Trunk: return {QColor(0xf9, 0xb2, 0x9c), QColor(0xc8, 0x4e, 0x2f), 36, 2.4};
-    case eShapeKind::Primary: return {QColor(0xfc, 0xd6, 0xa4), QColor(0xa0, 0x6b, 0x00), 34, 2.2};
-    case eShapeKind::Secondary: return {QColor(0xf7, 0xfa, 0xbf), QColor(0x70, 0x7d, 0x05), 30, 1.8};
-    case eShapeKind::Tertiary: return {QColor(0xff, 0xff, 0xff), QColor(0x8f, 0x8f, 0x8f), 28, 1.5};
+    case eShapeKind::Motorway: return {QColor(0xe8, 0x92, 0xa2), QColor(0xdc, 0x2a, 0x67), 30, 2.6};
+    case eShapeKind::Trunk: return {QColor(0xf9, 0xb2, 0x9c), QColor(0xc8, 0x4e, 0x2f), 28, 2.4};
+    case eShapeKind::Primary: return {QColor(0xfc, 0xd6, 0xa4), QColor(0xa0, 0x6b, 0x00), 26, 2.2};
+    case eShapeKind::Secondary: return {QColor(0xf7, 0xfa, 0xbf), QColor(0x70, 0x7d, 0x05), 23, 1.8};
+    case eShapeKind::Tertiary: return {QColor(0xff, 0xff, 0xff), QColor(0x8f, 0x8f, 0x8f), 21, 1.5};
     case eShapeKind::Residential:
-    case eShapeKind::Unclassified: return {QColor(0xff, 0xff, 0xff), QColor(0xb0, 0xb0, 0xb0), 24, 1.1};
-    case eShapeKind::Service: return {QColor(0xff, 0xff, 0xff), QColor(0xc0, 0xc0, 0xc0), 14, 0.8};
-    default: return {QColor(0xb0, 0x80, 0x60), QColor(), 6, 0.8};
+    case eShapeKind::Unclassified: return {QColor(0xff, 0xff, 0xff), QColor(0xb0, 0xb0, 0xb0), 18, 1.1};
+    case eShapeKind::Service: return {QColor(0xff, 0xff, 0xff), QColor(0xc0, 0xc0, 0xc0), 11, 0.8};
+    default: return {QColor(0xb0, 0x80, 0x60), QColor(), 5, 0.8};
     }
 }
 
@@ -325,7 +325,7 @@ public:
         DrawRoadNumbers();
         if (View.WidthMiles() > 2.5) return;
         QFont font = Base;
-        font.setPointSizeF(7.5);
+        font.setPointSizeF(View.WidthMiles() <= 0.6 ? 9.0 : 7.5);
         QFont water = font;
         water.setItalic(true);
         for (auto it = Items.rbegin(); it != Items.rend(); ++it) {

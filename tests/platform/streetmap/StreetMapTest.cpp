@@ -2,7 +2,13 @@
 #include "StreetMapFixture.h"
 
 #include "platform/streetmap/MapZoom.h"
+#include "platform/streetmap/cCoordinateDialog.h"
+#include "platform/streetmap/cFindDialog.h"
 #include "platform/streetmap/cRouteDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QFile>
 #include <QWheelEvent>
@@ -410,4 +416,37 @@ TEST_F(StreetMapTest, CursorFollowsThePointerMode)
     EXPECT_EQ(map.cursor().shape(), Qt::CrossCursor);
     map.SetPointerMode(0);
     EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST(MapDialogs, CoordinateDialogReadsTypedDegrees)
+{
+    cCoordinateDialog dialog;
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    edits[0]->setText(QStringLiteral("95"));
+    edits[1]->setText(QStringLiteral("-89.5"));
+    ok->click();
+    EXPECT_FALSE(dialog.Result());
+    EXPECT_NE(dialog.result(), QDialog::Accepted); // stays open with a hint
+    edits[0]->setText(QStringLiteral("38 30 0 N"));
+    ok->click();
+    ASSERT_TRUE(dialog.Result());
+    EXPECT_DOUBLE_EQ(dialog.Result()->Y, 38.5);
+    EXPECT_DOUBLE_EQ(dialog.Result()->X, -89.5);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(StreetMapTest, FindDialogCentresOnTheChosenStreet)
+{
+    cFindDialog dialog(map, cFindDialog::eMode::Street);
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 3);
+    edits[0]->setText(QStringLiteral("Main Street"));
+    edits[1]->setText(QStringLiteral("105"));
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); // searches first
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); // then goes there
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NEAR(map.CenterX(), -89.5020, 1e-9);
+    EXPECT_NEAR(map.CenterY(), 38.5003, 1e-9);
 }
