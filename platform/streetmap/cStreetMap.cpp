@@ -50,7 +50,7 @@ void cStreetMap::SetZoomLevel(int level) { SetViewWidthMiles(WidthMilesForZoomLe
 
 void cStreetMap::SetViewWidthMiles(double miles)
 {
-    if (!std::isfinite(miles)) return;
+    if (!std::isfinite(miles) || miles <= 0.0) return; // a view has a width
     const double clamped = ClampWidthMiles(miles);
     if (clamped == mWidthMiles) return;
     mWidthMiles = clamped;

@@ -6,6 +6,9 @@
 #include "platform/streetmap/cOsmReader.h"
 #include "platform/streetmap/cRouter.h"
 
+#include <osmium/io/any_input.hpp>
+#include <osmium/io/any_output.hpp>
+
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -236,4 +239,29 @@ TEST(OsmReader, StopsWhenCancelled)
     const MapLoadResult r = cMapLoader::Load({QStringLiteral(ORV_TEST_DATA_DIR)}, false, &cancel);
     EXPECT_TRUE(r.Data.empty());
     EXPECT_TRUE(r.Errors.isEmpty()); // a cancelled load is no error
+}
+
+TEST(OsmReader, ReadsPbfLikeXml)
+{
+    // The same town written as .osm.pbf gives the same data.
+    testsupport::TempWorkspace ws;
+    const QString pbf = ws.File("alderbrook.osm.pbf");
+    {
+        osmium::io::Reader reader{ORV_TEST_DATA_DIR "/alderbrook.osm"};
+        osmium::io::Writer writer{pbf.toStdString(), reader.header()};
+        while (osmium::memory::Buffer buffer = reader.read()) writer(std::move(buffer));
+        writer.close();
+        reader.close();
+    }
+    QString error;
+    const auto fromXml = cOsmReader::Read(QStringLiteral(ORV_TEST_DATA_DIR "/alderbrook.osm"), error);
+    const auto fromPbf = cOsmReader::Read(pbf, error);
+    ASSERT_TRUE(fromXml);
+    ASSERT_TRUE(fromPbf) << error.toStdString();
+    EXPECT_EQ(fromPbf->Shapes.size(), fromXml->Shapes.size());
+    EXPECT_EQ(fromPbf->Places.size(), fromXml->Places.size());
+    EXPECT_EQ(fromPbf->Addresses.size(), fromXml->Addresses.size());
+    EXPECT_EQ(fromPbf->Graph.Edges.size(), fromXml->Graph.Edges.size());
+    EXPECT_EQ(cMapSearch({std::shared_ptr<const cMapDataSet>(cOsmReader::Read(pbf, error))}).FindClosestAddress(-89.504, 38.5001, 0.03),
+              QStringLiteral("Main Street\tAlderbrook\t101\tIL\t62999\t"));
 }

@@ -70,6 +70,10 @@ TEST_F(StreetMapTest, ZoomLevelAndWidthForEveryLevel)
         EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(level));
     }
     EXPECT_GE(zoomed.count(), 14);
+    map.SetViewWidthMiles(0.0); // ignored, as is any width that is no width
+    map.SetViewWidthMiles(-3.0);
+    map.SetViewWidthMiles(NAN);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(15));
     map.SetViewWidthMiles(7.5); // between levels is allowed
     EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), 7.5);
     EXPECT_EQ(map.ZoomLevel(), 8);
@@ -202,6 +206,11 @@ TEST_F(StreetMapTest, PointerEventsAndStreetDrawingMode)
     QTest::mouseMove(&map, QPoint(100, 75));
     EXPECT_NEAR(map.PointerX(), map.View().PixelToLongitude(100), 1e-9);
     EXPECT_NEAR(map.PointerY(), map.View().PixelToLatitude(75), 1e-9);
+    // Left clicks in mode 0 are remembered for the route dialog.
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(300, 225));
+    ASSERT_EQ(map.LastClicks().size(), 2);
+    EXPECT_NEAR(map.LastClicks()[1].x(), map.View().PixelToLongitude(300), 1e-9);
     map.SetPointerMode(1);
     EXPECT_EQ(map.PointerMode(), 1);
     QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
