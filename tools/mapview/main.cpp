@@ -37,13 +37,14 @@ int main(int argc, char** argv)
     QStringList raw;
     for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
     const cMapViewOptions options = cMapViewOptions::Parse(raw);
-    if (options.IsBatch() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
+    // Usage errors are told before any window system is needed.
     if (!options.Error.isEmpty() || options.DataFolders.isEmpty()) {
         err << (options.Error.isEmpty() ? QStringLiteral("--data is missing") : options.Error) << "\n" << cMapViewOptions::Usage();
         return 2;
     }
+    if (options.IsBatch() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     cStreetMap map;
     map.SetCacheEnabled(options.UseCache);
     map.SetStartupSwitchA(true);
