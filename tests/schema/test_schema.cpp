@@ -1,9 +1,12 @@
 // The shipped schema: every table the programs use, its keys, the seed rows,
 // the duplicate refusals the writers rely on and the indexed hot paths.
+#include "platform/db/cDatabase.h"
 #include "schema/ShippedSchema.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -346,6 +349,71 @@ TEST(ShippedSchema, AppliesToAnEmptyDatabaseOnce)
     // A second run fails (the tables exist) and leaves no transaction open.
     EXPECT_NE(ApplyShippedSchema(db), QString());
     EXPECT_NE(sqlite3_get_autocommit(db), 0);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+// The schema as the programs see it through the database layer.
+TEST_F(SchemaTest, OpensThroughTheDatabaseLayer)
+{
+    db::cDatabase database;
+    ASSERT_TRUE(database.Open(m_path, QStringLiteral("BrackenHue"))) << database.LastErrorText().toStdString();
+
+    // A key in use is refused with the duplicate-key number the writers test.
+    EXPECT_TRUE(database.Execute(QStringLiteral("INSERT INTO FieldMarkedLocations (MarkLocationID, Field1) VALUES (?1, ?2)"),
+                                 {1, QStringLiteral("0")}));
+    EXPECT_FALSE(database.Execute(QStringLiteral("INSERT INTO FieldMarkedLocations (MarkLocationID, Field1) VALUES (?1, ?2)"),
+                                  {1, QStringLiteral("0")}));
+    EXPECT_EQ(database.LastErrorNumber(), db::kErrDuplicateKey);
+
+    // Rows of a table without a key of its own can be added and edited.
+    auto points = database.OpenRecordset(QStringLiteral("SELECT * FROM GPSCoordinates WHERE TrackID = ?1"),
+                                         db::RecordsetType::Dynaset, {7});
+    ASSERT_TRUE(points) << database.LastErrorText().toStdString();
+    ASSERT_TRUE(points->AddNew());
+    points->SetField(QStringLiteral("TrackID"), 7);
+    points->SetField(QStringLiteral("RCVDate"), 20240105);
+    points->SetField(QStringLiteral("RCVTime"), 83000);
+    ASSERT_TRUE(points->Update()) << points->LastErrorText().toStdString();
+    points->Close();
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT TrackStartStop FROM GPSCoordinates WHERE TrackID = 7")).toString(),
+              QStringLiteral("NA"));
+    database.Close();
+
+    db::cDatabase wrong;
+    EXPECT_FALSE(wrong.Open(m_path, QStringLiteral("brackenhue")));
+    EXPECT_EQ(wrong.LastErrorNumber(), db::kErrBadPassword);
+}
+
+}  // namespace
+
+namespace {
+
+// The way the file is documented to be used: sqlite3 new.db < tracking.sql.
+TEST(ShippedSchema, AppliesWithTheCommandLineTool)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty()) GTEST_SKIP() << "no sqlite3 command-line tool";
+    testsupport::TempWorkspace ws;
+    const QString path = ws.File(QStringLiteral("new.db"));
+    QProcess p;
+    p.setStandardInputFile(testsupport::SchemaPath());
+    p.start(tool, {path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardError().isEmpty());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), static_cast<int>(std::size(kTables)));
+    sqlite3_finalize(st);
     sqlite3_close(db);
 }
 
