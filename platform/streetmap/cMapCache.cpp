@@ -12,7 +12,7 @@ namespace streetmap {
 namespace {
 
 constexpr quint32 kMagic = 0x4f524d43; // "ORMC"
-constexpr quint32 kVersion = 6;
+constexpr quint32 kVersion = 7;
 
 template <typename T>
 void WriteVector(QIODevice& out, const std::vector<T>& v)
@@ -72,6 +72,7 @@ std::unique_ptr<cMapDataSet> cMapCache::Load(const QString& sourcePath)
     std::vector<quint32> nameEnds;
     if (!ReadVector(file, data->Shapes) || !ReadVector(file, data->Parts) || !ReadVector(file, data->Points) ||
         !ReadVector(file, data->Places) || !ReadVector(file, data->Addresses) ||
+        !ReadVector(file, data->AddressLines) || !ReadVector(file, data->LinePoints) ||
         !ReadVector(file, data->Graph.Vertices) || !ReadVector(file, data->Graph.EdgeStart) ||
         !ReadVector(file, data->Graph.Edges) || !ReadVector(file, names) || !ReadVector(file, nameEnds))
         return nullptr;
@@ -86,6 +87,8 @@ std::unique_ptr<cMapDataSet> cMapCache::Load(const QString& sourcePath)
     for (const MapShape& s : data->Shapes)
         for (int lod = 0; lod < kLodCount; ++lod)
             if (static_cast<size_t>(s.LodFirstPart[lod]) + s.LodPartCount[lod] > data->Parts.size()) return nullptr;
+    for (const MapAddressLine& l : data->AddressLines)
+        if (static_cast<size_t>(l.FirstPoint) + l.PointCount > data->LinePoints.size() || l.Step <= 0) return nullptr;
     for (const MapPart& p : data->Parts)
         if (static_cast<size_t>(p.First) + p.Count > data->Points.size()) return nullptr;
     if (data->Graph.EdgeStart.size() != data->Graph.Vertices.size() + 1) return nullptr;
@@ -113,6 +116,8 @@ bool cMapCache::Save(const cMapDataSet& data)
     WriteVector(file, data.Points);
     WriteVector(file, data.Places);
     WriteVector(file, data.Addresses);
+    WriteVector(file, data.AddressLines);
+    WriteVector(file, data.LinePoints);
     WriteVector(file, data.Graph.Vertices);
     WriteVector(file, data.Graph.EdgeStart);
     WriteVector(file, data.Graph.Edges);

@@ -165,6 +165,10 @@ void cMapDataSet::Finish()
     std::sort(Addresses.begin(), Addresses.end(), [](const MapAddress& a, const MapAddress& b) { return a.X < b.X; });
     for (const MapPlace& p : Places) Box.Extend(p.X, p.Y);
     for (const MapAddress& a : Addresses) Box.Extend(a.X, a.Y);
+    for (const MapAddressLine& l : AddressLines) {
+        Box.Extend(l.Box.MinX, l.Box.MinY);
+        Box.Extend(l.Box.MaxX, l.Box.MaxY);
+    }
     mNameLookup.clear();
     BuildIndex();
 }

@@ -45,6 +45,15 @@ struct MapAddress {
     int32_t Street = -1, City = -1, HouseNumber = -1, State = -1, Postcode = -1;
 };
 
+// A line along which house numbers run from Start to End in steps of Step
+// (2 for odd or even sides, 1 for all), as mapped where no single houses are.
+struct MapAddressLine {
+    uint32_t FirstPoint = 0, PointCount = 0; // into LinePoints
+    int32_t Start = 0, End = 0, Step = 1;
+    int32_t Street = -1, City = -1, State = -1, Postcode = -1;
+    MapRect Box;
+};
+
 struct MapEdge {
     uint32_t To = 0;
     float Metres = 0.0f;
@@ -68,6 +77,8 @@ public:
     std::vector<MapPoint> Points;
     std::vector<MapPlace> Places;
     std::vector<MapAddress> Addresses;
+    std::vector<MapAddressLine> AddressLines;
+    std::vector<MapPoint> LinePoints;
     std::vector<QString> Names;
     MapRoadGraph Graph;
 
@@ -96,7 +107,7 @@ public:
     // between two longitudes.
     std::pair<size_t, size_t> AddressesBetween(double minX, double maxX) const;
 
-    bool IsEmpty() const { return Shapes.empty() && Places.empty() && Addresses.empty(); }
+    bool IsEmpty() const { return Shapes.empty() && Places.empty() && Addresses.empty() && AddressLines.empty(); }
 
 private:
     struct BandGrid {

@@ -35,6 +35,12 @@ double cMapSearch::LocalMetres(double x1, double y1, double x2, double y2)
 
 double cMapSearch::SegmentMetres(double px, double py, const MapPoint& a, const MapPoint& b)
 {
+    double along = 0.0;
+    return SegmentMetres(px, py, a, b, along);
+}
+
+double cMapSearch::SegmentMetres(double px, double py, const MapPoint& a, const MapPoint& b, double& along)
+{
     // Work in a local plane around the point, in metres.
     const double k = std::cos(py * kRad);
     const double ax = (a.X - px) * k, ay = a.Y - py, bx = (b.X - px) * k, by = b.Y - py;
@@ -42,8 +48,46 @@ double cMapSearch::SegmentMetres(double px, double py, const MapPoint& a, const 
     const double len2 = dx * dx + dy * dy;
     double t = len2 > 0.0 ? -(ax * dx + ay * dy) / len2 : 0.0;
     t = std::clamp(t, 0.0, 1.0);
+    along = t;
     const double ex = ax + t * dx, ey = ay + t * dy;
     return std::sqrt(ex * ex + ey * ey) * kRad * kEarthRadius;
+}
+
+int cMapSearch::InterpolatedNumber(const MapAddressLine& line, double fraction)
+{
+    const double raw = line.Start + (line.End - line.Start) * std::clamp(fraction, 0.0, 1.0);
+    const int step = std::max(1, line.Step);
+    // Whole steps from the start keep the side's parity.
+    const int steps = static_cast<int>(std::lround((raw - line.Start) / step));
+    const int number = line.Start + steps * step;
+    return std::clamp(number, std::min(line.Start, line.End), std::max(line.Start, line.End));
+}
+
+cMapSearch::LineHit cMapSearch::NearestAddressLine(double x, double y, double radiusMetres) const
+{
+    LineHit best;
+    const double degY = radiusMetres / (kEarthRadius * kRad);
+    const MapRect query{x - DegreesOfLongitude(radiusMetres, y), y - degY, x + DegreesOfLongitude(radiusMetres, y), y + degY};
+    for (const auto& d : mData)
+        for (const MapAddressLine& line : d->AddressLines) {
+            if (!line.Box.Intersects(query) || line.PointCount < 2) continue;
+            const MapPoint* pts = &d->LinePoints[line.FirstPoint];
+            double total = 0.0;
+            std::vector<double> lengths;
+            for (uint32_t i = 0; i + 1 < line.PointCount; ++i) {
+                lengths.push_back(LocalMetres(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y));
+                total += lengths.back();
+            }
+            double before = 0.0;
+            for (uint32_t i = 0; i + 1 < line.PointCount; ++i) {
+                double t = 0.0;
+                const double m = SegmentMetres(x, y, pts[i], pts[i + 1], t);
+                if (m < best.Metres) best = {d.get(), &line, m, total > 0.0 ? (before + t * lengths[i]) / total : 0.0};
+                before += lengths[i];
+            }
+        }
+    if (best.Metres > radiusMetres) best.Data = nullptr;
+    return best;
 }
 
 cMapSearch::RoadHit cMapSearch::NearestNamedRoad(double x, double y, double radiusMetres) const
@@ -109,6 +153,7 @@ QString cMapSearch::FindClosestAddress(double x, double y, double radiusMiles) c
         }
     }
     const RoadHit road = NearestNamedRoad(x, y, radius);
+    const LineHit line = addr ? LineHit{} : NearestAddressLine(x, y, radius);
     QString street, city, house, state, postcode;
     if (addr) {
         street = addrData->NameOf(addr->Street);
@@ -118,6 +163,15 @@ QString cMapSearch::FindClosestAddress(double x, double y, double radiusMiles) c
         house = addrData->NameOf(addr->HouseNumber);
         state = addrData->NameOf(addr->State);
         postcode = addrData->NameOf(addr->Postcode);
+    } else if (line.Data) {
+        const MapAddressLine& l = *line.Line;
+        street = line.Data->NameOf(l.Street);
+        if (street.isEmpty() && road.Data) street = road.Data->NameOf(road.Data->Shapes[road.Shape].Name);
+        city = line.Data->NameOf(l.City);
+        if (city.isEmpty()) city = NearestPlaceName(x, y, 15.0);
+        house = QString::number(InterpolatedNumber(l, line.Fraction));
+        state = line.Data->NameOf(l.State);
+        postcode = line.Data->NameOf(l.Postcode);
     } else if (road.Data) {
         const MapShape& s = road.Data->Shapes[road.Shape];
         street = road.Data->NameOf(s.Name >= 0 ? s.Name : s.Ref);
@@ -184,6 +238,36 @@ std::vector<MapFound> cMapSearch::FindStreet(const QString& street, const QStrin
                 if (c.isEmpty()) c = NearestPlaceName(a.X, a.Y, 15.0);
                 if (!cityMatches(c)) continue;
                 out.push_back({number + QLatin1Char(' ') + d->NameOf(a.Street) + (c.isEmpty() ? QString() : QStringLiteral(", ") + c), a.X, a.Y});
+                if (static_cast<int>(out.size()) >= maxResults) return out;
+            }
+        if (!out.empty()) return out;
+        // Then the numbered lines that hold the number on their side.
+        bool isNumber = false;
+        const int n = number.toInt(&isNumber);
+        for (const auto& d : mData)
+            for (const MapAddressLine& l : d->AddressLines) {
+                if (!isNumber || l.PointCount < 2 || l.Start == l.End) continue;
+                if (n < std::min(l.Start, l.End) || n > std::max(l.Start, l.End) || (n - l.Start) % std::max(1, l.Step) != 0) continue;
+                if (!d->NameOf(l.Street).contains(wanted, Qt::CaseInsensitive)) continue;
+                const MapPoint* pts = &d->LinePoints[l.FirstPoint];
+                QString c = d->NameOf(l.City);
+                if (c.isEmpty()) c = NearestPlaceName(pts[0].X, pts[0].Y, 15.0);
+                if (!cityMatches(c)) continue;
+                // Walk the line to the number's share of its length.
+                double total = 0.0;
+                for (uint32_t i = 0; i + 1 < l.PointCount; ++i) total += LocalMetres(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y);
+                double left = total * (n - l.Start) / double(l.End - l.Start);
+                MapPoint at = pts[l.PointCount - 1];
+                for (uint32_t i = 0; i + 1 < l.PointCount; ++i) {
+                    const double len = LocalMetres(pts[i].X, pts[i].Y, pts[i + 1].X, pts[i + 1].Y);
+                    if (left <= len) {
+                        const double t = len > 0.0 ? left / len : 0.0;
+                        at = {pts[i].X + (pts[i + 1].X - pts[i].X) * t, pts[i].Y + (pts[i + 1].Y - pts[i].Y) * t};
+                        break;
+                    }
+                    left -= len;
+                }
+                out.push_back({number + QLatin1Char(' ') + d->NameOf(l.Street) + (c.isEmpty() ? QString() : QStringLiteral(", ") + c), at.X, at.Y});
                 if (static_cast<int>(out.size()) >= maxResults) return out;
             }
         if (!out.empty()) return out;

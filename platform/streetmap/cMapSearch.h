@@ -33,6 +33,10 @@ public:
     // Metres between two nearby points; fast, for ranking candidates.
     static double LocalMetres(double x1, double y1, double x2, double y2);
     static double SegmentMetres(double px, double py, const MapPoint& a, const MapPoint& b);
+    // The same, also giving where along a..b (0 to 1) the nearest point lies.
+    static double SegmentMetres(double px, double py, const MapPoint& a, const MapPoint& b, double& along);
+    // The house number at a fraction of an address line, on the line's side.
+    static int InterpolatedNumber(const MapAddressLine& line, double fraction);
     // Accepts "lat, lon" or "lat lon" in decimal degrees, or degrees with
     // minutes and seconds with N/S/E/W letters.
     static std::optional<MapPoint> ParseCoordinates(const QString& latitude, const QString& longitude);
@@ -44,6 +48,13 @@ private:
         double Metres = 1e300;
     };
     RoadHit NearestNamedRoad(double x, double y, double radiusMetres) const;
+    struct LineHit {
+        const cMapDataSet* Data = nullptr;
+        const MapAddressLine* Line = nullptr;
+        double Metres = 1e300;
+        double Fraction = 0.0;
+    };
+    LineHit NearestAddressLine(double x, double y, double radiusMetres) const;
     const MapDataList& mData;
 };
 

@@ -91,7 +91,11 @@ public:
         const osmium::TagList& tags = node.tags();
         if (tags.empty() || !node.location().valid()) return;
         const double x = node.location().lon(), y = node.location().lat();
-        if (tags.has_key("addr:housenumber")) AddAddress(tags, x, y);
+        if (tags.has_key("addr:housenumber")) {
+            AddAddress(tags, x, y);
+            // Interpolation lines take their end numbers from these nodes.
+            mNumberedNodes.emplace(node.id(), mData.Addresses.size() - 1);
+        }
         const char* name = tags["name"];
         if (!name) return;
         const char* place = tags["place"];
@@ -126,6 +130,10 @@ public:
         for (const osmium::NodeRef& nr : way.nodes())
             if (nr.location().valid()) pts.push_back({nr.location().lon(), nr.location().lat()});
         if (pts.size() < 2) return;
+        if (const char* scheme = tags["addr:interpolation"]) {
+            AddAddressLine(way, scheme, pts);
+            return;
+        }
         if (tags.has_key("addr:housenumber")) {
             // The closing node of a building repeats the first corner.
             const size_t n = way.is_closed() && pts.size() > 3 ? pts.size() - 1 : pts.size();
@@ -226,6 +234,35 @@ private:
         return mData.AddShape(kind, flags, NameOf(tags), ref ? mData.AddName(QString::fromUtf8(ref)) : -1, {pts});
     }
 
+    void AddAddressLine(const osmium::Way& way, const char* scheme, const std::vector<MapPoint>& pts)
+    {
+        const auto first = mNumberedNodes.find(way.nodes().front().ref());
+        const auto last = mNumberedNodes.find(way.nodes().back().ref());
+        if (first == mNumberedNodes.end() || last == mNumberedNodes.end()) return;
+        const MapAddress& a = mData.Addresses[first->second];
+        const MapAddress& b = mData.Addresses[last->second];
+        bool okA = false, okB = false;
+        const int start = mData.NameOf(a.HouseNumber).toInt(&okA);
+        const int end = mData.NameOf(b.HouseNumber).toInt(&okB);
+        if (!okA || !okB) return;
+        MapAddressLine line;
+        line.Start = start;
+        line.End = end;
+        line.Step = Is(scheme, "odd") || Is(scheme, "even") ? 2 : 1;
+        line.Street = a.Street >= 0 ? a.Street : b.Street;
+        line.City = a.City >= 0 ? a.City : b.City;
+        line.State = a.State >= 0 ? a.State : b.State;
+        line.Postcode = a.Postcode >= 0 ? a.Postcode : b.Postcode;
+        line.FirstPoint = static_cast<uint32_t>(mData.LinePoints.size());
+        line.PointCount = static_cast<uint32_t>(pts.size());
+        line.Box = MapRect::Empty();
+        for (const MapPoint& p : pts) {
+            mData.LinePoints.push_back(p);
+            line.Box.Extend(p.X, p.Y);
+        }
+        mData.AddressLines.push_back(line);
+    }
+
     void AddAddress(const osmium::TagList& tags, double x, double y)
     {
         auto text = [&](const char* key) {
@@ -244,6 +281,7 @@ private:
     }
 
     cMapDataSet& mData;
+    std::unordered_map<osmium::object_id_type, size_t> mNumberedNodes;
 };
 
 double Metres(const MapPoint& a, const MapPoint& b)

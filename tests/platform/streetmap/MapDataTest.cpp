@@ -56,7 +56,13 @@ TEST(OsmReader, ReadsEveryKindOfTheTown)
     EXPECT_TRUE(HasPlace(*d, ePlaceKind::Airport, QStringLiteral("Alderbrook Municipal Airport")));
     EXPECT_TRUE(HasPlace(*d, ePlaceKind::Landmark, QStringLiteral("Old Mill Museum")));
     EXPECT_TRUE(HasPlace(*d, ePlaceKind::Landmark, QStringLiteral("Alderbrook Town Hall")));
-    EXPECT_EQ(d->Addresses.size(), 13u); // 11 house nodes, one without state, the town hall
+    // 11 house nodes, one without state, the town hall, the two ends of
+    // the interpolation line along Elm Street.
+    EXPECT_EQ(d->Addresses.size(), 15u);
+    ASSERT_EQ(d->AddressLines.size(), 1u);
+    EXPECT_EQ(d->AddressLines[0].Start, 400);
+    EXPECT_EQ(d->AddressLines[0].End, 420);
+    EXPECT_EQ(d->AddressLines[0].Step, 2);
     EXPECT_GT(d->Graph.Vertices.size(), 20u);
     EXPECT_EQ(d->Graph.EdgeStart.size(), d->Graph.Vertices.size() + 1);
 }
@@ -140,6 +146,8 @@ TEST(MapSearch, ClosestAddress)
         {"a house without state", -89.5060, 38.4962, QStringLiteral("Elm Street\tAlderbrook\t15\tN/A\tN/A\t")},
         {"the town hall building", -89.4970, 38.5006, QStringLiteral("Main Street\tAlderbrook\t200\tIL\t62999\t")},
         {"a road without numbers", -89.5125, 38.5082, QStringLiteral("Mill Road\tAlderbrook\tN/A\tIL\tN/A\t")},
+        {"halfway along the numbered line", -89.5000, 38.4957, QStringLiteral("Elm Street\tAlderbrook\t410\tIL\t62999\t")},
+        {"near its west end", -89.5085, 38.4955, QStringLiteral("Elm Street\tAlderbrook\t402\tIL\t62999\t")},
         {"far from anything", -89.6000, 38.4000, QString()},
     };
     for (const Case& c : cases) EXPECT_EQ(search.FindClosestAddress(c.X, c.Y, 0.03), c.Expected) << c.What;
@@ -148,6 +156,22 @@ TEST(MapSearch, ClosestAddress)
     EXPECT_FALSE(search.FindClosestAddress(-89.5125, 38.5100, 0.5).isEmpty());
     EXPECT_EQ(search.FindClosestAddress(NAN, 38.5, 0.03), QString());
     EXPECT_EQ(cMapSearch({}).FindClosestAddress(-89.504, 38.5001, 0.03), QString());
+}
+
+TEST(MapSearch, InterpolatedNumbersKeepTheSide)
+{
+    MapAddressLine even;
+    even.Start = 400;
+    even.End = 420;
+    even.Step = 2;
+    const std::pair<double, int> cases[] = {{0.0, 400}, {0.5, 410}, {0.04, 400}, {0.06, 402}, {1.0, 420}, {-1.0, 400}, {2.0, 420}};
+    for (const auto& [f, n] : cases) EXPECT_EQ(cMapSearch::InterpolatedNumber(even, f), n) << f;
+    MapAddressLine down{0, 0, 99, 1, 2, -1, -1, -1, -1, MapRect::Empty()};
+    EXPECT_EQ(cMapSearch::InterpolatedNumber(down, 0.49), 51);
+    EXPECT_EQ(cMapSearch::InterpolatedNumber(down, 0.51), 49);
+    EXPECT_EQ(cMapSearch::InterpolatedNumber(down, 1.0), 1);
+    MapAddressLine all{0, 0, 1, 10, 1, -1, -1, -1, -1, MapRect::Empty()};
+    EXPECT_EQ(cMapSearch::InterpolatedNumber(all, 0.5), 6);
 }
 
 TEST(MapSearch, CitiesAndStreets)
@@ -169,6 +193,15 @@ TEST(MapSearch, CitiesAndStreets)
     ASSERT_EQ(oak.size(), 1u);
     EXPECT_EQ(oak[0].Label, QStringLiteral("Oak Street, Alderbrook"));
     EXPECT_TRUE(search.FindStreet(QStringLiteral("Oak"), QString(), QStringLiteral("Springfield")).empty());
+    // A number along the numbered line of Elm Street.
+    auto elm = search.FindStreet(QStringLiteral("Elm Street"), QStringLiteral("410"), QString());
+    ASSERT_EQ(elm.size(), 1u);
+    EXPECT_NEAR(elm[0].X, -89.5000, 1e-4);
+    EXPECT_NEAR(elm[0].Y, 38.4956, 1e-9);
+    EXPECT_EQ(elm[0].Label, QStringLiteral("410 Elm Street, Alderbrook"));
+    // Odd numbers are not on the even side: the street itself is found.
+    EXPECT_EQ(search.FindStreet(QStringLiteral("Elm Street"), QStringLiteral("411"), QString())[0].Label,
+              QStringLiteral("Elm Street, Alderbrook"));
     // An unknown house number falls back to the street itself.
     EXPECT_EQ(search.FindStreet(QStringLiteral("Oak Street"), QStringLiteral("999"), QString()).size(), 1u);
 }
