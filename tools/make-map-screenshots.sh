@@ -20,7 +20,7 @@ grab --center -89.499,38.502 --width-miles 1 --grab "$OUT/map-town.png"
 # Street level: house numbers along Main Street.
 grab --center -89.5025,38.5002 --width-miles 0.25 --grab "$OUT/map-street.png"
 # A route from 1st Avenue at Elm Street to the airport.
-grab --center -89.491,38.4905 --width-miles 2.5 --route -89.505,38.496 -89.4770,38.4775 --grab "$OUT/map-route.png"
+grab --center -89.492,38.4855 --width-miles 3 --route -89.505,38.496 -89.4770,38.4775 --grab "$OUT/map-route.png"
 # No map data: the grid and the note.
 EMPTY="$DATA/empty"
 mkdir -p "$EMPTY"

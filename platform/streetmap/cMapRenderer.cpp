@@ -287,7 +287,7 @@ public:
     void DrawRoadNumbers()
     {
         const double w = View.WidthMiles();
-        if (w <= 2.5 || w > 150.0) return;
+        if (w <= 3.2 || w > 150.0) return;
         QFont f = Base;
         f.setPointSizeF(7);
         f.setBold(true);
@@ -323,7 +323,7 @@ public:
     void DrawLineLabels()
     {
         DrawRoadNumbers();
-        if (View.WidthMiles() > 2.5) return;
+        if (View.WidthMiles() > 3.2) return;
         QFont font = Base;
         font.setPointSizeF(View.WidthMiles() <= 0.6 ? 9.0 : 7.5);
         QFont water = font;
