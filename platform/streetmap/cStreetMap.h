@@ -136,6 +136,7 @@ public:
     void SetCacheEnabled(bool on) { mCacheEnabled = on; }
     QString Note() const;
     QStringList LoadErrors() const { return mLoadErrors; }
+    QStringList ExtractFiles() const { return mLoadedFiles; } // found in the folders at the last load
     const std::vector<std::vector<MapPoint>>& UserStreets() const { return mUserStreets; }
     QList<QPointF> LastClicks() const { return mLastClicks; }
 

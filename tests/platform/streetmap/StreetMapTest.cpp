@@ -337,6 +337,8 @@ TEST(StreetMapLoading, DataLoadsInTheBackground)
     ASSERT_TRUE(map.WaitForData(20000));
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(map.Data().size(), 1u);
+    ASSERT_EQ(map.ExtractFiles().size(), 1);
+    EXPECT_TRUE(map.ExtractFiles()[0].endsWith(QStringLiteral("alderbrook.osm")));
     EXPECT_TRUE(map.Note().isEmpty());
     // A new folder replaces the data; destroying the control mid-load is safe.
     cStreetMap other;
@@ -458,4 +460,22 @@ TEST_F(StreetMapTest, FindDialogCentresOnTheChosenStreet)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NEAR(map.CenterX(), -89.5020, 1e-9);
     EXPECT_NEAR(map.CenterY(), 38.5003, 1e-9);
+}
+
+TEST_F(StreetMapTest, KeysZoomPanAndAskToRecentre)
+{
+    map.show();
+    QSignalSpy recentre(&map, &cStreetMap::RecenterRequested);
+    QTest::keyClick(&map, Qt::Key_Home);
+    EXPECT_EQ(recentre.count(), 1);
+    QTest::keyClick(&map, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(13));
+    QTest::keyClick(&map, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), 1.0);
+    const double x = map.CenterX();
+    QTest::keyClick(&map, Qt::Key_Right);
+    EXPECT_GT(map.CenterX(), x);
+    const double y = map.CenterY();
+    QTest::keyClick(&map, Qt::Key_Down);
+    EXPECT_LT(map.CenterY(), y);
 }
