@@ -280,7 +280,11 @@ long PowerOnMarker()
     giUnknownLineCount = 0;
     gbPowerOnPending = true;
     gsProcessMessage = FieldZero();
-    if (FieldZero().size() > 2)
+    // Bars alone are one marker; anything run on to them is a record the
+    // cleaner can split off (a "|$,..." line would lose its point here).
+    const bool barsOnly = gLineFields.FieldCount == 1
+                          && FieldZero().count(QLatin1Char('|')) == FieldZero().size();
+    if (!barsOnly)
         return RuntimeFail(QStringLiteral("A power-on marker runs into another record."));
     return 0;
 }

@@ -44,6 +44,31 @@ const FileCase kCases[] = {
     {"proc_tenstatus.GPS", 0, Fate::Deleted, "", 1, 1, 2},
     {"proc_nospeed23.GPS", 0, Fate::Deleted, "", 1, 1, 1},
     {"proc_unknownversion.GPS", -4, Fate::Unprocessed, "No unit Version", 0, 0, 0},
+    {"proc_noserialmonitor.GPS", -75, Fate::Unprocessed, "Tracker not assigned", 0, 0, 0},
+    {"proc_noserialvehicle.GPS", -69, Fate::Unprocessed, "Vehicle not found", 0, 0, 0},
+    // Wrong field counts: cleaned and read again, or passed over by version.
+    {"proc_shortmonitor.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_shortpoint30.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_shortpoint10.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_shortpoint41.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    // The cleaned file keeps nothing to store: set aside.
+    {"proc_year1997.GPS", -1, Fate::Unprocessed, "Unknown Processing Error", 0, 0, 0},
+    // A serial number on a "?" line dates the download today: no issue then.
+    {"proc_serialtoday.GPS", -98, Fate::Unprocessed, "No Issue Assignment found", 0, 0, 0},
+    {"proc_unknownserial.GPS", -99, Fate::Unprocessed, "No Issue records", 0, 0, 0},
+    {"proc_runonbar.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    {"proc_headerfields.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_badtime.GPS", -65, Fate::Unprocessed, "The Time not found", 0, 0, 0},
+    {"proc_splitbar.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    {"proc_data30noserial.GPS", -64, Fate::Unprocessed, "No unit Serial Number", 0, 0, 0},
+    {"proc_data40noserial.GPS", 0, Fate::Deleted, "", 0, 0, 0, 1},
+    // A unit of a version without keypad records: taken, nothing stored.
+    {"proc_data12.GPS", 0, Fate::Deleted, "", 0, 0, 0},
+    // Vehicle-only downloads: the employee comes from the vehicle's issue,
+    // and where two issues match the entry is left unassigned.
+    {"proc_datavehicle7.GPS", 0, Fate::Deleted, "", 0, 0, 0, 1},
+    {"proc_datavehicle9.GPS", 0, Fate::Deleted, "", 0, 0, 0, 0, 1},
+    {"proc_evmyear75.GPS", 0, Fate::Deleted, "", 1, 1, 1},
 };
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -318,4 +343,55 @@ TEST_F(ProcFixture, DownloadWindowSeesValues)
     EXPECT_EQ(window.values.back(), 100);
     EXPECT_TRUE(window.texts.isEmpty());
     EXPECT_FALSE(InProc(QStringLiteral("D.FP")));
+}
+
+TEST_F(ProcFixture, VehicleOnlyEntriesTakeTheIssuedEmployee)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_datavehicle7.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT EmployeeBlock || '/' || VehicleBlock FROM JobTimeRecords")).toString(),
+              QStringLiteral("12/7"));
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_datavehicle9.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT UnAssignedEmployee || '/' || UnAssignedVehicle FROM JobTimeUnIssued"))
+                  .toString(),
+              QStringLiteral("-99/9"));
+}
+
+// A write the database refuses fails the pass: nothing of the file lands,
+// the cleaned second pass fails the same way and the file stays put.
+TEST_F(ProcFixture, RefusedWriteFailsThePassAndLeavesNoRows)
+{
+    ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON GPSCoordinates WHEN NEW.RCVTime = 93025 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("W.FP")), -1);
+    EXPECT_TRUE(InProc(QStringLiteral("W.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// A file the scanner cannot take on is kept and reported as not processed.
+TEST_F(ProcFixture, UnreadableRunKeepsTheFile)
+{
+    const QString dbFolder = gsDBFolder;
+    gsDBFolder = ws->Path() + QStringLiteral("/missing/");  // no work copy can be made there
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("U.FP")), -1);
+    gsDBFolder = dbFolder;
+    EXPECT_TRUE(InProc(QStringLiteral("U.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// One bad monitor date per file is reported, in every file.
+TEST_F(ProcFixture, MonitorDateFaultIsReportedForEachFile)
+{
+    ProcessData(QStringLiteral("proc_evmyear75.GPS"), QStringLiteral("E1.FP"));
+    ProcessData(QStringLiteral("proc_evmyear75.GPS"), QStringLiteral("E2.FP"));
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    // Each file logs it at once and again at its failure exit.
+    EXPECT_EQ(text.count("inaccurate - Date: 150375"), 4) << text.toStdString();
 }
