@@ -107,6 +107,14 @@ long TrackForDate(const QString& date)
     return glCurrentTrackID;
 }
 
+long EnsureDownloadId()
+{
+    if (gDownload.DownloadID <= -1)
+        gDownload.DownloadID = GetNextDownloadID();
+    gGpsPoint.DownloadID = gDownload.DownloadID;
+    return gDownload.DownloadID;
+}
+
 long AfterFirstCoordinate()
 {
     gbWriteDownloadRow = true;

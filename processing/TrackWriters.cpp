@@ -36,6 +36,20 @@ void LogRefusedOnce(const QString& value)
              + QStringLiteral(" record:") + value);
 }
 
+// A value the table must not hold: logged once per file, the row dropped.
+bool Refused(double longitude, double latitude, const QString& time, const QString& date)
+{
+    if (longitude == 0.0 || latitude == 0.0) {
+        LogRefusedOnce(NumberText(longitude == 0.0 ? longitude : latitude));
+        return true;
+    }
+    if (time.isEmpty() || date.isEmpty()) {
+        LogRefusedOnce(QString());
+        return true;
+    }
+    return false;
+}
+
 long WriteFailed(const QString& what)
 {
     LogError(QStringLiteral("Write To Database procedure failed!\r\n") + what + QStringLiteral("\r\n")
@@ -63,9 +77,9 @@ long WritePoint(long trackId)
         if (dup == 1)
             return 0;
     }
-    if (p.Longitude == 0.0) { LogRefusedOnce(NumberText(p.Longitude)); return 0; }
-    if (p.Latitude == 0.0) { LogRefusedOnce(NumberText(p.Latitude)); return 0; }
-    if (p.RCVTime.isEmpty() || p.RCVDate.isEmpty() || p.PowerOnOFF.isEmpty()) {
+    if (Refused(p.Longitude, p.Latitude, p.RCVTime, p.RCVDate))
+        return 0;
+    if (p.PowerOnOFF.isEmpty()) {
         LogRefusedOnce(QString());
         return 0;
     }
@@ -113,12 +127,8 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
         if (track == 1)
             return 0;
     }
-    if (r.Longitude == 0.0) { LogRefusedOnce(NumberText(r.Longitude)); return 0; }
-    if (r.Latitude == 0.0) { LogRefusedOnce(NumberText(r.Latitude)); return 0; }
-    if (r.RCVTime.isEmpty() || r.RCVDate.isEmpty()) {
-        LogRefusedOnce(QString());
+    if (Refused(r.Longitude, r.Latitude, r.RCVTime, r.RCVDate))
         return 0;
-    }
     const bool ok = procdb::Run(
         QStringLiteral("INSERT INTO EVMData (TrackID, DownloadID, MonitorID, Longitude, Latitude, RCVTime, RCVDate, "
                        "Velocity, PortNum, NumPort, GPSStatus, PortByte) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),

@@ -183,7 +183,9 @@ TEST_F(ProcUnits, FailureNotes)
     EXPECT_EQ(SaveFailureNote(QStringLiteral("line one\r\nline two"), QStringLiteral("A.gps")), 0);
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 3);
     EXPECT_EQ(Note(QStringLiteral("A.gps")), QStringLiteral("line one\r\nline two"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT MAX(UniqueID) FROM Extra2")).toLongLong(), 5);
+    // Keys are the highest + 1 at the time: A.FP's note (1) went before a.GPS
+    // took 1 again; AB.gps 2, B.A.gps 3, A.gps 4.
+    EXPECT_EQ(Value(QStringLiteral("SELECT MAX(UniqueID) FROM Extra2")).toLongLong(), 4);
     EXPECT_TRUE(DeleteFailedFileEntries(QStringLiteral("A.gps")));
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 2);
     // Names without a dot compare whole.
