@@ -210,6 +210,34 @@ long Count(const QString& table)
     return goDAO->Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
+struct Timed {
+    long result = 0;
+    long points = 0;
+    double seconds = 0;
+    double peakRssMb = 0;
+};
+
+// Processes folder + name with the driver the processing window uses.
+Timed ProcessTimed(const QString& folder, const QString& name)
+{
+    const long before = Count(QStringLiteral("GPSCoordinates"));
+    BenchWindow window;
+    gsProcessFileName = name;
+    gsDownloadProcessFolder = folder;
+    gbProcessingWindow = true;
+    gbContinueProcessing = true;
+    ResetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    Timed t;
+    t.result = ProcessCurrentFile(name, folder, &window);
+    t.seconds = timer.nsecsElapsed() / 1e9;
+    t.peakRssMb = PeakRssMb();
+    t.points = Count(QStringLiteral("GPSCoordinates")) - before;
+    goDAO->DB_Close();
+    return t;
+}
+
 int Fail(const QString& text)
 {
     std::fprintf(stderr, "processing_bench: %s\n", qPrintable(text));
@@ -249,19 +277,7 @@ int GeneratedRun(long points, QString workdir)
     if (!WriteTrackerFile(gsProcessPath + name, points))
         return Fail(QStringLiteral("cannot write the tracker file"));
 
-    BenchWindow window;
-    gsProcessFileName = name;
-    gsDownloadProcessFolder = gsProcessPath;
-    gbProcessingWindow = true;
-    gbContinueProcessing = true;
-    ResetPeakRss();
-    QElapsedTimer timer;
-    timer.start();
-    const long result = ProcessCurrentFile(name, gsProcessPath, &window);
-    const double processSeconds = timer.nsecsElapsed() / 1e9;
-    const double rss = PeakRssMb();
-    const long stored = Count(QStringLiteral("GPSCoordinates"));
-    goDAO->DB_Close();
+    const Timed t = ProcessTimed(gsProcessPath, name);
 
     const QString csv = base + QStringLiteral("rows.csv");
     if (!RunTool(QStringLiteral("sqlite3"),
@@ -270,7 +286,8 @@ int GeneratedRun(long points, QString workdir)
                                  "TimeDeviation, PowerOnOFF, TrackStartStop FROM GPSCoordinates")},
                  csv, error))
         return Fail(error);
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     if (!RunTool(QStringLiteral("sqlite3"),
                  {base + QStringLiteral("import.db"), QStringLiteral(".mode csv"),
                   QStringLiteral(".import ") + csv + QStringLiteral(" GPSCoordinates")},
@@ -278,9 +295,9 @@ int GeneratedRun(long points, QString workdir)
         return Fail(error);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
     std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n",
-                result, stored, processSeconds, importSeconds,
-                importSeconds > 0 ? processSeconds / importSeconds : 0.0, rss);
-    return result == 0 ? 0 : 1;
+                t.result, t.points, t.seconds, importSeconds, importSeconds > 0 ? t.seconds / importSeconds : 0.0,
+                t.peakRssMb);
+    return t.result == 0 ? 0 : 1;
 }
 
 int FileRun(const QString& ini, const QString& file)
@@ -293,22 +310,10 @@ int FileRun(const QString& ini, const QString& file)
         return Fail(QStringLiteral("cannot open ") + DatabasePath());
     const QFileInfo info(file);
     const QString folder = info.absolutePath() + QLatin1Char('/');
-    const long before = Count(QStringLiteral("GPSCoordinates"));
-    BenchWindow window;
-    gsProcessFileName = info.fileName();
-    gsDownloadProcessFolder = folder;
-    gbProcessingWindow = true;
-    gbContinueProcessing = true;
-    ResetPeakRss();
-    QElapsedTimer timer;
-    timer.start();
-    const long result = ProcessCurrentFile(info.fileName(), folder, &window);
-    const double processSeconds = timer.nsecsElapsed() / 1e9;
-    const double rss = PeakRssMb();
-    const long stored = Count(QStringLiteral("GPSCoordinates")) - before;
-    goDAO->DB_Close();
-    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n", result, stored, processSeconds, rss);
-    return result == 0 ? 0 : 1;
+    const Timed t = ProcessTimed(folder, info.fileName());
+    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n", t.result, t.points, t.seconds,
+                t.peakRssMb);
+    return t.result == 0 ? 0 : 1;
 }
 
 }  // namespace
