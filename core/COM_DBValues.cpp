@@ -1,48 +1,16 @@
 #include "core/COM_DBValues.h"
 
-#include "core/COM_Error.h"
 #include "core/KorvinMapper.h"
+#include "core/LookupSupport.h"
 #include "core/globals.h"
 
 #include <QStringList>
 
+using namespace lookup;
+
 namespace {
 
-void SetOk(bool* ok)
-{
-    if (ok) *ok = true;
-}
-
-void ReportFailure(bool* ok, const QString& routine, const QString& message)
-{
-    if (ok) {
-        *ok = false;
-        return;
-    }
-    LogError(QStringLiteral("Error occurred in ") + routine + QStringLiteral(": COM_DBValues\n") + message);
-}
-
-QString DaoErrorText()
-{
-    if (!goDAO) return QStringLiteral("The database is not open.");
-    return QStringLiteral("Database error %1").arg(goDAO->LastErrorNumber);
-}
-
-std::unique_ptr<db::cRecordset> OpenStat(const QString& sql, const db::Params& params)
-{
-    return goDAO ? goDAO->RecSet_Stat(sql, params) : nullptr;
-}
-
-bool FieldLong(const db::cRecordset& rs, const QString& name, long& out)
-{
-    const QVariant v = rs.Field(name);
-    if (!v.isValid() || v.isNull()) return false;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok) return false;
-    out = static_cast<long>(n);
-    return true;
-}
+const QString kModule = QStringLiteral("COM_DBValues");
 
 struct Condition {
     const char* column;
@@ -64,7 +32,7 @@ QString GetUserNameByID(long userId, bool* ok)
     auto rs = OpenStat(QStringLiteral("Select * from UserNames Where UserID = ? ORDER BY UserID"),
                        {static_cast<qlonglong>(userId)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetUserNameByID"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetUserNameByID"), DaoErrorText());
         return QStringLiteral("Missing");
     }
     if (rs->AtEOF()) return QStringLiteral("Missing");
@@ -76,7 +44,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
     SetOk(ok);
     if (!IsDatabaseConfigured()) return 0;
     if (!goDAO) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
         return 0;
     }
     // Names compare without regard to case, as the desktop engine did.
@@ -84,7 +52,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
                                                "EmployeeInfo.Name = ? COLLATE NOCASE"),
                                 {name});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
         return 0;
     }
     if (rs->AtEOF()) return 0;
@@ -92,7 +60,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
     if (rs->RecordCount() != 1) return -1;
     long number = 0;
     if (!FieldLong(*rs, QStringLiteral("EmployeeNumber"), number)) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeNumberByName"), QStringLiteral("EmployeeNumber has no value."));
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), QStringLiteral("EmployeeNumber has no value."));
         return 0;
     }
     return number;
@@ -106,7 +74,7 @@ QString GetEmployeeDisplayName(long employee, const QString& /*programName*/, bo
     auto rs = OpenStat(QStringLiteral("Select * from employeeinfo WHERE EmployeeNumber = ? ORDER BY EmployeeNumber"),
                        {static_cast<qlonglong>(employee)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetEmployeeDisplayName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeDisplayName"), DaoErrorText());
         return QStringLiteral("Unknown");
     }
     if (rs->AtEOF()) return QStringLiteral("Unknown");
@@ -121,7 +89,7 @@ QString GetCustomerDisplayName(long customer, bool* ok)
     auto rs = OpenStat(QStringLiteral("Select * from CustomerInfo WHERE CustomerNumber = ? ORDER BY CustomerNumber"),
                        {static_cast<qlonglong>(customer)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetCustomerDisplayName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetCustomerDisplayName"), DaoErrorText());
         return QStringLiteral("Error");
     }
     if (rs->AtEOF()) return QStringLiteral("Error");
@@ -235,7 +203,7 @@ bool RunIssueQuery(const QString& routine, IssueQueryKind kind, bool withTimes, 
     std::unique_ptr<db::cRecordset> rs;
     if (goDAO) rs = snapshot ? goDAO->RecSet_Stat(sql, params) : goDAO->RecSet_Opt(sql, params);
     if (!rs) {
-        ReportFailure(ok, routine, DaoErrorText());
+        ReportFailure(ok, kModule, routine, DaoErrorText());
         return false;
     }
     if (rs->AtEOF()) return true;
@@ -243,7 +211,7 @@ bool RunIssueQuery(const QString& routine, IssueQueryKind kind, bool withTimes, 
     rows = rs->RecordCount();
     rs->MoveFirst();
     if (rows == 1 && !resultColumn.isEmpty() && !FieldLong(*rs, resultColumn, single)) {
-        ReportFailure(ok, routine, resultColumn + QStringLiteral(" has no value."));
+        ReportFailure(ok, kModule, routine, resultColumn + QStringLiteral(" has no value."));
         return false;
     }
     return true;

@@ -64,6 +64,18 @@ QDateTime AsUtc(DateTimeValue gmt)
     return QDateTime(wall.date(), wall.time(), QTimeZone::utc());
 }
 
+// YYYYMMDD -> MM/DD/YYYY by position only; an empty text is logged under
+// the caller's name.
+QString FieldToStandardDate(const QString& fieldDate, const QString& logPrefix)
+{
+    const QString t = TrimBlanks(fieldDate);
+    if (t.isEmpty()) {
+        LogError(logPrefix + kInvalidParameter);
+        return kInvalidParameter;
+    }
+    return t.mid(4, 2) + QLatin1Char('/') + t.right(2) + QLatin1Char('/') + t.left(4);
+}
+
 // The pieces of a field time, split by the length of its decimal text.
 struct TimePieces {
     QString hours, minutes, seconds;
@@ -232,22 +244,12 @@ QString AddTimeByUnit(const QString& baseTime, long count, const QString& unit)
 
 QString ConvertField2StandardDateDownload(const QString& fieldDate)
 {
-    const QString t = TrimBlanks(fieldDate);
-    if (t.isEmpty()) {
-        LogError(QStringLiteral("frmProcessDataFiles:ConvertField2StandardDateDownload:") + kInvalidParameter);
-        return kInvalidParameter;
-    }
-    return t.mid(4, 2) + QLatin1Char('/') + t.right(2) + QLatin1Char('/') + t.left(4);
+    return FieldToStandardDate(fieldDate, QStringLiteral("frmProcessDataFiles:ConvertField2StandardDateDownload:"));
 }
 
 QString ConvertField2StandardDate(const QString& fieldDate)
 {
-    const QString t = TrimBlanks(fieldDate);
-    if (t.isEmpty()) {
-        LogError(QStringLiteral("Date_1:ConvertField2StandardDate:") + kInvalidParameter);
-        return kInvalidParameter;
-    }
-    return t.mid(4, 2) + QLatin1Char('/') + t.right(2) + QLatin1Char('/') + t.left(4);
+    return FieldToStandardDate(fieldDate, QStringLiteral("Date_1:ConvertField2StandardDate:"));
 }
 
 QString ConvertStandard2FieldDate(const QString& standardDate)

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSysInfo>
 
 #include <cerrno>
@@ -144,6 +146,9 @@ QStringList WrapLogMessage(const QString& message)
 
 void LogError(const QString& message, const QString& /*unused*/)
 {
+    // Entries never interleave, even when a worker thread logs.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
     const QString machine = ComputerName();
     const QString folder = LogFolder();
     const QString path = folder + LogBaseName() + QStringLiteral(".LOG");
@@ -163,6 +168,7 @@ void LogError(const QString& message, const QString& /*unused*/)
     if (ok) return;
 
     CloseLogFile();
+    lock.unlock();
     if (openError == ENOENT || openError == ENOTDIR) {
         MsgBox(QStringLiteral("Cannot access the path specified for the Primary System Path: ")
                    + folder + QLatin1Char(' ')

@@ -12,7 +12,8 @@ void SetProgramName(const QString& name);
 QString ProgramName();
 // Computer name for the log header ("Unknown" when it cannot be read).
 QString ComputerName();
-// Full path of the current log file (database folder + name).
+// Full path of the current log file (database folder + name; the working
+// folder while the database folder is not known).
 QString LogFilePath();
 // Closes the kept-open log file (tests, and before the log folder changes).
 void CloseLogFile();

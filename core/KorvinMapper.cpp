@@ -1,46 +1,23 @@
 #include "core/KorvinMapper.h"
 
 #include "core/BusyCursor.h"
+#include "core/COM_DBValues.h"
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/COM_Mapping.h"
+#include "core/LookupSupport.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 
 std::array<QString, kLocationNameSlots> gsLocationNameMatches;
 
+using namespace lookup;
+
 namespace {
 
-// Reports a failed query of a lookup whose callers handle failures: through
-// ok when they asked, otherwise to the log so the failure is not lost.
-void ReportFailure(bool* ok, const QString& routine, const QString& message)
-{
-    if (ok) {
-        *ok = false;
-        return;
-    }
-    LogError(QStringLiteral("Error occurred in ") + routine + QStringLiteral(": KorvinMapper\n") + message);
-}
-
-QString DaoErrorText()
-{
-    if (!goDAO) return QStringLiteral("The database is not open.");
-    return QStringLiteral("Database error %1").arg(goDAO->LastErrorNumber);
-}
-
-void SetOk(bool* ok)
-{
-    if (ok) *ok = true;
-}
-
-std::unique_ptr<db::cRecordset> OpenStat(const QString& sql, const db::Params& params)
-{
-    if (!goDAO) return nullptr;
-    return goDAO->RecSet_Stat(sql, params);
-}
+const QString kModule = QStringLiteral("KorvinMapper");
 
 bool IsMainProgramName(const QString& programName)
 {
@@ -48,18 +25,6 @@ bool IsMainProgramName(const QString& programName)
                                       QStringLiteral("QN10"), QStringLiteral("KTLITE3"),
                                       QStringLiteral("QLEN3")};
     return names.contains(programName.toUpper());
-}
-
-// Whole number of a field, or false when it has no value or is not a number.
-bool FieldLong(const db::cRecordset& rs, const QString& name, long& out)
-{
-    const QVariant v = rs.Field(name);
-    if (!v.isValid() || v.isNull()) return false;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok) return false;
-    out = static_cast<long>(n);
-    return true;
 }
 
 }  // namespace
@@ -75,13 +40,13 @@ bool LoadcboStates(QComboBox* combo, bool* ok)
     if (combo) combo->clear();
     if (!IsDatabaseConfigured()) return false;
     if (!goDatabase || !combo) {
-        ReportFailure(ok, QStringLiteral("LoadcboStates"), QStringLiteral("The database is not open."));
+        ReportFailure(ok, kModule, QStringLiteral("LoadcboStates"), QStringLiteral("The database is not open."));
         return false;
     }
     auto rs = goDatabase->OpenRecordset(
         QStringLiteral("SELECT PomvarAbbreviation FROM StatesAndProvinces ORDER BY PomvarAbbreviation"));
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("LoadcboStates"), goDatabase->LastErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("LoadcboStates"), goDatabase->LastErrorText());
         return false;
     }
     if (rs->AtEOF()) {
@@ -198,21 +163,12 @@ long GetVehiclesAssignedMonitorID(const QString& serial, long vehicle, long date
 
 QString GetSubjectDisplayName(long employee, const QString& programName, bool* ok)
 {
-    SetOk(ok);
-    const bool mainProgram = IsMainProgramName(programName);
-    if (employee == -99 || employee == 0)
-        return mainProgram ? QStringLiteral("UnAssigned Vehicle") : QStringLiteral("None - Vehicle Tracking Only");
-    if (!IsDatabaseConfigured()) return QString();
-    auto rs = OpenStat(QStringLiteral("Select * from employeeinfo WHERE EmployeeNumber = ? ORDER BY EmployeeNumber"),
-                       {static_cast<qlonglong>(employee)});
-    if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetSubjectDisplayName"), DaoErrorText());
-        return QStringLiteral("Unknown");
+    // The suite's programs show subjects as the record lookup shows employees.
+    if (!IsMainProgramName(programName) && (employee == -99 || employee == 0)) {
+        SetOk(ok);
+        return QStringLiteral("None - Vehicle Tracking Only");
     }
-    if (rs->AtEOF()) return QStringLiteral("Unknown");
-    const QString name = rs->Text(QStringLiteral("Name"));
-    if (name.trimmed().isEmpty()) return QStringLiteral("Unknown");
-    return name;
+    return GetEmployeeDisplayName(employee, programName, ok);
 }
 
 QString GetVehicleDisplayName(long vehicle, const QString& /*programName*/, bool* ok)
@@ -224,7 +180,7 @@ QString GetVehicleDisplayName(long vehicle, const QString& /*programName*/, bool
     auto rs = OpenStat(QStringLiteral("Select * from VehicleInfo WHERE VehicleNumber = ? ORDER BY VehicleNumber"),
                        {static_cast<qlonglong>(vehicle)});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetVehicleDisplayName"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetVehicleDisplayName"), DaoErrorText());
         return QStringLiteral("Error");
     }
     if (rs->AtEOF()) return QStringLiteral("Error");
@@ -239,7 +195,7 @@ long GetVehicleAndDriverBySerial(const QString& serial, long& vehicle, bool* ok)
                                       "ORDER BY TrackerSerialNumber, VehicleNumber"),
                        {serial});
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetVehicleAndDriverBySerial"), DaoErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetVehicleAndDriverBySerial"), DaoErrorText());
         return -1;
     }
     if (rs->AtEOF()) return -1;
@@ -247,7 +203,7 @@ long GetVehicleAndDriverBySerial(const QString& serial, long& vehicle, bool* ok)
     long driver = 0;
     if (!FieldLong(*rs, QStringLiteral("VehicleNumber"), found)
         || !FieldLong(*rs, QStringLiteral("DriverNumber"), driver)) {
-        ReportFailure(ok, QStringLiteral("GetVehicleAndDriverBySerial"),
+        ReportFailure(ok, kModule, QStringLiteral("GetVehicleAndDriverBySerial"),
                       QStringLiteral("VehicleNumber or DriverNumber has no value."));
         return -1;
     }
@@ -276,12 +232,12 @@ QString GetLocationNamesAt(double longitude, double latitude, double /*deviation
     for (QString& slot : gsLocationNameMatches) slot.clear();
     const double defaultWidth = SettingsTargetAreaDeviation();
     if (!goDatabase) {
-        ReportFailure(ok, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
+        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
         return QStringLiteral("U-Unknown");
     }
     auto rs = goDatabase->OpenRecordset(QStringLiteral("Select * from CommonLocations ORDER BY CommonLocationNumber"));
     if (!rs) {
-        ReportFailure(ok, QStringLiteral("GetLocationNamesAt"), goDatabase->LastErrorText());
+        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), goDatabase->LastErrorText());
         return QStringLiteral("U-Unknown");
     }
     int found = 0;

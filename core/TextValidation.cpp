@@ -20,6 +20,15 @@ void ShowIllegal(const QString& displayName, const QString& text, const QString&
     MsgBox(IllegalTextMessage(displayName, text, classWord, hint), vbCritical, displayName + QStringLiteral(" Error"));
 }
 
+// A control without a text cannot be checked: always told, whatever the
+// caller's show argument says.
+bool RefuseControlWithoutText(const QWidget* control, const QString& displayName, const QString& classWord)
+{
+    ShowIllegal(displayName, ControlText(control), classWord.isEmpty() ? QStringLiteral("illegal") : classWord,
+                QString());
+    return false;
+}
+
 }  // namespace
 
 QString IllegalTextMessage(const QString& displayName, const QString& text, const QString& classWord,
@@ -99,11 +108,7 @@ bool IsCtrlTextLegal(QWidget* control, const QString& displayName, const QString
                      bool trim, const QString& classWord, bool showMessage, const QString& hint,
                      bool removeIllegal)
 {
-    if (!HasControlText(control)) {
-        ShowIllegal(displayName, ControlText(control), classWord.isEmpty() ? QStringLiteral("illegal") : classWord,
-                    QString());
-        return false;
-    }
+    if (!HasControlText(control)) return RefuseControlWithoutText(control, displayName, classWord);
     QString text = ControlText(control);
     const bool result =
         IsStringLegal(text, displayName, extraAllowed, kind, trim, classWord, showMessage, hint, removeIllegal);
@@ -115,11 +120,7 @@ bool CorrectCtrlText(QWidget* control, const QString& displayName, const QString
                      const QString& classWord, bool showMessage, bool skipUnavailable, const QString& hint,
                      bool removeIllegal)
 {
-    if (!HasControlText(control)) {
-        ShowIllegal(displayName, ControlText(control), classWord.isEmpty() ? QStringLiteral("illegal") : classWord,
-                    QString());
-        return false;
-    }
+    if (!HasControlText(control)) return RefuseControlWithoutText(control, displayName, classWord);
     QString working = ControlText(control);
     bool result = true;
     const bool textOrCombo = qobject_cast<QLineEdit*>(control) || qobject_cast<QComboBox*>(control);

@@ -89,7 +89,10 @@ extern bool gbProcessFromDownload;
 
 // Fills the globals from the settings file. A missing database folder or
 // file key shows the fatal message and returns false (the caller ends the
-// program; tests see the box through the message-box recorder).
+// program; tests see the box through the message-box recorder). The
+// database password is the setting PRIMARY/DBPassword, kDefaultDBPassword
+// when it is missing; it is never logged. Folders get a closing "/"; an
+// empty database folder stays empty (location not set).
 bool SetGlobalsFromINIFile();
 // Fills the globals from the first SystemInfo row (needs goDatabase open).
 void SetGlobalsBySystemInfo();

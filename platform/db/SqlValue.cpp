@@ -1,5 +1,7 @@
 #include "platform/db/SqlValue.h"
 
+#include "platform/db/cDatabase.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -51,6 +53,27 @@ int BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
     default:
         return BindString(stmt, index, value.toString());
     }
+}
+
+long BindParams(sqlite3_stmt* stmt, const QVariantList& params, QString* errorText)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (params.size() < expected) {
+        *errorText = QStringLiteral("Too few parameters. Expected %1.").arg(expected - params.size());
+        return kErrUnknownName;
+    }
+    if (params.size() > expected) {
+        *errorText = QStringLiteral("Too many parameters. Expected %1.").arg(expected);
+        return kErrOther;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const int rc = BindValue(stmt, i + 1, params[i]);
+        if (rc != SQLITE_OK) {
+            *errorText = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+            return cDatabase::MapError(rc, *errorText);
+        }
+    }
+    return kErrNone;
 }
 
 QVariant ReadColumn(sqlite3_stmt* stmt, int index)

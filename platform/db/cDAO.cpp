@@ -86,25 +86,33 @@ qint64 cDAO::MaxID_Value(const QString& table, const QString& column)
     return maxim.toLongLong() + 1;
 }
 
-// Reads only as far as the first row: the answer is the same as that of a
-// full snapshot.
-bool cDAO::Records_Exist(const QString& sql, const db::Params& params)
+// A query statement with its parameters bound, or nullptr with code 30.
+std::unique_ptr<db::cStatement> cDAO::PrepareQuery(const QString& sql, const db::Params& params)
 {
     Clear();
     db::cDatabase* database = OpenDb();
     if (!database) {
         Fail(db::kErrObjectInvalid, kCodeStat);
-        return false;
+        return nullptr;
     }
     auto st = database->Prepare(sql);
     if (!st) {
         Fail(database->LastErrorNumber(), kCodeStat);
-        return false;
+        return nullptr;
     }
-    if (!params.isEmpty() && !st->BindAll(params)) {
+    if (!st->BindAll(params)) {
         Fail(st->LastErrorNumber(), kCodeStat);
-        return false;
+        return nullptr;
     }
+    return st;
+}
+
+// Reads only as far as the first row: the answer is the same as that of a
+// full snapshot.
+bool cDAO::Records_Exist(const QString& sql, const db::Params& params)
+{
+    auto st = PrepareQuery(sql, params);
+    if (!st) return false;
     const bool found = st->Step();
     if (!found && !st->Done()) {
         Fail(st->LastErrorNumber(), kCodeStat);
@@ -117,21 +125,8 @@ bool cDAO::Records_Exist(const QString& sql, const db::Params& params)
 // Counts while stepping, without keeping the rows.
 long cDAO::Reco_Count(const QString& sql, const db::Params& params)
 {
-    Clear();
-    db::cDatabase* database = OpenDb();
-    if (!database) {
-        Fail(db::kErrObjectInvalid, kCodeStat);
-        return 0;
-    }
-    auto st = database->Prepare(sql);
-    if (!st) {
-        Fail(database->LastErrorNumber(), kCodeStat);
-        return 0;
-    }
-    if (!params.isEmpty() && !st->BindAll(params)) {
-        Fail(st->LastErrorNumber(), kCodeStat);
-        return 0;
-    }
+    auto st = PrepareQuery(sql, params);
+    if (!st) return 0;
     long count = 0;
     while (st->Step()) ++count;
     if (!st->Done()) {

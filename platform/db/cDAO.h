@@ -34,6 +34,9 @@ public:
     // Optional listener for failures (error number, failing-operation code).
     std::function<void(long, int)> cDaoError;
 
+    // Snapshot (read-only, rows read at open) / dynaset (updatable, rows read
+    // when positioned). Opt and Idle are dynasets too: a dynaset always sees
+    // other connections' committed writes, so there is nothing more to ask.
     std::unique_ptr<db::cRecordset> RecSet_Stat(const QString& sql, const db::Params& params = {});
     std::unique_ptr<db::cRecordset> RecSet_Dyn(const QString& sql, const db::Params& params = {});
     std::unique_ptr<db::cRecordset> RecSet_Opt(const QString& sql, const db::Params& params = {});
@@ -51,10 +54,11 @@ public:
     // False when there was nothing to close.
     bool DB_Close();
     void RS_Close(std::unique_ptr<db::cRecordset>& rs);
-    // Size in bytes of the connected file; -1 when never connected or unreadable.
+    // Size in bytes of the file of the last successful DB_Connect (also after
+    // DB_Close); -1 when never connected or the file is gone.
     qint64 DB_Size() const;
     // Numbered copy "<base>_<N><extension>" of a closed database file in an
-    // existing folder ("\\" or "/" separators); refused while connected (98),
+    // existing folder ("\" or "/" separators); refused while connected (98),
     // any other failure 99. False without a code when the target exists.
     bool DB_Backup(const QString& sourcePath, const QString& destinationFolder);
 
@@ -68,5 +72,6 @@ private:
     db::cDatabase* OpenDb();
     std::unique_ptr<db::cRecordset> OpenSet(const QString& sql, const db::Params& params,
                                             db::RecordsetType type, int code);
+    std::unique_ptr<db::cStatement> PrepareQuery(const QString& sql, const db::Params& params);
     QString m_path;
 };

@@ -120,6 +120,8 @@ long cDatabase::MapError(int sqliteCode, const QString& message)
     case SQLITE_LOCKED:
         return kErrLocked;
     case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        // A damaged file is what the repair offer at start-up looks for.
         return kErrNotADatabase;
     case SQLITE_READONLY:
         return kErrReadOnlyFile;
@@ -162,7 +164,7 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
         return false;
     }
     // Never SQLITE_OPEN_CREATE: opening must not leave an empty file behind.
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -181,7 +183,7 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
     rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         SetErrorFromHandle(rc);
-        if ((rc & 0xff) == SQLITE_NOTADB)
+        if (m_errNo == kErrNotADatabase)
             m_errText = QStringLiteral("Unrecognized database format '%1'.").arg(path);
         const long no = m_errNo;
         const QString text = m_errText;
@@ -282,6 +284,18 @@ sqlite3_stmt* cDatabase::PrepareRaw(const QString& sql)
     return stmt;
 }
 
+// True when text holds another statement (not only blanks and comments).
+static bool HasStatement(sqlite3* handle, const char* text, const char* end)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(handle, text, static_cast<int>(end - text), &stmt, nullptr);
+    const bool has = rc != SQLITE_OK || stmt != nullptr;
+    sqlite3_finalize(stmt);
+    return has;
+}
+
+// Several statements run one after the other; a failure stops the run and
+// leaves the earlier ones done unless the caller holds a transaction.
 bool cDatabase::Execute(const QString& sql, const Params& params)
 {
     ClearError();
@@ -303,18 +317,17 @@ bool cDatabase::Execute(const QString& sql, const Params& params)
         }
         next = tail;
         if (!stmt) continue;   // only blanks or comments left
-        if (ranOne && !params.isEmpty() && sqlite3_bind_parameter_count(stmt) > 0) {
+        if (!params.isEmpty() && HasStatement(m_db, next, end)) {
             sqlite3_finalize(stmt);
             SetError(kErrSyntax, QStringLiteral("Parameters are bound to one statement only."));
             return false;
         }
-        const int count = std::min<int>(sqlite3_bind_parameter_count(stmt), static_cast<int>(params.size()));
-        for (int i = 0; i < count; ++i) {
-            rc = detail::BindValue(stmt, i + 1, params[i]);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(stmt);
-                return SetErrorFromHandle(rc);
-            }
+        QString bindError;
+        const long bindNo = detail::BindParams(stmt, params, &bindError);
+        if (bindNo != kErrNone) {
+            sqlite3_finalize(stmt);
+            SetError(bindNo, bindError);
+            return false;
         }
         do {
             rc = sqlite3_step(stmt);
@@ -372,13 +385,12 @@ QVariant cDatabase::Scalar(const QString& sql, const Params& params)
     ClearError();
     sqlite3_stmt* stmt = PrepareRaw(sql);
     if (!stmt) return QVariant();
-    for (int i = 0; i < params.size(); ++i) {
-        const int rc = detail::BindValue(stmt, i + 1, params[i]);
-        if (rc != SQLITE_OK) {
-            SetErrorFromHandle(rc);
-            sqlite3_finalize(stmt);
-            return QVariant();
-        }
+    QString bindError;
+    const long bindNo = detail::BindParams(stmt, params, &bindError);
+    if (bindNo != kErrNone) {
+        sqlite3_finalize(stmt);
+        SetError(bindNo, bindError);
+        return QVariant();
     }
     QVariant result;
     const int rc = sqlite3_step(stmt);

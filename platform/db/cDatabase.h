@@ -56,8 +56,11 @@ public:
     bool Updatable() const;
 
     // Navigation. A fresh recordset stands on its first row; an empty one is
-    // at EOF and BOF at once. A dynaset skips rows that another connection
-    // deleted since the keyset was read.
+    // at EOF and BOF at once. Moves answer true when they land on a row;
+    // stepping onto EOF or BOF is no error, stepping on from there is
+    // (kErrNoCurrentRecord). A move drops a pending AddNew/Edit. A dynaset
+    // reads the row it lands on and skips rows that another connection deleted
+    // since the keyset was read.
     bool AtEOF() const;
     bool AtBOF() const;
     long RecordCount() const;        // rows in the set (all read at open)
@@ -126,8 +129,12 @@ private:
     bool LoadRow(long pos) const;
     bool Position(long pos, int direction);
     bool CheckRow() const;
+    bool BeginMove();
+    bool NoCurrentRecord() const;
     bool CheckEditable();
+    bool CheckCurrentSlot();
     bool Find(long from, const std::function<bool(const cRecordset&)>& match);
+    bool FindValue(long from, const QString& column, const QVariant& value);
     long SlotCount() const;
     void Detach();
     void SetError(long no, const QString& text) const;
@@ -170,6 +177,8 @@ public:
 
     // Parameters are 1-based, as in SQL text "?" order.
     bool Bind(int index, const QVariant& value);
+    // Binds the whole list; it must match the statement's parameters in
+    // number (fewer: kErrUnknownName "Too few parameters", more: kErrOther).
     bool BindAll(const Params& params);
     // Fast paths for bulk writers (no QVariant on the way).
     bool BindInt64(int index, qint64 value);
@@ -184,7 +193,8 @@ public:
     bool Done() const { return m_done; }
     bool Reset();          // keeps the bindings
     bool ClearBindings();
-    // Execute = Reset + BindAll + step to the end. True on success.
+    // Execute = Reset + BindAll + step to the end. True on success. An empty
+    // list keeps the current bindings.
     bool Execute(const Params& params = {});
     // Steps to the end with the current bindings, then resets. True on success.
     bool Run();
@@ -243,7 +253,8 @@ public:
     void SetBusyTimeout(int milliseconds);
 
     // Runs one statement (or several separated by ";" when no parameters are
-    // given).
+    // given). Parameter lists must match the statement's parameters in number,
+    // here and wherever a statement takes Params.
     bool Execute(const QString& sql, const Params& params = {});
     // Rows changed by the last Execute/Update.
     qint64 RowsAffected() const;

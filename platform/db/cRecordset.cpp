@@ -12,8 +12,6 @@ namespace {
 
 const QString kRowIdName = QStringLiteral("orv_rowid_");
 
-enum class Keying { NotKeyable, Ok, Failed };
-
 QString NotOpenText() { return QStringLiteral("The recordset is closed."); }
 
 }  // namespace
@@ -89,13 +87,6 @@ long cRecordset::SlotCount() const
 
 // ---- loading -------------------------------------------------------------
 
-static bool BindParams(sqlite3_stmt* stmt, const Params& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        if (detail::BindValue(stmt, i + 1, params[i]) != SQLITE_OK) return false;
-    return true;
-}
-
 bool cRecordset::LoadSnapshotRows(const QString& sql)
 {
     sqlite3_stmt* stmt = m_db->PrepareRaw(sql);
@@ -103,8 +94,10 @@ bool cRecordset::LoadSnapshotRows(const QString& sql)
         SetError(m_db->LastErrorNumber(), m_db->LastErrorText());
         return false;
     }
-    if (!BindParams(stmt, m_params)) {
-        SetErrorFromDb();
+    QString bindError;
+    const long bindNo = detail::BindParams(stmt, m_params, &bindError);
+    if (bindNo != kErrNone) {
+        SetError(bindNo, bindError);
         sqlite3_finalize(stmt);
         return false;
     }
@@ -163,13 +156,16 @@ bool cRecordset::LoadKeys()
         return false;
     }
     m_keyed = true;
-    if (!BindParams(keyStmt, m_params)) {
-        SetErrorFromDb();
+    QString bindError;
+    const long bindNo = detail::BindParams(keyStmt, m_params, &bindError);
+    if (bindNo != kErrNone) {
+        SetError(bindNo, bindError);
         sqlite3_finalize(keyStmt);
         return false;
     }
     int rc;
-    while ((rc = sqlite3_step(keyStmt)) == SQLITE_ROW) m_keys.push_back(sqlite3_column_int64(keyStmt, 0));
+    const int keyColumn = sqlite3_column_count(keyStmt) - 1;
+    while ((rc = sqlite3_step(keyStmt)) == SQLITE_ROW) m_keys.push_back(sqlite3_column_int64(keyStmt, keyColumn));
     if (rc != SQLITE_DONE) SetErrorFromDb();
     sqlite3_finalize(keyStmt);
     m_deleted.assign(m_keys.size(), false);
@@ -318,54 +314,54 @@ long cRecordset::AbsolutePosition() const
     return m_pos - before;
 }
 
-bool cRecordset::MoveFirst()
+// Common start of every move: an open set, and no edit left pending (a
+// move drops it, as CancelUpdate would).
+bool cRecordset::BeginMove()
 {
     ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
+    if (!m_open) {
+        SetError(kErrObjectInvalid, NotOpenText());
+        return false;
+    }
     CancelUpdate();
-    if (Position(0, +1)) return true;
+    return true;
+}
+
+bool cRecordset::NoCurrentRecord() const
+{
     if (m_errNo == kErrNone) SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
     return false;
 }
 
+bool cRecordset::MoveFirst()
+{
+    return BeginMove() && (Position(0, +1) || NoCurrentRecord());
+}
+
 bool cRecordset::MoveLast()
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (Position(SlotCount() - 1, -1)) return true;
-    if (m_errNo == kErrNone) SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-    return false;
+    return BeginMove() && (Position(SlotCount() - 1, -1) || NoCurrentRecord());
 }
 
 // Stepping onto EOF is no error; stepping from it is.
 bool cRecordset::MoveNext()
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (m_eof) { SetError(kErrNoCurrentRecord, QStringLiteral("No current record.")); return false; }
+    if (!BeginMove()) return false;
+    if (m_eof) return NoCurrentRecord();
     return Position(m_pos + 1, +1);
 }
 
 bool cRecordset::MovePrevious()
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (m_bof) { SetError(kErrNoCurrentRecord, QStringLiteral("No current record.")); return false; }
+    if (!BeginMove()) return false;
+    if (m_bof) return NoCurrentRecord();
     return Position(m_pos - 1, -1);
 }
 
 bool cRecordset::Move(long absolutePosition)
 {
-    ClearError();
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
-    if (absolutePosition < 0 || absolutePosition >= RecordCount()) {
-        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-        return false;
-    }
+    if (!BeginMove()) return false;
+    if (absolutePosition < 0 || absolutePosition >= RecordCount()) return NoCurrentRecord();
     long slot = absolutePosition;
     if (m_keyed) {
         long live = -1;
@@ -439,10 +435,8 @@ QString cRecordset::Text(const QString& name) const
 
 bool cRecordset::Find(long from, const std::function<bool(const cRecordset&)>& match)
 {
-    ClearError();
     m_noMatch = true;
-    if (!m_open) { SetError(kErrObjectInvalid, NotOpenText()); return false; }
-    CancelUpdate();
+    if (!BeginMove()) return false;
     const long savedPos = m_pos;
     const long n = SlotCount();
     for (long p = std::max(0L, from); p < n; ++p) {
@@ -473,7 +467,7 @@ bool cRecordset::Find(long from, const std::function<bool(const cRecordset&)>& m
     return false;
 }
 
-bool cRecordset::FindFirst(const QString& column, const QVariant& value)
+bool cRecordset::FindValue(long from, const QString& column, const QVariant& value)
 {
     const int index = FieldIndex(column);
     if (index < 0) {
@@ -481,19 +475,17 @@ bool cRecordset::FindFirst(const QString& column, const QVariant& value)
         SetError(kErrItemNotFound, QStringLiteral("Item not found in this collection: %1").arg(column));
         return false;
     }
-    return Find(0, [index, &value](const cRecordset& rs) { return detail::SqlEquals(rs.Field(index), value); });
+    return Find(from, [index, &value](const cRecordset& rs) { return detail::SqlEquals(rs.Field(index), value); });
+}
+
+bool cRecordset::FindFirst(const QString& column, const QVariant& value)
+{
+    return FindValue(0, column, value);
 }
 
 bool cRecordset::FindNext(const QString& column, const QVariant& value)
 {
-    const int index = FieldIndex(column);
-    if (index < 0) {
-        m_noMatch = true;
-        SetError(kErrItemNotFound, QStringLiteral("Item not found in this collection: %1").arg(column));
-        return false;
-    }
-    return Find(m_pos + 1,
-                [index, &value](const cRecordset& rs) { return detail::SqlEquals(rs.Field(index), value); });
+    return FindValue(m_pos + 1, column, value);
 }
 
 bool cRecordset::FindFirst(const std::function<bool(const cRecordset&)>& match)
@@ -522,6 +514,20 @@ bool cRecordset::CheckEditable()
     return true;
 }
 
+// A current row that this recordset has not deleted (dynasets).
+bool cRecordset::CheckCurrentSlot()
+{
+    if (m_pos < 0 || m_pos >= SlotCount()) {
+        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
+        return false;
+    }
+    if (m_deleted[static_cast<size_t>(m_pos)]) {
+        SetError(kErrRecordDeleted, QStringLiteral("Record is deleted."));
+        return false;
+    }
+    return true;
+}
+
 bool cRecordset::AddNew()
 {
     if (!CheckEditable()) return false;
@@ -534,14 +540,7 @@ bool cRecordset::Edit()
 {
     if (!CheckEditable()) return false;
     CancelUpdate();
-    if (m_pos < 0 || m_pos >= SlotCount()) {
-        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-        return false;
-    }
-    if (m_deleted[static_cast<size_t>(m_pos)]) {
-        SetError(kErrRecordDeleted, QStringLiteral("Record is deleted."));
-        return false;
-    }
+    if (!CheckCurrentSlot()) return false;
     // Edit starts from the row as it is now, not as it was when positioned.
     if (!LoadRow(m_pos)) return false;
     m_editMode = EditMode::Edit;
@@ -683,14 +682,7 @@ bool cRecordset::Delete()
 {
     if (!CheckEditable()) return false;
     CancelUpdate();
-    if (m_pos < 0 || m_pos >= SlotCount()) {
-        SetError(kErrNoCurrentRecord, QStringLiteral("No current record."));
-        return false;
-    }
-    if (m_deleted[static_cast<size_t>(m_pos)]) {
-        SetError(kErrRecordDeleted, QStringLiteral("Record is deleted."));
-        return false;
-    }
+    if (!CheckCurrentSlot()) return false;
     const qint64 rowId = RunWrite(m_db->Handle(),
                                   QStringLiteral("DELETE FROM ") + m_table
                                       + QStringLiteral(" WHERE rowid = ?1 RETURNING rowid"),

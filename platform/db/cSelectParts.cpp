@@ -194,8 +194,9 @@ QString cSelectParts::TableName() const
 
 QString cSelectParts::KeyedSql(const QString& rowIdName) const
 {
-    QString sql = QLatin1String("SELECT ") + Qualifier() + QLatin1String(".rowid AS ") + rowIdName
-                + QLatin1String(", ") + m_list + QLatin1String(" FROM ") + m_from;
+    // Last, so that "ORDER BY 2" still names the statement's own columns.
+    QString sql = QLatin1String("SELECT ") + m_list + QLatin1String(", ") + Qualifier()
+                + QLatin1String(".rowid AS ") + rowIdName + QLatin1String(" FROM ") + m_from;
     if (!m_rest.isEmpty()) sql += QLatin1Char(' ') + m_rest;
     return sql;
 }

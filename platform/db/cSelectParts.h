@@ -19,7 +19,7 @@ public:
     QString Table() const { return m_table; }        // as written (may be quoted)
     QString TableName() const;                       // without quotes or brackets
     QString Alias() const { return m_alias; }
-    // The statement with "<qualifier>.rowid AS <rowIdName>" as first column.
+    // The statement with "<qualifier>.rowid AS <rowIdName>" as last column.
     QString KeyedSql(const QString& rowIdName) const;
     // Reads the list of one row: parameter ?1 is the row id.
     QString RowSql() const;

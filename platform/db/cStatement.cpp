@@ -55,9 +55,8 @@ bool cStatement::Bind(int index, const QVariant& value)
 bool cStatement::BindAll(const Params& params)
 {
     if (!Usable()) return false;
-    for (int i = 0; i < params.size(); ++i)
-        if (!BindResult(detail::BindValue(m_stmt, i + 1, params[i]))) return false;
-    return true;
+    m_errNo = detail::BindParams(m_stmt, params, &m_errText);
+    return m_errNo == kErrNone;
 }
 
 bool cStatement::BindInt64(int index, qint64 value)

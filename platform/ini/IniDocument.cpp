@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdio>
@@ -44,6 +45,7 @@ bool IniDocument::Load(const QString& path)
     m_crlf = false;
     m_finalNewline = true;
     m_bom = false;
+    m_latin1 = false;
     QFile file(path);
     if (!file.exists()) return false;
     errno = 0;
@@ -58,7 +60,12 @@ bool IniDocument::Load(const QString& path)
     }
     if (bytes.isEmpty()) return true;
     m_crlf = bytes.contains("\r\n");
-    const QString text = QString::fromUtf8(bytes);
+    // Files written on other systems may be in a single-byte code page; they
+    // are read and written back byte for byte as Latin-1.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    m_latin1 = utf8.hasError();
+    if (m_latin1) text = QString::fromLatin1(bytes);
     m_lines = text.split(QLatin1Char('\n'));
     m_finalNewline = text.endsWith(QLatin1Char('\n'));
     if (m_finalNewline) m_lines.removeLast();
@@ -157,7 +164,7 @@ int IniDocument::Save(const QString& path) const
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text = m_lines.join(eol);
     if (m_finalNewline && !m_lines.isEmpty()) text += eol;
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = m_latin1 ? text.toLatin1() : text.toUtf8();
     if (m_bom) bytes.prepend("\xEF\xBB\xBF");
 
     const QByteArray target = QFile::encodeName(path);

@@ -35,4 +35,5 @@ private:
     bool m_crlf = false;
     bool m_finalNewline = true;
     bool m_bom = false;
+    bool m_latin1 = false;
 };

@@ -2,7 +2,10 @@
 // Small database files for the database-layer tests, made directly with
 // SQLite: a SchemaInfo table with the password hash plus the tables a test
 // asks for.
+#include "tests/support/TestSupport.h"
+
 #include <QString>
+#include <gtest/gtest.h>
 
 namespace dbtest {
 
@@ -15,5 +18,17 @@ bool MakeTestDatabase(const QString& path, const QString& ddl = QString(), bool 
 bool RawExec(const QString& path, const QString& sql);
 // True when the file exists.
 bool FileExists(const QString& path);
+
+// Fixture base: a temporary folder and one database file in it.
+class FileTest : public ::testing::Test {
+protected:
+    bool MakeFile(const QString& name, const QString& ddl)
+    {
+        m_path = m_ws.File(name);
+        return MakeTestDatabase(m_path, ddl);
+    }
+    testsupport::TempWorkspace m_ws;
+    QString m_path;
+};
 
 }  // namespace dbtest

@@ -15,12 +15,11 @@ const QString kDdl = QStringLiteral(
     "CREATE TABLE Empty (ID INTEGER);"
     "INSERT INTO EmployeeInfo VALUES (41, 'Ann'), (7, 'Bob');");
 
-class DAOTest : public ::testing::Test {
+class DAOTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        m_path = m_ws.File(QStringLiteral("tracking.mdb"));
-        ASSERT_TRUE(dbtest::MakeTestDatabase(m_path, kDdl));
+        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.mdb"), kDdl));
         ASSERT_TRUE(m_dao.DB_Connect(m_path, QString(), QStringLiteral("Admin"), dbtest::kPassword));
     }
     // Makes the error variables dirty so a test sees that the next call clears them.
@@ -34,8 +33,6 @@ protected:
         EXPECT_EQ(m_dao.LastErrorNumber, 0) << what;
         EXPECT_EQ(m_dao.LastErrorCode, 0) << what;
     }
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
     cDAO m_dao;
 };
 

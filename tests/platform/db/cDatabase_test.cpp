@@ -14,15 +14,12 @@ const QString kPeopleDdl = QStringLiteral(
     "CREATE TABLE People (PersonID INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE UNIQUE, Age INTEGER);"
     "INSERT INTO People VALUES (1, 'Ann', 30), (2, 'Bob', NULL);");
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        m_path = m_ws.File(QStringLiteral("tracking.db"));
-        ASSERT_TRUE(dbtest::MakeTestDatabase(m_path, kPeopleDdl));
+        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.db"), kPeopleDdl));
     }
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
 };
 
 }  // namespace
@@ -45,6 +42,11 @@ TEST_F(DatabaseTest, OpensWithThePasswordAndSetsTheConnectionUp)
 TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers)
 {
     ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("notes.db"), "just some text, not a database at all\n"));
+    // A database whose table of tables is overwritten.
+    QByteArray damaged = m_ws.ReadFile(QStringLiteral("tracking.db"));
+    ASSERT_GT(damaged.size(), 400);
+    damaged.replace(100, 200, QByteArray(200, '\xff'));
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("damaged.db"), damaged));
     ASSERT_TRUE(dbtest::MakeTestDatabase(m_ws.File(QStringLiteral("foreign.db")),
                                          QStringLiteral("CREATE TABLE Other (A INTEGER)"), false));
     struct Case {
@@ -60,6 +62,7 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers)
         {"empty path", QString(), dbtest::kPassword, kErrCantOpen},
         {"folder", m_ws.Path(), dbtest::kPassword, kErrCantOpen},
         {"text file", m_ws.File(QStringLiteral("notes.db")), dbtest::kPassword, kErrNotADatabase},
+        {"damaged file", m_ws.File(QStringLiteral("damaged.db")), dbtest::kPassword, kErrNotADatabase},
         {"sqlite without SchemaInfo", m_ws.File(QStringLiteral("foreign.db")), dbtest::kPassword, kErrNotADatabase},
     };
     for (const Case& c : cases) {
@@ -80,6 +83,11 @@ TEST_F(DatabaseTest, OpenUncheckedSkipsThePasswordButNotTheFileChecks)
     EXPECT_FALSE(database.OpenUnchecked(m_ws.File(QStringLiteral("missing.db"))));
     EXPECT_EQ(database.LastErrorNumber(), kErrCantOpen);
     EXPECT_FALSE(dbtest::FileExists(m_ws.File(QStringLiteral("missing.db"))));
+
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("notes.db"), "text, not a database\n"));
+    EXPECT_FALSE(database.OpenUnchecked(m_ws.File(QStringLiteral("notes.db"))));
+    EXPECT_EQ(database.LastErrorNumber(), kErrNotADatabase);
+    EXPECT_FALSE(database.IsOpen());
 
     ASSERT_TRUE(database.OpenUnchecked(m_path, true));
     EXPECT_FALSE(database.Execute(QStringLiteral("DELETE FROM People")));
@@ -166,6 +174,23 @@ TEST_F(DatabaseTest, ErrorsMapOntoTheSuiteNumbers)
         EXPECT_FALSE(database.LastErrorText().isEmpty()) << c.sql;
     }
     EXPECT_EQ(database.Scalar(QStringLiteral("SELECT count(*) FROM People")).toInt(), 2);
+
+    // Parameter lists must fit the statement.
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = ? WHERE PersonID = ?"), {1}));
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = ? WHERE PersonID = 1")));
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = 1"), {1}));
+    EXPECT_EQ(database.LastErrorNumber(), kErrOther);
+    EXPECT_FALSE(database.Execute(QStringLiteral("UPDATE People SET Age = ?; UPDATE People SET Age = 2"), {1}));
+    EXPECT_EQ(database.LastErrorNumber(), kErrSyntax);
+    EXPECT_FALSE(database.Scalar(QStringLiteral("SELECT ?")).isValid());
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_EQ(database.OpenRecordset(QStringLiteral("SELECT * FROM People WHERE Age = ?")), nullptr);
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_EQ(database.OpenRecordset(QStringLiteral("SELECT * FROM People WHERE Age = ?"), RecordsetType::Dynaset), nullptr);
+    EXPECT_EQ(database.LastErrorNumber(), kErrUnknownName);
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT Age FROM People WHERE PersonID = 1")).toInt(), 30);
 }
 
 TEST(DatabaseMapError, TableOfCodes)
@@ -184,6 +209,7 @@ TEST(DatabaseMapError, TableOfCodes)
         {SQLITE_BUSY, "database is locked", kErrLocked},
         {SQLITE_LOCKED, "database table is locked", kErrLocked},
         {SQLITE_NOTADB, "file is not a database", kErrNotADatabase},
+        {SQLITE_CORRUPT, "database disk image is malformed", kErrNotADatabase},
         {SQLITE_ERROR, "no such column: X", kErrUnknownName},
         {SQLITE_ERROR, "no such table: X", kErrNoSuchTable},
         {SQLITE_ERROR, "near \"SELEC\": syntax error", kErrSyntax},

@@ -19,12 +19,11 @@ const QString kDdl = QStringLiteral(
     "INSERT INTO Keyless VALUES ('a', 'x');"
     "CREATE VIEW ActiveVehicles AS SELECT * FROM Vehicles WHERE Active = '1';");
 
-class RecordsetTest : public ::testing::Test {
+class RecordsetTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        m_path = m_ws.File(QStringLiteral("tracking.db"));
-        ASSERT_TRUE(dbtest::MakeTestDatabase(m_path, kDdl));
+        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.db"), kDdl));
         ASSERT_TRUE(m_db.Open(m_path, dbtest::kPassword));
         ASSERT_TRUE(m_other.Open(m_path, dbtest::kPassword));
     }
@@ -32,8 +31,6 @@ protected:
     {
         return m_db.OpenRecordset(sql, RecordsetType::Dynaset, params);
     }
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
     cDatabase m_db;
     cDatabase m_other;   // a second connection to the same file
 };
@@ -407,5 +404,65 @@ TEST_F(RecordsetTest, MoveLastThenRecordCountOnLargeSets)
         long seen = 0;
         for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext()) ++seen;
         EXPECT_EQ(seen, 250);
+    }
+}
+
+TEST_F(RecordsetTest, AppendingThroughAnEmptyDynaset)
+{
+    // The import writers open a statement that selects no row and append.
+    auto rs = Dynaset(QStringLiteral("SELECT * FROM Vehicles WHERE 1 = 0"));
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->AtEOF());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(rs->AddNew());
+        ASSERT_TRUE(rs->SetField(QStringLiteral("VehicleIdentifier"), QStringLiteral("New %1").arg(i)));
+        ASSERT_TRUE(rs->Update()) << rs->LastErrorText().toStdString();
+        EXPECT_FALSE(rs->AtEOF());
+        EXPECT_FALSE(rs->AtBOF());
+        EXPECT_EQ(rs->Field(QStringLiteral("VehicleIdentifier")).toString(), QStringLiteral("New %1").arg(i));
+        EXPECT_EQ(rs->Field(QStringLiteral("VehicleNumber")).toLongLong(), rs->LastModified());
+    }
+    EXPECT_EQ(rs->RecordCount(), 3);
+    // A row of defaults only.
+    ASSERT_TRUE(rs->AddNew());
+    ASSERT_TRUE(rs->Update());
+    EXPECT_EQ(rs->Field(QStringLiteral("Active")).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(rs->IsNull(QStringLiteral("VehicleIdentifier")));
+    EXPECT_EQ(m_other.Scalar(QStringLiteral("SELECT count(*) FROM Vehicles")).toInt(), 7);
+    // Unknown fields and a rolled-back transaction around an append.
+    ASSERT_TRUE(rs->AddNew());
+    EXPECT_FALSE(rs->SetField(QStringLiteral("Nope"), 1));
+    EXPECT_EQ(rs->LastErrorNumber(), kErrItemNotFound);
+    rs->CancelUpdate();
+    {
+        cTransaction tx(m_db);
+        ASSERT_TRUE(rs->AddNew());
+        ASSERT_TRUE(rs->SetField(QStringLiteral("VehicleIdentifier"), QStringLiteral("Rolled back")));
+        ASSERT_TRUE(rs->Update());
+    }
+    EXPECT_EQ(m_other.Scalar(QStringLiteral("SELECT count(*) FROM Vehicles")).toInt(), 7);
+    // The row the rollback took away reads as deleted elsewhere.
+    EXPECT_FALSE(rs->Edit());
+    EXPECT_EQ(rs->LastErrorNumber(), kErrChangedByOther);
+}
+
+TEST_F(RecordsetTest, DynasetKeepsTheStatementOrder)
+{
+    struct Case {
+        const char* sql;
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {"SELECT VehicleNumber, Serial FROM Vehicles ORDER BY 2 DESC", {2, 1, 3}},
+        {"SELECT * FROM Vehicles ORDER BY VehicleIdentifier", {1, 3, 2}},
+        {"SELECT * FROM Vehicles ORDER BY DriverNumber IS NULL, VehicleNumber DESC LIMIT 2", {3, 1}},
+    };
+    for (const Case& c : cases) {
+        auto rs = Dynaset(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(rs) << c.sql;
+        EXPECT_TRUE(rs->Updatable()) << c.sql;
+        std::vector<int> seen;
+        for (; !rs->AtEOF(); rs->MoveNext()) seen.push_back(rs->Field(QStringLiteral("VehicleNumber")).toInt());
+        EXPECT_EQ(seen, c.order) << c.sql;
     }
 }

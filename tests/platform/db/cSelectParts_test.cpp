@@ -17,22 +17,22 @@ TEST(SelectParts, SimpleStatementsAreSplit)
     };
     const Case cases[] = {
         {"SELECT * FROM People", "*", "People", "People", "",
-         "SELECT People.rowid AS k, * FROM People", "SELECT * FROM People WHERE People.rowid = ?1"},
+         "SELECT *, People.rowid AS k FROM People", "SELECT * FROM People WHERE People.rowid = ?1"},
         {"select Name, Age from People where Age > ? order by Name;", "Name, Age", "People", "People", "",
-         "SELECT People.rowid AS k, Name, Age FROM People where Age > ? order by Name",
+         "SELECT Name, Age, People.rowid AS k FROM People where Age > ? order by Name",
          "SELECT Name, Age FROM People WHERE People.rowid = ?1"},
         {"SELECT p.* FROM People AS p WHERE p.Name IN (SELECT Name FROM Other GROUP BY Name)", "p.*", "People",
          "People", "p",
-         "SELECT p.rowid AS k, p.* FROM People AS p WHERE p.Name IN (SELECT Name FROM Other GROUP BY Name)",
+         "SELECT p.*, p.rowid AS k FROM People AS p WHERE p.Name IN (SELECT Name FROM Other GROUP BY Name)",
          "SELECT p.* FROM People AS p WHERE p.rowid = ?1"},
         {"SELECT ALL [Name] FROM [My Table] t LIMIT 5", "[Name]", "[My Table]", "My Table", "t",
-         "SELECT t.rowid AS k, [Name] FROM [My Table] t LIMIT 5", "SELECT [Name] FROM [My Table] t WHERE t.rowid = ?1"},
+         "SELECT [Name], t.rowid AS k FROM [My Table] t LIMIT 5", "SELECT [Name] FROM [My Table] t WHERE t.rowid = ?1"},
         {"SELECT \"a\"\"b\" FROM \"Odd\"\"Name\" -- comment\n", "\"a\"\"b\"", "\"Odd\"\"Name\"", "Odd\"Name", "",
-         "SELECT \"Odd\"\"Name\".rowid AS k, \"a\"\"b\" FROM \"Odd\"\"Name\"",
+         "SELECT \"a\"\"b\", \"Odd\"\"Name\".rowid AS k FROM \"Odd\"\"Name\"",
          "SELECT \"a\"\"b\" FROM \"Odd\"\"Name\" WHERE \"Odd\"\"Name\".rowid = ?1"},
         {"SELECT Name, 'FROM x' AS Label, upper(Name) FROM People WHERE Name = 'x, y'",
          "Name, 'FROM x' AS Label, upper(Name)", "People", "People", "",
-         "SELECT People.rowid AS k, Name, 'FROM x' AS Label, upper(Name) FROM People WHERE Name = 'x, y'",
+         "SELECT Name, 'FROM x' AS Label, upper(Name), People.rowid AS k FROM People WHERE Name = 'x, y'",
          "SELECT Name, 'FROM x' AS Label, upper(Name) FROM People WHERE People.rowid = ?1"},
     };
     for (const Case& c : cases) {

@@ -8,18 +8,15 @@ using namespace db;
 
 namespace {
 
-class StatementTest : public ::testing::Test {
+class StatementTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        m_path = m_ws.File(QStringLiteral("points.db"));
-        ASSERT_TRUE(dbtest::MakeTestDatabase(
-            m_path, QStringLiteral("CREATE TABLE Points (TrackID INTEGER, RCVTime INTEGER, Longitude REAL, Note TEXT,"
+        ASSERT_TRUE(MakeFile(
+            QStringLiteral("points.db"), QStringLiteral("CREATE TABLE Points (TrackID INTEGER, RCVTime INTEGER, Longitude REAL, Note TEXT,"
                                    " Raw BLOB, PRIMARY KEY (TrackID, RCVTime))")));
         ASSERT_TRUE(m_db.Open(m_path, dbtest::kPassword));
     }
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
     cDatabase m_db;
 };
 

@@ -197,6 +197,20 @@ TEST_F(IniTest, WriteKeepsWindowsLineEnds)
     EXPECT_EQ(ws.ReadFile("Crlf.ini"), "[A]\r\nOne=1\r\nTwo=2\r\n");
 }
 
+TEST_F(IniTest, WriteKeepsSingleByteTextByteForByte)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Latin.ini"), "[A]\nFolder=C:\\Donn\xe9" "es\n"));
+    const QVariant file(QStringLiteral("Latin.ini"));
+    QString value;
+    EXPECT_EQ(GetOneIniKey("A", "Folder", value, file), "");
+    EXPECT_EQ(value, QString::fromLatin1("C:\\Donn\xe9" "es"));
+    EXPECT_EQ(PutOneIniKey("A", "Two", "2", file), "");
+    EXPECT_EQ(ws.ReadFile("Latin.ini"), "[A]\nFolder=C:\\Donn\xe9" "es\nTwo=2\n");
+    // UTF-8 files stay UTF-8.
+    EXPECT_EQ(PutOneIniKey("A", "Name", QString::fromUtf8("Gr\xc3\xbc" "n"), QVariant(QStringLiteral("Utf.ini"))), "");
+    EXPECT_EQ(ws.ReadFile("Utf.ini"), "[A]\nName=Gr\xc3\xbc" "n\n");
+}
+
 TEST_F(IniTest, WriteCreatesTheSettingsFolder)
 {
     const QString folder = ws.File("fresh/config");

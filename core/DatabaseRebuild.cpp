@@ -1,0 +1,278 @@
+#include "core/DatabaseRebuild.h"
+
+#include "platform/db/cDatabase.h"
+
+#include <QFileInfo>
+#include <QFile>
+#include <QStringList>
+#include <limits>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+class Handle {
+public:
+    ~Handle() { sqlite3_close(m_db); }
+    sqlite3* get() const { return m_db; }
+    sqlite3** out() { return &m_db; }
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class Stmt {
+public:
+    Stmt(sqlite3* db, const QString& sql) { m_rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_st, nullptr); }
+    ~Stmt() { sqlite3_finalize(m_st); }
+    bool ok() const { return m_rc == SQLITE_OK && m_st; }
+    sqlite3_stmt* get() const { return m_st; }
+private:
+    sqlite3_stmt* m_st = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+DbFileResult Failure(sqlite3* db, int rc)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return {false, db::cDatabase::MapError(rc, message), message};
+}
+
+DbFileResult Failure(long number, const QString& message)
+{
+    return {false, number, message};
+}
+
+DbFileResult Open(Handle& h, const QString& path, int flags)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), h.out(), flags, nullptr);
+    if (rc != SQLITE_OK) return Failure(h.get(), rc);
+    sqlite3_extended_result_codes(h.get(), 1);
+    return {};
+}
+
+DbFileResult Exec(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return {};
+    const QString message = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
+    sqlite3_free(err);
+    return Failure(db::cDatabase::MapError(rc, message), message);
+}
+
+QString Quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+struct SchemaEntry {
+    QString type, name, sql;
+};
+
+// Column names of a table in the source (read from the schema, not the rows).
+QStringList Columns(sqlite3* db, const QString& table)
+{
+    QStringList names;
+    Stmt st(db, QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)));
+    if (!st.ok()) return names;
+    while (sqlite3_step(st.get()) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1)));
+    return names;
+}
+
+// Copies the readable rows of one rowid table. A read that fails on a
+// damaged page is retried further on (doubling steps), then the first
+// readable rowid after the gap is searched back by halving.
+bool CopyTable(sqlite3* src, sqlite3* dst, const QString& table, long long& copied, long long& gaps,
+               DbFileResult& error)
+{
+    const QStringList columns = Columns(src, table);
+    if (columns.isEmpty()) return true;
+    QStringList quoted, marks;
+    for (const QString& c : columns) {
+        quoted << Quoted(c);
+        marks << QStringLiteral("?");
+    }
+    Stmt insert(dst, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                         .arg(Quoted(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    if (!insert.ok()) {
+        error = Failure(dst, sqlite3_errcode(dst));
+        return false;
+    }
+    const QString select = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ? ORDER BY rowid")
+                               .arg(quoted.join(QLatin1Char(',')), Quoted(table));
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+
+    // First step of a scan from start: SQLITE_ROW, SQLITE_DONE or an error.
+    auto firstStep = [&](long long start) {
+        Stmt probe(src, select);
+        if (!probe.ok()) return SQLITE_ERROR;
+        sqlite3_bind_int64(probe.get(), 1, start);
+        return sqlite3_step(probe.get());
+    };
+
+    long long start = std::numeric_limits<long long>::min();
+    for (;;) {
+        Stmt scan(src, select);
+        if (!scan.ok()) {
+            error = Failure(src, sqlite3_errcode(src));
+            return false;
+        }
+        sqlite3_bind_int64(scan.get(), 1, start);
+        int rc;
+        while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
+            const long long rowid = sqlite3_column_int64(scan.get(), 0);
+            sqlite3_reset(insert.get());
+            for (int i = 0; i < columns.size(); ++i)
+                sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(scan.get(), i + 1));
+            if (sqlite3_step(insert.get()) == SQLITE_DONE) ++copied;
+            if (rowid == kMax) return true;
+            start = rowid + 1;
+        }
+        if (rc == SQLITE_DONE) return true;
+        // Unreadable stretch from start on: find a start beyond it.
+        ++gaps;
+        long long bad = start;
+        long long step = 1;
+        long long good = 0;
+        bool found = false;
+        for (;;) {
+            if (bad > kMax - step) return true;  // nothing readable up to the end
+            const long long probe = bad + step;
+            const int prc = firstStep(probe);
+            if (prc == SQLITE_DONE) return true;
+            if (prc == SQLITE_ROW) {
+                good = probe;
+                found = true;
+                break;
+            }
+            bad = probe;
+            if (step < kMax / 2) step *= 2;
+        }
+        if (!found) return true;
+        while (good - bad > 1) {
+            const long long mid = bad + (good - bad) / 2;
+            const int prc = firstStep(mid);
+            if (prc == SQLITE_ROW || prc == SQLITE_DONE) good = mid;
+            else bad = mid;
+        }
+        start = good;
+    }
+}
+
+long long PragmaInt(sqlite3* db, const char* pragma)
+{
+    Stmt st(db, QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
+    if (st.ok() && sqlite3_step(st.get()) == SQLITE_ROW) return sqlite3_column_int64(st.get(), 0);
+    return 0;
+}
+
+}  // namespace
+
+DbFileResult CheckDatabaseFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return Failure(db::kErrCantOpen, QStringLiteral("Could not find file '%1'.").arg(path));
+    Handle h;
+    // Read-write so that a journal left by a broken writer is rolled back first.
+    DbFileResult r = Open(h, path, SQLITE_OPEN_READWRITE);
+    if (!r.ok) return r;
+    Stmt st(h.get(), QStringLiteral("PRAGMA integrity_check(1)"));
+    if (!st.ok()) return Failure(h.get(), sqlite3_errcode(h.get()));
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_ROW) return Failure(h.get(), rc);
+    const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    if (answer != QLatin1String("ok")) return Failure(db::kErrOther, answer);
+    return {};
+}
+
+DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, long long* rowsCopied,
+                                 long long* gapsSkipped)
+{
+    if (QFileInfo::exists(target)) return Failure(db::kErrReadOnlyFile, QStringLiteral("Work file exists: ") + target);
+    Handle src;
+    DbFileResult r = Open(src, source, SQLITE_OPEN_READONLY);
+    if (!r.ok) return r;
+    std::vector<SchemaEntry> schema;
+    {
+        Stmt st(src.get(), QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
+                                          "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+        if (!st.ok()) return Failure(src.get(), sqlite3_errcode(src.get()));
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            auto text = [&](int i) {
+                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)));
+            };
+            schema.push_back({text(0), text(1), text(2)});
+        }
+        if (rc != SQLITE_DONE) return Failure(src.get(), rc);
+    }
+    Handle dst;
+    r = Open(dst, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!r.ok) return r;
+    auto fail = [&](const DbFileResult& failure) {
+        sqlite3_close(dst.get());
+        *dst.out() = nullptr;
+        QFile::remove(target);
+        return failure;
+    };
+    if (!(r = Exec(dst.get(), QStringLiteral("BEGIN"))).ok) return fail(r);
+    // Tables and indexes first (the indexes keep unique keys unique while the
+    // rows come in); triggers and views only after the rows, so no trigger
+    // fires on copied rows.
+    for (const bool late : {false, true}) {
+        for (const SchemaEntry& e : schema) {
+            const bool isLate = e.type == QLatin1String("trigger") || e.type == QLatin1String("view");
+            if (isLate != late) continue;
+            if (!(r = Exec(dst.get(), e.sql)).ok) return fail(r);
+        }
+        if (late) break;
+        long long copied = 0, gaps = 0;
+        for (const SchemaEntry& e : schema) {
+            if (e.type != QLatin1String("table")) continue;
+            if (e.sql.contains(QLatin1String("VIRTUAL TABLE"), Qt::CaseInsensitive)) continue;
+            if (!CopyTable(src.get(), dst.get(), e.name, copied, gaps, r)) return fail(r);
+        }
+        if (rowsCopied) *rowsCopied = copied;
+        if (gapsSkipped) *gapsSkipped = gaps;
+    }
+    Exec(dst.get(), QStringLiteral("PRAGMA user_version = %1").arg(PragmaInt(src.get(), "user_version")));
+    Exec(dst.get(), QStringLiteral("PRAGMA application_id = %1").arg(PragmaInt(src.get(), "application_id")));
+    if (!(r = Exec(dst.get(), QStringLiteral("COMMIT"))).ok) return fail(r);
+    return {};
+}
+
+DbFileResult CompactDatabaseFile(const QString& source, const QString& target)
+{
+    Handle src;
+    DbFileResult r = Open(src, source, SQLITE_OPEN_READWRITE);
+    if (!r.ok) return r;
+    Stmt st(src.get(), QStringLiteral("VACUUM INTO ?"));
+    if (!st.ok()) return Failure(src.get(), sqlite3_errcode(src.get()));
+    const QByteArray path = target.toUtf8();
+    sqlite3_bind_text(st.get(), 1, path.constData(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st.get());
+    if (rc != SQLITE_DONE) return Failure(src.get(), rc);
+    return {};
+}
+
+bool HasPendingJournal(const QString& path)
+{
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QFileInfo side(path + QLatin1String(suffix));
+        if (side.exists() && side.size() > 0) return true;
+    }
+    // The shared-memory file of the write-ahead log lives as long as any
+    // connection has the file open (the last one to close removes it).
+    return QFileInfo::exists(path + QStringLiteral("-shm"));
+}
+
+void RemoveEmptySideFiles(const QString& path)
+{
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const QFileInfo side(path + QLatin1String(suffix));
+        if (side.exists() && side.size() == 0) QFile::remove(side.filePath());
+    }
+}

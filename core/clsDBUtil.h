@@ -1,0 +1,55 @@
+#pragma once
+// Repair and compaction of the tracking database file. The outcome is kept
+// in the properties (Success, ErrorNum, ErrorMsg, ErrorSource) instead of
+// being raised. Every connection of the program must be closed before
+// Repair or Compact runs; the callers close and reopen the database.
+//
+// Both operations build a new file beside the database and only then put it
+// in place with one atomic rename, so a failure at any step leaves the
+// original file as it was.
+#include <QString>
+
+class clsDBUtil {
+public:
+    // switches: the program's command line (without the program name).
+    explicit clsDBUtil(const QString& switches = CommandLineText());
+    virtual ~clsDBUtil() = default;
+
+    // Reads section "Primary", keys "Field1" (folder) and "Field2" (file)
+    // of the settings file named by IniName (empty: the default file).
+    void GetDBInfo();
+    // Checks the file and, when it is damaged, rebuilds it from the rows
+    // that can still be read (the damaged file is kept as <name>.damaged).
+    void Repair();
+    // Rewrites the file compactly through the work file "XJBack.mdb".
+    void Compact();
+
+    // Full path of the database file (DBLocation + DBName).
+    QString DatabaseFile() const { return DBLocation + DBName; }
+    QString WorkFile() const { return DBLocation + QStringLiteral("XJBack.mdb"); }
+
+    // The program's command line after its name, as one text.
+    static QString CommandLineText();
+
+    QString DBName;
+    QString DBLocation;
+    QString ErrorSource;
+    long ErrorNum = 0;
+    QString ErrorMsg;
+    bool Success = true;
+    QString IniName;
+    bool AutoExec = false;
+    QString Switches;
+    bool NoLog = false;
+
+protected:
+    // Puts the finished work file in place of the database (atomic rename).
+    virtual bool ReplaceFile(const QString& from, const QString& to, QString* error);
+
+private:
+    void ParseSwitches();
+    // Value of a value switch ("" when absent), or for a flag the switch
+    // text as written ("" when absent).
+    QString GetSwitch(const QString& name, bool wantsValue) const;
+    void SetFailure(long number, const QString& message, const QString& source, const QString& sub);
+};

@@ -1,0 +1,70 @@
+#pragma once
+// Fixture of the core-services tests: a database made from the shipped
+// schema in a temporary workspace, opened as the program opens it (goDAO and
+// goDatabase), with the database folder and name set.
+#include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+class CoreDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        m_path = m_ws.File(QStringLiteral("tracking.mdb"));
+        QString error;
+        ASSERT_TRUE(testsupport::MakeSchemaDatabase(m_path, &error)) << error.toStdString();
+        gsDBFolder = m_ws.Path() + QStringLiteral("/");
+        gsDBName = QStringLiteral("tracking.mdb");
+        ConnectProgram();
+    }
+
+    void TearDown() override
+    {
+        DisconnectProgram();
+        CloseLogFile();
+        ResetGlobals();
+    }
+
+    void ConnectProgram()
+    {
+        goDAO = std::make_shared<cDAO>();
+        ASSERT_TRUE(goDAO->DB_Connect(m_path, QStringLiteral("ws"), QStringLiteral("admin"), kDefaultDBPassword))
+            << goDAO->LastErrorNumber;
+        goDatabase = goDAO->Db;
+    }
+
+    void DisconnectProgram()
+    {
+        goDatabase.reset();
+        if (goDAO) goDAO->DB_Close();
+        goDAO.reset();
+    }
+
+    void Exec(const QString& sql, const db::Params& params = {})
+    {
+        ASSERT_TRUE(goDatabase->Execute(sql, params)) << sql.toStdString() << ": "
+                                                      << goDatabase->LastErrorText().toStdString();
+    }
+
+    qlonglong Count(const QString& sql, const db::Params& params = {})
+    {
+        return goDatabase->Scalar(sql, params).toLongLong();
+    }
+
+    // Text of the program's log so far ("" when nothing was written).
+    QString LogText()
+    {
+        CloseLogFile();
+        QFile f(LogFilePath());
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+    testsupport::TempWorkspace m_ws;
+    QString m_path;
+};

@@ -1,0 +1,78 @@
+// Message boxes: the recorder that tests answer them with, and the default
+// that writes to standard error when no window can be shown.
+#include "core/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MsgBoxTest, RecorderRecordsAndAnswersFromItsQueue)
+{
+    MsgBoxRecorder boxes;
+    boxes.answers = {vbNo, vbCancel};
+    EXPECT_EQ(MsgBox("Delete?", vbYesNo + vbQuestion, "Confirm"), vbNo);
+    EXPECT_EQ(MsgBox("Go on?", vbOKCancel), vbCancel);
+    EXPECT_EQ(MsgBox("Done"), vbOK);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Delete?");
+    EXPECT_EQ(boxes.shown[0].style, vbYesNo + vbQuestion);
+    EXPECT_EQ(boxes.shown[0].title, "Confirm");
+    EXPECT_EQ(boxes.shown[2].title, "");
+    EXPECT_TRUE(boxes.answers.empty());
+}
+
+TEST(MsgBoxTest, RecorderAnswersTheFirstButtonWhenItsQueueIsEmpty)
+{
+    MsgBoxRecorder boxes;
+    const std::vector<std::pair<int, int>> cases = {
+        {vbOKOnly, vbOK},          {vbOKCancel, vbOK},   {vbAbortRetryIgnore, vbAbort},
+        {vbYesNoCancel, vbYes},    {vbYesNo, vbYes},     {vbRetryCancel, vbRetry},
+        {vbYesNo + vbCritical + vbDefaultButton2, vbYes},
+    };
+    for (const auto& [style, answer] : cases) EXPECT_EQ(MsgBox("?", style), answer) << style;
+}
+
+TEST(MsgBoxTest, RecordersNest)
+{
+    MsgBoxRecorder outer;
+    {
+        MsgBoxRecorder inner;
+        MsgBox("inner");
+        EXPECT_EQ(inner.shown.size(), 1u);
+    }
+    MsgBox("outer");
+    ASSERT_EQ(outer.shown.size(), 1u);
+    EXPECT_EQ(outer.shown[0].prompt, "outer");
+}
+
+TEST(MsgBoxTest, InstalledHandlerGetsTheBox)
+{
+    QString seen;
+    SetMsgBoxHandler([&](const QString& prompt, int, const QString& title) {
+        seen = title + "|" + prompt;
+        return vbRetry;
+    });
+    EXPECT_EQ(MsgBox("Port busy", vbRetryCancel, "Link"), vbRetry);
+    EXPECT_EQ(seen, "Link|Port busy");
+    SetMsgBoxHandler({});
+}
+
+TEST(MsgBoxTest, WithoutADisplayTheBoxGoesToStandardError)
+{
+    // The tests run offscreen: the default writes the box and answers its
+    // default button.
+    SetMsgBoxHandler({});
+    const std::vector<std::pair<int, int>> cases = {
+        {vbOKOnly + vbCritical, vbOK}, {vbYesNo, vbYes}, {vbYesNo + vbDefaultButton2, vbNo},
+        {vbRetryCancel + vbDefaultButton2, vbCancel}, {vbOKOnly + vbDefaultButton2, vbOK},
+    };
+    for (const auto& [style, answer] : cases) {
+        testing::internal::CaptureStderr();
+        const int result = MsgBox("Cannot open the database", style, "Error");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, answer) << style;
+        EXPECT_NE(err.find("Error: Cannot open the database"), std::string::npos) << err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The folder chooser, shown from the processing window's Re-locate button.
+#include "processing/frmGetPathAndFile.h"
+#include "test_window_fixture.h"
+
+#include <QPushButton>
+#include <QtTest/QTest>
+
+using windowtest::Click;
+using windowtest::WindowTest;
+
+namespace {
+
+// Runs the action on the chooser once the Re-locate button has shown it.
+void OnChooser(std::function<void(frmGetPathAndFile&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* chooser = qobject_cast<frmGetPathAndFile*>(QApplication::activeModalWidget());
+        if (!chooser) {
+            ADD_FAILURE() << "no chooser shown";
+            return;
+        }
+        action(*chooser);
+    });
+}
+
+}  // namespace
+
+class ChooserTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        otherPath = ws.Path() + "/other/";
+        QDir().mkpath(otherPath);
+        MakeFile(otherPath, "x.gps");
+        MakeFile(otherPath, "Y.GPS");
+        MakeFile(otherPath, "z.fp");
+        MakeFile(processPath, "p.fp");
+    }
+    QString otherPath;
+};
+
+TEST_F(ChooserTest, OpensOnTheProcessingFolder)
+{
+    gsProcessPath = processPath;
+    frmGetPathAndFile chooser(nullptr);
+    EXPECT_EQ(chooser.windowTitle(), "Destination Folder");
+    EXPECT_EQ(chooser.ChosenFolder(), processPath);
+    EXPECT_EQ(chooser.LocationText(), processPath);
+    EXPECT_TRUE(chooser.FileListEntries().isEmpty());
+    chooser.SetFolder(otherPath);
+    EXPECT_EQ(chooser.ChosenFolder(), otherPath);
+    // Only ".gps" files, letter case ignored.
+    EXPECT_EQ(chooser.FileListEntries(), (QStringList{"x.gps", "Y.GPS"}));
+    ASSERT_FALSE(chooser.DriveFolders().isEmpty());
+    EXPECT_EQ(chooser.DriveFolders().front(), QDir::homePath());
+    // The root keeps its one slash.
+    chooser.SetFolder("/");
+    EXPECT_EQ(chooser.ChosenFolder(), "/");
+}
+
+TEST_F(ChooserTest, OkUsesTheFolderWhileTheWindowIsOpen)
+{
+    auto window = OpenWindow();
+    OnChooser([this](frmGetPathAndFile& chooser) {
+        chooser.SetFolder(otherPath.chopped(1));  // chosen without its closing slash
+        Click(&chooser, "cmdOK");
+    });
+    Click(window.get(), "cmdRelocate");
+    EXPECT_EQ(gsProcessPath, otherPath);
+    EXPECT_EQ(window->SavedProcessPath, processPath);
+    EXPECT_EQ(window->windowTitle(), otherPath);
+    EXPECT_FALSE(window->PathPickCancelled);
+    ASSERT_EQ(window->FileRowCount(), 3);
+    EXPECT_EQ(window->CellText(1, 0), "x.gps");
+
+    // Closing gives the folder up again: the default from the settings file.
+    Click(window.get(), "cmdClose");
+    EXPECT_EQ(gsProcessPath, processPath);
+    auto reopened = OpenWindow();
+    EXPECT_EQ(reopened->windowTitle(), processPath);
+}
+
+TEST_F(ChooserTest, CancelLeavesEverythingAsItWas)
+{
+    auto window = OpenWindow();
+    OnChooser([this](frmGetPathAndFile& chooser) {
+        chooser.SetFolder(otherPath);
+        Click(&chooser, "cmdCancel");
+    });
+    Click(window.get(), "cmdRelocate");
+    EXPECT_EQ(gsProcessPath, processPath);
+    EXPECT_EQ(window->windowTitle(), processPath);
+    EXPECT_FALSE(window->PathPickCancelled);  // cleared after use
+    EXPECT_EQ(window->FileRowCount(), 1);
+}
+
+TEST_F(ChooserTest, SetAsDefaultAnsweredNoChangesNothing)
+{
+    auto window = OpenWindow();
+    boxes.answers = {vbNo};
+    OnChooser([this](frmGetPathAndFile& chooser) {
+        chooser.SetFolder(otherPath);
+        Click(&chooser, "cmdDefault");
+        EXPECT_TRUE(chooser.isVisible());
+        EXPECT_EQ(chooser.LocationText(), processPath);
+        Click(&chooser, "cmdCancel");
+    });
+    Click(window.get(), "cmdRelocate");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "The default path is about to change. Would you like to proceed?");
+    EXPECT_EQ(boxes.shown[0].title, "Get Path ");
+    EXPECT_EQ(boxes.shown[0].style & 7, vbYesNo);
+    QString stored;
+    GetOneIniKey("Primary", "FieldFPP", stored);
+    EXPECT_EQ(stored, processPath);
+    EXPECT_FALSE(window->DefaultPathChanged);
+}
+
+TEST_F(ChooserTest, SetAsDefaultStoresTheFolderAndOkThenChangesNothing)
+{
+    const QString third = ws.Path() + "/third/";
+    QDir().mkpath(third);
+    auto window = OpenWindow();
+    boxes.answers = {vbYes};
+    OnChooser([&](frmGetPathAndFile& chooser) {
+        chooser.SetFolder(otherPath);
+        Click(&chooser, "cmdDefault");
+        EXPECT_EQ(chooser.LocationText(), otherPath);
+        chooser.SetFolder(third);
+        Click(&chooser, "cmdOK");
+    });
+    Click(window.get(), "cmdRelocate");
+    QString stored;
+    GetOneIniKey("Primary", "FieldFPP", stored);
+    EXPECT_EQ(stored, otherPath);
+    EXPECT_EQ(gsProcessPath, otherPath);
+    EXPECT_TRUE(window->DefaultPathChanged);
+    EXPECT_EQ(window->SavedProcessPath, "");
+    EXPECT_EQ(window->windowTitle(), otherPath);
+
+    // The stored default stays after closing and reopening.
+    Click(window.get(), "cmdClose");
+    EXPECT_EQ(gsProcessPath, otherPath);
+    auto reopened = OpenWindow();
+    EXPECT_EQ(reopened->windowTitle(), otherPath);
+}
+
+TEST_F(ChooserTest, CancelAfterSetAsDefaultKeepsTheNewDefaultWithoutReloading)
+{
+    auto window = OpenWindow();
+    boxes.answers = {vbYes};
+    OnChooser([this](frmGetPathAndFile& chooser) {
+        chooser.SetFolder(otherPath);
+        Click(&chooser, "cmdDefault");
+        Click(&chooser, "cmdCancel");
+    });
+    Click(window.get(), "cmdRelocate");
+    EXPECT_EQ(gsProcessPath, otherPath);
+    EXPECT_EQ(window->windowTitle(), processPath);
+    EXPECT_EQ(window->FileRowCount(), 1);
+    Click(window.get(), "cmdRefresh");
+    EXPECT_EQ(window->FileRowCount(), 3);
+}
+
+TEST_F(ChooserTest, ADriveThatIsNotThereOffersRetryAndFallsBackOnCancel)
+{
+    gsProcessPath = processPath;
+    frmGetPathAndFile chooser(nullptr);
+    chooser.AddDrive("Gone", ws.Path() + "/gone");
+    boxes.answers = {vbRetry, vbCancel};
+    chooser.SetDrive(chooser.DriveFolders().size() - 1);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Drive is not available.");
+    EXPECT_EQ(boxes.shown[0].style, vbRetryCancel + vbInformation);
+    EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
+    EXPECT_EQ(chooser.ChosenFolder(), QDir::homePath() + "/");
+}
+
+TEST_F(ChooserTest, AFailedDefaultWriteIsReportedAndChangesNothing)
+{
+    // The settings file is a folder here, so it cannot be written.
+    const QString iniPath = ResolveIniPath(QString());
+    QFile::remove(iniPath);
+    QDir().mkpath(iniPath);
+    gsProcessPath = processPath;
+    frmProcessFile* owner = nullptr;
+    frmGetPathAndFile chooser(owner);
+    chooser.SetFolder(otherPath);
+    boxes.answers = {vbYes};
+    Click(&chooser, "cmdDefault");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(boxes.shown[1].prompt.startsWith("The default location could not be stored"));
+    EXPECT_EQ(gsProcessPath, processPath);
+    EXPECT_EQ(chooser.LocationText(), processPath);
+}

@@ -1,0 +1,143 @@
+// The failed-files window and the file work behind its two buttons.
+#include "core/COM_Error.h"
+#include "processing/frmFailedFiles.h"
+#include "test_window_fixture.h"
+
+#include <QPushButton>
+
+using windowtest::Click;
+using windowtest::WindowTest;
+
+class FailedFilesTest : public WindowTest {
+protected:
+    void AddFailure(const QString& name, const QString& serial, long date, long time, const QString& description)
+    {
+        ASSERT_TRUE(goDatabase->Execute(
+            QStringLiteral("INSERT INTO FileProcessingFailures (FileName, SerialNumber, DDate, DTime, "
+                           "FailureDescription) VALUES (?, ?, ?, ?, ?)"),
+            {name, serial, qlonglong(date), qlonglong(time), description}))
+            << goDatabase->LastErrorText().toStdString();
+    }
+    long FailureRows(const QString& name)
+    {
+        return goDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM FileProcessingFailures WHERE FileName = ?"),
+                                  {name})
+            .toLongLong();
+    }
+};
+
+TEST_F(FailedFilesTest, AnEmptyTableSaysNoneAtThisTime)
+{
+    frmFailedFiles window;
+    EXPECT_EQ(window.windowTitle(), "Failed Download Files");
+    EXPECT_EQ(window.ListLines(), QStringList{"None at this time"});
+    window.SelectLine(0);
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdResubmitFile")->isEnabled());
+}
+
+TEST_F(FailedFilesTest, EachRowShowsTwoLines)
+{
+    AddFailure("A.GPS", "12345", 20050315, 143005, "Employee not found");
+    AddFailure("B.GPS", "", 0, 0, "Vehicle not found");
+    frmFailedFiles window;
+    const QStringList lines = window.ListLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "A.GPS\tSerial#12345\tDate:" + ConvertField2StandardDate("20050315") + "\tTime:"
+                            + FormatFieldTimeAmPm(143005, true));
+    EXPECT_EQ(lines[1], "*******Employee not found");
+    EXPECT_EQ(lines[2], "B.GPS");
+    EXPECT_EQ(lines[3], "*******Vehicle not found");
+    // A description line stands for the entry above it.
+    window.SelectLine(3);
+    EXPECT_EQ(window.SelectedFileName(), "B.GPS");
+    EXPECT_TRUE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
+}
+
+TEST_F(FailedFilesTest, DeleteRemovesRowAndFailedFile)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.gps");
+    frmFailedFiles window;
+    window.SelectLine(1);
+    window.cmdDeleteFile_Click();
+    EXPECT_EQ(FailureRows("A.GPS"), 0);
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "A.gps"));
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
+    // The list is not reloaded.
+    EXPECT_EQ(window.ListLines().size(), 2);
+}
+
+TEST_F(FailedFilesTest, ResubmitMovesTheFileBackToProcessing)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.GPS", 10);
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(FailureRows("A.GPS"), 0);
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "A.GPS"));
+    EXPECT_EQ(QFileInfo(processPath + "A.FP").size(), 10);
+}
+
+TEST_F(FailedFilesTest, ResubmitNeverOverwritesAWaitingFile)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.GPS", 10);
+    MakeFile(processPath, "A.FP", 20);
+    EXPECT_FALSE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_EQ(QFileInfo(processPath + "A.FP").size(), 20);
+    EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "A.GPS"));
+}
+
+TEST_F(FailedFilesTest, NamesThatLeaveTheirFolderAreRefusedBeforeAnythingIsDeleted)
+{
+    const QString outside = ws.Path() + "/secret.GPS";
+    MakeFile(ws.Path() + "/", "secret.GPS");
+    for (const QString& name : {QString("../secret.GPS"), QString(".."), QString("a/../../secret.GPS")}) {
+        AddFailure(name, "", 0, 0, "x");
+        EXPECT_FALSE(frmFailedFiles::HandleFailedFile(name, frmFailedFiles::FileAction::Delete)) << name.toStdString();
+        EXPECT_EQ(FailureRows(name), 1) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(boxes.shown.empty());
+}
+
+TEST_F(FailedFilesTest, UnreadableFoldersStopTheActionBeforeTheRowGoes)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.GPS");
+    QFile::remove(ResolveIniPath(QString()));
+    ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", processPath), QString());
+    EXPECT_FALSE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Delete));
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "A.GPS"));
+    EXPECT_FALSE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // Wrapped lines are joined again before looking for the texts.
+    const QString text = QString::fromLatin1(log.readAll()).simplified();
+    EXPECT_TRUE(text.contains("Error occurred in the File Delete event of the frmProcessDatafiles"));
+    EXPECT_TRUE(text.contains("Error occurred in the Form load event of the frmProcessDatafiles"));
+    EXPECT_TRUE(text.contains("Failed to obtain the File processing path")) << text.toStdString();
+}
+
+TEST_F(FailedFilesTest, ResubmitFromTheWindow)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    AddFailure("B.GPS", "2", 0, 0, "y");
+    MakeFile(unprocessedPath, "B.gps");
+    frmFailedFiles window;
+    window.show();
+    window.SelectLine(2);
+    ASSERT_EQ(window.SelectedFileName(), "B.GPS");
+    Click(&window, "cmdResubmitFile");
+    EXPECT_EQ(FailureRows("B.GPS"), 0);
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_TRUE(QFileInfo::exists(processPath + "B.FP"));
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "B.gps"));
+    EXPECT_FALSE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
+    Click(&window, "cmdClose");
+    EXPECT_FALSE(window.isVisible());
+}

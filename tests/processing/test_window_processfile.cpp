@@ -1,0 +1,451 @@
+// The processing window driven as a user would, offscreen, with a driver
+// that stands in for processing.
+#include "test_window_fixture.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+using windowtest::Click;
+using windowtest::WindowTest;
+
+namespace {
+
+bool Enabled(QWidget* window, const char* name)
+{
+    auto* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
+    return widget && widget->isEnabled();
+}
+
+QStringList ListedNames(const frmProcessFile& window)
+{
+    QStringList names;
+    for (int row = 1; row <= window.FileRowCount(); ++row) names << window.CellText(row, 0);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, OpeningListsTheProcessingFolder)
+{
+    MakeFile(processPath, "c.txt");
+    MakeFile(processPath, "B.fp", 1536);
+    MakeFile(processPath, "a.GPS", 0);
+    AddNote("a.GPS", QStringLiteral("Employee not found"));
+    auto window = OpenWindow();
+
+    EXPECT_EQ(window->windowTitle(), processPath);
+    EXPECT_EQ(gsProcessPath, processPath);
+    EXPECT_EQ(gsUnprocessedPath, unprocessedPath);
+    ASSERT_EQ(window->FileRowCount(), 2);
+    EXPECT_EQ(window->CellText(0, 0), "Name");
+    EXPECT_EQ(window->CellText(0, 1), "Date");
+    EXPECT_EQ(window->CellText(0, 2), "Size");
+    EXPECT_EQ(window->CellText(0, 3), "Message");
+    EXPECT_EQ(window->CellText(1, 0), "a.GPS");
+    EXPECT_EQ(window->CellText(1, 2), "1KB");
+    EXPECT_EQ(window->CellText(1, 3), "Employee not found");
+    EXPECT_EQ(window->CellText(2, 0), "B.fp");
+    EXPECT_EQ(window->CellText(2, 2), "2KB");
+    EXPECT_EQ(window->CellText(2, 3), "0");
+
+    EXPECT_TRUE(Enabled(window.get(), "cmdNow"));
+    EXPECT_TRUE(Enabled(window.get(), "ChkALL"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdDelete"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdRefresh"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdLater"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdClose"));
+    EXPECT_TRUE(Control<QRadioButton>(window.get(), "OptLocator0")->isChecked());
+    // The current cell lies on the heading row after loading.
+    EXPECT_EQ(window->CurrentRow(), 0);
+    EXPECT_EQ(window->PanelText(1), "Name");
+
+    auto* close = Control<QPushButton>(window.get(), "cmdClose");
+    EXPECT_EQ(close->text(), "Close");
+    EXPECT_EQ(close->toolTip(), "Return to the main map window");
+    EXPECT_EQ(Control<QPushButton>(window.get(), "cmdNow")->toolTip(), "Process the selected files now");
+    EXPECT_EQ(Control<QCheckBox>(window.get(), "ChkALL")->toolTip(), "Check here to highlight all files listed above");
+}
+
+TEST_F(WindowTest, AnEmptyFolderOffersNothingToProcess)
+{
+    auto window = OpenWindow();
+    EXPECT_EQ(window->FileRowCount(), 0);
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "ChkALL"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+}
+
+TEST_F(WindowTest, MissingFoldersAreCreatedAndTheDefaultUnprocessedFolderIsUsed)
+{
+    const QString other = ws.Path() + "/new/process/";
+    ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", other), QString());
+    auto window = OpenWindow();
+    EXPECT_TRUE(QDir(other).exists());
+    EXPECT_EQ(gsUnprocessedPath, unprocessedPath);
+    window->close();
+
+    ResetGlobals();
+    gsSystemPath = ws.Path() + "/program/";
+    QFile::remove(ResolveIniPath(QString()));
+    ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", processPath), QString());
+    auto second = OpenWindow();
+    EXPECT_EQ(gsUnprocessedPath, ws.Path() + "/program/UnProcessed/");
+    EXPECT_TRUE(QDir(gsUnprocessedPath).exists());
+}
+
+TEST_F(WindowTest, AProcessingFolderThatCannotBeMadeIsReported)
+{
+    MakeFile(processPath, "plain.txt");
+    ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", processPath + "plain.txt/sub/"), QString());
+    auto window = OpenWindow();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Please check the processing directory paths!  There is an invalid path specified");
+    EXPECT_EQ(boxes.shown[0].style, vbInformation);
+    EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
+    // The window stays open with what was done.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CellText(0, 0), "Name");
+}
+
+TEST_F(WindowTest, AnUnreadableProcessingFolderClosesTheWindowOnShowing)
+{
+    QFile::remove(ResolveIniPath(QString()));
+    gsProcessPath.clear();
+    auto window = OpenWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->ProcessPathUnreadable());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_FALSE(mainWindow.calls.empty());
+    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+}
+
+TEST_F(WindowTest, PickingARowShowsItsNameAndOffersProcessAndDelete)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    window->PickRow(2);
+    EXPECT_EQ(window->CurrentRow(), 2);
+    EXPECT_EQ(window->PanelText(1), "b.fp");
+    EXPECT_EQ(window->PanelText(2), "");
+    EXPECT_TRUE(Enabled(window.get(), "cmdNow"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdDelete"));
+}
+
+TEST_F(WindowTest, MovingThroughTheRowsWithTheKeysPicksThem)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    auto* grid = Control<QTableWidget>(window.get(), "ProcessGrid");
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(window->CurrentRow(), 0);  // the focus alone picks nothing
+    window->PickRow(1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(window->CurrentRow(), 2);
+    EXPECT_EQ(window->PanelText(1), "b.fp");
+}
+
+TEST_F(WindowTest, ProcessHandsThePickedFileToProcessing)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    std::vector<QString> states;
+    onFile = [&](const QString&, ProcessingProgress*) {
+        states.push_back(QStringLiteral("%1 %2 %3 %4")
+                             .arg(gbContinueProcessing)
+                             .arg(gbProcessingWindow)
+                             .arg(Enabled(window.get(), "cmdClose"))
+                             .arg(Enabled(window.get(), "cmdRefresh")));
+    };
+    window->PickRow(2);
+    Click(window.get(), "cmdNow");
+    ASSERT_EQ(processed, (std::vector<QString>{"b.fp"}));
+    EXPECT_EQ(states, (std::vector<QString>{"1 1 0 0"}));
+    EXPECT_FALSE(gbContinueProcessing);
+    EXPECT_EQ(ListedNames(*window), QStringList{"a.fp"});
+    EXPECT_EQ(window->CurrentRow(), 1);
+    EXPECT_EQ(window->PanelText(1), "a.fp");
+    EXPECT_EQ(window->PanelText(2), "100 % Complete");
+    EXPECT_TRUE(Enabled(window.get(), "cmdNow"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdDelete"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdClose"));
+    EXPECT_TRUE(Enabled(window.get(), "fraLocator"));
+}
+
+TEST_F(WindowTest, ProcessBeforeAnyRowIsPickedHandsNoHeadingToProcessing)
+{
+    MakeFile(processPath, "a.fp");
+    auto window = OpenWindow();
+    Click(window.get(), "cmdNow");
+    EXPECT_TRUE(processed.empty());
+    EXPECT_EQ(ListedNames(*window), QStringList{"a.fp"});
+}
+
+TEST_F(WindowTest, AFailedFileShowsItsNoteUnderResubmit)
+{
+    MakeFile(processPath, "good.fp");
+    MakeFile(processPath, "bad.fp");
+    auto window = OpenWindow();
+    window->PickRow(1);
+    ASSERT_EQ(window->PanelText(1), "bad.fp");
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(ListedNames(*window), QStringList{"good.fp"});
+
+    QTest::mouseClick(Control<QRadioButton>(window.get(), "OptLocator1"), Qt::LeftButton);
+    EXPECT_TRUE(window->ResubmitView());
+    EXPECT_EQ(window->windowTitle(), unprocessedPath);
+    EXPECT_FALSE(Enabled(window.get(), "cmdRelocate"));
+    ASSERT_EQ(ListedNames(*window), QStringList{"bad.gps"});
+    EXPECT_EQ(window->CellText(1, 3), "Employee not found");
+
+    // Processing from this view works on the unprocessed folder.
+    window->PickRow(1);
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed.back(), "bad.gps");
+    EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "bad.gps"));
+
+    QTest::mouseClick(Control<QRadioButton>(window.get(), "OptLocator0"), Qt::LeftButton);
+    EXPECT_EQ(window->windowTitle(), processPath);
+    EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
+    EXPECT_EQ(ListedNames(*window), QStringList{"good.fp"});
+}
+
+TEST_F(WindowTest, AllProcessesEveryListedFile)
+{
+    for (const char* name : {"a.fp", "b.fp", "c.gps"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    std::vector<QString> captions;
+    onFile = [&](const QString&, ProcessingProgress*) {
+        captions.push_back(Control<QPushButton>(window.get(), "cmdClose")->text());
+    };
+    Click(window.get(), "ChkALL");
+    EXPECT_TRUE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp", "b.fp", "c.gps"}));
+    EXPECT_EQ(captions, (std::vector<QString>{"Stop", "Stop", "Stop"}));
+    EXPECT_EQ(Control<QPushButton>(window.get(), "cmdClose")->text(), "Close");
+    EXPECT_EQ(window->FileRowCount(), 0);
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+}
+
+TEST_F(WindowTest, UncheckingAllWithdrawsProcessAndDelete)
+{
+    MakeFile(processPath, "a.fp");
+    auto window = OpenWindow();
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "ChkALL");
+    EXPECT_FALSE(Control<QCheckBox>(window.get(), "ChkALL")->isChecked());
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+}
+
+TEST_F(WindowTest, StopEndsAnAllRunAfterTheFileInHand)
+{
+    for (const char* name : {"1.fp", "2.fp", "3.fp", "4.fp", "5.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    onFile = [&](const QString& name, ProcessingProgress* progress) {
+        if (name == "2.fp") {
+            progress->ServeEvents();
+            Click(window.get(), "cmdClose");  // reads "Stop"
+            EXPECT_EQ(Control<QPushButton>(window.get(), "cmdClose")->text(), "Close");
+            EXPECT_TRUE(Enabled(window.get(), "cmdLater"));
+            // A second run cannot start while the file is finished.
+            EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+        }
+    };
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Process Stopped");
+    EXPECT_EQ(boxes.shown[0].style, vbOKOnly);
+    EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
+    EXPECT_EQ(processed, (std::vector<QString>{"1.fp", "2.fp"}));
+    EXPECT_FALSE(QFileInfo::exists(processPath + "2.fp"));  // finished and disposed of
+    EXPECT_EQ(ListedNames(*window), (QStringList{"3.fp", "4.fp", "5.fp"}));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
+{
+    for (const char* name : {"a.fp", "b.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    onFile = [&](const QString& name, ProcessingProgress*) {
+        if (name != "a.fp") return;
+        window->PickRow(2);
+        EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+        EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+        EXPECT_FALSE(Enabled(window.get(), "cmdRelocate"));
+        window->cmdNow_Click();
+        window->cmdDelete_Click();
+        window->OptLocator_Click(1);
+        window->cmdRelocate_Click();
+        window->cmdRefresh_Click();
+        EXPECT_FALSE(window->ResubmitView());
+        EXPECT_TRUE(window->IsRunning());
+    };
+    window->PickRow(1);
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+    EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(window->IsRunning());
+    EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
+}
+
+TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
+{
+    for (const char* name : {"a.fp", "b.fp", "c.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    bool visibleAfterClose = false;
+    onFile = [&](const QString& name, ProcessingProgress*) {
+        if (name != "a.fp") return;
+        window->close();  // the window's own close box
+        visibleAfterClose = window->isVisible();
+    };
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+    EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
+    EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(gbContinueProcessing);
+    EXPECT_EQ(gsResultCode, "0");
+    ASSERT_FALSE(mainWindow.calls.empty());
+    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+}
+
+TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+
+    boxes.answers = {vbNo};
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Are you sure you want to delete " + processPath + "a.fp?");
+    EXPECT_EQ(boxes.shown[0].title, "Delete File?");
+    EXPECT_EQ(boxes.shown[0].style & 7, vbYesNo);
+    EXPECT_TRUE(QFileInfo::exists(processPath + "a.fp"));
+    EXPECT_TRUE(notesDeletedFor.empty());
+    EXPECT_EQ(ListedNames(*window), (QStringList{"a.fp", "b.fp"}));
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_TRUE(Enabled(window.get(), "ChkALL"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+    EXPECT_EQ(window->PanelText(1), "");
+
+    boxes.answers = {vbYes};
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
+    EXPECT_EQ(notesDeletedFor, (std::vector<QString>{"a.fp"}));
+    EXPECT_EQ(ListedNames(*window), QStringList{"b.fp"});
+
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    EXPECT_EQ(window->FileRowCount(), 0);
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "ChkALL"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+}
+
+TEST_F(WindowTest, DeletingAFileThatVanishedSaysSo)
+{
+    MakeFile(processPath, "a.fp");
+    auto window = OpenWindow();
+    window->PickRow(1);
+    QFile::remove(processPath + "a.fp");
+    Click(window.get(), "cmdDelete");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Can't find the selected file - " + processPath + "a.fp");
+    EXPECT_EQ(boxes.shown[0].style, vbInformation);
+    EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
+    EXPECT_TRUE(notesDeletedFor.empty());
+}
+
+TEST_F(WindowTest, RefreshShowsFilesThatArrived)
+{
+    auto window = OpenWindow();
+    MakeFile(processPath, "new.gps");
+    Click(window.get(), "cmdRefresh");
+    EXPECT_EQ(ListedNames(*window), QStringList{"new.gps"});
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_TRUE(Enabled(window.get(), "ChkALL"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+    EXPECT_EQ(window->PanelText(1), "");
+
+    QFile::remove(processPath + "new.gps");
+    Click(window.get(), "cmdRefresh");
+    EXPECT_EQ(window->FileRowCount(), 0);
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+}
+
+TEST_F(WindowTest, ClosingEnablesTheMainWindowAgain)
+{
+    auto window = OpenWindow();
+    Click(window.get(), "cmdClose");
+    EXPECT_FALSE(window->isVisible());
+    std::vector<QString> expected;
+    for (int b = 1; b <= 11; ++b) {
+        if (b == 8) expected.push_back("tip 8 Cancel");
+        expected.push_back(QStringLiteral("button %1 on").arg(b));
+        if (b == 8) expected.push_back("key 8 Cancel");
+    }
+    expected.push_back("refresh");
+    for (const QString& item : ProcessingLockedMenuItems()) expected.push_back("menu " + item + " on");
+    EXPECT_EQ(mainWindow.calls, expected);
+    EXPECT_EQ(ProcessingLockedMenuItems().size(), 16);
+    EXPECT_EQ(ProcessingLockedMenuItems().front(), "mnuZoomIN");
+}
+
+TEST_F(WindowTest, TheMainWindowCommandLocksShowsAndUnlocks)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<frmProcessFile*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = true;
+        EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint off");
+        mainWindow.calls.clear();
+        Click(window, "cmdClose");
+    });
+    frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
+    EXPECT_TRUE(shown);
+    ASSERT_FALSE(mainWindow.calls.empty());
+    EXPECT_EQ(mainWindow.calls.front(), "button 1 on");
+    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+}
+
+TEST(MainWindowLock, LockDisablesToolbarAndMenus)
+{
+    windowtest::FakeMainWindow main;
+    LockMainWindowForProcessing(main);
+    EXPECT_EQ(std::count(main.calls.begin(), main.calls.end(), QString("button 8 off")), 1);
+    EXPECT_EQ(std::count(main.calls.begin(), main.calls.end(), QString("tip 8 Cancel")), 1);
+    EXPECT_EQ(std::count(main.calls.begin(), main.calls.end(), QString("key 8 Cancel")), 1);
+    EXPECT_EQ(std::count(main.calls.begin(), main.calls.end(), QString("menu mnuReports off")), 1);
+    EXPECT_EQ(main.calls.size(), 11u + 2u + 1u + 16u);
+}
+
+TEST_F(WindowTest, ProcessingTimeComesFromTheSettingsFile)
+{
+    EXPECT_EQ(frmProcessFile::GetProcessingTimeFromINIFile(), "");
+    QString value;
+    EXPECT_EQ(GetOneIniKey("Parameters", "StartTimeToProcess", value), QString());
+    EXPECT_EQ(value, "00:00");
+    EXPECT_EQ(frmProcessFile::GetProcessingTimeFromINIFile(), "00:00");
+}

@@ -1,0 +1,97 @@
+// The processing window with processing itself behind it: a good file is
+// stored and deleted, a failed one is set aside with its note.
+#include "core/COM_Error.h"
+#include "platform/db/cDAO.h"
+#include "test_window_fixture.h"
+
+#include <QRadioButton>
+
+using windowtest::Click;
+using windowtest::WindowTest;
+
+namespace {
+
+QByteArray ReadData(const char* name)
+{
+    QFile f(QStringLiteral(ORV_TEST_DATA_DIR "/") + QString::fromLatin1(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class RealDriverTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        goDAO = std::make_shared<cDAO>();
+        ASSERT_TRUE(goDAO->DB_Connect(ws.File("tracking.db"), "Zelk", "ADMIN", kDefaultDBPassword));
+        const QByteArray seed = ReadData("window_seed.sql");
+        ASSERT_FALSE(seed.isEmpty());
+        for (const QByteArray& statement : seed.split(';')) {
+            QByteArray text;
+            for (const QByteArray& line : statement.split('\n'))
+                if (!line.trimmed().startsWith("--")) text += line + '\n';
+            if (!text.trimmed().isEmpty()) {
+                ASSERT_TRUE(goDatabase->Execute(QString::fromUtf8(text))) << goDatabase->LastErrorText().toStdString();
+            }
+        }
+        glUserID = 1;
+        ASSERT_TRUE(ws.WriteFile("process/window_good.FP", ReadData("window_good.FP")));
+        ASSERT_TRUE(ws.WriteFile("process/window_bad.FP", ReadData("window_bad.FP")));
+    }
+    void TearDown() override
+    {
+        if (goDAO) goDAO->DB_Close();
+        goDAO.reset();
+        CloseLogFile();
+        WindowTest::TearDown();
+    }
+    qlonglong Count(const QString& table)
+    {
+        return goDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
+};
+
+TEST_F(RealDriverTest, AGoodFileIsStoredAndAFailedOneSetAsideWithItsNote)
+{
+    auto window = std::make_unique<frmProcessFile>(&mainWindow);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->FileRowCount(), 2);
+    ASSERT_EQ(window->CellText(2, 0), "window_good.FP");
+
+    window->PickRow(2);
+    Click(window.get(), "cmdNow");
+    EXPECT_FALSE(QFileInfo::exists(processPath + "window_good.FP"));
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("GPSCoordinates"), 3);
+    EXPECT_EQ(window->PanelText(2), "100 % Complete");
+    ASSERT_EQ(window->FileRowCount(), 1);
+    EXPECT_EQ(window->CellText(1, 0), "window_bad.FP");
+
+    // The list selects the first remaining file after a run.
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(window->FileRowCount(), 0);
+    EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "window_bad.gps"));
+
+    QTest::mouseClick(window->findChild<QRadioButton*>("OptLocator1"), Qt::LeftButton);
+    ASSERT_EQ(window->FileRowCount(), 1);
+    EXPECT_EQ(window->CellText(1, 0), "window_bad.gps");
+    EXPECT_EQ(window->CellText(1, 3), "Employee not found");
+
+    // Processed again from there it fails again: it stays, with its note.
+    window->PickRow(1);
+    Click(window.get(), "cmdNow");
+    ASSERT_EQ(window->FileRowCount(), 1);
+    EXPECT_EQ(window->CellText(1, 0), "window_bad.gps");
+    EXPECT_EQ(window->CellText(1, 3), "Employee not found");
+    EXPECT_EQ(Count("Extra2"), 1);
+
+    // Deleting it from there takes its note along.
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "window_bad.gps"));
+    EXPECT_EQ(Count("Extra2"), 0);
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+}
