@@ -28,11 +28,11 @@ bool IsQlenDatabase(const QString& path)
 
 QString DatabasePassword()
 {
+    // As the other programs read it: only a missing key gives the default.
     QString value;
-    if (GetOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("DBPassword"), value).isEmpty()
-        && !value.isEmpty())
-        return value;
-    return kDefaultDBPassword;
+    if (!GetOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("DBPassword"), value).isEmpty())
+        return kDefaultDBPassword;
+    return value;
 }
 
 int Main(const QString& commandLine, const QString& password)

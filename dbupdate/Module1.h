@@ -22,7 +22,7 @@ QString VerifyCommandLine(const QString& commandLine);
 bool IsQlenDatabase(const QString& path);
 
 // The database password: setting PRIMARY/DBPassword of the settings file,
-// the shipped default when the key is missing or empty.
+// the shipped default when the key is missing.
 QString DatabasePassword();
 
 // Runs the tool on a command line (the text after the program name).

@@ -1,5 +1,6 @@
 // The shipped schema: every table the programs use, its keys, the seed rows,
 // the duplicate refusals the writers rely on and the indexed hot paths.
+#include "platform/db/cDatabase.h"
 #include "schema/ShippedSchema.h"
 #include "tests/support/TestSupport.h"
 
@@ -347,6 +348,42 @@ TEST(ShippedSchema, AppliesToAnEmptyDatabaseOnce)
     EXPECT_NE(ApplyShippedSchema(db), QString());
     EXPECT_NE(sqlite3_get_autocommit(db), 0);
     sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+// The schema as the programs see it through the database layer.
+TEST_F(SchemaTest, OpensThroughTheDatabaseLayer)
+{
+    db::cDatabase database;
+    ASSERT_TRUE(database.Open(m_path, QStringLiteral("BrackenHue"))) << database.LastErrorText().toStdString();
+
+    // A key in use is refused with the duplicate-key number the writers test.
+    EXPECT_TRUE(database.Execute(QStringLiteral("INSERT INTO FieldMarkedLocations (MarkLocationID, Field1) VALUES (?1, ?2)"),
+                                 {1, QStringLiteral("0")}));
+    EXPECT_FALSE(database.Execute(QStringLiteral("INSERT INTO FieldMarkedLocations (MarkLocationID, Field1) VALUES (?1, ?2)"),
+                                  {1, QStringLiteral("0")}));
+    EXPECT_EQ(database.LastErrorNumber(), db::kErrDuplicateKey);
+
+    // Rows of a table without a key of its own can be added and edited.
+    auto points = database.OpenRecordset(QStringLiteral("SELECT * FROM GPSCoordinates WHERE TrackID = ?1"),
+                                         db::RecordsetType::Dynaset, {7});
+    ASSERT_TRUE(points) << database.LastErrorText().toStdString();
+    ASSERT_TRUE(points->AddNew());
+    points->SetField(QStringLiteral("TrackID"), 7);
+    points->SetField(QStringLiteral("RCVDate"), 20240105);
+    points->SetField(QStringLiteral("RCVTime"), 83000);
+    ASSERT_TRUE(points->Update()) << points->LastErrorText().toStdString();
+    points->Close();
+    EXPECT_EQ(database.Scalar(QStringLiteral("SELECT TrackStartStop FROM GPSCoordinates WHERE TrackID = 7")).toString(),
+              QStringLiteral("NA"));
+    database.Close();
+
+    db::cDatabase wrong;
+    EXPECT_FALSE(wrong.Open(m_path, QStringLiteral("brackenhue")));
+    EXPECT_EQ(wrong.LastErrorNumber(), db::kErrBadPassword);
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// gralt: brings the catalogue rows of a tracking database up to date.
+//   gralt /path/to/tracking.db
+// No window of its own; a failure shows a message box, or is written to
+// standard error when no display is available.
+#include "dbupdate/Module1.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+#include <memory>
+
+namespace {
+
+bool DisplayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Without a display the message boxes go to standard error (the default
+    // of MsgBox when no GUI application runs).
+    std::unique_ptr<QCoreApplication> app;
+    if (DisplayAvailable()) app = std::make_unique<QApplication>(argc, argv);
+    else app = std::make_unique<QCoreApplication>(argc, argv);
+
+    // The command line is the text after the program name.
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+    return dbupdate::Main(words.join(QLatin1Char(' ')), dbupdate::DatabasePassword());
+}
