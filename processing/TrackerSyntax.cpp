@@ -3,6 +3,7 @@
 #include "core/COM_Date.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace trackersyntax {
 
@@ -69,9 +70,25 @@ double PartValue(QByteArrayView text)
     return Val(QString::fromLatin1(text));
 }
 
+qsizetype IndexOfComma(QByteArrayView line, qsizetype from)
+{
+    const void* at = std::memchr(line.data() + from, kFieldSeparator, size_t(line.size() - from));
+    return at ? static_cast<const char*>(at) - line.data() : -1;
+}
+
 bool StartsWith(QByteArrayView text, QByteArrayView prefix)
 {
     return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
+}
+
+// Month 1-12 and a day within that month, for record and header dates alike.
+bool IsMonthAndDay(QByteArrayView monthText, QByteArrayView dayText)
+{
+    const double month = PartValue(monthText);
+    if (month < 1 || month > 12)
+        return false;
+    const double day = PartValue(dayText);
+    return day >= 1 && day <= MaxDayOfMonth(int(month));
 }
 
 // Date form checks on an already padded DDMMYY text.
@@ -79,13 +96,7 @@ bool IsPaddedDateForm(QByteArrayView d)
 {
     if (d.size() != 6 || !IsNumber(d) || d == QByteArrayView("000000"))
         return false;
-    const double month = PartValue(d.sliced(2, 2));
-    if (month < 1 || month > 12)
-        return false;
-    const double day = PartValue(d.sliced(0, 2));
-    if (day < 1 || day > MaxDayOfMonth(int(month)))
-        return false;
-    return IsNumber(d.sliced(4, 2));
+    return IsMonthAndDay(d.sliced(2, 2), d.sliced(0, 2)) && IsNumber(d.sliced(4, 2));
 }
 
 const ScanCountRule kGpsRule{gps::kCount, gps::kDate, gps::kTime, false, 2000,
@@ -273,12 +284,28 @@ QList<QByteArrayView> SplitFields(QByteArrayView line)
     fields.reserve(16);
     qsizetype start = 0;
     for (;;) {
-        const qsizetype comma = line.indexOf(kFieldSeparator, start);
+        const qsizetype comma = IndexOfComma(line, start);
         if (comma < 0) {
             fields.append(line.sliced(start));
             return fields;
         }
         fields.append(line.sliced(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+void FieldList::Split(QByteArrayView line)
+{
+    m_count = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype comma = IndexOfComma(line, start);
+        const qsizetype end = comma < 0 ? line.size() : comma;
+        if (m_count < kMax)
+            m_fields[m_count] = line.sliced(start, end - start);
+        ++m_count;
+        if (comma < 0)
+            return;
         start = comma + 1;
     }
 }
@@ -371,13 +398,7 @@ bool IsValidHeaderDate(QByteArrayView d)
 {
     if (d.size() != 8 || !IsNumber(d))
         return false;
-    const double month = PartValue(d.sliced(4, 2));
-    if (month < 1 || month > 12)
-        return false;
-    const double day = PartValue(d.sliced(6, 2));
-    if (day < 1 || day > MaxDayOfMonth(int(month)))
-        return false;
-    return IsNumber(d.sliced(0, 4));
+    return IsMonthAndDay(d.sliced(4, 2), d.sliced(6, 2)) && IsNumber(d.sliced(0, 4));
 }
 
 bool IsValidHeaderDate(QStringView text)
@@ -428,8 +449,12 @@ long DateAsYYMMDD(QByteArrayView ddmmyy)
 {
     if (ddmmyy.isEmpty())
         return 0;
-    const QByteArray d = WithLeadingZero(ddmmyy);
-    const QByteArrayView v(d);
+    char padded[6] = {'0'};
+    QByteArrayView v = ddmmyy;
+    if (ddmmyy.size() == 5) {
+        std::copy(ddmmyy.begin(), ddmmyy.end(), padded + 1);
+        v = QByteArrayView(padded, 6);
+    }
     const auto part = [&v](qsizetype from) {
         return from < v.size() ? long(PartValue(v.sliced(from, std::min<qsizetype>(2, v.size() - from))))
                                : 0L;

@@ -136,6 +136,24 @@ bool ReadLine(QIODevice& file, QByteArray& line);
 QByteArrayView TrimmedLine(QByteArrayView line);
 // Fields of a line split on ","; the views point into line.
 QList<QByteArrayView> SplitFields(QByteArrayView line);
+// The fields of one line without a heap allocation: views into the line
+// for the first kMax fields, and the full count.
+class FieldList {
+public:
+    static constexpr int kMax = 16;
+    FieldList() = default;
+    explicit FieldList(QByteArrayView line) { Split(line); }
+    void Split(QByteArrayView line);
+    // Number of fields of the line, kMax and more included.
+    int size() const { return m_count; }
+    // Field i (0 <= i < min(size(), kMax)); empty beyond.
+    QByteArrayView operator[](int i) const { return i < kMax ? m_fields[i] : QByteArrayView(); }
+
+private:
+    QByteArrayView m_fields[kMax];
+    int m_count = 0;
+};
+
 // Number of fields of a line (commas + 1).
 int CountFields(QByteArrayView line);
 

@@ -102,10 +102,19 @@ struct cFileAnalizer::Walk {
 
     // ---- Moments ----
 
+    // Keeps the buffer of to: this runs for every kept point.
+    static void AssignPadded(QByteArray& to, QByteArrayView from)
+    {
+        to.resize(0);
+        if (from.size() == 5)
+            to.append('0');
+        to.append(from);
+    }
+
     void SetLastMoment(QByteArrayView date, QByteArrayView time)
     {
-        lastDate = ts::WithLeadingZero(date);
-        lastTime = ts::WithLeadingZero(time);
+        AssignPadded(lastDate, date);
+        AssignPadded(lastTime, time);
     }
 
     // A record date: its form, and a year within one of the reference year,
@@ -114,11 +123,12 @@ struct cFileAnalizer::Walk {
     {
         if (!ts::IsRecordDateForm(date))
             return false;
-        const QByteArray padded = ts::WithLeadingZero(date);
         if (lastDate.isEmpty())
-            lastDate = padded;
-        const double year = ts::NumberValue(QByteArrayView(padded).sliced(4, 2));
-        const double reference = ts::NumberValue(QByteArrayView(lastDate).last(std::min<qsizetype>(2, lastDate.size())));
+            AssignPadded(lastDate, date);
+        // The year is the last two characters, leading zero or not.
+        const double year = ts::NumberValue(date.last(2));
+        const double reference =
+            ts::NumberValue(QByteArrayView(lastDate).last(std::min<qsizetype>(2, lastDate.size())));
         return std::abs(year - reference) <= 1;
     }
 
@@ -151,7 +161,7 @@ struct cFileAnalizer::Walk {
 
     // ---- Record checks ----
 
-    int CheckGpsRecord(const QList<QByteArrayView>& f)
+    int CheckGpsRecord(const ts::FieldList& f)
     {
         namespace g = ts::gps;
         if (f.size() != g::kCount)
@@ -175,7 +185,7 @@ struct cFileAnalizer::Walk {
         return 0;
     }
 
-    bool CheckEvmRecord(const QList<QByteArrayView>& f)
+    bool CheckEvmRecord(const ts::FieldList& f)
     {
         namespace e = ts::evm;
         return f.size() == e::kCount && ts::IsNumberField(f[e::kReading1])
@@ -189,7 +199,7 @@ struct cFileAnalizer::Walk {
 
     // "!" records: the number after the prefix, the numbers, then the time
     // and the date at the places the syntax gives them.
-    bool CheckDataRecord(RecordKind kind, const QList<QByteArrayView>& f)
+    bool CheckDataRecord(RecordKind kind, const ts::FieldList& f)
     {
         if (f.size() != ts::FieldCountOf(kind))
             return false;
@@ -209,17 +219,17 @@ struct cFileAnalizer::Walk {
         return ts::IsValidRecordTime(f[at.timeField]) && IsValidRecordDate(f[at.dateField]);
     }
 
-    static bool CheckVersionRecord(const QList<QByteArrayView>& f)
+    static bool CheckVersionRecord(const ts::FieldList& f)
     {
         return f.size() == 1 && ts::IsNumber(f[0].sliced(1));
     }
 
-    static bool CheckIdentRecord(const QList<QByteArrayView>& f)
+    static bool CheckIdentRecord(const ts::FieldList& f)
     {
         return f.size() == 1 && f[0].size() > 1;
     }
 
-    bool CheckHeaderRecord(const QList<QByteArrayView>& f) const
+    bool CheckHeaderRecord(const ts::FieldList& f) const
     {
         if (f.size() != 1 || f[0].size() < 2)
             return false;
@@ -236,7 +246,7 @@ struct cFileAnalizer::Walk {
 
     // ---- Walk of one line ----
 
-    void HandleIgnition(QByteArrayView rest, const QList<QByteArrayView>& f)
+    void HandleIgnition(QByteArrayView rest, const ts::FieldList& f)
     {
         namespace i = ts::ignition;
         const bool ok = IsValidRecordDate(f[i::kDate]) && ts::IsValidRecordTime(f[i::kTime])
@@ -264,7 +274,7 @@ struct cFileAnalizer::Walk {
     {
         QByteArrayView rest = ts::TrimmedLine(line);
         while (!rest.isEmpty()) {
-            const QList<QByteArrayView> f = ts::SplitFields(rest);
+            const ts::FieldList f(rest);
             switch (rest[0]) {
             case ts::kGpsChar:
                 switch (CheckGpsRecord(f)) {

@@ -86,6 +86,7 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
 {
     HasEvmRecords = false;
     m_failed = false;
+    m_finished = false;
     // The folder keeps its own case: upper-casing a path would miss the
     // folder on a case-sensitive file system.
     QString folder = NormaliseFolder(workFolder.trimmed());
@@ -153,7 +154,7 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
 
 void cFileScan::CheckLine(QByteArrayView line)
 {
-    const QList<QByteArrayView> fields = ts::SplitFields(line);
+    const ts::FieldList fields(line);
     const QByteArrayView field0 = ts::TrimmedLine(fields[0]);
     const ts::ScanCountRule* rule = ts::ScanRuleFor(field0);
     if (!rule)
@@ -261,14 +262,29 @@ void cFileScan::SingleLine(QStringList& fields)
         fields = QStringList{kSkipLine};
         return;
     }
-    const QList<QByteArrayView> parts = ts::SplitFields(line);
-    fields.clear();
-    fields.reserve(parts.size() + 1);
-    fields.append(QString::number(parts.size()));
-    for (const QByteArrayView part : parts)
-        fields.append(QString::fromLatin1(part));
-    if (parts.size() > 1 && line[0] == ts::kGpsChar && parts[ts::gps::kTime].size() == 5)
-        fields[1 + ts::gps::kTime].prepend(QLatin1Char('0'));
+    // The caller passes the same list for every line: its strings are
+    // overwritten in place, which spares an allocation per field.
+    const int count = ts::CountFields(line);
+    fields.resize(count + 1);
+    fields[0].setNum(count);
+    qsizetype start = 0;
+    for (int i = 0; i < count; ++i) {
+        qsizetype end = line.indexOf(ts::kFieldSeparator, start);
+        if (end < 0)
+            end = line.size();
+        const QByteArrayView part = line.sliced(start, end - start);
+        start = end + 1;
+        // A GPS time whose leading zero was dropped gets it back.
+        const qsizetype pad =
+            (i == ts::gps::kTime && line[0] == ts::kGpsChar && part.size() == 5) ? 1 : 0;
+        QString& field = fields[i + 1];
+        field.resize(part.size() + pad);
+        QChar* out = field.data();
+        if (pad)
+            *out++ = QLatin1Char('0');
+        for (const char c : part)
+            *out++ = QChar(uchar(c));
+    }
 }
 
 void cFileScan::CloseTheFile()

@@ -1,0 +1,281 @@
+// Scanning a tracker file: the work copy, counts and the day table, and the
+// lines handed to the interpreter.
+#include "processing/cFileScan.h"
+
+#include "tests/processing/TrackerTestFiles.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using trackertest::DataFile;
+using trackertest::ReadAll;
+
+class ScanTest : public ::testing::Test {
+protected:
+    // The work folder is a folder of its own, as the database folder is.
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(m_ws.Path()).mkdir(QStringLiteral("Db")));
+        m_workFolder = m_ws.File(QStringLiteral("Db")) + QLatin1Char('/');
+    }
+
+    QString Source(const QByteArray& text)
+    {
+        EXPECT_TRUE(m_ws.WriteFile(QStringLiteral("Unit.GPS"), text));
+        return m_ws.File(QStringLiteral("Unit.GPS"));
+    }
+
+    // Every list SingleLine gives up to and including the end.
+    static QList<QStringList> AllLines(cFileScan& scan)
+    {
+        QList<QStringList> lines;
+        for (int guard = 0; guard < 1000; ++guard) {
+            QStringList fields;
+            scan.SingleLine(fields);
+            lines.append(fields);
+            if (fields.value(0) == cFileScan::kEndOfFile)
+                break;
+        }
+        return lines;
+    }
+
+    testsupport::TempWorkspace m_ws;
+    QString m_workFolder;
+};
+
+}  // namespace
+
+TEST_F(ScanTest, FieldCountsPerKind)
+{
+    const struct {
+        const char* line;
+        bool valid;
+    } cases[] = {
+        {"$,083015,4807.0381,N,01131.0000,E,12.5,150308", true},
+        {"$,083015,4807.0381,N,01131.0000,E,150308", false},
+        {"$,083015,4807.0381,N,01131.0000,E,12.5,150308,9", false},
+        {"#I1,150308,083016", true},
+        {"#I1,150308,083016,1", false},
+        {"#I0,150308", false},
+        {"[7,1,2,3,Y,$,083015,4807.0381,N,01131.0000,E,12.5,150308", true},
+        {"[7,1,2,3,Y,$,083015,4807.0381,N,01131.0000,E,150308", false},
+        {"!TIN:5,12,083000,150308", true},
+        {"!TOUT:5,12,083000", false},
+        {"!JIN:5,12,083000,150308", true},
+        {"!JOUT:5,12,083000,150308,1", false},
+        {"!ODO:5,12,45000,083400,150308", true},
+        {"!ODO:5,12,083400,150308", false},
+        {"!INV:5,12,3,4,083500,150308", true},
+        {"!INV:5,12,3,083500,150308", false},
+        // Kinds without a count.
+        {"!MRK:5", true},
+        {"*E12,3,4", true},
+        {"@1,2", true},
+        {"S,a,b", true},
+        {"|,|", true},
+        // Dates and times of the wrong length.
+        {"$,0830150,4807.0381,N,01131.0000,E,12.5,150308", false},
+        {"$,083015,4807.0381,N,01131.0000,E,12.5,1503", false},
+        {"#X,a,b", false},
+        {"$,83015,4807.0381,N,01131.0000,E,12.5,50308", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        cFileScan scan;
+        ASSERT_TRUE(scan.InitializeTheFile(Source(QByteArray(c.line) + "\r\n"), m_workFolder));
+        EXPECT_EQ(scan.FileIsValid, c.valid);
+        EXPECT_EQ(scan.LineCount, 1);
+        // A failed count does not stop the scan: the line is still handed on.
+        const QList<QStringList> lines = AllLines(scan);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0].value(0).toInt(), QByteArray(c.line).count(',') + 1);
+        EXPECT_EQ(lines[1], QStringList{QStringLiteral("0")});
+    }
+}
+
+TEST_F(ScanTest, CountsAndDayTable)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(DataFile(QStringLiteral("scan_days.GPS")), m_workFolder));
+    EXPECT_EQ(scan.LineCount, 15);
+    EXPECT_EQ(scan.UnitIdText, QStringLiteral("3.0"));
+    EXPECT_TRUE(scan.HasEvmRecords);
+    EXPECT_TRUE(scan.FileIsValid);
+
+    // Five digits and six digits of one day are two rows; a "[" record
+    // without a fix adds nothing; first and last follow file order.
+    const struct {
+        const char* date;
+        const char* first;
+        const char* last;
+    } days[] = {
+        {"150308", "083015", "110000"},
+        {"050308", "090000", "090000"},
+        {"50308", "090500", "090500"},
+        {"170308", "100500", "100500"},
+    };
+    ASSERT_EQ(scan.DayCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(scan.DayValue(i + 1), QLatin1String(days[i].date));
+        EXPECT_EQ(scan.DayTimeStart(i + 1), QLatin1String(days[i].first));
+        EXPECT_EQ(scan.DayTimeEnd(i + 1), QLatin1String(days[i].last));
+    }
+    for (const int outside : {0, 5, -1}) {
+        EXPECT_EQ(scan.DayValue(outside), QStringLiteral("0"));
+        EXPECT_EQ(scan.DayTimeStart(outside), QStringLiteral("0"));
+        EXPECT_EQ(scan.DayTimeEnd(outside), QStringLiteral("0"));
+    }
+}
+
+TEST_F(ScanTest, LinesHandedOnWithSkipLineAndEnd)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(DataFile(QStringLiteral("scan_days.GPS")), m_workFolder));
+    const QString workPath = scan.WorkPath();
+    EXPECT_EQ(workPath, m_workFolder + QStringLiteral("WORK.TXT"));
+    EXPECT_EQ(ReadAll(workPath), ReadAll(DataFile(QStringLiteral("scan_days.GPS"))));
+
+    const QList<QStringList> lines = AllLines(scan);
+    ASSERT_EQ(lines.size(), 18);
+    EXPECT_EQ(lines[0], (QStringList{"1", "?1234567"}));
+    EXPECT_EQ(lines[4], (QStringList{"8", "$", "083015", "4807.0381", "N", "01131.0000", "E", "12.5", "150308"}));
+    EXPECT_EQ(lines[5], QStringList{cFileScan::kSkipLine});
+    // A five-digit GPS time gets its leading zero back; the rest is as written.
+    EXPECT_EQ(lines[6], (QStringList{"8", "$", "083010", "4807.0381", "N", "01131.0000", "E", "12.5", "150308"}));
+    EXPECT_EQ(lines[9], (QStringList{"8", "$", "090500", "4807.0381", "N", "01131.0000", "E", "12.5", "50308"}));
+    EXPECT_EQ(lines[14], (QStringList{"1", "S status line"}));
+    EXPECT_EQ(lines[15], QStringList{cFileScan::kSkipLine});
+    EXPECT_EQ(lines[16], (QStringList{"1", "|"}));
+    EXPECT_EQ(lines[17], QStringList{cFileScan::kEndOfFile});
+    // The work copy goes with the end of the scan.
+    EXPECT_FALSE(QFileInfo::exists(workPath));
+    EXPECT_FALSE(scan.ScanFailed());
+}
+
+TEST_F(ScanTest, FileOfEmptyLines)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(DataFile(QStringLiteral("scan_empty.GPS")), m_workFolder));
+    EXPECT_EQ(scan.LineCount, 0);
+    EXPECT_EQ(scan.DayCount, 0);
+    EXPECT_FALSE(scan.HasEvmRecords);
+    const QList<QStringList> lines = AllLines(scan);
+    ASSERT_EQ(lines.size(), 5);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[i], QStringList{cFileScan::kSkipLine});
+    EXPECT_EQ(lines[4], QStringList{cFileScan::kEndOfFile});
+}
+
+TEST_F(ScanTest, AbortEndsTheScanAndRemovesTheWorkCopy)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(DataFile(QStringLiteral("scan_days.GPS")), m_workFolder));
+    QStringList fields;
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, (QStringList{"1", "?1234567"}));
+    ASSERT_TRUE(QFileInfo::exists(scan.WorkPath()));
+    scan.AbortScan = true;
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
+    EXPECT_FALSE(QFileInfo::exists(scan.WorkPath()));
+    scan.CloseTheFile();
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
+}
+
+TEST_F(ScanTest, OldWorkCopyIsReplaced)
+{
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("Db/WORK.TXT"), QByteArray("*E99\r\n*E98\r\n*E97\r\n")));
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
+    EXPECT_EQ(scan.LineCount, 1);
+    const QList<QStringList> lines = AllLines(scan);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], (QStringList{"1", "*E12"}));
+}
+
+TEST_F(ScanTest, WorkFolderWrittenEitherWay)
+{
+    // Without the trailing separator, with "\" separators, case kept.
+    QString folder = m_ws.File(QStringLiteral("Db"));
+    for (const QString& given : {folder, QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\'))}) {
+        SCOPED_TRACE(given.toStdString());
+        cFileScan scan;
+        ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), given));
+        EXPECT_EQ(scan.WorkPath(), m_workFolder + QStringLiteral("WORK.TXT"));
+        EXPECT_TRUE(QFileInfo::exists(scan.WorkPath()));
+        AllLines(scan);
+    }
+}
+
+TEST_F(ScanTest, MissingSourceFailsAndRaisesTheError)
+{
+    cFileScan scan;
+    QList<long> numbers;
+    QStringList texts;
+    scan.SetScanErrorHandler([&](long number, const QString& text, bool&) {
+        numbers.append(number);
+        texts.append(text);
+    });
+    EXPECT_FALSE(scan.InitializeTheFile(m_ws.File(QStringLiteral("none.GPS")), m_workFolder));
+    EXPECT_TRUE(scan.ScanFailed());
+    ASSERT_EQ(numbers.size(), 1);
+    EXPECT_EQ(numbers[0], 1000);
+    EXPECT_EQ(texts[0], QStringLiteral("Unexpected DOS error in Function: cFileScan.InitializeTheFile"));
+    EXPECT_EQ(scan.LastErrorNumber(), 1000);
+}
+
+TEST_F(ScanTest, LostWorkCopyAbortsInsteadOfRepeatingALine)
+{
+    cFileScan scan;
+    QList<long> numbers;
+    scan.SetScanErrorHandler([&](long number, const QString&, bool&) { numbers.append(number); });
+    ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n*V7\r\n"), m_workFolder));
+    ASSERT_TRUE(QFile::remove(scan.WorkPath()));
+    QStringList fields{"1", "*E12"};
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, QStringList{cFileScan::kSkipLine});
+    EXPECT_TRUE(scan.ScanFailed());
+    EXPECT_TRUE(scan.AbortScan);
+    ASSERT_EQ(numbers.size(), 1);
+    EXPECT_EQ(numbers[0], 1011);
+    EXPECT_EQ(scan.LastErrorText(), QStringLiteral("Opening File. Error in Procedure: cFileScan.SingleLine"));
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
+}
+
+TEST_F(ScanTest, SingleByteTextComesBackCharacterForCharacter)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(Source("S caf\xe9,\xff\x80\r\n"), m_workFolder));
+    QStringList fields;
+    scan.SingleLine(fields);
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[1], QString(QStringLiteral("S caf") + QChar(0xe9)));
+    EXPECT_EQ(fields[2], QString(QChar(0xff)) + QChar(0x80));
+    EXPECT_EQ(fields[2].toLatin1(), QByteArray("\xff\x80"));
+}
+
+TEST_F(ScanTest, CopiesOfAnEarlierLineStayAsTheyWere)
+{
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(
+        Source("$,83015,4807.0381,N,01131.0000,E,12.5,150308\r\n*E12\r\n#I1,150308,083016\r\n"),
+        m_workFolder));
+    QStringList fields;
+    scan.SingleLine(fields);
+    const QStringList firstLine = fields;
+    const QString firstTime = fields[2];
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, (QStringList{"1", "*E12"}));
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, (QStringList{"3", "#I1", "150308", "083016"}));
+    EXPECT_EQ(firstLine, (QStringList{"8", "$", "083015", "4807.0381", "N", "01131.0000", "E", "12.5", "150308"}));
+    EXPECT_EQ(firstTime, QStringLiteral("083015"));
+}
