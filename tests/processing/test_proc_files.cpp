@@ -55,6 +55,8 @@ const FileCase kCases[] = {
     {"proc_year1997.GPS", -1, Fate::Unprocessed, "Unknown Processing Error", 0, 0, 0},
     // A serial number on a "?" line dates the download today: no issue then.
     {"proc_serialtoday.GPS", -98, Fate::Unprocessed, "No Issue Assignment found", 0, 0, 0},
+    // A version number where the serial belongs stands for the serial "1".
+    {"proc_serial29.GPS", -99, Fate::Unprocessed, "No Issue records", 0, 0, 0},
     {"proc_unknownserial.GPS", -99, Fate::Unprocessed, "No Issue records", 0, 0, 0},
     {"proc_runonbar.GPS", 0, Fate::Deleted, "", 1, 1, 2},
     {"proc_headerfields.GPS", 0, Fate::Deleted, "", 1, 1, 1},
