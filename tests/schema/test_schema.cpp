@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -384,6 +386,35 @@ TEST_F(SchemaTest, OpensThroughTheDatabaseLayer)
     db::cDatabase wrong;
     EXPECT_FALSE(wrong.Open(m_path, QStringLiteral("brackenhue")));
     EXPECT_EQ(wrong.LastErrorNumber(), db::kErrBadPassword);
+}
+
+}  // namespace
+
+namespace {
+
+// The way the file is documented to be used: sqlite3 new.db < tracking.sql.
+TEST(ShippedSchema, AppliesWithTheCommandLineTool)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty()) GTEST_SKIP() << "no sqlite3 command-line tool";
+    testsupport::TempWorkspace ws;
+    const QString path = ws.File(QStringLiteral("new.db"));
+    QProcess p;
+    p.setStandardInputFile(testsupport::SchemaPath());
+    p.start(tool, {path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardError().isEmpty());
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), static_cast<int>(std::size(kTables)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 }  // namespace
