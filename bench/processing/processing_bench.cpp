@@ -15,9 +15,7 @@
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
-#ifdef ORV_HAVE_SHIPPED_SCHEMA
-#include "schema/ShippedSchema.h"
-#endif
+#include "tools/makedb/MakeDatabase.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -60,70 +58,6 @@ double PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
-}
-
-QByteArray SchemaSql()
-{
-#ifdef ORV_HAVE_SHIPPED_SCHEMA
-    return ShippedSchemaSql();
-#else
-    QFile f(QStringLiteral(ORV_SOURCE_DIR "/schema/tracking.sql"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-#endif
-}
-
-// A new database as the creation tool makes it: the shipped schema, the
-// database password's hash and a first administrator.
-bool MakeDatabase(const QString& path, QString& error)
-{
-    const QByteArray sql = SchemaSql();
-    if (sql.isEmpty()) {
-        error = QStringLiteral("the shipped schema cannot be read");
-        return false;
-    }
-    QFile::remove(path);
-    QFile create(path);
-    if (!create.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot create ") + path;
-        return false;
-    }
-    create.close();
-    db::cDatabase d;
-    if (!d.OpenUnchecked(path)) {
-        error = d.LastErrorText();
-        return false;
-    }
-    bool ok = true;
-    for (const QByteArray& piece : {sql}) {
-        // The schema is a script: hand it to the engine whole.
-        ok = ok && d.Execute(QString::fromUtf8(piece));
-    }
-    if (!ok) {
-        // Some drivers take one statement per call: fall back to splitting.
-        ok = true;
-        QString statement;
-        for (const QString& line : QString::fromUtf8(sql).split(QLatin1Char('\n'))) {
-            if (line.trimmed().startsWith(QLatin1String("--")))
-                continue;
-            statement += line + QLatin1Char('\n');
-            if (line.trimmed().endsWith(QLatin1Char(';'))) {
-                if (!statement.trimmed().isEmpty() && !d.Execute(statement)) {
-                    error = d.LastErrorText();
-                    return false;
-                }
-                statement.clear();
-            }
-        }
-    }
-    if (!d.SetPassword(kDefaultDBPassword)) {
-        error = d.LastErrorText();
-        return false;
-    }
-    ok = d.Execute(QStringLiteral("INSERT INTO UserNames (UserID, UserName, Password, Administrator) VALUES (1, 'admin', '', 1)"));
-    if (!ok)
-        error = d.LastErrorText();
-    d.Close();
-    return ok;
 }
 
 bool RegisterUnit(QString& error)
@@ -260,8 +194,11 @@ int GeneratedRun(long points, QString workdir)
     gsDBName = QStringLiteral("bench.db");
     gsProcessPath = base + QStringLiteral("proc/");
     gsUnprocessedPath = base + QStringLiteral("unproc/");
-    QString error;
-    if (!MakeDatabase(base + QStringLiteral("bench.db"), error))
+    // A new database as the suite's creation tool makes it.
+    QFile::remove(base + QStringLiteral("bench.db"));
+    QString error = MakeDatabase({base + QStringLiteral("bench.db"), QStringLiteral("admin"),
+                                  QStringLiteral("bench"), kDefaultDBPassword});
+    if (!error.isEmpty())
         return Fail(error);
     QFile::remove(base + QStringLiteral("import.db"));
     if (!QFile::copy(base + QStringLiteral("bench.db"), base + QStringLiteral("import.db")))
