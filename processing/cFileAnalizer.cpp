@@ -1,6 +1,7 @@
 #include "processing/cFileAnalizer.h"
 
 #include "core/COM_Error.h"
+#include "core/KorvinMapper.h"
 #include "processing/TrackerSyntax.h"
 
 #include <QFile>
@@ -18,13 +19,6 @@ namespace ts = trackersyntax;
 using ts::RecordKind;
 
 namespace {
-
-// Until the unit lookup of the core services is linked in, no serial number
-// names a vehicle: a "*V" serial line is then dropped, a numeric one kept.
-long NoVehicleLookup(const QString&)
-{
-    return 0;
-}
 
 bool IsDataRecordStart(char c)
 {
@@ -352,10 +346,10 @@ struct cFileAnalizer::Walk {
     }
 };
 
-cFileAnalizer::cFileAnalizer() : cFileAnalizer(VehicleLookup(NoVehicleLookup)) {}
+cFileAnalizer::cFileAnalizer() : cFileAnalizer(VehicleLookup()) {}
 
 cFileAnalizer::cFileAnalizer(VehicleLookup vehicleLookup)
-    : m_vehicleLookup(vehicleLookup ? std::move(vehicleLookup) : VehicleLookup(NoVehicleLookup))
+    : m_vehicleLookup(vehicleLookup ? std::move(vehicleLookup) : VehicleLookup(GetVehicleFromTracker))
 {
 }
 

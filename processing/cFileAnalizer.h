@@ -34,6 +34,8 @@ public:
     static constexpr int kWorkCopyFailed = 1;    // the cleaned copy could not be made
     static constexpr int kReplaceFailed = 2;     // the original could not be replaced
 
+    // Serial numbers are looked up in the unit table (GetVehicleFromTracker)
+    // unless another lookup is given.
     cFileAnalizer();
     explicit cFileAnalizer(VehicleLookup vehicleLookup);
     ~cFileAnalizer();
