@@ -339,3 +339,17 @@ TEST_F(ProcFixture, MonitorDateFaultIsReportedForEachFile)
     // Each file logs it at once and again at its failure exit.
     EXPECT_EQ(text.count("inaccurate - Date: 150375"), 4) << text.toStdString();
 }
+
+// A version that does not test positions hands zero fixes to the writer,
+// which drops them and logs the first of the file only.
+TEST_F(ProcFixture, ZeroFixesAreDroppedAndLoggedOnce)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_zero10.GPS"), QStringLiteral("Z.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 1);
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("Write To Database procedure failed!"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("FileName: Z.FP record:0")) << text.toStdString();
+}
