@@ -44,6 +44,19 @@ protected:
         return lines;
     }
 
+    // The ScanError events a scanner raised.
+    struct Raised {
+        QList<long> numbers;
+        QStringList texts;
+    };
+    static void Listen(cFileScan& scan, Raised& raised)
+    {
+        scan.SetScanErrorHandler([&raised](long number, const QString& text, bool&) {
+            raised.numbers.append(number);
+            raised.texts.append(text);
+        });
+    }
+
     testsupport::TempWorkspace m_ws;
     QString m_workFolder;
 };
@@ -217,12 +230,10 @@ TEST_F(ScanTest, WorkFolderWrittenEitherWay)
 TEST_F(ScanTest, MissingSourceFailsAndRaisesTheError)
 {
     cFileScan scan;
-    QList<long> numbers;
-    QStringList texts;
-    scan.SetScanErrorHandler([&](long number, const QString& text, bool&) {
-        numbers.append(number);
-        texts.append(text);
-    });
+    Raised raised;
+    Listen(scan, raised);
+    const QList<long>& numbers = raised.numbers;
+    const QStringList& texts = raised.texts;
     EXPECT_FALSE(scan.InitializeTheFile(m_ws.File(QStringLiteral("none.GPS")), m_workFolder));
     EXPECT_TRUE(scan.ScanFailed());
     ASSERT_EQ(numbers.size(), 1);
@@ -285,12 +296,10 @@ TEST_F(ScanTest, OldWorkCopyThatCannotBeDeletedFailsTheScan)
     // A folder in the work copy's place can be neither deleted nor overwritten.
     ASSERT_TRUE(QDir(m_workFolder).mkpath(QStringLiteral("WORK.TXT/inside")));
     cFileScan scan;
-    QList<long> numbers;
-    QStringList texts;
-    scan.SetScanErrorHandler([&](long number, const QString& text, bool&) {
-        numbers.append(number);
-        texts.append(text);
-    });
+    Raised raised;
+    Listen(scan, raised);
+    const QList<long>& numbers = raised.numbers;
+    const QStringList& texts = raised.texts;
     EXPECT_FALSE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
     EXPECT_TRUE(scan.ScanFailed());
     // Raised once when the old copy stays, once more when the copy fails.
