@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanFileTest,
                                            "poweron", "heldback", "midnight", "serial", "failall",
                                            "year", "future", "badpoint", "pendingcleared", "evm",
                                            "datarecords", "identity", "coordinates", "monthdays",
-                                           "ignitionorder", "poweronlines"),
+                                           "ignitionorder", "poweronlines", "poweronclears"),
                          [](const auto& info) { return std::string(info.param); });
 
 class CleanFailureTest : public ::testing::Test {
