@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <mutex>
 
 namespace streetmap {
 
@@ -150,42 +151,90 @@ void cStreetMap::ScheduleLoad()
     // Folders are usually set one after another: load once for all of them.
     mLoadScheduled = true;
     QTimer::singleShot(0, this, [this] {
+        if (!mLoadScheduled) return; // a look-up has started it already
         mLoadScheduled = false;
         if (!mStartupHold) StartLoad();
     });
 }
 
+// What a loader thread hands back; the UI thread takes it once, either
+// from the queued call or at once when a look-up cannot wait.
+struct cStreetMap::LoadSlot {
+    std::mutex Lock;
+    std::optional<MapLoadResult> Result;
+};
+
 void cStreetMap::StopLoader()
 {
     if (mCancel) mCancel->store(true);
     if (mLoader.joinable()) mLoader.join();
+    for (std::thread& t : mRetired)
+        if (t.joinable()) t.join();
+    mRetired.clear();
 }
 
 void cStreetMap::StartLoad()
 {
-    StopLoader();
+    // A load still reading is cancelled and left to end on its own; its
+    // answer carries an old generation and is dropped.
+    if (mCancel) mCancel->store(true);
+    if (mLoader.joinable()) mRetired.push_back(std::move(mLoader));
     mLoading = true;
     const quint64 generation = ++mGeneration;
     const QStringList folders{mFolders[0], mFolders[1], mFolders[2], mFolders[3]};
     const bool useCache = mCacheEnabled;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto slot = std::make_shared<LoadSlot>();
     mCancel = cancel;
+    mSlot = slot;
     update();
-    mLoader = std::thread([this, folders, useCache, cancel, generation] {
+    mLoader = std::thread([this, folders, useCache, cancel, slot, generation] {
         MapLoadResult result = cMapLoader::Load(folders, useCache, cancel.get());
         if (cancel->load()) return;
+        {
+            const std::lock_guard<std::mutex> lock(slot->Lock);
+            slot->Result = std::move(result);
+        }
         QMetaObject::invokeMethod(
-            this, [this, result, generation] {
-                if (generation == mGeneration) ApplyLoad(result);
+            this, [this, slot, generation] {
+                if (generation == mGeneration) TakeLoad(slot);
             },
             Qt::QueuedConnection);
     });
+}
+
+void cStreetMap::TakeLoad(const std::shared_ptr<LoadSlot>& slot)
+{
+    std::optional<MapLoadResult> result;
+    {
+        const std::lock_guard<std::mutex> lock(slot->Lock);
+        result.swap(slot->Result);
+    }
+    if (result) ApplyLoad(*result);
+}
+
+void cStreetMap::FinishLoading()
+{
+    if (mStartupHold) return; // the host is still setting the folders
+    if (mLoadScheduled) {
+        mLoadScheduled = false;
+        StartLoad();
+    }
+    if (!mLoading || !mLoader.joinable()) return;
+    mLoader.join();
+    if (mSlot) TakeLoad(mSlot);
+}
+
+bool cStreetMap::HasDataFiles() const
+{
+    return !cMapLoader::FindExtracts({mFolders[0], mFolders[1], mFolders[2], mFolders[3]}).isEmpty();
 }
 
 void cStreetMap::LoadNow()
 {
     StopLoader();
     ++mGeneration;
+    mSlot.reset();
     ApplyLoad(cMapLoader::Load({mFolders[0], mFolders[1], mFolders[2], mFolders[3]}, mCacheEnabled));
 }
 
@@ -235,6 +284,9 @@ QString cStreetMap::Note() const
 
 void cStreetMap::FindClosestAddress(double x, double y, double radius)
 {
+    // The report compiler reads the answer at once: an address must not
+    // read as unknown only because the data is still coming in.
+    FinishLoading();
     mFoundAddress = cMapSearch(mData).FindClosestAddress(x, y, radius);
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class QPrinter;
 
@@ -133,6 +134,12 @@ public:
     bool IsLoading() const { return mLoading; }
     bool WaitForData(int timeoutMs);
     void LoadNow();
+    // Completes a pending or running load on the calling thread. Look-ups
+    // call it, so an answer never comes from data that is half loaded.
+    void FinishLoading();
+    // True when a data folder holds a map extract, checked at once without
+    // loading it: the host's start-up check for map data.
+    bool HasDataFiles() const;
     void SetCacheEnabled(bool on) { mCacheEnabled = on; }
     QString Note() const;
     QStringList LoadErrors() const { return mLoadErrors; }
@@ -165,6 +172,8 @@ private:
     void SetLayer(bool MapLayers::*layer, bool on);
     void ScheduleLoad();
     void StartLoad();
+    struct LoadSlot;
+    void TakeLoad(const std::shared_ptr<LoadSlot>& slot);
     void ApplyLoad(const MapLoadResult& result);
     void StopLoader();
     void ViewChanged(bool zoomChanged);
@@ -198,6 +207,10 @@ private:
     quint64 mGeneration = 0;
     std::thread mLoader;
     std::shared_ptr<std::atomic<bool>> mCancel;
+    std::shared_ptr<LoadSlot> mSlot;
+    // Cancelled loads that were still reading: joined at the end, never on
+    // the way, so a new folder does not freeze the window.
+    std::vector<std::thread> mRetired;
 
     cSymbolSet mSymbols;
     MapRoute mRoute;

@@ -479,3 +479,55 @@ TEST_F(StreetMapTest, KeysZoomPanAndAskToRecentre)
     QTest::keyClick(&map, Qt::Key_Down);
     EXPECT_LT(map.CenterY(), y);
 }
+
+TEST(StreetMapLoading, LookUpsWaitForTheDataInsteadOfAnsweringEmpty)
+{
+    // The report compiler may ask for an address while the extract is still
+    // being read: in each state of the load, the answer is the real one.
+    enum class eState { Scheduled, Running, Held };
+    for (eState state : {eState::Scheduled, eState::Running, eState::Held}) {
+        TownData town;
+        cStreetMap map;
+        QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+        if (state == eState::Held) map.SetStartupSwitchA(true);
+        map.SetDataFolder1(town.Folder);
+        if (state == eState::Running) {
+            QCoreApplication::processEvents(); // the timer starts the worker
+            EXPECT_TRUE(map.IsLoading() || map.HasData());
+        }
+        map.FindClosestAddress(-89.5040, 38.5001, 0.03);
+        if (state == eState::Held) {
+            // Nothing is read before the host's set-up is done.
+            EXPECT_EQ(map.FoundAddress(), QString());
+            EXPECT_FALSE(map.IsLoading());
+            map.SetStartupSwitchB(true);
+            map.FindClosestAddress(-89.5040, 38.5001, 0.03);
+        }
+        EXPECT_EQ(map.FoundAddress(), QStringLiteral("Main Street\tAlderbrook\t101\tIL\t62999\t")) << int(state);
+        EXPECT_FALSE(map.IsLoading());
+        EXPECT_EQ(loaded.count(), 1);
+        // The queued answer of the worker arrives later and changes nothing.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loaded.count(), 1);
+        EXPECT_EQ(map.Data().size(), 1u);
+    }
+}
+
+TEST(StreetMapLoading, ANewFolderReplacesALoadStillRunning)
+{
+    TownData town;
+    testsupport::TempWorkspace empty;
+    cStreetMap map;
+    QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+    map.SetDataFolder1(town.Folder);
+    QCoreApplication::processEvents(); // the first load is running
+    map.SetDataFolder1(empty.Path());
+    ASSERT_TRUE(map.WaitForData(20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(map.Data().empty()); // the older answer is dropped
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_FALSE(map.HasDataFiles());
+    map.SetDataFolder2(town.Folder);
+    EXPECT_TRUE(map.HasDataFiles()); // checked at once, before any load
+}
