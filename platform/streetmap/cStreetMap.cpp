@@ -72,23 +72,23 @@ void cStreetMap::ZoomOut() { SetViewWidthMiles(ZoomOutWidth(mWidthMiles)); }
 
 void cStreetMap::ViewChanged(bool zoomChanged)
 {
-    update();
+    Changed();
     if (zoomChanged) emit ZoomChanged();
 }
 
 void cStreetMap::SetRedrawEnabled(bool enabled)
 {
     mRedrawEnabled = enabled;
-    if (enabled) update();
+    if (enabled) Changed();
 }
 
 void cStreetMap::Redraw()
 {
     mBaseKey.clear();
-    update();
+    Changed();
 }
 
-void cStreetMap::Refresh() { update(); }
+void cStreetMap::Refresh() { Changed(); }
 
 void cStreetMap::SetPointerMode(int mode)
 {
@@ -115,13 +115,13 @@ void cStreetMap::SetLayer(bool MapLayers::*layer, bool on)
 {
     if (mLayers.*layer == on) return;
     mLayers.*layer = on;
-    update();
+    Changed();
 }
 
 void cStreetMap::SetLayers(const MapLayers& layers)
 {
     mLayers = layers;
-    update();
+    Changed();
 }
 
 // ---- data -------------------------------------------------------------
@@ -187,7 +187,7 @@ void cStreetMap::StartLoad()
     auto slot = std::make_shared<LoadSlot>();
     mCancel = cancel;
     mSlot = slot;
-    update();
+    Changed();
     mLoader = std::thread([this, folders, useCache, cancel, slot, generation] {
         MapLoadResult result = cMapLoader::Load(folders, useCache, cancel.get());
         if (cancel->load()) return;
@@ -250,7 +250,7 @@ void cStreetMap::ApplyLoad(const MapLoadResult& result)
         mAskedForIdRange = true;
         emit SymbolIdRangeRequested();
     }
-    update();
+    Changed();
     emit DataLoaded();
 }
 
@@ -302,50 +302,50 @@ QString cStreetMap::FormatCoordinate(double value) const { return FormatCoordina
 void cStreetMap::PlaceSymbol(int id, double x, double y)
 {
     mSymbols.Place(id, x, y);
-    update();
+    Changed();
 }
 
 void cStreetMap::SetSymbolPicture(int id, const QPixmap& picture)
 {
     mSymbols.SetPicture(id, picture);
-    update();
+    Changed();
 }
 
 bool cStreetMap::SetSymbolBitmap(int id, const QString& fileName)
 {
     const bool ok = mSymbols.SetBitmap(id, fileName);
-    update();
+    Changed();
     return ok;
 }
 
 void cStreetMap::ShowSymbol(int id)
 {
     mSymbols.Show(id);
-    update();
+    Changed();
 }
 
 void cStreetMap::SetSymbolVisible(int id, bool visible)
 {
     mSymbols.SetVisible(id, visible);
-    update();
+    Changed();
 }
 
 void cStreetMap::RemoveSymbol(int id)
 {
     mSymbols.Remove(id);
-    update();
+    Changed();
 }
 
 void cStreetMap::RemoveSymbolBlock(int first, int count)
 {
     mSymbols.RemoveBlock(first, count);
-    update();
+    Changed();
 }
 
 void cStreetMap::RemoveAllSymbols()
 {
     mSymbols.RemoveAll();
-    update();
+    Changed();
 }
 
 // ---- drawing ----------------------------------------------------------
@@ -427,18 +427,52 @@ void cStreetMap::DrawOverlays(QPainter& painter, const cMapProjection& view) con
         painter.drawLine(at + QPointF(0, 16), at + QPointF(0, 6));
     }
     painter.restore();
+}
+
+void cStreetMap::Changed()
+{
+    // The host places symbols from inside its drawing events; asking for
+    // another paint there would repaint for ever. Symbols are drawn after
+    // the events, so what they place shows in the same picture.
+    if (!mInDrawingEvent) update();
+}
+
+void cStreetMap::EmitDrawing(QPainter& painter, const cMapProjection& view, bool printing)
+{
+    cMapCanvas canvas(painter, view);
+    mInDrawingEvent = true;
+    // The screen picture gets the map-drawn event; a printed copy the
+    // second one, so the host's overlay and tracks are drawn once each.
+    if (printing) emit MapDrawnAfter(canvas);
+    else emit MapDrawn(canvas);
+    mInDrawingEvent = false;
     mSymbols.Draw(painter, view);
 }
 
-void cStreetMap::PaintMap(QPainter& painter, const cMapProjection& view, bool events)
+QString cStreetMap::ViewKey() const
+{
+    return QStringLiteral("%1,%2,%3,%4x%5,%6,%7%8%9%10%11%12%13,%14")
+        .arg(mCenterX, 0, 'g', 17)
+        .arg(mCenterY, 0, 'g', 17)
+        .arg(mWidthMiles, 0, 'g', 17)
+        .arg(width())
+        .arg(height())
+        .arg(mGeneration)
+        .arg(mLayers.Airports)
+        .arg(mLayers.SmallCities)
+        .arg(mLayers.Counties)
+        .arg(mLayers.MajorHighways)
+        .arg(mLayers.LakesRivers)
+        .arg(mLayers.Landmarks)
+        .arg(mLayers.LatLongGrid)
+        .arg(Note());
+}
+
+void cStreetMap::PaintMap(QPainter& painter, const cMapProjection& view, bool printing)
 {
     cMapRenderer::Render(painter, view, mData, mLayers, Note());
     DrawOverlays(painter, view);
-    if (events) {
-        cMapCanvas canvas(painter, view);
-        emit MapDrawn(canvas);
-        emit MapDrawnAfter(canvas);
-    }
+    EmitDrawing(painter, view, printing);
 }
 
 void cStreetMap::paintEvent(QPaintEvent*)
@@ -452,21 +486,7 @@ void cStreetMap::paintEvent(QPaintEvent*)
     const cMapProjection view = View();
     const qreal dpr = devicePixelRatioF();
     const QString note = Note();
-    const QString key = QStringLiteral("%1,%2,%3,%4x%5,%6,%7%8%9%10%11%12%13,%14")
-                            .arg(mCenterX, 0, 'g', 17)
-                            .arg(mCenterY, 0, 'g', 17)
-                            .arg(mWidthMiles, 0, 'g', 17)
-                            .arg(width())
-                            .arg(height())
-                            .arg(mGeneration)
-                            .arg(mLayers.Airports)
-                            .arg(mLayers.SmallCities)
-                            .arg(mLayers.Counties)
-                            .arg(mLayers.MajorHighways)
-                            .arg(mLayers.LakesRivers)
-                            .arg(mLayers.Landmarks)
-                            .arg(mLayers.LatLongGrid)
-                            .arg(note);
+    const QString key = ViewKey();
     // The base map is drawn again only when the view, the layers or the data
     // changed; symbols and the host's drawing go on a copy of it.
     if (key != mBaseKey || mBase.isNull()) {
@@ -480,24 +500,24 @@ void cStreetMap::paintEvent(QPaintEvent*)
     {
         QPainter p(&mFrame);
         DrawOverlays(p, view);
-        cMapCanvas canvas(p, view);
-        emit MapDrawn(canvas);
-        emit MapDrawnAfter(canvas);
+        EmitDrawing(p, view, false);
     }
     painter.drawImage(0, 0, mFrame);
+    // The host moved the view from its drawing event: show where it went.
+    if (ViewKey() != key) update();
 }
 
 void cStreetMap::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    update();
+    Changed();
 }
 
 QImage cStreetMap::RenderImage(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
-    PaintMap(p, cMapProjection(mCenterX, mCenterY, mWidthMiles, size.width(), size.height()), true);
+    PaintMap(p, cMapProjection(mCenterX, mCenterY, mWidthMiles, size.width(), size.height()), false);
     return image;
 }
 
@@ -543,7 +563,7 @@ void cStreetMap::mousePressEvent(QMouseEvent* event)
     if (mPointerMode == 2) {
         if (event->button() == Qt::LeftButton) {
             mDrawing.push_back({mPointerX, mPointerY});
-            update();
+            Changed();
         } else if (event->button() == Qt::RightButton) {
             FinishUserStreet();
         }
@@ -563,11 +583,11 @@ void cStreetMap::mouseMoveEvent(QMouseEvent* event)
             const cMapProjection atPress(mPressCenterX, mPressCenterY, mWidthMiles, width(), height());
             mCenterX = atPress.PixelToLongitude(width() / 2.0 - delta.x());
             mCenterY = atPress.PixelToLatitude(height() / 2.0 - delta.y());
-            update();
+            Changed();
         }
     }
     UpdatePointer(event->position());
-    if (mPointerMode == 2 && !mDrawing.empty()) update();
+    if (mPointerMode == 2 && !mDrawing.empty()) Changed();
     emit PointerMoved(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), mPointerX, mPointerY);
 }
 
@@ -610,7 +630,7 @@ void cStreetMap::wheelEvent(QWheelEvent* event)
         mCenterX += x - after.PixelToLongitude(pos.x());
         mCenterY = std::clamp(mCenterY + y - after.PixelToLatitude(pos.y()), -85.0, 85.0);
     }
-    update();
+    Changed();
     event->accept();
 }
 
@@ -638,7 +658,7 @@ void cStreetMap::FinishUserStreet()
 {
     if (mDrawing.size() >= 2) mUserStreets.push_back(mDrawing);
     mDrawing.clear();
-    update();
+    Changed();
 }
 
 void cStreetMap::EndInteraction()
@@ -667,7 +687,7 @@ void cStreetMap::ResetMode()
 bool cStreetMap::RouteBetween(double x1, double y1, double x2, double y2)
 {
     mRoute = cRouter(mData).Route(x1, y1, x2, y2);
-    update();
+    Changed();
     return mRoute.Found;
 }
 
@@ -675,7 +695,7 @@ void cStreetMap::ClearRoute(int, int, int, int, long)
 {
     mRoute = {};
     mFound.reset();
-    update();
+    Changed();
 }
 
 void cStreetMap::MarkFound(double x, double y, const QString& label)
@@ -805,7 +825,7 @@ bool cStreetMap::LoadConfiguration(const QString& path)
         }
         if (street.size() >= 2) mUserStreets.push_back(street);
     }
-    update();
+    Changed();
     return true;
 }
 

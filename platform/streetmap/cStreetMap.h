@@ -150,7 +150,9 @@ public:
 signals:
     void PointerMoved(int button, int shift, double x, double y);
     void PointerPressed(int button, int shift, double x, double y);
+    // After the map has drawn itself on screen (and in RenderImage).
     void MapDrawn(streetmap::cMapCanvas& canvas);
+    // The second drawing event: after the map has drawn a printed copy.
     void MapDrawnAfter(streetmap::cMapCanvas& canvas);
     void SymbolIdRangeRequested();
     void RecenterRequested();
@@ -177,7 +179,10 @@ private:
     void ApplyLoad(const MapLoadResult& result);
     void StopLoader();
     void ViewChanged(bool zoomChanged);
-    void PaintMap(QPainter& painter, const cMapProjection& view, bool events);
+    void PaintMap(QPainter& painter, const cMapProjection& view, bool printing);
+    void EmitDrawing(QPainter& painter, const cMapProjection& view, bool printing);
+    QString ViewKey() const;
+    void Changed();
     void DrawOverlays(QPainter& painter, const cMapProjection& view) const;
     void UpdatePointer(QPointF pos);
     void FinishUserStreet();
@@ -226,6 +231,7 @@ private:
     QPoint mPressPos;
     double mPressCenterX = 0.0, mPressCenterY = 0.0;
     bool mPressed = false;
+    bool mInDrawingEvent = false;
 };
 
 } // namespace streetmap

@@ -109,7 +109,7 @@ TEST_F(StreetMapTest, DrawingEventProjectionPutsAKnownPointOnItsPixel)
     QObject::connect(&map, &cStreetMap::MapDrawnAfter, &map, [&](cMapCanvas&) { ++after; });
     const QImage image = map.RenderImage(QSize(400, 300));
     EXPECT_EQ(drawn, 1);
-    EXPECT_EQ(after, 1);
+    EXPECT_EQ(after, 0); // the second event belongs to printed copies
     EXPECT_NEAR(gotX, expectX, 1e-6);
     EXPECT_NEAR(gotY, expectY, 1e-6);
     EXPECT_EQ(image.pixelColor(static_cast<int>(expectX), static_cast<int>(expectY)), QColor(255, 0, 255));
@@ -352,10 +352,14 @@ TEST_F(StreetMapTest, PrintsTheViewToAPdf)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = town.Workspace.File("map.pdf");
     printer.setOutputFileName(pdf);
-    int drawn = 0;
+    int drawn = 0, after = 0;
     QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas&) { ++drawn; });
+    QObject::connect(&map, &cStreetMap::MapDrawnAfter, &map, [&](cMapCanvas&) { ++after; });
     ASSERT_TRUE(map.PrintMapTo(printer));
-    EXPECT_EQ(drawn, 1); // the host draws its tracks on the print too
+    // The host draws its tracks and overlay on the print through the
+    // second event, once.
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(drawn, 0);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
@@ -530,4 +534,41 @@ TEST(StreetMapLoading, ANewFolderReplacesALoadStillRunning)
     EXPECT_FALSE(map.HasDataFiles());
     map.SetDataFolder2(town.Folder);
     EXPECT_TRUE(map.HasDataFiles()); // checked at once, before any load
+}
+
+TEST_F(StreetMapTest, SymbolsPlacedInTheDrawingEventShowAtOnceWithoutRepaintingForEver)
+{
+    // The host places the first pinpoint again and draws its overlay each
+    // time the map has drawn itself.
+    QPixmap green(8, 8);
+    green.fill(QColor(0, 250, 0));
+    int drawn = 0;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas& canvas) {
+        ++drawn;
+        map.ResetMode();
+        map.PlaceSymbol(7, kTownX, kTownY);
+        map.SetSymbolPicture(7, green);
+        map.ShowSymbol(7);
+        map.SetSymbolVisible(7, true);
+        map.DrawOverlayAt(canvas, 40, canvas.View().HeightPx() - 40);
+    });
+    EXPECT_EQ(map.RenderImage(QSize(400, 300)).pixelColor(200, 150), QColor(0, 250, 0));
+    map.show();
+    drawn = 0;
+    QImage shown = map.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(200, 150), QColor(0, 250, 0));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_LE(drawn, 3) << "the drawing event keeps asking for paints";
+    // A view moved from inside the event is shown by one more paint.
+    bool moved = false;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas&) {
+        if (!moved) {
+            moved = true;
+            map.CenterOn(-89.48, 38.51);
+        }
+    });
+    map.update();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(moved);
+    EXPECT_NEAR(map.CenterX(), -89.48, 1e-12);
 }
