@@ -572,3 +572,18 @@ TEST_F(StreetMapTest, SymbolsPlacedInTheDrawingEventShowAtOnceWithoutRepaintingF
     EXPECT_TRUE(moved);
     EXPECT_NEAR(map.CenterX(), -89.48, 1e-12);
 }
+
+TEST(MapScaleBar, DrawnAtEveryWidthTheViewCanHave)
+{
+    const double widths[] = {kNarrowestWidthMiles, 0.02, 0.03, WidthMilesForZoomLevel(15), 1.0, 20.0, 500.0, kWidestWidthMiles};
+    for (double miles : widths) {
+        for (int px : {400, 1280}) {
+            QImage image(px, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            cMapRenderer::DrawScaleBar(p, cMapProjection(kTownX, kTownY, miles, px, 300), QPointF(20, 270));
+            p.end();
+            EXPECT_GT(CountColour(image, Qt::black, 40), 20) << miles << " miles over " << px << " px";
+        }
+    }
+}
