@@ -556,10 +556,6 @@ void cStreetMap::mousePressEvent(QMouseEvent* event)
     mPressCenterY = mCenterY;
     mPressed = event->button() == Qt::LeftButton && mPointerMode == 0;
     mDragging = false;
-    if (event->button() == Qt::LeftButton && mPointerMode == 0) {
-        mLastClicks.append(QPointF(mPointerX, mPointerY));
-        while (mLastClicks.size() > 2) mLastClicks.removeFirst();
-    }
     if (mPointerMode == 2) {
         if (event->button() == Qt::LeftButton) {
             mDrawing.push_back({mPointerX, mPointerY});
@@ -594,6 +590,12 @@ void cStreetMap::mouseMoveEvent(QMouseEvent* event)
 void cStreetMap::mouseReleaseEvent(QMouseEvent* event)
 {
     UpdatePointer(event->position());
+    // A press that ends where it began is a click the route dialog can
+    // use; the end of a drag is not.
+    if (mPressed && !mDragging && event->button() == Qt::LeftButton) {
+        mLastClicks.append(QPointF(mPointerX, mPointerY));
+        while (mLastClicks.size() > 2) mLastClicks.removeFirst();
+    }
     mPressed = false;
     if (mDragging) {
         mDragging = false;

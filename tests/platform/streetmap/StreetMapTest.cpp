@@ -244,6 +244,7 @@ TEST_F(StreetMapTest, DraggingPansTheView)
     QTest::mouseRelease(&map, Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
     EXPECT_NEAR(map.CenterX(), expectedX, 1e-9);
     EXPECT_NEAR(map.CenterY(), y0, 1e-9);
+    EXPECT_TRUE(map.LastClicks().isEmpty()); // a drag is no point for a route
 }
 
 TEST_F(StreetMapTest, RedrawHoldKeepsTheLastPicture)
