@@ -588,3 +588,30 @@ TEST(MapScaleBar, DrawnAtEveryWidthTheViewCanHave)
         }
     }
 }
+
+TEST_F(StreetMapTest, EverySwitchChangesThePictureAndBackAgain)
+{
+    using Setter = void (cStreetMap::*)(bool);
+    struct Case {
+        const char* Layer;
+        Setter Set;
+        double X, Y, Miles;
+    };
+    const Case cases[] = {
+        {"small cities", &cStreetMap::SetSmallCitiesVisible, -89.497, 38.4995, 6.0},
+        {"counties", &cStreetMap::SetCountiesVisible, -89.497, 38.4995, 6.0},
+        {"landmarks", &cStreetMap::SetLandmarksVisible, -89.500, 38.502, 3.0},
+        {"airports", &cStreetMap::SetAirportsVisible, -89.497, 38.4995, 6.0},
+        {"major highways", &cStreetMap::SetMajorHighwaysVisible, -89.497, 38.4995, 6.0},
+        {"lakes and rivers", &cStreetMap::SetLakesRiversVisible, -89.497, 38.4995, 6.0},
+    };
+    for (const Case& c : cases) {
+        map.CenterOn(c.X, c.Y);
+        map.SetViewWidthMiles(c.Miles);
+        const QImage on = map.RenderImage(QSize(640, 400));
+        (map.*c.Set)(false);
+        EXPECT_NE(map.RenderImage(QSize(640, 400)), on) << c.Layer;
+        (map.*c.Set)(true);
+        EXPECT_EQ(map.RenderImage(QSize(640, 400)), on) << c.Layer;
+    }
+}
