@@ -223,6 +223,7 @@ void cStreetMap::FinishLoading()
     if (!mLoading || !mLoader.joinable()) return;
     mLoader.join();
     if (mSlot) TakeLoad(mSlot);
+    mLoading = false; // whatever the worker left, it is over
 }
 
 bool cStreetMap::HasDataFiles() const
