@@ -233,6 +233,7 @@ bool cStreetMap::HasDataFiles() const
 
 void cStreetMap::LoadNow()
 {
+    mLoadScheduled = false; // this load serves the pending one too
     StopLoader();
     ++mGeneration;
     mSlot.reset();

@@ -615,3 +615,17 @@ TEST_F(StreetMapTest, EverySwitchChangesThePictureAndBackAgain)
         EXPECT_EQ(map.RenderImage(QSize(640, 400)), on) << c.Layer;
     }
 }
+
+TEST(StreetMapLoading, LoadNowServesThePendingLoad)
+{
+    TownData town;
+    cStreetMap map;
+    QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+    map.SetDataFolder1(town.Folder); // a load is scheduled
+    map.LoadNow();
+    EXPECT_TRUE(map.HasData());
+    EXPECT_FALSE(map.IsLoading());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(map.IsLoading()); // the scheduled load did not start again
+    EXPECT_EQ(loaded.count(), 1);
+}
