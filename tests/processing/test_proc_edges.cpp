@@ -263,3 +263,47 @@ TEST_F(ProcFixture, DownloadRowNotCompletedSetsTheFileAside)
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
     EXPECT_TRUE(LogText().contains(QStringLiteral("An Error in Awk1 end after WriteDownload")));
 }
+
+// A first point at midnight local time opens the period at 000000; the
+// next point moves its end, not its start.
+TEST_F(ProcFixture, PeriodStartingAtMidnight)
+{
+    const QByteArray file = kHeader + "$,230000,4807.0381,N,01131.0000,E,12.5,140308\r\n" + kPoint;
+    ASSERT_EQ(Process(QStringLiteral("Z.FP"), file), 0);
+    ExpectRow(QStringLiteral("SELECT * FROM DownloadTrackingTable"),
+              {{"DownloadStartingDate", 20080315}, {"DownloadStartingTime", 0}, {"DownloadStopDate", 20080315},
+               {"DownloadStoptime", 93015}});
+}
+
+// A reading of the next date between two points of one date: each goes to
+// the track of its own date.
+TEST_F(ProcFixture, ReadingOfAnotherDateDoesNotCarryThePointsAlong)
+{
+    const QByteArray file = kHeader + kPoint + "[,1,4,3,Y,$,083015,4807.0381,N,01131.0000,W,12.5,160308\r\n"
+                            + "$,083025,4807.0600,N,01131.0300,E,10.0,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("T.FP"), file), 0);
+    EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 2);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates g JOIN EmployeeTrackActivity t ON g.TrackID = t.TrackID"),
+                    QStringLiteral("t.TrackingDate = 20080315")),
+              2);
+    EXPECT_EQ(Count(QStringLiteral("EVMData e JOIN EmployeeTrackActivity t ON e.TrackID = t.TrackID"),
+                    QStringLiteral("t.TrackingDate = 20080316")),
+              1);
+}
+
+// A serial number on a "?" line dates the download now, in the zone in force.
+TEST_F(ProcFixture, SerialLineDatesTheDownloadNow)
+{
+    db::cTransaction pass(*goDAO->Db);
+    ResetProcessingState();
+    ResetDownloadIds();
+    const long before = FieldDateOf(GetGMTOffset(GetGMTNow()));
+    long line = 1;
+    EXPECT_EQ(InterpretRecord({QStringLiteral("1"), QStringLiteral("?NOSUCH")}, line, 50), -99);
+    const long after = FieldDateOf(GetGMTOffset(GetGMTNow()));
+    EXPECT_TRUE(gDownload.Date == before || gDownload.Date == after) << gDownload.Date;
+    EXPECT_GE(gDownload.Time, 0);
+    EXPECT_EQ(gsFileUnitSerial, QStringLiteral("NOSUCH"));
+    pass.Rollback();
+    ResetProcessingState();
+}
