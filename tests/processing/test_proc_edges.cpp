@@ -307,3 +307,44 @@ TEST_F(ProcFixture, SerialLineDatesTheDownloadNow)
     pass.Rollback();
     ResetProcessingState();
 }
+
+// The program killed in the middle of a file: the database is as it was
+// and the file still waits in its folder.
+TEST_F(ProcFixture, KilledInTheMiddleLeavesTheDatabaseAsItWas)
+{
+    QByteArray bytes = kHeader;
+    for (int i = 0; i < 40000; ++i) {
+        const int s = i % 86400;
+        bytes += QStringLiteral("$,%1,4807.%2,N,01131.0000,E,12.5,150308\r\n")
+                     .arg((s / 3600) * 10000 + (s / 60 % 60) * 100 + s % 60, 6, 10, QLatin1Char('0'))
+                     .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                     .toLatin1();
+    }
+    QFile f(gsProcessPath + QStringLiteral("K.FP"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    // No connection may cross the fork: the killed run opens its own.
+    goDAO->DB_Close();
+    EXPECT_EXIT(
+        {
+            goDAO = std::make_shared<cDAO>();
+            if (!goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword))
+                _exit(2);
+            window.onServe = [this]() {
+                // Killed once rows of the file have been written.
+                if (goDAO->Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM GPSCoordinates")).toLongLong() > 0)
+                    _exit(0);
+            };
+            gsProcessFileName = QStringLiteral("K.FP");
+            gsDownloadProcessFolder = gsProcessPath;
+            gbContinueProcessing = true;
+            ProcessCurrentFile(QStringLiteral("K.FP"), gsProcessPath, &window);
+            _exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
+    EXPECT_TRUE(InProc(QStringLiteral("K.FP")));
+    for (const char* t : {"DownloadTrackingTable", "EmployeeTrackActivity", "GPSCoordinates", "Extra2"})
+        EXPECT_EQ(Count(QLatin1String(t)), 0) << t;
+}
