@@ -1,6 +1,7 @@
 // Edge cases of the record interpreter line by line, and of the writers
 // through whole files: refused writes, marked-location keys, the download
 // period, vehicle-only downloads and vehicle-monitor readings.
+#include "processing/DataWriters.h"
 #include "processing/RecordInterpreter.h"
 #include "test_proc_fixture.h"
 
@@ -348,3 +349,65 @@ TEST_F(ProcFixture, KilledInTheMiddleLeavesTheDatabaseAsItWas)
     for (const char* t : {"DownloadTrackingTable", "EmployeeTrackActivity", "GPSCoordinates", "Extra2"})
         EXPECT_EQ(Count(QLatin1String(t)), 0) << t;
 }
+
+namespace {
+
+// Where a job or time entry goes: the download's employee and vehicle, the
+// keyed-in employee, customer, time and date; the table it lands in and the
+// employee/vehicle it is booked to.
+struct EntryCase {
+    long employee, vehicle, keyed, customer;
+    const char* time;
+    const char* date;
+    bool booked;          // JobTimeRecords (else JobTimeUnIssued)
+    const char* blocks;   // "employee/vehicle" of the row
+    long storedDate;
+};
+
+const EntryCase kEntries[] = {
+    {12, 7, 12, 0, "083015", "20080315", true, "12/7", 20080315},
+    // Both known: no customer test.
+    {12, 7, 12, 999, "083015", "20080315", true, "12/7", 20080315},
+    // The employee through the vehicle's issue: the customer counts.
+    {-99, 7, 12, 345, "083015", "20080315", true, "12/7", 20080315},
+    {-99, 7, 12, 999, "083015", "20080315", false, "12/7", 20080315},
+    // The vehicle through the employee's issue.
+    {12, -99, 12, 345, "083015", "20080315", true, "12/7", 20080315},
+    {-99, -99, 12, 0, "083015", "20080315", false, "-99/-99", 20080315},
+    // A keyed-in employee nobody has.
+    {12, 7, 55, 0, "083015", "20080315", false, "12/7", 20080315},
+    // Two issues of the vehicle cover the moment: no single employee.
+    {-99, 9, 3, 0, "120000", "20080315", false, "-99/9", 20080315},
+    // Both known but no issue of this vehicle to this employee.
+    {3, 7, 3, 0, "083015", "20080315", false, "3/7", 20080315},
+    // No date: 0 in either table.
+    {-99, -99, 12, 0, "083015", "", false, "-99/-99", 0},
+};
+
+class Entries : public ProcFixture, public ::testing::WithParamInterface<EntryCase> {};
+
+}  // namespace
+
+TEST_P(Entries, BookedOrUnissued)
+{
+    const EntryCase& c = GetParam();
+    ResetDownloadIds();
+    gDownload.DownloadID = 1;
+    JobTimeRecord r;
+    r.EmployeeNumber = c.keyed;
+    r.CustomerNumber = c.customer;
+    r.Time = QLatin1String(c.time);
+    r.Date = QLatin1String(c.date);
+    r.IsTimeInRecord = true;
+    r.OdometerReading = 0;
+    ASSERT_EQ(ProcessDataRecord(c.employee, c.vehicle, r), 0);
+    EXPECT_EQ(Count(QStringLiteral("JobTimeRecords")), c.booked ? 1 : 0);
+    EXPECT_EQ(Count(QStringLiteral("JobTimeUnIssued")), c.booked ? 0 : 1);
+    const QString blocks = c.booked
+        ? QStringLiteral("SELECT EmployeeBlock || '/' || VehicleBlock || ' ' || Date FROM JobTimeRecords")
+        : QStringLiteral("SELECT UnAssignedEmployee || '/' || UnAssignedVehicle || ' ' || Date FROM JobTimeUnIssued");
+    EXPECT_EQ(Value(blocks).toString(), QLatin1String(c.blocks) + QStringLiteral(" ") + QString::number(c.storedDate));
+    ResetDownloadIds();
+}
+
+INSTANTIATE_TEST_SUITE_P(Processing, Entries, ::testing::ValuesIn(kEntries));
