@@ -411,3 +411,15 @@ TEST_P(Entries, BookedOrUnissued)
 }
 
 INSTANTIATE_TEST_SUITE_P(Processing, Entries, ::testing::ValuesIn(kEntries));
+
+// The same file downloaded twice: its points are stored once, in the one
+// track of the day; the second download gets a row of its own.
+TEST_F(ProcFixture, SecondCopyOfAFileAddsNoPoints)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 3);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 1")), 3);
+    EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 1);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
+}
