@@ -3,6 +3,7 @@
 // period, vehicle-only downloads and vehicle-monitor readings.
 #include "processing/DataWriters.h"
 #include "processing/RecordInterpreter.h"
+#include "processing/TrackWriters.h"
 #include "test_proc_fixture.h"
 
 using namespace proctest;
@@ -435,4 +436,21 @@ TEST_F(ProcFixture, SecondCopyOfAFileAddsNoPoints)
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 1")), 3);
     EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 1);
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
+}
+
+// What a field must look like to read as a number.
+TEST(ProcConversions, FieldNumbers)
+{
+    const struct { const char* text; bool number; double value; } cases[] = {
+        {"12.5", true, 12.5}, {" 12.5 ", true, 12.5}, {"+3", true, 3}, {"-0.5", true, -0.5}, {"083015", true, 83015},
+        {"", false, 0}, {"+", false, 0}, {"1.2.3", false, 0}, {"12a", false, 0}, {"nan", false, 0},
+        {"inf", false, 0}, {"-infinity", false, 0}, {"1e999", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_EQ(ParseNumber(QString::fromLatin1(c.text), v), c.number) << c.text;
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
 }
