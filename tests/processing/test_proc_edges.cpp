@@ -4,6 +4,7 @@
 #include "processing/DataWriters.h"
 #include "processing/RecordInterpreter.h"
 #include "processing/TrackWriters.h"
+#include "processing/UnitAssignment.h"
 #include "test_proc_fixture.h"
 
 using namespace proctest;
@@ -453,4 +454,18 @@ TEST(ProcConversions, FieldNumbers)
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
+}
+
+// The connection closed and opened again (as compaction does) between two
+// uses of the kept statements: they are prepared anew, not used closed,
+// though the connection object is the same.
+TEST_F(ProcFixture, KeptStatementsFollowAReopenedConnection)
+{
+    EXPECT_EQ(GetNextDownloadID(), 1);
+    goDAO->Db->Close();
+    ASSERT_TRUE(goDAO->Db->Open(DbPath(), kDefaultDBPassword)) << goDAO->Db->LastErrorText().toStdString();
+    ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("INSERT INTO DownloadTrackingTable (DownloadID) VALUES (4)")));
+    EXPECT_EQ(GetNextDownloadID(), 5);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 5")), 3);
 }
