@@ -71,7 +71,8 @@ void FillDownloadPeriod(const QString& date, const QString& time)
         if (gDownload.DownloadStopDate < 0)
             gDownload.DownloadStopDate = date.toLong();
     }
-    if (time != kNoValue && !time.isEmpty() && time.toLong() > 0) {
+    // 000000 is midnight, a time like any other.
+    if (time != kNoValue && !time.isEmpty() && time.toLong() >= 0) {
         if (gDownload.DownloadStartingTime < 0)
             gDownload.DownloadStartingTime = time.toLong();
         if (gDownload.DownloadStoptime < 0)

@@ -21,7 +21,10 @@ void Fail(long no, const QString& text)
 // Resets the statement and binds params; nullptr after a failure.
 db::cStatement* Ready(db::cStatement* st, const db::Params& params)
 {
-    st->Reset();
+    if (!st->Reset()) {
+        Fail(st->LastErrorNumber(), st->LastErrorText());
+        return nullptr;
+    }
     st->ClearBindings();
     if (!st->BindAll(params)) {
         Fail(st->LastErrorNumber(), st->LastErrorText());
@@ -43,8 +46,14 @@ std::shared_ptr<db::cStatement> Kept(const QString& sql)
         gStatementsDb = d;
     }
     auto it = gStatements.find(sql);
-    if (it != gStatements.end())
-        return it.value();
+    if (it != gStatements.end()) {
+        // Reset fails only when the statement's connection has closed: a new
+        // connection can sit at the old one's address, so the address alone
+        // does not tell that the kept statements are gone.
+        if (it.value()->Reset())
+            return it.value();
+        gStatements.clear();
+    }
     std::shared_ptr<db::cStatement> st(d->Prepare(sql).release());
     if (!st) {
         Fail(d->LastErrorNumber(), d->LastErrorText());
@@ -99,7 +108,7 @@ db::cStatement* Bind(Query& query, const db::Params& params)
 {
     ClearError();
     std::shared_ptr<db::cStatement> st = query.statement.lock();
-    if (!st || query.owner != Db()) {
+    if (!st || query.owner != Db() || !st->Reset()) {
         st = Kept(query.sql);
         query.statement = st;
         query.owner = st ? gStatementsDb : nullptr;

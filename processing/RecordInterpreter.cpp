@@ -10,8 +10,6 @@
 #include "processing/UnitLookups.h"
 #include "core/KorvinMapper.h"
 
-#include <QDate>
-#include <QTime>
 #include <cmath>
 
 namespace interp {
@@ -87,7 +85,8 @@ double ToDecimalDegrees(double value)
 
 void WidenDownloadPeriod(const QString& date, const QString& time)
 {
-    if (gDownload.DownloadStartingDate > 0 && gDownload.DownloadStartingTime > 0) {
+    // A start at 00:00:00 is a start: only -1 means "not set" for the time.
+    if (gDownload.DownloadStartingDate > 0 && gDownload.DownloadStartingTime >= 0) {
         gDownload.DownloadStopDate = date.toLong();
         gDownload.DownloadStoptime = time.toLong();
     } else {
@@ -98,7 +97,10 @@ void WidenDownloadPeriod(const QString& date, const QString& time)
 
 long TrackForDate(const QString& date)
 {
-    if (glCurrentTrackID == -1 || date != gPreviousPoint.RCVDate) {
+    // gsLastPointDate is the date of the track in hand: a reading moves it
+    // without moving gPreviousPoint, and the next point of the earlier date
+    // must not land in the reading's track.
+    if (glCurrentTrackID == -1 || date != gPreviousPoint.RCVDate || date != gsLastPointDate) {
         glCurrentTrackID = GetExistingTrackId(gDownload.VehicleID, gDownload.EmployeeID, date);
         if (glFirstTrackID == -1)
             glFirstTrackID = glCurrentTrackID;
@@ -167,12 +169,13 @@ long SerialOrVersionLine()
     if (gLineFields.RecordText.size() <= 3)
         return VersionLine();
     // The serial number alone: the moment of processing stands for the download's.
-    const QDateTime now = QDateTime::currentDateTime();
-    glHeaderDate = now.date().year() * 10000L + now.date().month() * 100L + now.date().day();
+    // Local time by the rules of the zone in force, as for the points.
+    const DateTimeValue now = GetGMTOffset(GetGMTNow());
+    glHeaderDate = FieldDateOf(now);
     gFileHeader.DateText = ConvertField2StandardDate(QString::number(glHeaderDate));
     if (gDownload.Date < 0)
         gDownload.Date = glHeaderDate;
-    glHeaderTime = now.time().hour() * 10000L + now.time().minute() * 100L + now.time().second();
+    glHeaderTime = FieldTimeOf(now);
     gFileHeader.TimeText = FormatFieldTimeAmPm(glHeaderTime, true);
     if (gDownload.Time < 0)
         gDownload.Time = glHeaderTime;
@@ -245,7 +248,7 @@ long DateHeader(const QString& v)
     // A download dated in a later year than today cannot be right.
     bool ok = false;
     const int year = QString::number(glHeaderDate).left(4).toInt(&ok);
-    if (ok && year > QDate::currentDate().year())
+    if (ok && year > FieldDateOf(GetGMTOffset(GetGMTNow())) / 10000)
         return Fail(result::kDateNotFound, notFound);
     if (gDownload.Date < 0)
         gDownload.Date = glHeaderDate;

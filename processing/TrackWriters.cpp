@@ -289,7 +289,8 @@ bool ParseNumber(QStringView text, double& value)
     if (from == to)
         return false;
     const auto r = std::from_chars(from, to, value);
-    return r.ec == std::errc() && r.ptr == to;
+    // "inf" and "nan" read as numbers here, but no tracker field holds one.
+    return r.ec == std::errc() && r.ptr == to && std::isfinite(value);
 }
 
 double DecimalDegreesOf(double value)
