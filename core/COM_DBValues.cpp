@@ -3,6 +3,7 @@
 #include "core/KorvinMapper.h"
 #include "core/LookupSupport.h"
 #include "core/globals.h"
+#include "platform/ini/IniFile.h"
 
 #include <QStringList>
 
@@ -82,10 +83,31 @@ QString GetEmployeeDisplayName(long employee, const QString& /*programName*/, bo
     return name.trimmed().isEmpty() ? QStringLiteral("Unknown") : name;
 }
 
+namespace {
+
+// The customer lookup is reached from windows that may run before the
+// program's settings were read: it takes the database location from the
+// settings file then. False when the location still is not known.
+bool ReadDatabaseLocationIfMissing()
+{
+    if (IsDatabaseConfigured()) return true;
+    QString folder, name;
+    if (!GetOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("Field1"), folder).isEmpty()
+        || !GetOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("Field2"), name).isEmpty())
+        return false;
+    folder = NormaliseFolder(folder.trimmed());
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    gsDBFolder = folder;
+    gsDBName = name;
+    return IsDatabaseConfigured();
+}
+
+}  // namespace
+
 QString GetCustomerDisplayName(long customer, bool* ok)
 {
     SetOk(ok);
-    if (!IsDatabaseConfigured()) return QString();
+    if (!ReadDatabaseLocationIfMissing()) return QString();
     auto rs = OpenStat(QStringLiteral("Select * from CustomerInfo WHERE CustomerNumber = ? ORDER BY CustomerNumber"),
                        {static_cast<qlonglong>(customer)});
     if (!rs) {

@@ -15,7 +15,9 @@ long GetEmployeeNumberByName(const QString& name, bool* ok = nullptr);
 // "" without a database, "Unknown" without a row or a name.
 QString GetEmployeeDisplayName(long employee, const QString& programName, bool* ok = nullptr);
 // Company and contact name of a customer: "Unknown" when they are empty,
-// "Error" when no row has the number, "" without a database location.
+// "Error" when no row has the number. Without a database location it is
+// read from the settings file ([PRIMARY] Field1, Field2, kept in gsDBFolder
+// and gsDBName); "" when that fails too.
 QString GetCustomerDisplayName(long customer, bool* ok = nullptr);
 // True when the key is still free in the kind's table ("EmployeeInfo":
 // EmployeeNumber); False when a row has it, without a database, for an

@@ -4,6 +4,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 constexpr std::array<double, 12> kLevelHalfWidth = {
@@ -32,10 +33,17 @@ double TargetAreaHalfWidth(double level)
     return 0.0;
 }
 
+bool WithinHalfWidth(double centre, double value, double d, bool edgeInside)
+{
+    constexpr double kTolerance = 1e-9;  // degrees: well under a millimetre
+    const double distance = std::fabs(value - centre);
+    return edgeInside ? distance <= d + kTolerance : distance < d - kTolerance;
+}
+
 bool IsInTargetArea(double centreLongitude, double centreLatitude, double pointLongitude,
                     double pointLatitude, double /*spare*/, double level)
 {
     const double d = TargetAreaHalfWidth(level);
-    return centreLongitude - d <= pointLongitude && pointLongitude <= centreLongitude + d
-        && centreLatitude - d <= pointLatitude && pointLatitude <= centreLatitude + d;
+    return WithinHalfWidth(centreLongitude, pointLongitude, d, true)
+        && WithinHalfWidth(centreLatitude, pointLatitude, d, true);
 }

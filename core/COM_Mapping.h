@@ -16,6 +16,13 @@ double TargetAreaHalfWidth(double level);
 // Half-width of a whole level 0 to 11; valid only inside that range.
 double FixedLevelHalfWidth(int level);
 
+// True when value lies within d of centre. The distance is compared with a
+// tolerance far below any GPS precision, so that a coordinate written with a
+// few decimals lies on the edge exactly when its decimals say so: -97.1227
+// is 0.0007 from -97.1234, though the two doubles differ by a hair more.
+// edgeInside: whether a value on the edge counts as within.
+bool WithinHalfWidth(double centre, double value, double d, bool edgeInside);
+
 // True when the point lies inside the box around the centre (the edges
 // belong to the box). The spare argument is not read.
 bool IsInTargetArea(double centreLongitude, double centreLatitude, double pointLongitude,

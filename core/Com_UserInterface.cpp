@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,10 +211,23 @@ void SelectTextOnFocus(QWidget* control, bool gotFocus)
     SetControlBackColor(control, inactive ? kLockedBackColor : kEditableBackColor);
 }
 
-void ResizeControlsOn(QWidget* window, double xRatio, double yRatio)
+namespace {
+
+// A frame or a plain panel whose controls sit where they were put (no
+// layout): its controls are the window's controls too and are scaled with
+// it. The inner parts of composite widgets (a list's scroll bars, a combo
+// box's editor) are not.
+bool HoldsPlacedControls(const QWidget* w)
 {
-    if (!window) return;
-    const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (w->layout()) return false;
+    const QMetaObject* type = w->metaObject();
+    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject
+        || qobject_cast<const QGroupBox*>(w) != nullptr;
+}
+
+void ScaleControls(QWidget* parent, double xRatio, double yRatio)
+{
+    const auto children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* control : children) {
         // Menus have no position of their own.
         if (qobject_cast<QMenuBar*>(control) || qobject_cast<QMenu*>(control) || control->isWindow()) continue;
@@ -222,7 +238,16 @@ void ResizeControlsOn(QWidget* window, double xRatio, double yRatio)
         const int width = qRound(g.width() * xRatio);
         const int height = qobject_cast<QComboBox*>(control) ? g.height() : qRound(g.height() * yRatio);
         control->setGeometry(left, top, width, height);
+        if (HoldsPlacedControls(control)) ScaleControls(control, xRatio, yRatio);
     }
+}
+
+}  // namespace
+
+void ResizeControlsOn(QWidget* window, double xRatio, double yRatio)
+{
+    if (!window) return;
+    ScaleControls(window, xRatio, yRatio);
 }
 
 void CenterForm(QWidget* window)

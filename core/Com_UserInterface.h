@@ -48,8 +48,9 @@ bool SetControlText(QWidget* control, const QString& text);
 // Got-focus (true) and lost-focus (false) handling of an entry field.
 void SelectTextOnFocus(QWidget* control, bool gotFocus);
 
-// Moves and resizes every child control of the window by the ratios. A
-// control parked off the window (left below kParkedThreshold) stays parked.
+// Moves and resizes every control of the window by the ratios, those inside
+// frames and panels without a layout included. A control parked off the
+// window (left below kParkedThreshold) stays parked.
 constexpr int kParkedLeft = -5000;       // pixels
 constexpr int kParkedThreshold = -4333;  // pixels
 void ResizeControlsOn(QWidget* window, double xRatio, double yRatio);

@@ -254,7 +254,7 @@ QString GetLocationNamesAt(double longitude, double latitude, double /*deviation
         if (rs->IsNull(QStringLiteral("Longitude")) || rs->IsNull(QStringLiteral("Latitude"))) continue;
         const double lon = rs->Field(QStringLiteral("Longitude")).toDouble();
         const double lat = rs->Field(QStringLiteral("Latitude")).toDouble();
-        if (lon > longitude - d && lon < longitude + d && lat > latitude - d && lat < latitude + d)
+        if (WithinHalfWidth(longitude, lon, d, false) && WithinHalfWidth(latitude, lat, d, false))
             gsLocationNameMatches[static_cast<size_t>(found++)] =
                 QStringLiteral("L-") + rs->Text(QStringLiteral("LocationName"));
     }

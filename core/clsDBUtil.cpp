@@ -133,6 +133,7 @@ void clsDBUtil::Repair()
     QFile::remove(damaged);
     QFile::copy(path, damaged);
     QString error;
+    QFile::setPermissions(work, QFile::permissions(path));
     if (!ReplaceFile(work, path, &error)) {
         QFile::remove(work);
         SetFailure(db::kErrReadOnlyFile, error, kFileSource, QStringLiteral("Repair"));
@@ -164,6 +165,9 @@ void clsDBUtil::Compact()
     if (HasPendingJournal(path))
         return fail(db::kErrLocked, QStringLiteral("The database is still in use."), kEngineSource);
     QString error;
+    // The new file takes the place of the old one with its access rights (a
+    // database shared by a group stays writable for the group).
+    QFile::setPermissions(work, QFile::permissions(path));
     if (!ReplaceFile(work, path, &error)) return fail(db::kErrReadOnlyFile, error, kFileSource);
     RemoveEmptySideFiles(path);
 }

@@ -62,7 +62,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
         return PassEnd::Abandoned;
     }
     cFileScan scan;
-    if (!scan.InitializeTheFile(path, NormaliseFolder(gsDBFolder))) {
+    if (!scan.InitializeTheFile(path, FolderPath(gsDBFolder))) {
         RunFailure(QStringLiteral("The file could not be read: ") + scan.LastErrorText());
         return PassEnd::Abandoned;
     }
@@ -104,7 +104,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
                 if (IsRetryCode(gsResultCode))
                     retry = !retry;
                 scan.AbortScan = true;
-                scan.CloseTheFile();
+                scan.SingleLine(fields);  // closes and removes the work copy
                 break;
             }
             if (shown.elapsed() >= kProgressEveryMs) {

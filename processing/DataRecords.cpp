@@ -119,7 +119,11 @@ long DataRecord()
         return 0;
     const QString number = f.Field(0).mid(tag == QLatin1String("JOU") || tag == QLatin1String("TOU") ? 6 : 5);
 
+    // Where each layout keeps its moment: (date field, time field).
+    const int dateField = kind == Kind::Job ? 3 : kind == Kind::Odometer ? 4 : kind == Kind::Inventory ? 5 : 8;
+    const int timeField = kind == Kind::Job ? 2 : kind == Kind::Odometer ? 3 : kind == Kind::Inventory ? 4 : 2;
     QString date, time;
+    LocalMoment(DateField(f.Field(dateField)), TimeField(f.Field(timeField)), date, time);
     switch (kind) {
     case Kind::Job:
         gJobTime.OdometerReading = 0;
@@ -129,47 +133,36 @@ long DataRecord()
         gJobTime.IsTimeOutRecord = tag == QLatin1String("TOU");
         gJobTime.EmployeeNumber = NumberField(number);
         gJobTime.CustomerNumber = NumberField(f.Field(1));
-        LocalMoment(DateField(f.Field(3)), TimeField(f.Field(2)), date, time);
-        gJobTime.Date = date;
-        gJobTime.Time = time;
         break;
     case Kind::Odometer:
         gJobTime.OdometerReading = NumberField(number);
         gJobTime.EmployeeNumber = NumberField(f.Field(1));
         gJobTime.CustomerNumber = NumberField(f.Field(2));
-        LocalMoment(DateField(f.Field(4)), TimeField(f.Field(3)), date, time);
-        gJobTime.Date = date;
-        gJobTime.Time = time;
         break;
     case Kind::Inventory:
         gInventory.EmployeeID = NumberField(number);
         gInventory.CustomerID = NumberField(f.Field(1));
         gInventory.InventoryNumber = QString::number(NumberField(f.Field(2)));
         gInventory.Quantity = NumberField(f.Field(3));
-        LocalMoment(DateField(f.Field(5)), TimeField(f.Field(4)), date, time);
         gInventory.Date = date;
         gInventory.Time = time;
         break;
     case Kind::Mark:
         gMark = MarkRecord{};
-        gMark.Date = gMark.Time = QStringLiteral("-1");
         gMark.EmployeeNumberEntered = NumberField(number);
         gMark.Field1 = IsLongNumber(f.Field(1)) ? f.Field(1) : QStringLiteral("-1");
         gMark.Latitude = MarkCoordinate(f.Field(3), f.Field(4), QLatin1Char('S'));
         gMark.Longitude = MarkCoordinate(f.Field(5), f.Field(6), QLatin1Char('W'));
-        LocalMoment(DateField(f.Field(8)), TimeField(f.Field(2)), date, time);
         gMark.Date = date;
         gMark.Time = time;
         break;
     }
-
-    if (gDownload.DownloadID > -1) {
-        gGpsPoint.DownloadID = gDownload.DownloadID;
-    } else {
-        gDownload.DownloadID = GetNextDownloadID();
-        gGpsPoint.DownloadID = gDownload.DownloadID;
+    if (kind == Kind::Job || kind == Kind::Odometer) {
+        gJobTime.Date = date;
+        gJobTime.Time = time;
     }
-    if (gDownload.DownloadID <= 0)
+
+    if (EnsureDownloadId() <= 0)
         return RuntimeFail(QStringLiteral("No download key could be made."));
 
     long written = 0;

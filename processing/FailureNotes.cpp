@@ -31,7 +31,7 @@ bool DeleteFailedFileEntries(const QString& fileName)
     QStringList matching;
     for (; !rs->AtEOF(); rs->MoveNext()) {
         const QString other = rs->Text(QStringLiteral("OtherID"));
-        if (BeforeFirstDot(other) == stem)
+        if (BeforeFirstDot(other).compare(stem, Qt::CaseInsensitive) == 0)
             matching << other;
     }
     rs->Close();

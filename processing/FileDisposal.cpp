@@ -56,7 +56,7 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
     const QString name = FileNameOf(path);
     const QString stem = StemOf(name);
     const QString note = FailureNoteText(gsResultCode);
-    const QString unprocessed = NormaliseFolder(gsUnprocessedPath);
+    const QString unprocessed = FolderPath(gsUnprocessedPath);
     if (FindNoCase(unprocessed, name).isEmpty()) {
         // gps, gps1, gps2 ...: a later failure never overwrites an earlier file.
         QString target = stem + QStringLiteral("gps");
@@ -67,7 +67,7 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
             LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                      + QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed + target);
         }
-        const QString processing = NormaliseFolder(gsProcessPath);
+        const QString processing = FolderPath(gsProcessPath);
         DeleteIfThere(processing, stem + QStringLiteral("gpp"));
         DeleteIfThere(processing, stem + QStringLiteral("fp"));
     }
@@ -78,6 +78,14 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
 }
 
 }  // namespace
+
+QString FolderPath(const QString& folder)
+{
+    QString out = NormaliseFolder(folder);
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char('/')))
+        out += QLatin1Char('/');
+    return out;
+}
 
 QString FileNameOf(const QString& path)
 {

@@ -17,5 +17,9 @@ enum class FileFate {
 // back here). Never fails towards the caller; failures are logged.
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass);
 
+// A folder text from settings as a path that names can follow: "/" for
+// "\", and a trailing "/".
+QString FolderPath(const QString& folder);
+
 // Name after the last "/" or "\" (the whole text when it holds none).
 QString FileNameOf(const QString& path);

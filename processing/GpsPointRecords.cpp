@@ -162,12 +162,7 @@ long GpsPointRecord()
     }
     if (p.Speed > 0)
         p.Speed *= kKnotsToMph;
-    if (gDownload.DownloadID > -1) {
-        p.DownloadID = gDownload.DownloadID;
-    } else {
-        gDownload.DownloadID = GetNextDownloadID();
-        p.DownloadID = gDownload.DownloadID;
-    }
+    EnsureDownloadId();
 
     if (WriteToDatabase(false, 0, gDownload.VehicleID, gDownload.EmployeeID, glCurrentTrackID) != 0)
         return RuntimeFail(QStringLiteral("The point could not be written.\r\n") + procdb::LastErrorText());

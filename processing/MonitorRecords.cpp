@@ -138,12 +138,7 @@ long MonitorRecord()
     r.Longitude = ToDecimalDegrees(r.Longitude);
     if (r.Velocity > 0)
         r.Velocity *= kKnotsToMph;
-    if (gDownload.DownloadID > -1) {
-        gGpsPoint.DownloadID = gDownload.DownloadID;
-    } else {
-        gDownload.DownloadID = GetNextDownloadID();
-        gGpsPoint.DownloadID = gDownload.DownloadID;
-    }
+    EnsureDownloadId();
     if (WriteToDatabase(true, monitor, gDownload.VehicleID, gDownload.EmployeeID, r.TrackID) != 0)
         return RuntimeFail(QStringLiteral("The reading could not be written.\r\n") + procdb::LastErrorText());
     return AfterFirstCoordinate();

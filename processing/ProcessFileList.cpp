@@ -22,8 +22,10 @@ QStringList ProcessFileList::ListTrackerFiles(const QString& folder)
     const QDir dir(FolderWithSlash(folder));
     if (!dir.exists()) return names;
     // The folder is read whole and filtered here: the pattern must ignore
-    // letter case on a file system that does not.
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    // letter case on a file system that does not. Only plain files: a pipe
+    // or a dangling link under a tracker name would stop the listing, and a
+    // pipe handed to processing would never end.
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& entry : entries)
         if (IsTrackerFileName(entry.fileName())) names << entry.fileName();
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

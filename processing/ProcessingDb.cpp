@@ -119,6 +119,24 @@ int First(db::cStatement*& st, Query& query, const db::Params& params)
     return FirstOf(st);
 }
 
+int Exists(const QString& sql, const db::Params& params)
+{
+    db::cStatement* st = nullptr;
+    const int r = First(st, sql, params);
+    if (st)
+        st->Reset();
+    return r;
+}
+
+int Exists(Query& query, const db::Params& params)
+{
+    db::cStatement* st = nullptr;
+    const int r = First(st, query, params);
+    if (st)
+        st->Reset();
+    return r;
+}
+
 bool Run(const QString& sql, const db::Params& params)
 {
     return RunOf(Bind(sql, params));

@@ -30,6 +30,10 @@ bool Run(Query& query, const db::Params& params);
 // Runs a query and stands on its first row: 1 a row, 0 no row, -1 failure.
 int First(db::cStatement*& st, const QString& sql, const db::Params& params);
 
+// Whether the query yields a row: 1 yes, 0 no, -1 failure.
+int Exists(const QString& sql, const db::Params& params);
+int Exists(Query& query, const db::Params& params);
+
 // Runs a statement to its end; false on failure.
 bool Run(const QString& sql, const db::Params& params);
 

@@ -107,6 +107,14 @@ long TrackForDate(const QString& date)
     return glCurrentTrackID;
 }
 
+long EnsureDownloadId()
+{
+    if (gDownload.DownloadID <= -1)
+        gDownload.DownloadID = GetNextDownloadID();
+    gGpsPoint.DownloadID = gDownload.DownloadID;
+    return gDownload.DownloadID;
+}
+
 long AfterFirstCoordinate()
 {
     gbWriteDownloadRow = true;
@@ -280,7 +288,11 @@ long PowerOnMarker()
     giUnknownLineCount = 0;
     gbPowerOnPending = true;
     gsProcessMessage = FieldZero();
-    if (FieldZero().size() > 2)
+    // Bars alone are one marker; anything run on to them is a record the
+    // cleaner can split off (a "|$,..." line would lose its point here).
+    const bool barsOnly = gLineFields.FieldCount == 1
+                          && FieldZero().count(QLatin1Char('|')) == FieldZero().size();
+    if (!barsOnly)
         return RuntimeFail(QStringLiteral("A power-on marker runs into another record."));
     return 0;
 }

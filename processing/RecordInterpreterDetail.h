@@ -33,6 +33,9 @@ double ToDecimalDegrees(double value);
 void WidenDownloadPeriod(const QString& date, const QString& time);
 // Track of the point or reading in hand for its date; -1 on failure.
 long TrackForDate(const QString& date);
+// The download's key, made when the file's first data record needs it
+// (also given to gGpsPoint); 0 when it could not be made.
+long EnsureDownloadId();
 // After the first point or reading: write the download row once.
 long AfterFirstCoordinate();
 

@@ -36,6 +36,20 @@ void LogRefusedOnce(const QString& value)
              + QStringLiteral(" record:") + value);
 }
 
+// A value the table must not hold: logged once per file, the row dropped.
+bool Refused(double longitude, double latitude, const QString& time, const QString& date)
+{
+    if (longitude == 0.0 || latitude == 0.0) {
+        LogRefusedOnce(NumberText(longitude == 0.0 ? longitude : latitude));
+        return true;
+    }
+    if (time.isEmpty() || date.isEmpty()) {
+        LogRefusedOnce(QString());
+        return true;
+    }
+    return false;
+}
+
 long WriteFailed(const QString& what)
 {
     LogError(QStringLiteral("Write To Database procedure failed!\r\n") + what + QStringLiteral("\r\n")
@@ -54,18 +68,15 @@ long WritePoint(long trackId)
         static procdb::Query lookup(QStringLiteral(
             "SELECT 1 FROM GPSCoordinates WHERE TrackID = ? AND RCVDate = ? AND RCVTime = ? "
             "AND Longitude = ? AND Latitude = ? LIMIT 1"));
-        db::cStatement* st = nullptr;
-        const int dup = procdb::First(st, lookup, {qlonglong(trackId), date, time, p.Longitude, p.Latitude});
-        if (st)
-            st->Reset();
+        const int dup = procdb::Exists(lookup, {qlonglong(trackId), date, time, p.Longitude, p.Latitude});
         if (dup < 0)
             return WriteFailed(QStringLiteral("Point lookup"));
         if (dup == 1)
             return 0;
     }
-    if (p.Longitude == 0.0) { LogRefusedOnce(NumberText(p.Longitude)); return 0; }
-    if (p.Latitude == 0.0) { LogRefusedOnce(NumberText(p.Latitude)); return 0; }
-    if (p.RCVTime.isEmpty() || p.RCVDate.isEmpty() || p.PowerOnOFF.isEmpty()) {
+    if (Refused(p.Longitude, p.Latitude, p.RCVTime, p.RCVDate))
+        return 0;
+    if (p.PowerOnOFF.isEmpty()) {
         LogRefusedOnce(QString());
         return 0;
     }
@@ -93,32 +104,23 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
         return 0;
     const qlonglong date = r.RCVDate.toLongLong();
     const qlonglong time = r.RCVTime.toLongLong();
-    db::cStatement* st = nullptr;
-    const int dup = procdb::First(st,
+    const int dup = procdb::Exists(
         QStringLiteral("SELECT 1 FROM EVMData WHERE TrackID = ? AND RCVDate = ? AND RCVTime = ? AND PortNum IS ? LIMIT 1"),
         {qlonglong(trackId), date, time, OrNull(r.PortNum > 0, r.PortNum)});
-    if (st)
-        st->Reset();
     if (dup < 0)
         return WriteFailed(QStringLiteral("EVMData lookup"));
     if (dup == 1) {
-        const int track = procdb::First(st,
+        const int track = procdb::Exists(
             QStringLiteral("SELECT 1 FROM EmployeeTrackActivity WHERE TrackingDate = ? AND VehicleNumber = ? "
                            "AND EmployeeNumber = ? LIMIT 1"),
             {date, qlonglong(vehicle), qlonglong(employee)});
-        if (st)
-            st->Reset();
         if (track < 0)
             return WriteFailed(QStringLiteral("EmployeeTrackActivity lookup"));
         if (track == 1)
             return 0;
     }
-    if (r.Longitude == 0.0) { LogRefusedOnce(NumberText(r.Longitude)); return 0; }
-    if (r.Latitude == 0.0) { LogRefusedOnce(NumberText(r.Latitude)); return 0; }
-    if (r.RCVTime.isEmpty() || r.RCVDate.isEmpty()) {
-        LogRefusedOnce(QString());
+    if (Refused(r.Longitude, r.Latitude, r.RCVTime, r.RCVDate))
         return 0;
-    }
     const bool ok = procdb::Run(
         QStringLiteral("INSERT INTO EVMData (TrackID, DownloadID, MonitorID, Longitude, Latitude, RCVTime, RCVDate, "
                        "Velocity, PortNum, NumPort, GPSStatus, PortByte) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -146,11 +148,8 @@ long WriteDownloadInfo(long userId, long vehicle, long employee)
         return fail(QStringLiteral("The download has no valid key."));
     const long user = userId > 0 ? userId : -101;
     const QString userName = userId > 0 ? GetUserNameByID(userId) : QStringLiteral("AutoLoader");
-    db::cStatement* st = nullptr;
-    const int exists = procdb::First(st, QStringLiteral("SELECT 1 FROM DownloadTrackingTable WHERE DownloadID = ?"),
-                                     {qlonglong(gDownload.DownloadID)});
-    if (st)
-        st->Reset();
+    const int exists = procdb::Exists(QStringLiteral("SELECT 1 FROM DownloadTrackingTable WHERE DownloadID = ?"),
+                                      {qlonglong(gDownload.DownloadID)});
     if (exists < 0)
         return fail(procdb::LastErrorText());
     const db::Params values = {

@@ -7,10 +7,7 @@ namespace {
 
 bool Exists(const QString& sql, long key, bool* ok)
 {
-    db::cStatement* st = nullptr;
-    const int r = procdb::First(st, sql, {qlonglong(key)});
-    if (st)
-        st->Reset();
+    const int r = procdb::Exists(sql, {qlonglong(key)});
     if (ok)
         *ok = r >= 0;
     return r == 1;

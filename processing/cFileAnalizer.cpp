@@ -383,6 +383,7 @@ bool cFileAnalizer::AnalizeFile(const QString& source, const QString& dest)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         ReadResult = kReadError;
+        ErrorText = QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString();
         return false;
     }
     if (in.atEnd()) {
@@ -416,6 +417,7 @@ bool cFileAnalizer::AnalizeFile(const QString& source, const QString& dest)
     }
     if (in.error() != QFileDevice::NoError) {
         ReadResult = kReadError;
+        ErrorText = QStringLiteral("Cannot read ") + source + QStringLiteral(": ") + in.errorString();
         abandon();
         return false;
     }

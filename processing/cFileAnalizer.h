@@ -47,7 +47,7 @@ public:
     qint32 LinesRead = 0;
     qint32 LinesWritten = 0;
     // Result of writing: 0 the cleaned file is in place, else a failure
-    // (the original untouched); ErrorText says why.
+    // (the original untouched). ErrorText says why a read or a write failed.
     int WriteResult = kWritten;
     QString ErrorText;
 

@@ -180,7 +180,10 @@ void frmProcessFile::OpenWindow()
         return;
     }
 
-    auto invalidPath = [](const QString& folder) {
+    auto invalidPath = [this](const QString& folder) {
+        // Nothing was listed: nothing to process or delete until a folder
+        // that exists is chosen (Re-locate stays available).
+        SetNoFilesState();
         MsgBox(QStringLiteral("Please check the processing directory paths!  There is an invalid path specified"),
                vbInformation, kTitle);
         LogError(QStringLiteral("Error occurred in the form load event of frmProcessFile!\r\n"

@@ -31,9 +31,8 @@ GPSTransferSpeed=False
 [Map]
 DataFolder1=$ROOT/tests/platform/streetmap/data/
 INI
-  if [ -d "$ROOT/tests/processing/data/demo" ]; then
-    cp "$ROOT"/tests/processing/data/demo/* "$DEMO/process/" 2>/dev/null || true
-  fi
+  sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/records.sql"
+  cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
   echo "Demo database made. Log in as '$1' with the password you gave."
 fi
 exec "$ROOT/build/apps/orvane/orvane"

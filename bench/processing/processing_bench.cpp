@@ -15,9 +15,7 @@
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
-#ifdef ORV_HAVE_SHIPPED_SCHEMA
-#include "schema/ShippedSchema.h"
-#endif
+#include "tools/makedb/MakeDatabase.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -60,70 +58,6 @@ double PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
-}
-
-QByteArray SchemaSql()
-{
-#ifdef ORV_HAVE_SHIPPED_SCHEMA
-    return ShippedSchemaSql();
-#else
-    QFile f(QStringLiteral(ORV_SOURCE_DIR "/schema/tracking.sql"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-#endif
-}
-
-// A new database as the creation tool makes it: the shipped schema, the
-// database password's hash and a first administrator.
-bool MakeDatabase(const QString& path, QString& error)
-{
-    const QByteArray sql = SchemaSql();
-    if (sql.isEmpty()) {
-        error = QStringLiteral("the shipped schema cannot be read");
-        return false;
-    }
-    QFile::remove(path);
-    QFile create(path);
-    if (!create.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot create ") + path;
-        return false;
-    }
-    create.close();
-    db::cDatabase d;
-    if (!d.OpenUnchecked(path)) {
-        error = d.LastErrorText();
-        return false;
-    }
-    bool ok = true;
-    for (const QByteArray& piece : {sql}) {
-        // The schema is a script: hand it to the engine whole.
-        ok = ok && d.Execute(QString::fromUtf8(piece));
-    }
-    if (!ok) {
-        // Some drivers take one statement per call: fall back to splitting.
-        ok = true;
-        QString statement;
-        for (const QString& line : QString::fromUtf8(sql).split(QLatin1Char('\n'))) {
-            if (line.trimmed().startsWith(QLatin1String("--")))
-                continue;
-            statement += line + QLatin1Char('\n');
-            if (line.trimmed().endsWith(QLatin1Char(';'))) {
-                if (!statement.trimmed().isEmpty() && !d.Execute(statement)) {
-                    error = d.LastErrorText();
-                    return false;
-                }
-                statement.clear();
-            }
-        }
-    }
-    if (!d.SetPassword(kDefaultDBPassword)) {
-        error = d.LastErrorText();
-        return false;
-    }
-    ok = d.Execute(QStringLiteral("INSERT INTO UserNames (UserID, UserName, Password, Administrator) VALUES (1, 'admin', '', 1)"));
-    if (!ok)
-        error = d.LastErrorText();
-    d.Close();
-    return ok;
 }
 
 bool RegisterUnit(QString& error)
@@ -210,6 +144,34 @@ long Count(const QString& table)
     return goDAO->Db->Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
 }
 
+struct Timed {
+    long result = 0;
+    long points = 0;
+    double seconds = 0;
+    double peakRssMb = 0;
+};
+
+// Processes folder + name with the driver the processing window uses.
+Timed ProcessTimed(const QString& folder, const QString& name)
+{
+    const long before = Count(QStringLiteral("GPSCoordinates"));
+    BenchWindow window;
+    gsProcessFileName = name;
+    gsDownloadProcessFolder = folder;
+    gbProcessingWindow = true;
+    gbContinueProcessing = true;
+    ResetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    Timed t;
+    t.result = ProcessCurrentFile(name, folder, &window);
+    t.seconds = timer.nsecsElapsed() / 1e9;
+    t.peakRssMb = PeakRssMb();
+    t.points = Count(QStringLiteral("GPSCoordinates")) - before;
+    goDAO->DB_Close();
+    return t;
+}
+
 int Fail(const QString& text)
 {
     std::fprintf(stderr, "processing_bench: %s\n", qPrintable(text));
@@ -232,8 +194,11 @@ int GeneratedRun(long points, QString workdir)
     gsDBName = QStringLiteral("bench.db");
     gsProcessPath = base + QStringLiteral("proc/");
     gsUnprocessedPath = base + QStringLiteral("unproc/");
-    QString error;
-    if (!MakeDatabase(base + QStringLiteral("bench.db"), error))
+    // A new database as the suite's creation tool makes it.
+    QFile::remove(base + QStringLiteral("bench.db"));
+    QString error = MakeDatabase({base + QStringLiteral("bench.db"), QStringLiteral("admin"),
+                                  QStringLiteral("bench"), kDefaultDBPassword});
+    if (!error.isEmpty())
         return Fail(error);
     QFile::remove(base + QStringLiteral("import.db"));
     if (!QFile::copy(base + QStringLiteral("bench.db"), base + QStringLiteral("import.db")))
@@ -249,19 +214,7 @@ int GeneratedRun(long points, QString workdir)
     if (!WriteTrackerFile(gsProcessPath + name, points))
         return Fail(QStringLiteral("cannot write the tracker file"));
 
-    BenchWindow window;
-    gsProcessFileName = name;
-    gsDownloadProcessFolder = gsProcessPath;
-    gbProcessingWindow = true;
-    gbContinueProcessing = true;
-    ResetPeakRss();
-    QElapsedTimer timer;
-    timer.start();
-    const long result = ProcessCurrentFile(name, gsProcessPath, &window);
-    const double processSeconds = timer.nsecsElapsed() / 1e9;
-    const double rss = PeakRssMb();
-    const long stored = Count(QStringLiteral("GPSCoordinates"));
-    goDAO->DB_Close();
+    const Timed t = ProcessTimed(gsProcessPath, name);
 
     const QString csv = base + QStringLiteral("rows.csv");
     if (!RunTool(QStringLiteral("sqlite3"),
@@ -270,7 +223,8 @@ int GeneratedRun(long points, QString workdir)
                                  "TimeDeviation, PowerOnOFF, TrackStartStop FROM GPSCoordinates")},
                  csv, error))
         return Fail(error);
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     if (!RunTool(QStringLiteral("sqlite3"),
                  {base + QStringLiteral("import.db"), QStringLiteral(".mode csv"),
                   QStringLiteral(".import ") + csv + QStringLiteral(" GPSCoordinates")},
@@ -278,9 +232,9 @@ int GeneratedRun(long points, QString workdir)
         return Fail(error);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
     std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n",
-                result, stored, processSeconds, importSeconds,
-                importSeconds > 0 ? processSeconds / importSeconds : 0.0, rss);
-    return result == 0 ? 0 : 1;
+                t.result, t.points, t.seconds, importSeconds, importSeconds > 0 ? t.seconds / importSeconds : 0.0,
+                t.peakRssMb);
+    return t.result == 0 ? 0 : 1;
 }
 
 int FileRun(const QString& ini, const QString& file)
@@ -293,22 +247,10 @@ int FileRun(const QString& ini, const QString& file)
         return Fail(QStringLiteral("cannot open ") + DatabasePath());
     const QFileInfo info(file);
     const QString folder = info.absolutePath() + QLatin1Char('/');
-    const long before = Count(QStringLiteral("GPSCoordinates"));
-    BenchWindow window;
-    gsProcessFileName = info.fileName();
-    gsDownloadProcessFolder = folder;
-    gbProcessingWindow = true;
-    gbContinueProcessing = true;
-    ResetPeakRss();
-    QElapsedTimer timer;
-    timer.start();
-    const long result = ProcessCurrentFile(info.fileName(), folder, &window);
-    const double processSeconds = timer.nsecsElapsed() / 1e9;
-    const double rss = PeakRssMb();
-    const long stored = Count(QStringLiteral("GPSCoordinates")) - before;
-    goDAO->DB_Close();
-    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n", result, stored, processSeconds, rss);
-    return result == 0 ? 0 : 1;
+    const Timed t = ProcessTimed(folder, info.fileName());
+    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n", t.result, t.points, t.seconds,
+                t.peakRssMb);
+    return t.result == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -158,6 +158,17 @@ TEST_F(DBUtilFileTest, CompactKeepsEveryRow)
     EXPECT_EQ(Rows("UserNames"), 1);
 }
 
+TEST_F(DBUtilFileTest, CompactKeepsTheFilesAccessRights)
+{
+    const auto rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                        | QFile::ReadUser | QFile::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(m_path, rights));
+    clsDBUtil util("/db " + m_path);
+    util.Compact();
+    ASSERT_TRUE(util.Success) << util.ErrorMsg.toStdString();
+    EXPECT_EQ(QFile::permissions(m_path), rights);
+}
+
 TEST_F(DBUtilFileTest, CompactThatCannotWriteTheWorkFileLeavesTheOriginal)
 {
     ASSERT_TRUE(QDir(m_ws.Path()).mkdir("XJBack.mdb"));  // the work file cannot be made

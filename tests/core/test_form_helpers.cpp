@@ -3,6 +3,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +180,28 @@ TEST(ResizeControls, RatiosAndParkedControls)
     EXPECT_EQ(combo->geometry(), QRect(20, 15, 200, 24));  // combo boxes keep their height
     EXPECT_EQ(parked->x(), kParkedLeft);
     EXPECT_EQ(parked->y(), 45);
+}
+
+TEST(ResizeControls, ControlsInsideFramesScaleToo)
+{
+    QWidget window;
+    auto* frame = new QGroupBox("Frame1", &window);
+    frame->setGeometry(10, 20, 200, 100);
+    auto* inFrame = new QLineEdit(frame);
+    inFrame->setGeometry(5, 30, 80, 20);
+    auto* panel = new QFrame(&window);
+    panel->setGeometry(0, 150, 100, 50);
+    auto* inPanel = new QLabel("x", panel);
+    inPanel->setGeometry(10, 10, 40, 10);
+    auto* list = new QListWidget(&window);
+    list->setGeometry(0, 220, 100, 100);
+
+    ResizeControlsOn(&window, 2.0, 0.5);
+    EXPECT_EQ(frame->geometry(), QRect(20, 10, 400, 50));
+    EXPECT_EQ(inFrame->geometry(), QRect(10, 15, 160, 10));
+    EXPECT_EQ(panel->geometry(), QRect(0, 75, 200, 25));
+    EXPECT_EQ(inPanel->geometry(), QRect(20, 5, 80, 5));
+    EXPECT_EQ(list->geometry(), QRect(0, 110, 200, 50));
 }
 
 TEST(CenterFormTest, CentresNormalWindowsOnly)

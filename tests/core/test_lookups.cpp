@@ -1,6 +1,7 @@
 // Subject, vehicle, unit and record lookups on a small fixture database.
 #include "core/COM_DBValues.h"
 #include "core/KorvinMapper.h"
+#include "platform/ini/IniFile.h"
 #include "test_coreservices_support.h"
 
 #include <QComboBox>
@@ -268,8 +269,17 @@ TEST_F(LookupTest, CustomerDisplayName)
     EXPECT_EQ(GetCustomerDisplayName(2), "Unknown");
     EXPECT_EQ(GetCustomerDisplayName(3), "Beta Co");
     EXPECT_EQ(GetCustomerDisplayName(4), "Error");
+    // Without a location in memory, the settings file gives it.
+    const QString folder = gsDBFolder;
+    const QString name = gsDBName;
     gsDBName.clear();
     EXPECT_EQ(GetCustomerDisplayName(1), "");
+    ASSERT_EQ(PutOneIniKey("PRIMARY", "Field1", folder), QString());
+    ASSERT_EQ(PutOneIniKey("PRIMARY", "Field2", name), QString());
+    gsDBFolder.clear();
+    EXPECT_EQ(GetCustomerDisplayName(1), "Acme - Doe, Jane Q");
+    EXPECT_EQ(gsDBFolder, folder);
+    EXPECT_EQ(gsDBName, name);
 }
 
 }  // namespace

@@ -23,6 +23,22 @@ TEST(TargetArea, LevelsAndEdges)
             << c.level << " " << c.dLon << " " << c.dLat;
 }
 
+TEST(TargetArea, EdgesOfCoordinatesWithFewDecimals)
+{
+    // Stored coordinates carry a few decimals; the edge is where they say,
+    // whatever the doubles' last bits do.
+    struct Case { double centre; double point; double level; bool inside; };
+    const Case cases[] = {
+        {-97.1234, -97.1227, 2, true}, {-97.1234, -97.1241, 2, true}, {-97.1234, -97.1226, 2, false},
+        {-122.4194, -122.4189, 1, true}, {33.6789, 33.6824, 11, true}, {33.6789, 33.6825, 11, false},
+        {-0.0001, 0.0001, 0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsInTargetArea(c.centre, 10.0, c.point, 10.0, 0, c.level), c.inside) << c.centre << " " << c.point;
+        EXPECT_EQ(IsInTargetArea(10.0, c.centre, 10.0, c.point, 0, c.level), c.inside) << c.centre << " " << c.point;
+    }
+}
+
 TEST(TargetArea, LevelTable)
 {
     const double widths[] = {0.0002, 0.0005, 0.0007, 0.0009, 0.0011, 0.0013,
@@ -73,6 +89,16 @@ TEST_F(LocationNamesTest, BoxEdgesAreOutside)
     EXPECT_EQ(GetLocationNamesAt(kLon, kLat), "L-Edge");
     EXPECT_EQ(gsLocationNameMatches[0], "L-Edge");
     EXPECT_TRUE(gsLocationNameMatches[1].isEmpty());
+}
+
+TEST_F(LocationNamesTest, EdgesOfCoordinatesWithFewDecimals)
+{
+    // Exactly on the edge is outside, a hair inside is inside, for
+    // coordinates as they are stored.
+    Location(1, "East edge", -97.1227, -40.7163, "2");
+    Location(2, "North edge", -97.1234, -40.7156, "2");
+    Location(3, "Inside", -97.1228, -40.7157, "2");
+    EXPECT_EQ(GetLocationNamesAt(-97.1234, -40.7163), "L-Inside");
 }
 
 TEST_F(LocationNamesTest, LastFoundComesFirst)

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanFileTest,
                          ::testing::Values("wellformed", "fivedigit", "runtogether", "noise",
                                            "poweron", "heldback", "midnight", "serial", "failall",
                                            "year", "future", "badpoint", "pendingcleared", "evm",
-                                           "datarecords", "identity"),
+                                           "datarecords", "identity", "coordinates", "monthdays",
+                                           "ignitionorder", "poweronlines", "poweronclears"),
                          [](const auto& info) { return std::string(info.param); });
 
 class CleanFailureTest : public ::testing::Test {

@@ -44,6 +44,33 @@ const FileCase kCases[] = {
     {"proc_tenstatus.GPS", 0, Fate::Deleted, "", 1, 1, 2},
     {"proc_nospeed23.GPS", 0, Fate::Deleted, "", 1, 1, 1},
     {"proc_unknownversion.GPS", -4, Fate::Unprocessed, "No unit Version", 0, 0, 0},
+    {"proc_noserialmonitor.GPS", -75, Fate::Unprocessed, "Tracker not assigned", 0, 0, 0},
+    {"proc_noserialvehicle.GPS", -69, Fate::Unprocessed, "Vehicle not found", 0, 0, 0},
+    // Wrong field counts: cleaned and read again, or passed over by version.
+    {"proc_shortmonitor.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_shortpoint30.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_shortpoint10.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_shortpoint41.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    // The cleaned file keeps nothing to store: set aside.
+    {"proc_year1997.GPS", -1, Fate::Unprocessed, "Unknown Processing Error", 0, 0, 0},
+    // A serial number on a "?" line dates the download today: no issue then.
+    {"proc_serialtoday.GPS", -98, Fate::Unprocessed, "No Issue Assignment found", 0, 0, 0},
+    // A version number where the serial belongs stands for the serial "1".
+    {"proc_serial29.GPS", -99, Fate::Unprocessed, "No Issue records", 0, 0, 0},
+    {"proc_unknownserial.GPS", -99, Fate::Unprocessed, "No Issue records", 0, 0, 0},
+    {"proc_runonbar.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    {"proc_headerfields.GPS", 0, Fate::Deleted, "", 1, 1, 1},
+    {"proc_badtime.GPS", -65, Fate::Unprocessed, "The Time not found", 0, 0, 0},
+    {"proc_splitbar.GPS", 0, Fate::Deleted, "", 1, 1, 2},
+    {"proc_data30noserial.GPS", -64, Fate::Unprocessed, "No unit Serial Number", 0, 0, 0},
+    {"proc_data40noserial.GPS", 0, Fate::Deleted, "", 0, 0, 0, 1},
+    // A unit of a version without keypad records: taken, nothing stored.
+    {"proc_data12.GPS", 0, Fate::Deleted, "", 0, 0, 0},
+    // Vehicle-only downloads: the employee comes from the vehicle's issue,
+    // and where two issues match the entry is left unassigned.
+    {"proc_datavehicle7.GPS", 0, Fate::Deleted, "", 0, 0, 0, 1},
+    {"proc_datavehicle9.GPS", 0, Fate::Deleted, "", 0, 0, 0, 0, 1},
+    {"proc_evmyear75.GPS", 0, Fate::Deleted, "", 1, 1, 1},
 };
 
 void PrintTo(const FileCase& c, std::ostream* os)
@@ -93,41 +120,18 @@ INSTANTIATE_TEST_SUITE_P(Processing, FileCases, ::testing::ValuesIn(kCases),
 TEST_F(ProcFixture, PointTrackAndDownloadValues)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
-    auto rs = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM GPSCoordinates ORDER BY RCVTime"));
-    ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->Field(QStringLiteral("RCVDate")).toLongLong(), 20080315);
-    EXPECT_EQ(rs->Field(QStringLiteral("RCVTime")).toLongLong(), 93015);
-    EXPECT_NEAR(rs->Field(QStringLiteral("Latitude")).toDouble(), 48.1173017, 1e-7);
-    EXPECT_NEAR(rs->Field(QStringLiteral("Longitude")).toDouble(), 11.5166683, 1e-7);
-    EXPECT_NEAR(rs->Field(QStringLiteral("Speed")).toDouble(), 14.3847431, 1e-7);
-    EXPECT_EQ(rs->Field(QStringLiteral("TimeDeviation")).toLongLong(), -1);
-    EXPECT_EQ(rs->Text(QStringLiteral("PowerOnOFF")), QStringLiteral("NA"));
-    EXPECT_EQ(rs->Text(QStringLiteral("TrackStartStop")), QStringLiteral("NA"));
-    EXPECT_EQ(rs->Field(QStringLiteral("TrackID")).toLongLong(), 1);
-    EXPECT_EQ(rs->Field(QStringLiteral("DownloadID")).toLongLong(), 1);
-    rs->MoveNext();
-    EXPECT_EQ(rs->Field(QStringLiteral("Speed")).toDouble(), 0.0);
-    rs->MoveNext();
-    EXPECT_LT(rs->Field(QStringLiteral("Longitude")).toDouble(), 0.0);
-
-    EXPECT_EQ(Value(QStringLiteral("SELECT EmployeeNumber || '/' || VehicleNumber || '/' || TrackingDate "
-                                   "FROM EmployeeTrackActivity")).toString(),
-              QStringLiteral("12/7/20080315"));
-    EXPECT_TRUE(Value(QStringLiteral("SELECT Field1 FROM EmployeeTrackActivity")).isNull());
-    auto d = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM DownloadTrackingTable"));
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->Field(QStringLiteral("Date")).toLongLong(), 20080315);
-    EXPECT_EQ(d->Field(QStringLiteral("Time")).toLongLong(), 93000);
-    EXPECT_EQ(d->Field(QStringLiteral("UserID")).toLongLong(), 1);
-    EXPECT_EQ(d->Text(QStringLiteral("UserName")), QStringLiteral("admin"));
-    EXPECT_EQ(d->Field(QStringLiteral("EmployeeID")).toLongLong(), 12);
-    EXPECT_EQ(d->Field(QStringLiteral("VehicleID")).toLongLong(), 7);
-    EXPECT_EQ(d->Field(QStringLiteral("DownloadStartingDate")).toLongLong(), 20080315);
-    EXPECT_EQ(d->Field(QStringLiteral("DownloadStartingTime")).toLongLong(), 93015);
-    EXPECT_EQ(d->Field(QStringLiteral("DownloadStopDate")).toLongLong(), 20080315);
-    EXPECT_EQ(d->Field(QStringLiteral("DownloadStoptime")).toLongLong(), 93025);
-    EXPECT_EQ(d->Field(QStringLiteral("IsActive")).toLongLong(), 1);
-    EXPECT_EQ(d->Field(QStringLiteral("IsHolding")).toLongLong(), 0);
+    const QString points = QStringLiteral("SELECT * FROM GPSCoordinates WHERE RCVTime = %1");
+    ExpectRow(points.arg(93015), {{"RCVDate", 20080315}, {"Latitude", 48.1173017}, {"Longitude", 11.5166683},
+                                  {"Speed", 14.3847431}, {"TimeDeviation", -1}, {"PowerOnOFF", "NA"},
+                                  {"TrackStartStop", "NA"}, {"TrackID", 1}, {"DownloadID", 1}});
+    ExpectRow(points.arg(93020), {{"Speed", 0}});
+    EXPECT_LT(Value(points.arg(93025).replace(QLatin1String("*"), QLatin1String("Longitude"))).toDouble(), 0.0);
+    ExpectRow(QStringLiteral("SELECT * FROM EmployeeTrackActivity"),
+              {{"EmployeeNumber", 12}, {"VehicleNumber", 7}, {"TrackingDate", 20080315}, {"Field1", QVariant()}});
+    ExpectRow(QStringLiteral("SELECT * FROM DownloadTrackingTable"),
+              {{"Date", 20080315}, {"Time", 93000}, {"UserID", 1}, {"UserName", "admin"}, {"EmployeeID", 12},
+               {"VehicleID", 7}, {"DownloadStartingDate", 20080315}, {"DownloadStartingTime", 93015},
+               {"DownloadStopDate", 20080315}, {"DownloadStoptime", 93025}, {"IsActive", 1}, {"IsHolding", 0}});
 }
 
 TEST_F(ProcFixture, MidnightStartsANewTrack)
@@ -162,66 +166,31 @@ TEST_F(ProcFixture, VersionWithoutSpeedStoresNoSpeed)
 TEST_F(ProcFixture, DataRecordValues)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_datarecords.GPS"), QStringLiteral("A.FP")), 0);
-    auto j = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM JobTimeRecords ORDER BY NewTimeRecordID"));
-    ASSERT_TRUE(j);
-    EXPECT_EQ(j->Field(QStringLiteral("NewTimeRecordID")).toLongLong(), 1);
-    EXPECT_EQ(j->Field(QStringLiteral("Date")).toLongLong(), 20080315);
-    EXPECT_EQ(j->Field(QStringLiteral("Time")).toLongLong(), 93015);
-    EXPECT_EQ(j->Field(QStringLiteral("EmployeeBlock")).toLongLong(), 12);
-    EXPECT_EQ(j->Field(QStringLiteral("VehicleBlock")).toLongLong(), 7);
-    EXPECT_EQ(j->Field(QStringLiteral("EmployeeNumber")).toLongLong(), 12);
-    EXPECT_EQ(j->Field(QStringLiteral("CustomerNumber")).toLongLong(), 345);
-    EXPECT_EQ(j->Field(QStringLiteral("IsJobInRecord")).toLongLong(), 1);
-    EXPECT_EQ(j->Field(QStringLiteral("IsJobOutRecord")).toLongLong(), 0);
-    EXPECT_EQ(j->Field(QStringLiteral("OdometerReading")).toLongLong(), 0);
-    EXPECT_EQ(j->Field(QStringLiteral("DownloadID")).toLongLong(), 1);
-    j->MoveNext();  // !JOUT with a customer nobody has: booked, no customer test on this path
-    EXPECT_EQ(j->Field(QStringLiteral("IsJobOutRecord")).toLongLong(), 1);
-    EXPECT_EQ(j->Field(QStringLiteral("CustomerNumber")).toLongLong(), 999);
-    j->MoveNext();
-    EXPECT_EQ(j->Field(QStringLiteral("OdometerReading")).toLongLong(), 54321);
-
-    auto u = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM JobTimeUnIssued"));
-    ASSERT_TRUE(u);
-    EXPECT_EQ(u->Field(QStringLiteral("EmployeeNumber")).toLongLong(), 55);
-    EXPECT_EQ(u->Field(QStringLiteral("CustomerNumber")).toLongLong(), -1);
-    EXPECT_EQ(u->Text(QStringLiteral("Time")), QStringLiteral("888888"));
-    EXPECT_EQ(u->Text(QStringLiteral("Date")), QStringLiteral("888888"));
-    EXPECT_EQ(u->Field(QStringLiteral("IsTimeInRecord")).toLongLong(), 1);
-
-    auto i = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM InventoryUpdates"));
-    ASSERT_TRUE(i);
-    EXPECT_EQ(i->Field(QStringLiteral("EmployeeID")).toLongLong(), 12);
-    EXPECT_EQ(i->Field(QStringLiteral("CustomerID")).toLongLong(), 345);
-    EXPECT_EQ(i->Text(QStringLiteral("InventoryNumber")), QStringLiteral("678"));
-    EXPECT_EQ(i->Field(QStringLiteral("Quantity")).toLongLong(), 5);
-
-    auto m = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM FieldMarkedLocations"));
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->Text(QStringLiteral("EmployeeNumberEntered")), QStringLiteral("12"));
-    EXPECT_EQ(m->Text(QStringLiteral("Field1")), QStringLiteral("9"));
-    EXPECT_NEAR(m->Field(QStringLiteral("Latitude")).toDouble(), 48.1173017, 1e-7);
-    EXPECT_NEAR(m->Field(QStringLiteral("Longitude")).toDouble(), -11.5166683, 1e-7);
-    EXPECT_EQ(m->Text(QStringLiteral("CustomerNumberEntered")), QStringLiteral("7"));
-    EXPECT_EQ(m->Text(QStringLiteral("Field2")), QStringLiteral("1"));
+    const QString jobs = QStringLiteral("SELECT * FROM JobTimeRecords WHERE NewTimeRecordID = %1");
+    ExpectRow(jobs.arg(1), {{"Date", 20080315}, {"Time", 93015}, {"EmployeeBlock", 12}, {"VehicleBlock", 7},
+                            {"EmployeeNumber", 12}, {"CustomerNumber", 345}, {"IsJobInRecord", 1},
+                            {"IsJobOutRecord", 0}, {"OdometerReading", 0}, {"DownloadID", 1}});
+    // A customer nobody has is booked all the same when vehicle and employee are known.
+    ExpectRow(jobs.arg(2), {{"IsJobOutRecord", 1}, {"CustomerNumber", 999}});
+    ExpectRow(jobs.arg(3), {{"OdometerReading", 54321}, {"IsJobInRecord", 0}});
+    ExpectRow(QStringLiteral("SELECT * FROM JobTimeUnIssued"),
+              {{"EmployeeNumber", 55}, {"CustomerNumber", -1}, {"Time", "888888"}, {"Date", "888888"},
+               {"IsTimeInRecord", 1}});
+    ExpectRow(QStringLiteral("SELECT * FROM InventoryUpdates"),
+              {{"EmployeeID", 12}, {"CustomerID", 345}, {"InventoryNumber", "678"}, {"Quantity", 5}});
+    ExpectRow(QStringLiteral("SELECT * FROM FieldMarkedLocations"),
+              {{"EmployeeNumberEntered", "12"}, {"Field1", "9"}, {"Latitude", 48.1173017},
+               {"Longitude", -11.5166683}, {"CustomerNumberEntered", "7"}, {"Field2", "1"}});
 }
 
 TEST_F(ProcFixture, MonitorReadingValues)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_monitor.GPS"), QStringLiteral("A.FP")), 0);
-    auto r = goDAO->Db->OpenRecordset(QStringLiteral("SELECT * FROM EVMData"));
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->Field(QStringLiteral("PortNum")).toLongLong(), 1);
-    EXPECT_EQ(r->Field(QStringLiteral("NumPort")).toLongLong(), 4);
-    EXPECT_EQ(r->Field(QStringLiteral("PortByte")).toLongLong(), 3);
-    EXPECT_EQ(r->Field(QStringLiteral("GPSStatus")).toLongLong(), 1);
-    EXPECT_EQ(r->Field(QStringLiteral("MonitorID")).toLongLong(), 5);
-    EXPECT_EQ(r->Field(QStringLiteral("RCVDate")).toLongLong(), 20080315);
-    EXPECT_EQ(r->Field(QStringLiteral("RCVTime")).toLongLong(), 93015);
-    EXPECT_NEAR(r->Field(QStringLiteral("Latitude")).toDouble(), 48.1173017, 1e-7);
-    EXPECT_NEAR(r->Field(QStringLiteral("Longitude")).toDouble(), -11.5166683, 1e-7);
-    EXPECT_NEAR(r->Field(QStringLiteral("Velocity")).toDouble(), 14.3847431, 1e-7);
-    EXPECT_EQ(Value(QStringLiteral("SELECT Field1 FROM EmployeeTrackActivity")).toString(), QStringLiteral("1"));
+    ExpectRow(QStringLiteral("SELECT * FROM EVMData"),
+              {{"PortNum", 1}, {"NumPort", 4}, {"PortByte", 3}, {"GPSStatus", 1}, {"MonitorID", 5},
+               {"RCVDate", 20080315}, {"RCVTime", 93015}, {"Latitude", 48.1173017}, {"Longitude", -11.5166683},
+               {"Velocity", 14.3847431}});
+    ExpectRow(QStringLiteral("SELECT * FROM EmployeeTrackActivity"), {{"Field1", "1"}});
 }
 
 TEST_F(ProcFixture, RepeatedFailuresOfOneStemKeepEveryFile)
@@ -318,4 +287,69 @@ TEST_F(ProcFixture, DownloadWindowSeesValues)
     EXPECT_EQ(window.values.back(), 100);
     EXPECT_TRUE(window.texts.isEmpty());
     EXPECT_FALSE(InProc(QStringLiteral("D.FP")));
+}
+
+TEST_F(ProcFixture, VehicleOnlyEntriesTakeTheIssuedEmployee)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_datavehicle7.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT EmployeeBlock || '/' || VehicleBlock FROM JobTimeRecords")).toString(),
+              QStringLiteral("12/7"));
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_datavehicle9.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT UnAssignedEmployee || '/' || UnAssignedVehicle FROM JobTimeUnIssued"))
+                  .toString(),
+              QStringLiteral("-99/9"));
+}
+
+// A write the database refuses fails the pass: nothing of the file lands,
+// the cleaned second pass fails the same way and the file stays put.
+TEST_F(ProcFixture, RefusedWriteFailsThePassAndLeavesNoRows)
+{
+    ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON GPSCoordinates WHEN NEW.RCVTime = 93025 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("W.FP")), -1);
+    EXPECT_TRUE(InProc(QStringLiteral("W.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// A file the scanner cannot take on is kept and reported as not processed.
+TEST_F(ProcFixture, UnreadableRunKeepsTheFile)
+{
+    const QString dbFolder = gsDBFolder;
+    gsDBFolder = ws->Path() + QStringLiteral("/missing/");  // no work copy can be made there
+    EXPECT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("U.FP")), -1);
+    gsDBFolder = dbFolder;
+    EXPECT_TRUE(InProc(QStringLiteral("U.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// One bad monitor date per file is reported, in every file.
+TEST_F(ProcFixture, MonitorDateFaultIsReportedForEachFile)
+{
+    ProcessData(QStringLiteral("proc_evmyear75.GPS"), QStringLiteral("E1.FP"));
+    ProcessData(QStringLiteral("proc_evmyear75.GPS"), QStringLiteral("E2.FP"));
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    // Each file logs it at once and again at its failure exit.
+    EXPECT_EQ(text.count("inaccurate - Date: 150375"), 4) << text.toStdString();
+}
+
+// A version that does not test positions hands zero fixes to the writer,
+// which drops them and logs the first of the file only.
+TEST_F(ProcFixture, ZeroFixesAreDroppedAndLoggedOnce)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_zero10.GPS"), QStringLiteral("Z.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 1);
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_EQ(text.count("Write To Database procedure failed!"), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains("FileName: Z.FP record:0")) << text.toStdString();
 }

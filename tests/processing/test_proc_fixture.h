@@ -132,6 +132,27 @@ protected:
         return goDAO->Db->Scalar(sql, params);
     }
 
+    // Checks columns of the first row of a query: numbers with a fraction
+    // to 1e-7, everything else by its text.
+    struct Column {
+        const char* name;
+        QVariant value;
+    };
+    void ExpectRow(const QString& sql, std::initializer_list<Column> columns)
+    {
+        auto rs = goDAO->Db->OpenRecordset(sql);
+        ASSERT_TRUE(rs && !rs->AtEOF()) << sql.toStdString();
+        for (const Column& c : columns) {
+            const QVariant got = rs->Field(QLatin1String(c.name));
+            if (c.value.typeId() == QMetaType::Double)
+                EXPECT_NEAR(got.toDouble(), c.value.toDouble(), 1e-7) << c.name;
+            else if (c.value.isNull())
+                EXPECT_TRUE(got.isNull()) << c.name;
+            else
+                EXPECT_EQ(got.toString(), c.value.toString()) << c.name;
+        }
+    }
+
     QString Note(const QString& otherId)
     {
         return Value(QStringLiteral("SELECT Extra1 FROM Extra2 WHERE OtherID = ?"), {otherId}).toString();

@@ -3,6 +3,7 @@
 #include "processing/FailureNotes.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessingDb.h"
+#include "processing/RecordInterpreter.h"
 #include "processing/TrackWriters.h"
 #include "processing/TrackerTime.h"
 #include "processing/UnitAssignment.h"
@@ -183,7 +184,9 @@ TEST_F(ProcUnits, FailureNotes)
     EXPECT_EQ(SaveFailureNote(QStringLiteral("line one\r\nline two"), QStringLiteral("A.gps")), 0);
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 3);
     EXPECT_EQ(Note(QStringLiteral("A.gps")), QStringLiteral("line one\r\nline two"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT MAX(UniqueID) FROM Extra2")).toLongLong(), 5);
+    // Keys are the highest + 1 at the time: A.FP's note (1) went before a.GPS
+    // took 1 again; AB.gps 2, B.A.gps 3, A.gps 4.
+    EXPECT_EQ(Value(QStringLiteral("SELECT MAX(UniqueID) FROM Extra2")).toLongLong(), 4);
     EXPECT_TRUE(DeleteFailedFileEntries(QStringLiteral("A.gps")));
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 2);
     // Names without a dot compare whole.
@@ -228,4 +231,86 @@ TEST_F(ProcUnits, StoppedRunTouchesNothing)
     EXPECT_EQ(FinishProcessedFile(gsProcessPath, pass), FileFate::Untouched);
     EXPECT_TRUE(InProc(QStringLiteral("C.FP")));
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+TEST_F(ProcUnits, NextNoteKeyFollowsTheHighest)
+{
+    for (int id = 1; id <= 5; ++id)
+        goDAO->Db->Execute(QStringLiteral("INSERT INTO Extra2 (UniqueID, OtherID) VALUES (?, ?)"),
+                           {id, QStringLiteral("F%1.gps").arg(id)});
+    EXPECT_EQ(SaveFailureNote(QStringLiteral("n"), QStringLiteral("G.gps")), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT UniqueID FROM Extra2 WHERE OtherID = 'G.gps'")).toLongLong(), 6);
+}
+
+// Header and identification lines, one at a time.
+TEST_F(ProcUnits, HeaderLines)
+{
+    ResetProcessingState();
+    ResetFileHeader();
+    gsProcessFileName = QStringLiteral("H.FP");
+    long line = 0;
+    auto take = [&](const QString& text) {
+        QStringList fields = text.split(QLatin1Char(','));
+        fields.prepend(QString::number(fields.size()));
+        return InterpretRecord(fields, line, 50);
+    };
+    EXPECT_EQ(take(QStringLiteral("*E-99")), 0);
+    EXPECT_EQ(gFileHeader.EmployeeName, QStringLiteral("UnAssigned Employee"));
+    EXPECT_EQ(gDownload.EmployeeID, -99);
+    EXPECT_EQ(take(QStringLiteral("*E12,5")), 0);  // two fields: passed over
+    EXPECT_EQ(gFileHeader.EmployeeNumber, -99);
+    EXPECT_EQ(take(QStringLiteral("*V7")), 0);
+    EXPECT_EQ(gFileHeader.VehicleName, QStringLiteral("KT100"));
+    EXPECT_EQ(take(QStringLiteral("*D20080315")), 0);
+    EXPECT_EQ(gFileHeader.DateText, QStringLiteral("03/15/2008"));
+    EXPECT_EQ(gDownload.Date, 20080315);
+    EXPECT_EQ(take(QStringLiteral("*T93000")), 0);
+    EXPECT_EQ(gDownload.Time, 93000);
+    EXPECT_FALSE(gFileHeader.TimeText.isEmpty());
+    EXPECT_EQ(take(QStringLiteral("?3.9")), 0);
+    EXPECT_EQ(gDownload.UnitVersion, QStringLiteral("3.9"));
+    EXPECT_TRUE(gsFileUnitSerial.isEmpty());
+    EXPECT_EQ(take(QStringLiteral("#I1,150308,083016")), 0);
+    EXPECT_EQ(take(QStringLiteral("|")), 0);
+    EXPECT_TRUE(gbPowerOnPending);
+    EXPECT_EQ(take(QStringLiteral("*MY")), 0);
+    EXPECT_FALSE(gbPowerOnPending);
+    EXPECT_EQ(take(QStringLiteral("||")), 0);
+    EXPECT_EQ(take(QStringLiteral("||$")), -1);
+
+    ResetProcessingState();
+    ResetFileHeader();
+    // A serial number on the vehicle line: the unit's vehicle and its driver.
+    EXPECT_EQ(take(QStringLiteral("*VKT100")), 0);
+    EXPECT_EQ(gFileHeader.VehicleNumber, 7);
+    EXPECT_EQ(gFileHeader.EmployeeNumber, 12);
+    EXPECT_EQ(gFileHeader.EmployeeName, QStringLiteral("Pat Doe"));
+    EXPECT_EQ(gDownload.VehicleID, 7);
+    EXPECT_EQ(gDownload.EmployeeID, 12);
+    EXPECT_EQ(take(QStringLiteral("*VNOSUCH")), -69);
+    EXPECT_EQ(gsResultCode, QStringLiteral("-69"));
+    ResetProcessingState();
+    EXPECT_EQ(take(QStringLiteral("*Eabc")), -68);
+    ResetProcessingState();
+    EXPECT_EQ(take(QStringLiteral("*Tnoon")), -65);
+    ResetProcessingState();
+}
+
+// Ten unrecognised lines in a row are borne; the eleventh stops the pass,
+// unless a recognised line came between.
+TEST_F(ProcUnits, UnrecognisedLinesInARow)
+{
+    ResetProcessingState();
+    long line = 0;
+    const QStringList status = {QStringLiteral("1"), QStringLiteral("S status")};
+    const QStringList bar = {QStringLiteral("1"), QStringLiteral("|")};
+    giUnknownLineCount = 0;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(InterpretRecord(status, line, 50), 0);
+    EXPECT_EQ(InterpretRecord(bar, line, 50), 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(InterpretRecord(status, line, 50), 0);
+    EXPECT_EQ(InterpretRecord(status, line, 100), 0);  // the last percent of the file
+    EXPECT_EQ(InterpretRecord(status, line, 99), -1);
+    ResetProcessingState();
 }

@@ -44,6 +44,19 @@ protected:
         return lines;
     }
 
+    // The ScanError events a scanner raised.
+    struct Raised {
+        QList<long> numbers;
+        QStringList texts;
+    };
+    static void Listen(cFileScan& scan, Raised& raised)
+    {
+        scan.SetScanErrorHandler([&raised](long number, const QString& text, bool&) {
+            raised.numbers.append(number);
+            raised.texts.append(text);
+        });
+    }
+
     testsupport::TempWorkspace m_ws;
     QString m_workFolder;
 };
@@ -217,12 +230,10 @@ TEST_F(ScanTest, WorkFolderWrittenEitherWay)
 TEST_F(ScanTest, MissingSourceFailsAndRaisesTheError)
 {
     cFileScan scan;
-    QList<long> numbers;
-    QStringList texts;
-    scan.SetScanErrorHandler([&](long number, const QString& text, bool&) {
-        numbers.append(number);
-        texts.append(text);
-    });
+    Raised raised;
+    Listen(scan, raised);
+    const QList<long>& numbers = raised.numbers;
+    const QStringList& texts = raised.texts;
     EXPECT_FALSE(scan.InitializeTheFile(m_ws.File(QStringLiteral("none.GPS")), m_workFolder));
     EXPECT_TRUE(scan.ScanFailed());
     ASSERT_EQ(numbers.size(), 1);
@@ -278,4 +289,52 @@ TEST_F(ScanTest, CopiesOfAnEarlierLineStayAsTheyWere)
     EXPECT_EQ(fields, (QStringList{"3", "#I1", "150308", "083016"}));
     EXPECT_EQ(firstLine, (QStringList{"8", "$", "083015", "4807.0381", "N", "01131.0000", "E", "12.5", "150308"}));
     EXPECT_EQ(firstTime, QStringLiteral("083015"));
+}
+
+TEST_F(ScanTest, OldWorkCopyThatCannotBeDeletedFailsTheScan)
+{
+    // A folder in the work copy's place can be neither deleted nor overwritten.
+    ASSERT_TRUE(QDir(m_workFolder).mkpath(QStringLiteral("WORK.TXT/inside")));
+    cFileScan scan;
+    Raised raised;
+    Listen(scan, raised);
+    const QList<long>& numbers = raised.numbers;
+    const QStringList& texts = raised.texts;
+    EXPECT_FALSE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
+    EXPECT_TRUE(scan.ScanFailed());
+    // Raised once when the old copy stays, once more when the copy fails.
+    EXPECT_EQ(numbers, (QList<long>{1012, 1012}));
+    EXPECT_EQ(texts.value(0), QStringLiteral("Deleting File. Error in Procedure:cFileScan.InitializeTheFile"));
+    EXPECT_EQ(scan.LineCount, 0);
+    EXPECT_TRUE(QFileInfo(m_workFolder + QStringLiteral("WORK.TXT")).isDir());
+}
+
+TEST_F(ScanTest, DatesAndTimesOfTheWrongLength)
+{
+    // A date of the wrong length adds no day; a time of the wrong length
+    // leaves the day in the table without times. Either clears FileIsValid.
+    const struct {
+        const char* line;
+        bool valid;
+        int days;
+        const char* first;
+    } cases[] = {
+        {"$,083015,4807.0381,N,01131.0000,E,12.5,1503081", false, 0, "0"},
+        {"#I1,1503,083015", false, 0, "0"},
+        {"#I1,150308,0830", false, 1, "0"},
+        {"!TIN:5,12,0830150,150308", false, 1, "0"},
+        {"!ODO:5,12,45000,083400,", false, 0, "0"},
+        {"!INV:5,12,3,4, 083500 , 150308 ", true, 1, "083500"},
+        {"!JOUT:5,12,83500,50308", true, 1, "83500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        cFileScan scan;
+        ASSERT_TRUE(scan.InitializeTheFile(Source(QByteArray(c.line) + "\r\n"), m_workFolder));
+        EXPECT_EQ(scan.FileIsValid, c.valid);
+        EXPECT_EQ(scan.DayCount, c.days);
+        EXPECT_EQ(scan.DayTimeStart(1), QLatin1String(c.first));
+        EXPECT_EQ(scan.DayTimeEnd(1), QLatin1String(c.first));
+        AllLines(scan);
+    }
 }

@@ -2,6 +2,8 @@
 #include "processing/ProcessFileList.h"
 #include "test_window_fixture.h"
 
+#include <sys/stat.h>
+
 using windowtest::WindowTest;
 
 TEST(ProcessFileListNames, TrackerFileNamesIgnoreCase)
@@ -54,6 +56,9 @@ TEST_F(WindowTest, ListsTrackerFilesInNameOrderIgnoringCase)
     MakeFile(processPath, "A.gps");
     MakeFile(processPath, "d.Gps");
     QDir().mkpath(processPath + "folder.gps");  // a folder is no file
+    // Neither is a pipe or a link that leads nowhere.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(processPath + "pipe.fp").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(processPath + "gone.fp", processPath + "dangling.GPS"));
     EXPECT_EQ(ProcessFileList::ListTrackerFiles(processPath),
               (QStringList{"A.gps", "a.GPS", "B.fp", "d.Gps"}));
     EXPECT_TRUE(ProcessFileList::ListTrackerFiles(ws.Path() + "/missing/").isEmpty());

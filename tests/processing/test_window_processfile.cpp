@@ -107,9 +107,14 @@ TEST_F(WindowTest, AProcessingFolderThatCannotBeMadeIsReported)
     EXPECT_EQ(boxes.shown[0].prompt, "Please check the processing directory paths!  There is an invalid path specified");
     EXPECT_EQ(boxes.shown[0].style, vbInformation);
     EXPECT_EQ(boxes.shown[0].title, "Korvin Tracker Lite");
-    // The window stays open with what was done.
+    // The window stays open with what was done, offering nothing to process.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->CellText(0, 0), "Name");
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+    EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
+    EXPECT_FALSE(Enabled(window.get(), "ChkALL"));
+    EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
 }
 
 TEST_F(WindowTest, AnUnreadableProcessingFolderClosesTheWindowOnShowing)
@@ -305,25 +310,39 @@ TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
 
 TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
 {
-    for (const char* name : {"a.fp", "b.fp", "c.fp"}) MakeFile(processPath, name);
-    auto window = OpenWindow();
-    bool visibleAfterClose = false;
-    onFile = [&](const QString& name, ProcessingProgress*) {
-        if (name != "a.fp") return;
-        window->close();  // the window's own close box
-        visibleAfterClose = window->isVisible();
+    // The window's own close box, and the Close button after Stop.
+    const std::vector<std::function<void(frmProcessFile&)>> ways = {
+        [](frmProcessFile& w) { w.close(); },
+        [](frmProcessFile& w) {
+            Click(&w, "cmdClose");  // "Stop"
+            Click(&w, "cmdClose");  // now "Close"
+        },
     };
-    Click(window.get(), "ChkALL");
-    Click(window.get(), "cmdNow");
-    EXPECT_TRUE(visibleAfterClose);
-    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
-    EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
-    EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(gbContinueProcessing);
-    EXPECT_EQ(gsResultCode, "0");
-    ASSERT_FALSE(mainWindow.calls.empty());
-    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+    for (size_t way = 0; way < ways.size(); ++way) {
+        SCOPED_TRACE(way);
+        processed.clear();
+        mainWindow.calls.clear();
+        for (const char* name : {"a.fp", "b.fp", "c.fp"}) MakeFile(processPath, name);
+        auto window = OpenWindow();
+        bool visibleAfterClose = false;
+        onFile = [&](const QString& name, ProcessingProgress*) {
+            if (name != "a.fp") return;
+            ways[way](*window);
+            visibleAfterClose = window->isVisible();  // processing still writes into it
+        };
+        Click(window.get(), "ChkALL");
+        Click(window.get(), "cmdNow");
+        EXPECT_TRUE(visibleAfterClose);
+        EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+        EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
+        EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->IsRunning());
+        EXPECT_FALSE(gbContinueProcessing);
+        EXPECT_EQ(gsResultCode, "0");
+        ASSERT_FALSE(mainWindow.calls.empty());
+        EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+    }
 }
 
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)

@@ -1,0 +1,481 @@
+// The control as the host sees it, offscreen on the town.
+#include "StreetMapFixture.h"
+
+#include "platform/streetmap/MapZoom.h"
+#include "platform/streetmap/cCoordinateDialog.h"
+#include "platform/streetmap/cFindDialog.h"
+#include "platform/streetmap/cRouteDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <QFile>
+#include <QWheelEvent>
+#include <QPrinter>
+
+#include <QDir>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace streetmap;
+using namespace streetmap_test;
+
+namespace {
+
+const QColor kWaterColour(0xaa, 0xd3, 0xdf);
+const QColor kAirportColour(0xe9, 0xe7, 0xe2);
+const QColor kMotorwayColour(0xe8, 0x92, 0xa2);
+
+class StreetMapTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        map.resize(400, 300);
+        map.SetDataFolder1(town.Folder);
+        ASSERT_TRUE(map.WaitForData(20000));
+        ASSERT_EQ(map.Data().size(), 1u);
+        map.CenterOn(kTownX, kTownY);
+        map.SetViewWidthMiles(1.0);
+    }
+    TownData town;
+    cStreetMap map;
+};
+
+} // namespace
+
+TEST_F(StreetMapTest, ExtentFollowsCentreAndWidth)
+{
+    EXPECT_NEAR((map.ExtentMinX() + map.ExtentMaxX()) / 2.0, kTownX, 1e-9);
+    EXPECT_LT(map.ExtentMinY(), kTownY);
+    EXPECT_GT(map.ExtentMaxY(), kTownY);
+    const double widthDegrees = map.ExtentMaxX() - map.ExtentMinX();
+    map.ZoomIn();
+    EXPECT_LT(map.ExtentMaxX() - map.ExtentMinX(), widthDegrees);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(13));
+    map.ZoomOut();
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), 1.0);
+    map.CenterOn(NAN, 3.0); // ignored
+    EXPECT_DOUBLE_EQ(map.CenterX(), kTownX);
+}
+
+TEST_F(StreetMapTest, ZoomLevelAndWidthForEveryLevel)
+{
+    QSignalSpy zoomed(&map, &cStreetMap::ZoomChanged);
+    for (int level = 1; level <= 15; ++level) {
+        map.SetZoomLevel(level);
+        EXPECT_EQ(map.ZoomLevel(), level);
+        EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(level));
+    }
+    EXPECT_GE(zoomed.count(), 14);
+    map.SetViewWidthMiles(0.0); // ignored, as is any width that is no width
+    map.SetViewWidthMiles(-3.0);
+    map.SetViewWidthMiles(NAN);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(15));
+    map.SetViewWidthMiles(7.5); // between levels is allowed
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), 7.5);
+    EXPECT_EQ(map.ZoomLevel(), 8);
+    // Callers zoom in until the view is narrower than 0.03 miles.
+    map.SetZoomLevel(15);
+    int steps = 0;
+    while (map.ViewWidthMiles() > 0.03 && steps++ < 10) map.ZoomIn();
+    EXPECT_LE(map.ViewWidthMiles(), 0.03);
+    EXPECT_EQ(map.ZoomLevel(), 15);
+}
+
+TEST_F(StreetMapTest, DrawingEventProjectionPutsAKnownPointOnItsPixel)
+{
+    const double x = -89.4970, y = 38.5020;
+    // Independent of the control: Mercator with the width measured along
+    // the centre latitude.
+    const double pi = 3.14159265358979323846;
+    const double degreesAcross = 1.0 / (69.172 * std::cos(kTownY * pi / 180.0));
+    const double pxPerDegree = 400.0 / degreesAcross;
+    const double expectX = 200.0 + (x - kTownX) * pxPerDegree;
+    const auto merc = [pi](double lat) { return std::log(std::tan(pi / 4.0 + lat * pi / 360.0)); };
+    const double expectY = 150.0 - (merc(y) - merc(kTownY)) * pxPerDegree * 180.0 / pi;
+
+    int drawn = 0, after = 0;
+    double gotX = 0, gotY = 0;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas& canvas) {
+        ++drawn;
+        gotX = canvas.LongitudeToPixel(x);
+        gotY = canvas.LatitudeToPixel(y);
+        EXPECT_DOUBLE_EQ(map.LongitudeToPixel(x), gotX);
+        canvas.Painter().fillRect(QRectF(gotX - 2, gotY - 2, 4, 4), QColor(255, 0, 255));
+    });
+    QObject::connect(&map, &cStreetMap::MapDrawnAfter, &map, [&](cMapCanvas&) { ++after; });
+    const QImage image = map.RenderImage(QSize(400, 300));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_NEAR(gotX, expectX, 1e-6);
+    EXPECT_NEAR(gotY, expectY, 1e-6);
+    EXPECT_EQ(image.pixelColor(static_cast<int>(expectX), static_cast<int>(expectY)), QColor(255, 0, 255));
+}
+
+TEST_F(StreetMapTest, SymbolsAreDrawnByIdAndRemovedInBlocks)
+{
+    QPixmap red(6, 6);
+    red.fill(QColor(250, 0, 0));
+    map.PlaceSymbol(3, kTownX, kTownY);
+    map.SetSymbolPicture(3, red);
+    map.ShowSymbol(3);
+    map.SetSymbolVisible(3, true);
+    QImage image = map.RenderImage(QSize(400, 300));
+    EXPECT_EQ(image.pixelColor(200, 150), QColor(250, 0, 0));
+    map.SetSymbolVisible(3, false);
+    image = map.RenderImage(QSize(400, 300));
+    EXPECT_NE(image.pixelColor(200, 150), QColor(250, 0, 0));
+    map.SetSymbolVisible(3, true);
+    map.PlaceSymbol(700, kTownX, kTownY);
+    map.RemoveSymbolBlock(0, 500);
+    EXPECT_FALSE(map.Symbols().Contains(3));
+    EXPECT_TRUE(map.Symbols().Contains(700));
+    map.RemoveSymbolBlock(500, 2500);
+    EXPECT_FALSE(map.Symbols().Contains(700));
+    map.PlaceSymbol(1, 0, 0);
+    map.RemoveSymbol(1);
+    map.PlaceSymbol(2, 0, 0);
+    map.RemoveAllSymbols();
+    EXPECT_EQ(map.Symbols().Count(), 0u);
+}
+
+TEST_F(StreetMapTest, LayerSwitchesChangeWhatIsDrawn)
+{
+    // Around the lake and the airport.
+    map.CenterOn(-89.478, 38.495);
+    map.SetViewWidthMiles(3.0);
+    const QImage all = map.RenderImage(QSize(400, 300));
+    EXPECT_GT(CountColour(all, kWaterColour), 200);
+    const int airport = CountColour(all, kAirportColour, 2);
+    EXPECT_GT(airport, 100);
+    map.SetLakesRiversVisible(false);
+    EXPECT_FALSE(map.LakesRiversVisible());
+    EXPECT_EQ(CountColour(map.RenderImage(QSize(400, 300)), kWaterColour), 0);
+    map.SetAirportsVisible(false);
+    // A few blended edge pixels of other shapes may share the colour.
+    EXPECT_LT(CountColour(map.RenderImage(QSize(400, 300)), kAirportColour, 2), airport / 10);
+    const QImage noGrid = map.RenderImage(QSize(400, 300));
+    map.SetLatLongGridVisible(true);
+    EXPECT_NE(map.RenderImage(QSize(400, 300)), noGrid);
+
+    // The motorway loses its colour with the major-highway switch off.
+    map.CenterOn(-89.525, 38.500);
+    map.SetViewWidthMiles(1.0);
+    EXPECT_GT(CountColour(map.RenderImage(QSize(400, 300)), kMotorwayColour), 50);
+    map.SetMajorHighwaysVisible(false);
+    EXPECT_EQ(CountColour(map.RenderImage(QSize(400, 300)), kMotorwayColour), 0);
+
+    for (auto [set, get] : {std::pair{&cStreetMap::SetSmallCitiesVisible, &cStreetMap::SmallCitiesVisible},
+                            std::pair{&cStreetMap::SetCountiesVisible, &cStreetMap::CountiesVisible},
+                            std::pair{&cStreetMap::SetLandmarksVisible, &cStreetMap::LandmarksVisible}}) {
+        (map.*set)(false);
+        EXPECT_FALSE((map.*get)());
+        (map.*set)(true);
+        EXPECT_TRUE((map.*get)());
+    }
+}
+
+TEST_F(StreetMapTest, FindClosestAddressFillsFoundAddress)
+{
+    map.FindClosestAddress(-89.5040, 38.5001, 0.03);
+    EXPECT_EQ(map.FoundAddress(), QStringLiteral("Main Street\tAlderbrook\t101\tIL\t62999\t"));
+    map.FindClosestAddress(-89.6, 38.4, 0.03);
+    EXPECT_EQ(map.FoundAddress(), QString());
+    EXPECT_NEAR(map.Distance(-73.8, 40.6, -0.5, 51.6) / 1000.0, 5551.7594003 / 1.609344, 1e-6);
+}
+
+TEST_F(StreetMapTest, RouteIsDrawnAndCleared)
+{
+    const QColor routeColour(0x30, 0x60, 0xf0);
+    const int before = CountColour(map.RenderImage(QSize(400, 300)), routeColour);
+    ASSERT_TRUE(map.RouteBetween(-89.505, 38.500, -89.495, 38.504));
+    EXPECT_GT(CountColour(map.RenderImage(QSize(400, 300)), routeColour), before + 100);
+    map.ClearRoute(0, 0, 0, 0, 0);
+    EXPECT_FALSE(map.CurrentRoute().Found);
+    EXPECT_EQ(CountColour(map.RenderImage(QSize(400, 300)), routeColour), before);
+}
+
+TEST_F(StreetMapTest, PointerEventsAndStreetDrawingMode)
+{
+    map.show();
+    QSignalSpy pressed(&map, &cStreetMap::PointerPressed);
+    QSignalSpy moved(&map, &cStreetMap::PointerMoved);
+    QTest::mouseMove(&map, QPoint(100, 75));
+    EXPECT_NEAR(map.PointerX(), map.View().PixelToLongitude(100), 1e-9);
+    EXPECT_NEAR(map.PointerY(), map.View().PixelToLatitude(75), 1e-9);
+    // Left clicks in mode 0 are remembered for the route dialog.
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(300, 225));
+    ASSERT_EQ(map.LastClicks().size(), 2);
+    EXPECT_NEAR(map.LastClicks()[1].x(), map.View().PixelToLongitude(300), 1e-9);
+    map.SetPointerMode(1);
+    EXPECT_EQ(map.PointerMode(), 1);
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    ASSERT_GE(pressed.count(), 1);
+    EXPECT_EQ(pressed.last().at(0).toInt(), 1);
+    EXPECT_NEAR(pressed.last().at(2).toDouble(), kTownX, 1e-9);
+    EXPECT_NEAR(map.CenterX(), kTownX, 1e-12); // clicks in mode 1 belong to the host
+
+    map.SetPointerMode(2);
+    for (QPoint p : {QPoint(50, 50), QPoint(150, 60), QPoint(250, 120)}) QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseClick(&map, Qt::RightButton, Qt::NoModifier, QPoint(250, 120));
+    ASSERT_EQ(map.UserStreets().size(), 1u);
+    EXPECT_EQ(map.UserStreets()[0].size(), 3u);
+    // A single click is no street.
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    map.SetPointerMode(0);
+    EXPECT_EQ(map.UserStreets().size(), 1u);
+    map.SetPointerMode(7);
+    EXPECT_EQ(map.PointerMode(), 0);
+    EXPECT_GE(moved.count(), 1);
+}
+
+TEST_F(StreetMapTest, DraggingPansTheView)
+{
+    map.show();
+    const double expectedX = map.View().PixelToLongitude(100); // dragged 100 px east
+    const double y0 = map.CenterY();
+    QTest::mousePress(&map, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), map.mapToGlobal(QPointF(300, 150)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&map, &move);
+    QTest::mouseRelease(&map, Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
+    EXPECT_NEAR(map.CenterX(), expectedX, 1e-9);
+    EXPECT_NEAR(map.CenterY(), y0, 1e-9);
+}
+
+TEST_F(StreetMapTest, RedrawHoldKeepsTheLastPicture)
+{
+    map.show();
+    const QImage first = map.grab().toImage();
+    map.SetRedrawEnabled(false);
+    EXPECT_FALSE(map.RedrawEnabled());
+    map.CenterOn(-89.48, 38.51);
+    EXPECT_EQ(map.grab().toImage(), first);
+    map.SetRedrawEnabled(true);
+    EXPECT_NE(map.grab().toImage(), first);
+}
+
+TEST_F(StreetMapTest, ConfigurationRoundTrip)
+{
+    map.SetLatLongGridVisible(true);
+    map.SetCountiesVisible(false);
+    map.SetPointerMode(2);
+    map.show();
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseClick(&map, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+    map.EndInteraction();
+    map.SetPointerMode(0);
+    const QString path = town.Workspace.File("Orvane.cfg");
+    ASSERT_TRUE(map.SaveConfiguration(path));
+    cStreetMap other;
+    other.resize(400, 300);
+    ASSERT_TRUE(other.LoadConfiguration(path));
+    EXPECT_NEAR(other.CenterX(), kTownX, 1e-9);
+    EXPECT_DOUBLE_EQ(other.ViewWidthMiles(), 1.0);
+    EXPECT_TRUE(other.LatLongGridVisible());
+    EXPECT_FALSE(other.CountiesVisible());
+    ASSERT_EQ(other.UserStreets().size(), 1u);
+    EXPECT_FALSE(other.LoadConfiguration(town.Workspace.File("none.cfg")));
+    ASSERT_TRUE(town.Workspace.WriteFile("blocker", "a file, not a folder"));
+    EXPECT_FALSE(map.SaveConfiguration(town.Workspace.File("blocker/x.cfg")));
+}
+
+TEST(StreetMapNoData, ShowsGridAndNoteAndStillWorks)
+{
+    testsupport::TempWorkspace ws;
+    cStreetMap map;
+    map.resize(400, 300);
+    QSignalSpy idRange(&map, &cStreetMap::SymbolIdRangeRequested);
+    map.SetStartupSwitchA(true);
+    map.SetDataFolder1(ws.Path() + QStringLiteral("\\"));
+    map.SetDataFolder2(ws.File("missing"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(map.IsLoading()); // held until the host's set-up is done
+    map.SetStartupSwitchB(true);
+    ASSERT_TRUE(map.WaitForData(10000));
+    EXPECT_TRUE(map.Data().empty());
+    EXPECT_EQ(idRange.count(), 1);
+    EXPECT_TRUE(map.Note().contains(ws.File("missing"))) << map.Note().toStdString();
+    EXPECT_EQ(map.DataFolder1(), ws.Path() + QStringLiteral("\\"));
+    const QImage image = map.RenderImage(QSize(400, 300));
+    const QColor gridColour(0x50, 0x70, 0xa0);
+    int gridish = 0;
+    for (int x = 0; x < 400; ++x) {
+        const QColor c = image.pixelColor(x, 150);
+        gridish += c.blue() > c.red() + 20;
+    }
+    EXPECT_GT(gridish, 0) << "grid lines cross the middle row";
+    map.FindClosestAddress(-89.5, 38.5, 0.03);
+    EXPECT_EQ(map.FoundAddress(), QString());
+    EXPECT_FALSE(map.RouteBetween(-89.505, 38.500, -89.495, 38.504));
+    map.SetZoomLevel(12);
+    EXPECT_EQ(map.ZoomLevel(), 12);
+    map.PlaceSymbol(5, map.CenterX(), map.CenterY());
+    map.ShowSymbol(5);
+    EXPECT_TRUE(map.Symbols().IsDrawn(5));
+    EXPECT_GT(map.Distance(-89.5, 38.5, -89.4, 38.5), 0.0);
+    EXPECT_EQ(map.FormatCoordinate(-89.5), QStringLiteral("-89.500000"));
+}
+
+TEST(StreetMapLoading, DataLoadsInTheBackground)
+{
+    TownData town;
+    cStreetMap map;
+    map.resize(300, 200);
+    QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+    map.SetDataFolder1(town.Folder);
+    map.SetDataFolder1(town.Folder); // same folder: no second load
+    // Drawing while loading does not wait: the note says it is loading.
+    QCoreApplication::processEvents();
+    if (map.IsLoading()) {
+        EXPECT_TRUE(map.Note().startsWith(QStringLiteral("Loading")));
+    }
+    (void)map.RenderImage(QSize(300, 200));
+    ASSERT_TRUE(map.WaitForData(20000));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(map.Data().size(), 1u);
+    ASSERT_EQ(map.ExtractFiles().size(), 1);
+    EXPECT_TRUE(map.ExtractFiles()[0].endsWith(QStringLiteral("alderbrook.osm")));
+    EXPECT_TRUE(map.Note().isEmpty());
+    // A new folder replaces the data; destroying the control mid-load is safe.
+    cStreetMap other;
+    other.SetDataFolder1(town.Folder);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(StreetMapTest, PrintsTheViewToAPdf)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = town.Workspace.File("map.pdf");
+    printer.setOutputFileName(pdf);
+    int drawn = 0;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas&) { ++drawn; });
+    ASSERT_TRUE(map.PrintMapTo(printer));
+    EXPECT_EQ(drawn, 1); // the host draws its tracks on the print too
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF"));
+    EXPECT_GT(f.size(), 2000);
+}
+
+TEST_F(StreetMapTest, RouteDialogFindsTypedPlaces)
+{
+    struct Case {
+        const char* Text;
+        bool Found;
+        double X, Y;
+    };
+    const Case cases[] = {
+        {"103 Main Street", true, -89.5030, 38.5003},
+        {"103 Main Street, Alderbrook", true, -89.5030, 38.5003},
+        {"Pine Hollow", true, -89.4700, 38.5230},
+        {"Nowhere Lane", false, 0, 0},
+        {"", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto hit = cRouteDialog::FindPlace(map.Data(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(hit.has_value(), c.Found) << c.Text;
+        if (hit && c.Found) {
+            EXPECT_NEAR(hit->X, c.X, 1e-9) << c.Text;
+            EXPECT_NEAR(hit->Y, c.Y, 1e-9) << c.Text;
+        }
+    }
+    const auto oak = cRouteDialog::FindPlace(map.Data(), QStringLiteral("Oak Street"));
+    ASSERT_TRUE(oak);
+    EXPECT_NEAR(oak->Y, 38.504, 1e-9);
+}
+
+TEST_F(StreetMapTest, FoundPlaceIsCentredAndMarked)
+{
+    map.MarkFound(-89.47, 38.523, QStringLiteral("Pine Hollow"));
+    EXPECT_DOUBLE_EQ(map.CenterX(), -89.47);
+    EXPECT_DOUBLE_EQ(map.CenterY(), 38.523);
+    const QImage image = map.RenderImage(QSize(400, 300));
+    EXPECT_GT(CountColour(image, QColor(0xc0, 0x10, 0x60), 10), 30);
+    map.ClearRoute();
+    EXPECT_EQ(CountColour(map.RenderImage(QSize(400, 300)), QColor(0xc0, 0x10, 0x60), 10), 0);
+}
+
+TEST_F(StreetMapTest, WheelZoomKeepsThePointUnderThePointer)
+{
+    map.show();
+    const QPointF at(300, 100);
+    const double x = map.View().PixelToLongitude(at.x()), y = map.View().PixelToLatitude(at.y());
+    QWheelEvent wheel(at, map.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &wheel);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(13));
+    EXPECT_NEAR(map.View().PixelToLongitude(at.x()), x, 1e-9);
+    EXPECT_NEAR(map.View().PixelToLatitude(at.y()), y, 1e-9);
+    QWheelEvent back(at, map.mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &back);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(11));
+}
+
+TEST_F(StreetMapTest, CursorFollowsThePointerMode)
+{
+    EXPECT_TRUE(map.HasData());
+    EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+    map.SetPointerMode(1);
+    EXPECT_EQ(map.cursor().shape(), Qt::CrossCursor);
+    map.SetCursorHandle(QCursor(Qt::PointingHandCursor));
+    EXPECT_EQ(map.cursor().shape(), Qt::PointingHandCursor);
+    map.SetPointerMode(2);
+    EXPECT_EQ(map.cursor().shape(), Qt::CrossCursor);
+    map.SetPointerMode(0);
+    EXPECT_EQ(map.cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST(MapDialogs, CoordinateDialogReadsTypedDegrees)
+{
+    cCoordinateDialog dialog;
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    edits[0]->setText(QStringLiteral("95"));
+    edits[1]->setText(QStringLiteral("-89.5"));
+    ok->click();
+    EXPECT_FALSE(dialog.Result());
+    EXPECT_NE(dialog.result(), QDialog::Accepted); // stays open with a hint
+    edits[0]->setText(QStringLiteral("38 30 0 N"));
+    ok->click();
+    ASSERT_TRUE(dialog.Result());
+    EXPECT_DOUBLE_EQ(dialog.Result()->Y, 38.5);
+    EXPECT_DOUBLE_EQ(dialog.Result()->X, -89.5);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(StreetMapTest, FindDialogCentresOnTheChosenStreet)
+{
+    cFindDialog dialog(map, cFindDialog::eMode::Street);
+    const auto edits = dialog.findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 3);
+    edits[0]->setText(QStringLiteral("Main Street"));
+    edits[1]->setText(QStringLiteral("105"));
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); // searches first
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); // then goes there
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NEAR(map.CenterX(), -89.5020, 1e-9);
+    EXPECT_NEAR(map.CenterY(), 38.5003, 1e-9);
+}
+
+TEST_F(StreetMapTest, KeysZoomPanAndAskToRecentre)
+{
+    map.show();
+    QSignalSpy recentre(&map, &cStreetMap::RecenterRequested);
+    QTest::keyClick(&map, Qt::Key_Home);
+    EXPECT_EQ(recentre.count(), 1);
+    QTest::keyClick(&map, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), WidthMilesForZoomLevel(13));
+    QTest::keyClick(&map, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(map.ViewWidthMiles(), 1.0);
+    const double x = map.CenterX();
+    QTest::keyClick(&map, Qt::Key_Right);
+    EXPECT_GT(map.CenterX(), x);
+    const double y = map.CenterY();
+    QTest::keyClick(&map, Qt::Key_Down);
+    EXPECT_LT(map.CenterY(), y);
+}
