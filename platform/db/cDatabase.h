@@ -311,6 +311,7 @@ private:
     bool SetErrorFromHandle(int rc);
     void SetError(long no, const QString& text);
     bool OpenHandle(const QString& path, bool readOnly);
+    void ConfigureConnection(bool readOnly);
     sqlite3_stmt* PrepareRaw(const QString& sql);
     void Register(cRecordset* rs) { m_recordsets.push_back(rs); }
     void Register(cStatement* st) { m_statements.push_back(st); }
