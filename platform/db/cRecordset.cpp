@@ -195,8 +195,7 @@ bool cRecordset::Load()
     m_rows.clear();
     m_current.clear();
     m_currentValid = false;
-    m_editMode = EditMode::None;
-    m_buffer.clear();
+    CancelUpdate();
     if (!m_db || !m_db->Handle()) {
         SetError(kErrObjectInvalid, NotOpenText());
         return false;
@@ -541,7 +540,7 @@ bool cRecordset::CheckCurrentSlot()
 bool cRecordset::AddNew()
 {
     if (!CheckEditable()) return false;
-    m_buffer.clear();
+    CancelUpdate();
     m_editMode = EditMode::AddNew;
     return true;
 }
