@@ -61,6 +61,22 @@ double gdMarkLongitude = 0;
 double gdMarkLatitude = 0;
 bool gbProcessingWindow = false;
 bool gbProcessFromDownload = false;
+qint16 CurrentTrackingSlot = -1;
+bool gbSuppressItemCheck = false;
+bool gbTrackQueryAborted = false;
+QString gsDownloadMode;
+bool gbUnitTimedOut = false;
+bool gbNoDownloadData = false;
+bool gbRealTimeClosed = false;
+bool gbRealTimeStop = false;
+bool gbRealTimePause = false;
+bool gbRealTimeCenter = false;
+bool gbRealTimeDisconnected = false;
+double gdRealTimeLongitude = 0.0;
+double gdRealTimeLatitude = 0.0;
+std::vector<long> glFixedSymbolIDs;
+float gsngScaleX = 1.0f;
+float gsngScaleY = 1.0f;
 
 namespace {
 
@@ -312,4 +328,20 @@ void ResetGlobals()
     gdMarkLatitude = 0;
     gbProcessingWindow = false;
     gbProcessFromDownload = false;
+    CurrentTrackingSlot = -1;
+    gbSuppressItemCheck = false;
+    gbTrackQueryAborted = false;
+    gsDownloadMode.clear();
+    gbUnitTimedOut = false;
+    gbNoDownloadData = false;
+    gbRealTimeClosed = false;
+    gbRealTimeStop = false;
+    gbRealTimePause = false;
+    gbRealTimeCenter = false;
+    gbRealTimeDisconnected = false;
+    gdRealTimeLongitude = 0.0;
+    gdRealTimeLatitude = 0.0;
+    glFixedSymbolIDs.clear();
+    gsngScaleX = 1.0f;
+    gsngScaleY = 1.0f;
 }

@@ -6,22 +6,24 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class clsDBUtil;
 
 // Record of the current historical query (period and subject).
+// Field order is that of a loaded-track slot's first part.
 struct TrackingParameters {
-    long StartDate = -1;
-    long StopDate = -1;
-    long StartTime = -1;
-    long StopTime = -1;
-    int TimeInterval = -1;
-    long Spare = -1;
-    long EmployeeNumber = -1;
-    long VehicleNumber = -1;
-    QString Subject;
-    QString Employee;
-    QString Vehicle;
+    qint32 StartDate = -1;
+    qint32 StopDate = -1;
+    qint32 StartTime = -1;
+    qint32 StopTime = -1;
+    qint16 TimeInterval = -1;
+    qint32 Reserved = -1;
+    QString SubjectBitmap;
+    qint32 EmployeeNumber = -1;
+    QString EmployeeText;
+    QString VehicleText;
+    qint32 VehicleNumber = -1;
 };
 
 // The main window's speed-band menu items, checked by SetGlobalsBySystemInfo.
@@ -85,6 +87,22 @@ extern bool gbTrackShown;
 extern double gdMarkLongitude;
 extern double gdMarkLatitude;
 extern bool gbProcessingWindow;
+extern qint16 CurrentTrackingSlot;  // next loaded-track slot, -1 = a free one
+extern bool gbSuppressItemCheck;
+extern bool gbTrackQueryAborted;
+extern QString gsDownloadMode;
+extern bool gbUnitTimedOut;
+extern bool gbNoDownloadData;
+extern bool gbRealTimeClosed;
+extern bool gbRealTimeStop;
+extern bool gbRealTimePause;
+extern bool gbRealTimeCenter;
+extern bool gbRealTimeDisconnected;
+extern double gdRealTimeLongitude;
+extern double gdRealTimeLatitude;
+extern std::vector<long> glFixedSymbolIDs;
+extern float gsngScaleX;
+extern float gsngScaleY;
 extern bool gbProcessFromDownload;
 
 // Fills the globals from the settings file. A missing database folder or

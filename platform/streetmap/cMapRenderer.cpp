@@ -588,7 +588,7 @@ void cMapRenderer::DrawScaleBar(QPainter& painter, const cMapProjection& view, Q
 {
     // The longest round distance that fits in 120 pixels.
     const double milesPerPx = view.MilesPerPixel();
-    static constexpr double kFeet[] = {10, 20, 50, 100, 200, 500, 1000, 2000};
+    static constexpr double kFeet[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000};
     static constexpr double kMiles[] = {0.5, 1, 2, 5, 10, 20, 50, 100, 200, 500};
     double miles = 0.0;
     QString text;

@@ -359,7 +359,20 @@ std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& erro
         filter.add_rule(true, osmium::TagMatcher{"amenity"});
         filter.add_rule(true, osmium::TagMatcher{"building"});
         osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, filter};
-        osmium::relations::read_relations(input, areas);
+        // The relation pass reads the whole file too: it stops when asked.
+        {
+            osmium::io::Reader relations{input, osmium::osm_entity_bits::relation};
+            while (osmium::memory::Buffer buffer = relations.read()) {
+                if (cancel && cancel->load()) {
+                    relations.close();
+                    errorText = QStringLiteral("cancelled");
+                    return nullptr;
+                }
+                osmium::apply(buffer, areas);
+            }
+            relations.close();
+            areas.prepare_for_lookup();
+        }
 
         using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
         Index index;

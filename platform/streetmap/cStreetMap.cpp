@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <mutex>
 
 namespace streetmap {
 
@@ -71,23 +72,23 @@ void cStreetMap::ZoomOut() { SetViewWidthMiles(ZoomOutWidth(mWidthMiles)); }
 
 void cStreetMap::ViewChanged(bool zoomChanged)
 {
-    update();
+    Changed();
     if (zoomChanged) emit ZoomChanged();
 }
 
 void cStreetMap::SetRedrawEnabled(bool enabled)
 {
     mRedrawEnabled = enabled;
-    if (enabled) update();
+    if (enabled) Changed();
 }
 
 void cStreetMap::Redraw()
 {
     mBaseKey.clear();
-    update();
+    Changed();
 }
 
-void cStreetMap::Refresh() { update(); }
+void cStreetMap::Refresh() { Changed(); }
 
 void cStreetMap::SetPointerMode(int mode)
 {
@@ -114,13 +115,13 @@ void cStreetMap::SetLayer(bool MapLayers::*layer, bool on)
 {
     if (mLayers.*layer == on) return;
     mLayers.*layer = on;
-    update();
+    Changed();
 }
 
 void cStreetMap::SetLayers(const MapLayers& layers)
 {
     mLayers = layers;
-    update();
+    Changed();
 }
 
 // ---- data -------------------------------------------------------------
@@ -150,42 +151,92 @@ void cStreetMap::ScheduleLoad()
     // Folders are usually set one after another: load once for all of them.
     mLoadScheduled = true;
     QTimer::singleShot(0, this, [this] {
+        if (!mLoadScheduled) return; // a look-up has started it already
         mLoadScheduled = false;
         if (!mStartupHold) StartLoad();
     });
 }
 
+// What a loader thread hands back; the UI thread takes it once, either
+// from the queued call or at once when a look-up cannot wait.
+struct cStreetMap::LoadSlot {
+    std::mutex Lock;
+    std::optional<MapLoadResult> Result;
+};
+
 void cStreetMap::StopLoader()
 {
     if (mCancel) mCancel->store(true);
     if (mLoader.joinable()) mLoader.join();
+    for (std::thread& t : mRetired)
+        if (t.joinable()) t.join();
+    mRetired.clear();
 }
 
 void cStreetMap::StartLoad()
 {
-    StopLoader();
+    // A load still reading is cancelled and left to end on its own; its
+    // answer carries an old generation and is dropped.
+    if (mCancel) mCancel->store(true);
+    if (mLoader.joinable()) mRetired.push_back(std::move(mLoader));
     mLoading = true;
     const quint64 generation = ++mGeneration;
     const QStringList folders{mFolders[0], mFolders[1], mFolders[2], mFolders[3]};
     const bool useCache = mCacheEnabled;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto slot = std::make_shared<LoadSlot>();
     mCancel = cancel;
-    update();
-    mLoader = std::thread([this, folders, useCache, cancel, generation] {
+    mSlot = slot;
+    Changed();
+    mLoader = std::thread([this, folders, useCache, cancel, slot, generation] {
         MapLoadResult result = cMapLoader::Load(folders, useCache, cancel.get());
         if (cancel->load()) return;
+        {
+            const std::lock_guard<std::mutex> lock(slot->Lock);
+            slot->Result = std::move(result);
+        }
         QMetaObject::invokeMethod(
-            this, [this, result, generation] {
-                if (generation == mGeneration) ApplyLoad(result);
+            this, [this, slot, generation] {
+                if (generation == mGeneration) TakeLoad(slot);
             },
             Qt::QueuedConnection);
     });
 }
 
+void cStreetMap::TakeLoad(const std::shared_ptr<LoadSlot>& slot)
+{
+    std::optional<MapLoadResult> result;
+    {
+        const std::lock_guard<std::mutex> lock(slot->Lock);
+        result.swap(slot->Result);
+    }
+    if (result) ApplyLoad(*result);
+}
+
+void cStreetMap::FinishLoading()
+{
+    if (mStartupHold) return; // the host is still setting the folders
+    if (mLoadScheduled) {
+        mLoadScheduled = false;
+        StartLoad();
+    }
+    if (!mLoading || !mLoader.joinable()) return;
+    mLoader.join();
+    if (mSlot) TakeLoad(mSlot);
+    mLoading = false; // whatever the worker left, it is over
+}
+
+bool cStreetMap::HasDataFiles() const
+{
+    return !cMapLoader::FindExtracts({mFolders[0], mFolders[1], mFolders[2], mFolders[3]}).isEmpty();
+}
+
 void cStreetMap::LoadNow()
 {
+    mLoadScheduled = false; // this load serves the pending one too
     StopLoader();
     ++mGeneration;
+    mSlot.reset();
     ApplyLoad(cMapLoader::Load({mFolders[0], mFolders[1], mFolders[2], mFolders[3]}, mCacheEnabled));
 }
 
@@ -201,7 +252,7 @@ void cStreetMap::ApplyLoad(const MapLoadResult& result)
         mAskedForIdRange = true;
         emit SymbolIdRangeRequested();
     }
-    update();
+    Changed();
     emit DataLoaded();
 }
 
@@ -235,6 +286,9 @@ QString cStreetMap::Note() const
 
 void cStreetMap::FindClosestAddress(double x, double y, double radius)
 {
+    // The report compiler reads the answer at once: an address must not
+    // read as unknown only because the data is still coming in.
+    FinishLoading();
     mFoundAddress = cMapSearch(mData).FindClosestAddress(x, y, radius);
 }
 
@@ -250,50 +304,50 @@ QString cStreetMap::FormatCoordinate(double value) const { return FormatCoordina
 void cStreetMap::PlaceSymbol(int id, double x, double y)
 {
     mSymbols.Place(id, x, y);
-    update();
+    Changed();
 }
 
 void cStreetMap::SetSymbolPicture(int id, const QPixmap& picture)
 {
     mSymbols.SetPicture(id, picture);
-    update();
+    Changed();
 }
 
 bool cStreetMap::SetSymbolBitmap(int id, const QString& fileName)
 {
     const bool ok = mSymbols.SetBitmap(id, fileName);
-    update();
+    Changed();
     return ok;
 }
 
 void cStreetMap::ShowSymbol(int id)
 {
     mSymbols.Show(id);
-    update();
+    Changed();
 }
 
 void cStreetMap::SetSymbolVisible(int id, bool visible)
 {
     mSymbols.SetVisible(id, visible);
-    update();
+    Changed();
 }
 
 void cStreetMap::RemoveSymbol(int id)
 {
     mSymbols.Remove(id);
-    update();
+    Changed();
 }
 
 void cStreetMap::RemoveSymbolBlock(int first, int count)
 {
     mSymbols.RemoveBlock(first, count);
-    update();
+    Changed();
 }
 
 void cStreetMap::RemoveAllSymbols()
 {
     mSymbols.RemoveAll();
-    update();
+    Changed();
 }
 
 // ---- drawing ----------------------------------------------------------
@@ -375,18 +429,52 @@ void cStreetMap::DrawOverlays(QPainter& painter, const cMapProjection& view) con
         painter.drawLine(at + QPointF(0, 16), at + QPointF(0, 6));
     }
     painter.restore();
+}
+
+void cStreetMap::Changed()
+{
+    // The host places symbols from inside its drawing events; asking for
+    // another paint there would repaint for ever. Symbols are drawn after
+    // the events, so what they place shows in the same picture.
+    if (!mInDrawingEvent) update();
+}
+
+void cStreetMap::EmitDrawing(QPainter& painter, const cMapProjection& view, bool printing)
+{
+    cMapCanvas canvas(painter, view);
+    mInDrawingEvent = true;
+    // The screen picture gets the map-drawn event; a printed copy the
+    // second one, so the host's overlay and tracks are drawn once each.
+    if (printing) emit MapDrawnAfter(canvas);
+    else emit MapDrawn(canvas);
+    mInDrawingEvent = false;
     mSymbols.Draw(painter, view);
 }
 
-void cStreetMap::PaintMap(QPainter& painter, const cMapProjection& view, bool events)
+QString cStreetMap::ViewKey() const
+{
+    return QStringLiteral("%1,%2,%3,%4x%5,%6,%7%8%9%10%11%12%13,%14")
+        .arg(mCenterX, 0, 'g', 17)
+        .arg(mCenterY, 0, 'g', 17)
+        .arg(mWidthMiles, 0, 'g', 17)
+        .arg(width())
+        .arg(height())
+        .arg(mGeneration)
+        .arg(mLayers.Airports)
+        .arg(mLayers.SmallCities)
+        .arg(mLayers.Counties)
+        .arg(mLayers.MajorHighways)
+        .arg(mLayers.LakesRivers)
+        .arg(mLayers.Landmarks)
+        .arg(mLayers.LatLongGrid)
+        .arg(Note());
+}
+
+void cStreetMap::PaintMap(QPainter& painter, const cMapProjection& view, bool printing)
 {
     cMapRenderer::Render(painter, view, mData, mLayers, Note());
     DrawOverlays(painter, view);
-    if (events) {
-        cMapCanvas canvas(painter, view);
-        emit MapDrawn(canvas);
-        emit MapDrawnAfter(canvas);
-    }
+    EmitDrawing(painter, view, printing);
 }
 
 void cStreetMap::paintEvent(QPaintEvent*)
@@ -400,21 +488,7 @@ void cStreetMap::paintEvent(QPaintEvent*)
     const cMapProjection view = View();
     const qreal dpr = devicePixelRatioF();
     const QString note = Note();
-    const QString key = QStringLiteral("%1,%2,%3,%4x%5,%6,%7%8%9%10%11%12%13,%14")
-                            .arg(mCenterX, 0, 'g', 17)
-                            .arg(mCenterY, 0, 'g', 17)
-                            .arg(mWidthMiles, 0, 'g', 17)
-                            .arg(width())
-                            .arg(height())
-                            .arg(mGeneration)
-                            .arg(mLayers.Airports)
-                            .arg(mLayers.SmallCities)
-                            .arg(mLayers.Counties)
-                            .arg(mLayers.MajorHighways)
-                            .arg(mLayers.LakesRivers)
-                            .arg(mLayers.Landmarks)
-                            .arg(mLayers.LatLongGrid)
-                            .arg(note);
+    const QString key = ViewKey();
     // The base map is drawn again only when the view, the layers or the data
     // changed; symbols and the host's drawing go on a copy of it.
     if (key != mBaseKey || mBase.isNull()) {
@@ -428,24 +502,24 @@ void cStreetMap::paintEvent(QPaintEvent*)
     {
         QPainter p(&mFrame);
         DrawOverlays(p, view);
-        cMapCanvas canvas(p, view);
-        emit MapDrawn(canvas);
-        emit MapDrawnAfter(canvas);
+        EmitDrawing(p, view, false);
     }
     painter.drawImage(0, 0, mFrame);
+    // The host moved the view from its drawing event: show where it went.
+    if (ViewKey() != key) update();
 }
 
 void cStreetMap::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    update();
+    Changed();
 }
 
 QImage cStreetMap::RenderImage(QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
-    PaintMap(p, cMapProjection(mCenterX, mCenterY, mWidthMiles, size.width(), size.height()), true);
+    PaintMap(p, cMapProjection(mCenterX, mCenterY, mWidthMiles, size.width(), size.height()), false);
     return image;
 }
 
@@ -484,14 +558,10 @@ void cStreetMap::mousePressEvent(QMouseEvent* event)
     mPressCenterY = mCenterY;
     mPressed = event->button() == Qt::LeftButton && mPointerMode == 0;
     mDragging = false;
-    if (event->button() == Qt::LeftButton && mPointerMode == 0) {
-        mLastClicks.append(QPointF(mPointerX, mPointerY));
-        while (mLastClicks.size() > 2) mLastClicks.removeFirst();
-    }
     if (mPointerMode == 2) {
         if (event->button() == Qt::LeftButton) {
             mDrawing.push_back({mPointerX, mPointerY});
-            update();
+            Changed();
         } else if (event->button() == Qt::RightButton) {
             FinishUserStreet();
         }
@@ -511,17 +581,23 @@ void cStreetMap::mouseMoveEvent(QMouseEvent* event)
             const cMapProjection atPress(mPressCenterX, mPressCenterY, mWidthMiles, width(), height());
             mCenterX = atPress.PixelToLongitude(width() / 2.0 - delta.x());
             mCenterY = atPress.PixelToLatitude(height() / 2.0 - delta.y());
-            update();
+            Changed();
         }
     }
     UpdatePointer(event->position());
-    if (mPointerMode == 2 && !mDrawing.empty()) update();
+    if (mPointerMode == 2 && !mDrawing.empty()) Changed();
     emit PointerMoved(ButtonCode(event->buttons()), ShiftCode(event->modifiers()), mPointerX, mPointerY);
 }
 
 void cStreetMap::mouseReleaseEvent(QMouseEvent* event)
 {
     UpdatePointer(event->position());
+    // A press that ends where it began is a click the route dialog can
+    // use; the end of a drag is not.
+    if (mPressed && !mDragging && event->button() == Qt::LeftButton) {
+        mLastClicks.append(QPointF(mPointerX, mPointerY));
+        while (mLastClicks.size() > 2) mLastClicks.removeFirst();
+    }
     mPressed = false;
     if (mDragging) {
         mDragging = false;
@@ -558,7 +634,7 @@ void cStreetMap::wheelEvent(QWheelEvent* event)
         mCenterX += x - after.PixelToLongitude(pos.x());
         mCenterY = std::clamp(mCenterY + y - after.PixelToLatitude(pos.y()), -85.0, 85.0);
     }
-    update();
+    Changed();
     event->accept();
 }
 
@@ -586,7 +662,7 @@ void cStreetMap::FinishUserStreet()
 {
     if (mDrawing.size() >= 2) mUserStreets.push_back(mDrawing);
     mDrawing.clear();
-    update();
+    Changed();
 }
 
 void cStreetMap::EndInteraction()
@@ -615,7 +691,7 @@ void cStreetMap::ResetMode()
 bool cStreetMap::RouteBetween(double x1, double y1, double x2, double y2)
 {
     mRoute = cRouter(mData).Route(x1, y1, x2, y2);
-    update();
+    Changed();
     return mRoute.Found;
 }
 
@@ -623,7 +699,7 @@ void cStreetMap::ClearRoute(int, int, int, int, long)
 {
     mRoute = {};
     mFound.reset();
-    update();
+    Changed();
 }
 
 void cStreetMap::MarkFound(double x, double y, const QString& label)
@@ -753,7 +829,7 @@ bool cStreetMap::LoadConfiguration(const QString& path)
         }
         if (street.size() >= 2) mUserStreets.push_back(street);
     }
-    update();
+    Changed();
     return true;
 }
 

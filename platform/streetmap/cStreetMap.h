@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class QPrinter;
 
@@ -133,6 +134,12 @@ public:
     bool IsLoading() const { return mLoading; }
     bool WaitForData(int timeoutMs);
     void LoadNow();
+    // Completes a pending or running load on the calling thread. Look-ups
+    // call it, so an answer never comes from data that is half loaded.
+    void FinishLoading();
+    // True when a data folder holds a map extract, checked at once without
+    // loading it: the host's start-up check for map data.
+    bool HasDataFiles() const;
     void SetCacheEnabled(bool on) { mCacheEnabled = on; }
     QString Note() const;
     QStringList LoadErrors() const { return mLoadErrors; }
@@ -143,7 +150,9 @@ public:
 signals:
     void PointerMoved(int button, int shift, double x, double y);
     void PointerPressed(int button, int shift, double x, double y);
+    // After the map has drawn itself on screen (and in RenderImage).
     void MapDrawn(streetmap::cMapCanvas& canvas);
+    // The second drawing event: after the map has drawn a printed copy.
     void MapDrawnAfter(streetmap::cMapCanvas& canvas);
     void SymbolIdRangeRequested();
     void RecenterRequested();
@@ -165,10 +174,15 @@ private:
     void SetLayer(bool MapLayers::*layer, bool on);
     void ScheduleLoad();
     void StartLoad();
+    struct LoadSlot;
+    void TakeLoad(const std::shared_ptr<LoadSlot>& slot);
     void ApplyLoad(const MapLoadResult& result);
     void StopLoader();
     void ViewChanged(bool zoomChanged);
-    void PaintMap(QPainter& painter, const cMapProjection& view, bool events);
+    void PaintMap(QPainter& painter, const cMapProjection& view, bool printing);
+    void EmitDrawing(QPainter& painter, const cMapProjection& view, bool printing);
+    QString ViewKey() const;
+    void Changed();
     void DrawOverlays(QPainter& painter, const cMapProjection& view) const;
     void UpdatePointer(QPointF pos);
     void FinishUserStreet();
@@ -198,6 +212,10 @@ private:
     quint64 mGeneration = 0;
     std::thread mLoader;
     std::shared_ptr<std::atomic<bool>> mCancel;
+    std::shared_ptr<LoadSlot> mSlot;
+    // Cancelled loads that were still reading: joined at the end, never on
+    // the way, so a new folder does not freeze the window.
+    std::vector<std::thread> mRetired;
 
     cSymbolSet mSymbols;
     MapRoute mRoute;
@@ -213,6 +231,7 @@ private:
     QPoint mPressPos;
     double mPressCenterX = 0.0, mPressCenterY = 0.0;
     bool mPressed = false;
+    bool mInDrawingEvent = false;
 };
 
 } // namespace streetmap

@@ -190,14 +190,14 @@ TEST_F(GlobalsTest, ResetGlobalsClearsEverything)
     glUserID = 4;
     gbAdministrator = true;
     gTrackingParameters.VehicleNumber = 12;
-    gTrackingParameters.Subject = "s";
+    gTrackingParameters.SubjectBitmap = "s";
     giSpeedBand = 10;
     ResetGlobals();
     EXPECT_TRUE(gsUserName.isEmpty());
     EXPECT_EQ(glUserID, 0);
     EXPECT_FALSE(gbAdministrator);
     EXPECT_EQ(gTrackingParameters.VehicleNumber, -1);
-    EXPECT_TRUE(gTrackingParameters.Subject.isEmpty());
+    EXPECT_TRUE(gTrackingParameters.SubjectBitmap.isEmpty());
     EXPECT_EQ(giSpeedBand, 0);
     EXPECT_TRUE(gsDBFolder.isEmpty());
     EXPECT_FALSE(goDatabase);

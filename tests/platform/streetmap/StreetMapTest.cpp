@@ -109,7 +109,7 @@ TEST_F(StreetMapTest, DrawingEventProjectionPutsAKnownPointOnItsPixel)
     QObject::connect(&map, &cStreetMap::MapDrawnAfter, &map, [&](cMapCanvas&) { ++after; });
     const QImage image = map.RenderImage(QSize(400, 300));
     EXPECT_EQ(drawn, 1);
-    EXPECT_EQ(after, 1);
+    EXPECT_EQ(after, 0); // the second event belongs to printed copies
     EXPECT_NEAR(gotX, expectX, 1e-6);
     EXPECT_NEAR(gotY, expectY, 1e-6);
     EXPECT_EQ(image.pixelColor(static_cast<int>(expectX), static_cast<int>(expectY)), QColor(255, 0, 255));
@@ -244,6 +244,7 @@ TEST_F(StreetMapTest, DraggingPansTheView)
     QTest::mouseRelease(&map, Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
     EXPECT_NEAR(map.CenterX(), expectedX, 1e-9);
     EXPECT_NEAR(map.CenterY(), y0, 1e-9);
+    EXPECT_TRUE(map.LastClicks().isEmpty()); // a drag is no point for a route
 }
 
 TEST_F(StreetMapTest, RedrawHoldKeepsTheLastPicture)
@@ -352,10 +353,14 @@ TEST_F(StreetMapTest, PrintsTheViewToAPdf)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = town.Workspace.File("map.pdf");
     printer.setOutputFileName(pdf);
-    int drawn = 0;
+    int drawn = 0, after = 0;
     QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas&) { ++drawn; });
+    QObject::connect(&map, &cStreetMap::MapDrawnAfter, &map, [&](cMapCanvas&) { ++after; });
     ASSERT_TRUE(map.PrintMapTo(printer));
-    EXPECT_EQ(drawn, 1); // the host draws its tracks on the print too
+    // The host draws its tracks and overlay on the print through the
+    // second event, once.
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(drawn, 0);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5).startsWith("%PDF"));
@@ -478,4 +483,149 @@ TEST_F(StreetMapTest, KeysZoomPanAndAskToRecentre)
     const double y = map.CenterY();
     QTest::keyClick(&map, Qt::Key_Down);
     EXPECT_LT(map.CenterY(), y);
+}
+
+TEST(StreetMapLoading, LookUpsWaitForTheDataInsteadOfAnsweringEmpty)
+{
+    // The report compiler may ask for an address while the extract is still
+    // being read: in each state of the load, the answer is the real one.
+    enum class eState { Scheduled, Running, Held };
+    for (eState state : {eState::Scheduled, eState::Running, eState::Held}) {
+        TownData town;
+        cStreetMap map;
+        QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+        if (state == eState::Held) map.SetStartupSwitchA(true);
+        map.SetDataFolder1(town.Folder);
+        if (state == eState::Running) {
+            QCoreApplication::processEvents(); // the timer starts the worker
+            EXPECT_TRUE(map.IsLoading() || map.HasData());
+        }
+        map.FindClosestAddress(-89.5040, 38.5001, 0.03);
+        if (state == eState::Held) {
+            // Nothing is read before the host's set-up is done.
+            EXPECT_EQ(map.FoundAddress(), QString());
+            EXPECT_FALSE(map.IsLoading());
+            map.SetStartupSwitchB(true);
+            map.FindClosestAddress(-89.5040, 38.5001, 0.03);
+        }
+        EXPECT_EQ(map.FoundAddress(), QStringLiteral("Main Street\tAlderbrook\t101\tIL\t62999\t")) << int(state);
+        EXPECT_FALSE(map.IsLoading());
+        EXPECT_EQ(loaded.count(), 1);
+        // The queued answer of the worker arrives later and changes nothing.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loaded.count(), 1);
+        EXPECT_EQ(map.Data().size(), 1u);
+    }
+}
+
+TEST(StreetMapLoading, ANewFolderReplacesALoadStillRunning)
+{
+    TownData town;
+    testsupport::TempWorkspace empty;
+    cStreetMap map;
+    QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+    map.SetDataFolder1(town.Folder);
+    QCoreApplication::processEvents(); // the first load is running
+    map.SetDataFolder1(empty.Path());
+    ASSERT_TRUE(map.WaitForData(20000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(map.Data().empty()); // the older answer is dropped
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_FALSE(map.HasDataFiles());
+    map.SetDataFolder2(town.Folder);
+    EXPECT_TRUE(map.HasDataFiles()); // checked at once, before any load
+}
+
+TEST_F(StreetMapTest, SymbolsPlacedInTheDrawingEventShowAtOnceWithoutRepaintingForEver)
+{
+    // The host places the first pinpoint again and draws its overlay each
+    // time the map has drawn itself.
+    QPixmap green(8, 8);
+    green.fill(QColor(0, 250, 0));
+    int drawn = 0;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas& canvas) {
+        ++drawn;
+        map.ResetMode();
+        map.PlaceSymbol(7, kTownX, kTownY);
+        map.SetSymbolPicture(7, green);
+        map.ShowSymbol(7);
+        map.SetSymbolVisible(7, true);
+        map.DrawOverlayAt(canvas, 40, canvas.View().HeightPx() - 40);
+    });
+    EXPECT_EQ(map.RenderImage(QSize(400, 300)).pixelColor(200, 150), QColor(0, 250, 0));
+    map.show();
+    drawn = 0;
+    QImage shown = map.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(200, 150), QColor(0, 250, 0));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_LE(drawn, 3) << "the drawing event keeps asking for paints";
+    // A view moved from inside the event is shown by one more paint.
+    bool moved = false;
+    QObject::connect(&map, &cStreetMap::MapDrawn, &map, [&](cMapCanvas&) {
+        if (!moved) {
+            moved = true;
+            map.CenterOn(-89.48, 38.51);
+        }
+    });
+    map.update();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(moved);
+    EXPECT_NEAR(map.CenterX(), -89.48, 1e-12);
+}
+
+TEST(MapScaleBar, DrawnAtEveryWidthTheViewCanHave)
+{
+    const double widths[] = {kNarrowestWidthMiles, 0.02, 0.03, WidthMilesForZoomLevel(15), 1.0, 20.0, 500.0, kWidestWidthMiles};
+    for (double miles : widths) {
+        for (int px : {400, 1280}) {
+            QImage image(px, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            cMapRenderer::DrawScaleBar(p, cMapProjection(kTownX, kTownY, miles, px, 300), QPointF(20, 270));
+            p.end();
+            EXPECT_GT(CountColour(image, Qt::black, 40), 20) << miles << " miles over " << px << " px";
+        }
+    }
+}
+
+TEST_F(StreetMapTest, EverySwitchChangesThePictureAndBackAgain)
+{
+    using Setter = void (cStreetMap::*)(bool);
+    struct Case {
+        const char* Layer;
+        Setter Set;
+        double X, Y, Miles;
+    };
+    const Case cases[] = {
+        {"small cities", &cStreetMap::SetSmallCitiesVisible, -89.497, 38.4995, 6.0},
+        {"counties", &cStreetMap::SetCountiesVisible, -89.497, 38.4995, 6.0},
+        {"landmarks", &cStreetMap::SetLandmarksVisible, -89.500, 38.502, 3.0},
+        {"airports", &cStreetMap::SetAirportsVisible, -89.497, 38.4995, 6.0},
+        {"major highways", &cStreetMap::SetMajorHighwaysVisible, -89.497, 38.4995, 6.0},
+        {"lakes and rivers", &cStreetMap::SetLakesRiversVisible, -89.497, 38.4995, 6.0},
+    };
+    for (const Case& c : cases) {
+        map.CenterOn(c.X, c.Y);
+        map.SetViewWidthMiles(c.Miles);
+        const QImage on = map.RenderImage(QSize(640, 400));
+        (map.*c.Set)(false);
+        EXPECT_NE(map.RenderImage(QSize(640, 400)), on) << c.Layer;
+        (map.*c.Set)(true);
+        EXPECT_EQ(map.RenderImage(QSize(640, 400)), on) << c.Layer;
+    }
+}
+
+TEST(StreetMapLoading, LoadNowServesThePendingLoad)
+{
+    TownData town;
+    cStreetMap map;
+    QSignalSpy loaded(&map, &cStreetMap::DataLoaded);
+    map.SetDataFolder1(town.Folder); // a load is scheduled
+    map.LoadNow();
+    EXPECT_TRUE(map.HasData());
+    EXPECT_FALSE(map.IsLoading());
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(map.IsLoading()); // the scheduled load did not start again
+    EXPECT_EQ(loaded.count(), 1);
 }
