@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
@@ -60,6 +61,9 @@ QMessageBox::Icon QtIcon(int style)
 bool HasVisibleGui()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    // A window may only be made on the GUI thread; a box asked for by a
+    // worker (the log, say) is written out instead of crashing the program.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return false;
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }

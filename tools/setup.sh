@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 mapfile -t PKGS < <(grep -v '^#' tools/debian-packages.txt | grep -v '^$')
 missing=()
 for p in "${PKGS[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  # A removed package whose configuration files remain is still listed by
+  # dpkg; only "install ok installed" counts.
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

@@ -22,6 +22,15 @@ bool DisplayAvailable()
 
 int main(int argc, char** argv)
 {
+    // A display that is named but cannot be reached (a stale DISPLAY over
+    // ssh, say) would abort the program before it could report anything;
+    // Qt then falls back to the offscreen platform, whose boxes MsgBox
+    // writes to standard error.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                                       ? QByteArray("xcb;offscreen")
+                                       : QByteArray("wayland;xcb;offscreen"));
+    }
     // Without a display the message boxes go to standard error (the default
     // of MsgBox when no GUI application runs).
     std::unique_ptr<QCoreApplication> app;

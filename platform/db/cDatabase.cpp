@@ -191,18 +191,24 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
         SetError(no, text);
         return false;
     }
+    return true;
+}
+
+void cDatabase::ConfigureConnection(bool readOnly)
+{
     if (!readOnly) {
         // A read-only file cannot switch its journal; it still opens for reading.
         sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     }
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    return true;
 }
 
 bool cDatabase::OpenUnchecked(const QString& path, bool readOnly)
 {
-    return OpenHandle(path, readOnly);
+    if (!OpenHandle(path, readOnly)) return false;
+    ConfigureConnection(readOnly);
+    return true;
 }
 
 bool cDatabase::Open(const QString& path, const QString& password)
@@ -229,6 +235,9 @@ bool cDatabase::Open(const QString& path, const QString& password)
         SetError(kErrBadPassword, QStringLiteral("Not a valid password."));
         return false;
     }
+    // Only now: switching the journal writes to the file, and a refused open
+    // must leave a file that is not ours (or not for us) as it was.
+    ConfigureConnection(false);
     ClearError();
     return true;
 }

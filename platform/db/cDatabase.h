@@ -30,6 +30,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace db {
 
@@ -126,7 +127,8 @@ private:
     bool LoadSnapshotRows(const QString& sql);
     bool LoadKeys();
     bool PrepareRowReader(const cSelectParts& parts);
-    bool LoadRow(long pos) const;
+    // seen (when given) receives copies of the row's values as stored.
+    bool LoadRow(long pos, std::vector<sqlite3_value*>* seen = nullptr) const;
     bool Position(long pos, int direction);
     bool CheckRow() const;
     bool BeginMove();
@@ -137,6 +139,7 @@ private:
     bool FindValue(long from, const QString& column, const QVariant& value);
     long SlotCount() const;
     void Detach();
+    void ReleaseSeen();
     void SetError(long no, const QString& text) const;
     void SetErrorFromDb() const;
     void ClearError() const;
@@ -164,6 +167,9 @@ private:
     bool m_noMatch = false;
     EditMode m_editMode = EditMode::None;
     std::vector<std::pair<int, QVariant>> m_buffer;  // edited fields
+    // Edit: the row's fields as Edit read them; Update writes only when the
+    // row still holds them (optimistic locking).
+    std::vector<sqlite3_value*> m_seen;
     qint64 m_lastModified = 0;
     mutable long m_errNo = 0;
     mutable QString m_errText;
@@ -305,6 +311,7 @@ private:
     bool SetErrorFromHandle(int rc);
     void SetError(long no, const QString& text);
     bool OpenHandle(const QString& path, bool readOnly);
+    void ConfigureConnection(bool readOnly);
     sqlite3_stmt* PrepareRaw(const QString& sql);
     void Register(cRecordset* rs) { m_recordsets.push_back(rs); }
     void Register(cStatement* st) { m_statements.push_back(st); }

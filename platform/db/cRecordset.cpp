@@ -51,6 +51,13 @@ void cRecordset::Detach()
     m_bof = m_eof = true;
     m_editMode = EditMode::None;
     m_buffer.clear();
+    ReleaseSeen();
+}
+
+void cRecordset::ReleaseSeen()
+{
+    for (sqlite3_value* v : m_seen) sqlite3_value_free(v);
+    m_seen.clear();
 }
 
 void cRecordset::SetError(long no, const QString& text) const
@@ -188,8 +195,7 @@ bool cRecordset::Load()
     m_rows.clear();
     m_current.clear();
     m_currentValid = false;
-    m_editMode = EditMode::None;
-    m_buffer.clear();
+    CancelUpdate();
     if (!m_db || !m_db->Handle()) {
         SetError(kErrObjectInvalid, NotOpenText());
         return false;
@@ -215,7 +221,7 @@ bool cRecordset::Requery()
 
 // ---- rows and positions --------------------------------------------------
 
-bool cRecordset::LoadRow(long pos) const
+bool cRecordset::LoadRow(long pos, std::vector<sqlite3_value*>* seen) const
 {
     m_currentValid = false;
     if (!m_rowStmt) {
@@ -228,6 +234,9 @@ bool cRecordset::LoadRow(long pos) const
         const int columns = static_cast<int>(m_names.size());
         m_current.resize(static_cast<size_t>(columns));
         for (int c = 0; c < columns; ++c) m_current[static_cast<size_t>(c)] = detail::ReadColumn(m_rowStmt, c);
+        if (seen) {
+            for (int c = 0; c < columns; ++c) seen->push_back(sqlite3_value_dup(sqlite3_column_value(m_rowStmt, c)));
+        }
         m_currentValid = true;
     } else if (rc == SQLITE_DONE) {
         SetError(kErrChangedByOther, QStringLiteral("The row was deleted by another connection."));
@@ -531,7 +540,7 @@ bool cRecordset::CheckCurrentSlot()
 bool cRecordset::AddNew()
 {
     if (!CheckEditable()) return false;
-    m_buffer.clear();
+    CancelUpdate();
     m_editMode = EditMode::AddNew;
     return true;
 }
@@ -542,7 +551,10 @@ bool cRecordset::Edit()
     CancelUpdate();
     if (!CheckCurrentSlot()) return false;
     // Edit starts from the row as it is now, not as it was when positioned.
-    if (!LoadRow(m_pos)) return false;
+    if (!LoadRow(m_pos, &m_seen)) {
+        ReleaseSeen();
+        return false;
+    }
     m_editMode = EditMode::Edit;
     return true;
 }
@@ -577,12 +589,14 @@ void cRecordset::CancelUpdate()
 {
     m_editMode = EditMode::None;
     m_buffer.clear();
+    ReleaseSeen();
 }
 
 // Runs one write statement with values bound in order; returns the row id
 // the statement returned (RETURNING rowid), 0 when it returned no row, -1 on
 // failure.
-static qint64 RunWrite(sqlite3* handle, const QString& sql, const std::vector<QVariant>& values)
+static qint64 RunWrite(sqlite3* handle, const QString& sql, const std::vector<QVariant>& values,
+                       const std::vector<sqlite3_value*>& stored = {})
 {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
@@ -592,6 +606,13 @@ static qint64 RunWrite(sqlite3* handle, const QString& sql, const std::vector<QV
     }
     for (size_t i = 0; i < values.size(); ++i) {
         if (detail::BindValue(stmt, static_cast<int>(i) + 1, values[i]) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return -1;
+        }
+    }
+    // Stored values follow, bound exactly as they were read.
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (sqlite3_bind_value(stmt, static_cast<int>(values.size() + i) + 1, stored[i]) != SQLITE_OK) {
             sqlite3_finalize(stmt);
             return -1;
         }
@@ -655,16 +676,28 @@ bool cRecordset::Update()
         QStringList sets;
         for (int i = 0; i < columns.size(); ++i) sets << columns[i] + QStringLiteral(" = ?%1").arg(i + 1);
         values.push_back(key);
-        const QString sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
-                          + sets.join(QStringLiteral(", "))
-                          + QStringLiteral(" WHERE rowid = ?%1 RETURNING rowid").arg(values.size());
-        const qint64 rowId = RunWrite(handle, sql, values);
+        QString sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ")
+                    + sets.join(QStringLiteral(", "))
+                    + QStringLiteral(" WHERE rowid = ?%1").arg(values.size());
+        // Optimistic locking: the row is written only when its fields still
+        // hold what Edit read, so a change made meanwhile by another
+        // connection is not overwritten.
+        std::vector<sqlite3_value*> stored;
+        for (size_t f = 0; f < m_seen.size() && f < m_origin.size(); ++f) {
+            if (m_origin[f].isEmpty()) continue;
+            stored.push_back(m_seen[f]);
+            sql += QStringLiteral(" AND ") + detail::QuoteIdentifier(m_origin[f])
+                 + QStringLiteral(" IS ?%1").arg(values.size() + stored.size());
+        }
+        sql += QStringLiteral(" RETURNING rowid");
+        const qint64 rowId = RunWrite(handle, sql, values, stored);
         if (rowId < 0) {
             SetErrorFromDb();
             return false;
         }
         if (rowId == 0) {
-            SetError(kErrChangedByOther, QStringLiteral("The row was deleted by another connection."));
+            SetError(kErrChangedByOther,
+                     QStringLiteral("The row was changed or deleted by another connection."));
             return false;
         }
         // Writing the integer primary key moves the row to a new id.

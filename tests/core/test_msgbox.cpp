@@ -2,6 +2,8 @@
 // that writes to standard error when no window can be shown.
 #include "core/MessageBox.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +75,20 @@ TEST(MsgBoxTest, WithoutADisplayTheBoxGoesToStandardError)
         EXPECT_EQ(result, answer) << style;
         EXPECT_NE(err.find("Error: Cannot open the database"), std::string::npos) << err;
     }
+}
+
+TEST(MsgBoxTest, ABoxFromAWorkerThreadIsWrittenOut)
+{
+    // Windows belong to the GUI thread: a worker's box (a log failure, say)
+    // is written to standard error with the default answer.
+    SetMsgBoxHandler({});
+    int result = 0;
+    testing::internal::CaptureStderr();
+    std::thread worker([&result] { result = MsgBox("Log folder missing", vbYesNo, "Log"); });
+    worker.join();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, vbYes);
+    EXPECT_NE(err.find("Log: Log folder missing"), std::string::npos) << err;
 }
 
 }  // namespace

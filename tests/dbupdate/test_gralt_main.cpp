@@ -166,13 +166,15 @@ TEST_F(DbUpdateFixture, MainRefusesAFileThatIsNoDatabase)
 class GraltProcessTest : public DbUpdateFixture {
 protected:
     struct Result { int exitCode = -1; QString err; QString out; };
-    Result RunGralt(const QStringList& args)
+    // display: the DISPLAY the program sees ("" = none).
+    Result RunGralt(const QStringList& args, const QString& display = QString())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("ORVANE_CONFIG_DIR"), m_ws.Path());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ORV_BINARY_DIR "/apps/gralt/gralt"), args);
@@ -215,6 +217,21 @@ TEST_F(GraltProcessTest, MissingFileIsReportedOnStandardError)
     EXPECT_TRUE(r.err.contains(QLatin1String("Function Main"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A display that cannot be reached must not abort the program: the box
+// goes to standard error as without a display.
+TEST_F(GraltProcessTest, UnreachableDisplayFallsBackToStandardError)
+{
+    const QString path = m_ws.File(QStringLiteral("none.db"));
+    const Result failed = RunGralt({path}, QStringLiteral(":4711"));
+    EXPECT_EQ(failed.exitCode, kExitOpenFailed) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(QLatin1String("Function Main"))) << failed.err.toStdString();
+
+    const QString db = MakeDb(QStringLiteral("data/track.db"));
+    const Result done = RunGralt({db}, QStringLiteral(":4711"));
+    EXPECT_EQ(done.exitCode, kExitOk) << done.err.toStdString();
+    EXPECT_EQ(Rows(db, QStringLiteral("FormList")).size(), 21);
 }
 
 TEST_F(GraltProcessTest, PasswordComesFromTheSettingsFile)

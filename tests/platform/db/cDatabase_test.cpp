@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -66,11 +67,25 @@ TEST_F(DatabaseTest, OpenFailuresCarryTheirNumbers)
         {"sqlite without SchemaInfo", m_ws.File(QStringLiteral("foreign.db")), dbtest::kPassword, kErrNotADatabase},
     };
     for (const Case& c : cases) {
-        cDatabase database;
-        EXPECT_FALSE(database.Open(c.path, c.password)) << c.name;
-        EXPECT_EQ(database.LastErrorNumber(), c.expected) << c.name;
-        EXPECT_FALSE(database.IsOpen()) << c.name;
-        EXPECT_FALSE(database.LastErrorText().contains(dbtest::kPassword)) << c.name;
+        // A refused open leaves the file as it was (no journal switch either).
+        QByteArray before;
+        if (QFileInfo(c.path).isFile()) {
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            before = f.readAll();
+        }
+        {
+            cDatabase database;
+            EXPECT_FALSE(database.Open(c.path, c.password)) << c.name;
+            EXPECT_EQ(database.LastErrorNumber(), c.expected) << c.name;
+            EXPECT_FALSE(database.IsOpen()) << c.name;
+            EXPECT_FALSE(database.LastErrorText().contains(dbtest::kPassword)) << c.name;
+        }
+        if (!before.isEmpty()) {
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_TRUE(f.readAll() == before) << c.name << ": file changed";
+        }
     }
     EXPECT_FALSE(dbtest::FileExists(m_ws.File(QStringLiteral("missing.db"))));
 }

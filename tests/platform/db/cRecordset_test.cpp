@@ -325,6 +325,59 @@ TEST_F(RecordsetTest, DynasetSeesOtherConnectionsWrites)
     EXPECT_EQ(rs->Field(QStringLiteral("VehicleNumber")).toInt(), 8);
 }
 
+// Optimistic locking: Update writes the row only when the dynaset's fields
+// still hold what Edit read; a change made meanwhile elsewhere is kept.
+TEST_F(RecordsetTest, UpdateRefusesARowChangedElsewhereSinceEdit)
+{
+    struct Case {
+        const char* name;
+        const char* elsewhere;   // run on the other connection after Edit
+        bool updated;            // our Update succeeds
+        const char* serial;      // Serial of row 1 afterwards
+        const char* driver;      // DriverNumber of row 1 afterwards ("" = Null)
+    };
+    const Case cases[] = {
+        {"nothing changed", "", true, "mine", "10"},
+        {"same column changed", "UPDATE Vehicles SET Serial = 'theirs' WHERE VehicleNumber = 1", false,
+         "theirs", "10"},
+        {"other field of the set changed", "UPDATE Vehicles SET DriverNumber = 12 WHERE VehicleNumber = 1",
+         false, "A100", "12"},
+        {"changed to Null", "UPDATE Vehicles SET DriverNumber = NULL WHERE VehicleNumber = 1", false, "A100",
+         ""},
+        {"same value written again", "UPDATE Vehicles SET Serial = 'A100' WHERE VehicleNumber = 1", true,
+         "mine", "10"},
+        {"column outside the set changed", "UPDATE Vehicles SET Active = '0' WHERE VehicleNumber = 1", true,
+         "mine", "10"},
+        {"other row changed", "UPDATE Vehicles SET Serial = 'x' WHERE VehicleNumber = 2", true, "mine", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_db.Execute(QStringLiteral(
+            "UPDATE Vehicles SET Serial = 'A100', DriverNumber = 10, Active = '1' WHERE VehicleNumber = 1")));
+        auto rs = Dynaset(QStringLiteral("SELECT VehicleNumber, Serial, DriverNumber FROM Vehicles WHERE VehicleNumber = 1"));
+        ASSERT_TRUE(rs);
+        ASSERT_TRUE(rs->Edit());
+        ASSERT_TRUE(rs->SetField(QStringLiteral("Serial"), QStringLiteral("mine")));
+        if (*c.elsewhere) {
+            ASSERT_TRUE(m_other.Execute(QString::fromUtf8(c.elsewhere)));
+        }
+        EXPECT_EQ(rs->Update(), c.updated);
+        EXPECT_EQ(rs->LastErrorNumber(), c.updated ? kErrNone : kErrChangedByOther);
+        EXPECT_EQ(m_db.Scalar(QStringLiteral("SELECT Serial FROM Vehicles WHERE VehicleNumber = 1")).toString(),
+                  QString::fromUtf8(c.serial));
+        EXPECT_EQ(m_db.Scalar(QStringLiteral("SELECT ifnull(DriverNumber, '') FROM Vehicles WHERE VehicleNumber = 1"))
+                      .toString(),
+                  QString::fromUtf8(c.driver));
+        // A fresh Edit starts from the row as it now is and succeeds.
+        if (!c.updated) {
+            rs->CancelUpdate();
+            ASSERT_TRUE(rs->Edit());
+            ASSERT_TRUE(rs->SetField(QStringLiteral("Serial"), QStringLiteral("again")));
+            EXPECT_TRUE(rs->Update()) << rs->LastErrorText().toStdString();
+        }
+    }
+}
+
 TEST_F(RecordsetTest, DynasetWithWhereKeepsEditedRowsThatNoLongerMatch)
 {
     auto rs = Dynaset(QStringLiteral("SELECT * FROM Vehicles WHERE Active = ? ORDER BY VehicleNumber"), {QStringLiteral("1")});
