@@ -83,6 +83,11 @@ void clsDBUtil::GetDBInfo()
     DBName = name;
 }
 
+QString clsDBUtil::WorkFileNamed(const QString& name) const
+{
+    return QFileInfo(DatabaseFile()).absolutePath() + QLatin1Char('/') + name;
+}
+
 void clsDBUtil::SetFailure(long number, const QString& message, const QString& source, const QString& sub)
 {
     Success = false;
@@ -115,7 +120,7 @@ void clsDBUtil::Repair()
                    QStringLiteral("Repair"));
         return;
     }
-    const QString work = DBLocation + QStringLiteral("XJRepair.mdb");
+    const QString work = WorkFileNamed(QStringLiteral("XJRepair.mdb"));
     if (QFileInfo::exists(work) && !QFile::remove(work)) {
         SetFailure(db::kErrReadOnlyFile, QStringLiteral("The work file %1 cannot be removed.").arg(work), kFileSource,
                    QStringLiteral("Repair"));

@@ -26,7 +26,11 @@ public:
 
     // Full path of the database file (DBLocation + DBName).
     QString DatabaseFile() const { return DBLocation + DBName; }
-    QString WorkFile() const { return DBLocation + QStringLiteral("XJBack.mdb"); }
+    // Work files stand beside the database, so the final rename never
+    // crosses file systems (a database named on the command line has no
+    // DBLocation of its own).
+    QString WorkFile() const { return WorkFileNamed(QStringLiteral("XJBack.mdb")); }
+    QString WorkFileNamed(const QString& name) const;
 
     // The program's command line after its name, as one text.
     static QString CommandLineText();

@@ -333,3 +333,10 @@ TEST_F(DBUtilFileTest, RepairThatCannotReadTheFileLeavesItAsItWas)
 }
 
 }  // namespace
+
+TEST_F(DBUtilFileTest, WorkFilesStandBesideADatabaseNamedOnTheCommandLine)
+{
+    clsDBUtil util("/db " + m_path);
+    EXPECT_EQ(util.WorkFile(), QFileInfo(m_path).absolutePath() + "/XJBack.mdb");
+    EXPECT_EQ(util.WorkFileNamed("XJRepair.mdb"), QFileInfo(m_path).absolutePath() + "/XJRepair.mdb");
+}
