@@ -227,13 +227,18 @@ void cFileScan::SingleLine(QStringList& fields)
         EndScan(fields);
         return;
     }
-    // A failure reads as an empty line (never as the previous line again);
-    // the scan then ends at the next call unless the handler ignored it.
+    // A failure reads as an empty line (never as the previous line again)
+    // and the scan ends at the next call. A handler that ignores the error
+    // cannot make an unreadable copy readable: the scan ends at once rather
+    // than answer "Skip Line" for ever.
     const auto fail = [this, &fields]() {
         m_failed = true;
-        fields = QStringList{kSkipLine};
-        if (RaiseScanError())
+        if (RaiseScanError()) {
+            fields = QStringList{kSkipLine};
             AbortScan = true;
+        } else {
+            EndScan(fields);
+        }
     };
     if (!m_open && !m_finished) {
         RecordError(kErrOpening, kLineOpening);
