@@ -105,10 +105,14 @@ const ScanCountRule kIgnitionRule{ignition::kCount, ignition::kDate, ignition::k
                                   "Invalid Ignition Record(s)"};
 const ScanCountRule kEvmRule{evm::kCount, evm::kDate, evm::kTime, true, 2200,
                              "Invalid EVM Record(s)"};
-const ScanCountRule kJobRule{4, 3, 2, false, 2300, "Invalid Job Record(s)"};
-const ScanCountRule kClockRule{4, 3, 2, false, 2400, "Invalid Time Record(s)"};
-const ScanCountRule kInventoryRule{6, 5, 4, false, 2500, "Invalid Inventory Record(s)"};
-const ScanCountRule kOdometerRule{5, 4, 3, false, 2600, "Invalid Odometer Record(s)"};
+const ScanCountRule kJobRule{jobtime::kCount, jobtime::kDate, jobtime::kTime, false, 2300,
+                             "Invalid Job Record(s)"};
+const ScanCountRule kClockRule{jobtime::kCount, jobtime::kDate, jobtime::kTime, false, 2400,
+                               "Invalid Time Record(s)"};
+const ScanCountRule kInventoryRule{inventory::kCount, inventory::kDate, inventory::kTime, false, 2500,
+                                   "Invalid Inventory Record(s)"};
+const ScanCountRule kOdometerRule{odometer::kCount, odometer::kDate, odometer::kTime, false, 2600,
+                                  "Invalid Odometer Record(s)"};
 
 }  // namespace
 
@@ -159,8 +163,62 @@ RecordKind KindOf(QByteArrayView f)
 
 RecordKind KindOf(QStringView field0)
 {
-    // Only the first six characters decide the kind.
-    return KindOf(QByteArrayView(field0.left(6).toLatin1()));
+    // Only the first six characters decide the kind; read them without
+    // making a copy of the field (the interpreter asks for every line).
+    char head[6];
+    const qsizetype n = std::min<qsizetype>(field0.size(), 6);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = field0[i].unicode();
+        head[i] = c < 256 ? char(c) : '?';
+    }
+    return KindOf(QByteArrayView(head, n));
+}
+
+QByteArrayView HeaderValueOf(QByteArrayView field0)
+{
+    return field0.size() > 2 ? field0.sliced(2) : QByteArrayView();
+}
+
+QStringView HeaderValueOf(QStringView field0)
+{
+    return field0.size() > 2 ? field0.sliced(2) : QStringView();
+}
+
+bool IsPowerOnMarker(QStringView field0)
+{
+    if (field0.isEmpty())
+        return false;
+    for (const QChar c : field0)
+        if (c != QLatin1Char(kPowerOnChar))
+            return false;
+    return true;
+}
+
+GpsLayout GpsLayoutOf(QStringView v)
+{
+    if (v == u"1.0" || v == u"1.2")
+        return GpsLayout::Early;
+    if (v == u"2.3")
+        return GpsLayout::NoSpeed;
+    if (v == u"2.8" || v == u"2.9" || v == u"3.0" || v == u"3.9")
+        return GpsLayout::Standard;
+    if (v == u"4.0" || v == u"4.1" || v == u"4.2")
+        return GpsLayout::Late;
+    return GpsLayout::Unknown;
+}
+
+int GpsFieldCountOf(GpsLayout layout)
+{
+    switch (layout) {
+    case GpsLayout::Unknown: return 0;
+    case GpsLayout::NoSpeed: return gps::kNoSpeedCount;
+    default: return gps::kCount;
+    }
+}
+
+int GpsDateFieldOf(GpsLayout layout)
+{
+    return layout == GpsLayout::NoSpeed ? gps::kNoSpeedDate : gps::kDate;
 }
 
 QByteArrayView DataPrefixOf(RecordKind kind)
@@ -196,10 +254,10 @@ int FieldCountOf(RecordKind kind)
     case RecordKind::ClockIn:
     case RecordKind::ClockOut:
     case RecordKind::JobIn:
-    case RecordKind::JobOut: return 4;
-    case RecordKind::Odometer: return 5;
-    case RecordKind::Inventory: return 6;
-    case RecordKind::Mark: return 9;
+    case RecordKind::JobOut: return jobtime::kCount;
+    case RecordKind::Odometer: return odometer::kCount;
+    case RecordKind::Inventory: return inventory::kCount;
+    case RecordKind::Mark: return mark::kCount;
     default: return 0;
     }
 }
@@ -214,10 +272,10 @@ MomentPosition MomentOf(RecordKind kind)
     case RecordKind::ClockIn:
     case RecordKind::ClockOut:
     case RecordKind::JobIn:
-    case RecordKind::JobOut: return {3, 2};
-    case RecordKind::Odometer: return {4, 3};
-    case RecordKind::Inventory: return {5, 4};
-    case RecordKind::Mark: return {8, 2};
+    case RecordKind::JobOut: return {jobtime::kDate, jobtime::kTime};
+    case RecordKind::Odometer: return {odometer::kDate, odometer::kTime};
+    case RecordKind::Inventory: return {inventory::kDate, inventory::kTime};
+    case RecordKind::Mark: return {mark::kDate, mark::kTime};
     default: return {};
     }
 }
@@ -505,6 +563,63 @@ QByteArray AddSeconds(QByteArrayView hhmmss, int seconds)
                           char('0' + minutes / 10), char('0' + minutes % 10),
                           char('0' + secs / 10), char('0' + secs % 10)};
     return QByteArray(text, 6);
+}
+
+// ---- The interpreter's own tests ------------------------------------------------
+
+RecordKind DataKindByTag(QStringView f)
+{
+    if (f.size() < 4 || f[0] != QLatin1Char(kDataChar))
+        return RecordKind::OtherBang;
+    const QStringView tag = f.sliced(1, 3);
+    if (tag == u"JIN")
+        return RecordKind::JobIn;
+    if (tag == u"JOU")
+        return RecordKind::JobOut;
+    if (tag == u"TIN")
+        return RecordKind::ClockIn;
+    if (tag == u"TOU")
+        return RecordKind::ClockOut;
+    if (tag == u"ODO")
+        return RecordKind::Odometer;
+    if (tag == u"INV")
+        return RecordKind::Inventory;
+    if (tag == u"MRK")
+        return RecordKind::Mark;
+    return RecordKind::OtherBang;
+}
+
+bool IsLongNumberText(QStringView text)
+{
+    return IsLongNumber(text.toString());
+}
+
+bool IsDataRecordTime(QStringView text)
+{
+    return text.size() == 6 && IsLongNumberText(text);
+}
+
+bool IsDataRecordDate(QStringView text)
+{
+    return !text.isEmpty() && IsLongNumberText(text);
+}
+
+namespace {
+bool IsLetter(QStringView hemisphere, char16_t letter)
+{
+    const QStringView t = hemisphere.trimmed();
+    return t.size() == 1 && t[0].toUpper().unicode() == letter;
+}
+}  // namespace
+
+bool IsSouth(QStringView hemisphere)
+{
+    return IsLetter(hemisphere, u'S');
+}
+
+bool IsWest(QStringView hemisphere)
+{
+    return IsLetter(hemisphere, u'W');
 }
 
 }  // namespace trackersyntax

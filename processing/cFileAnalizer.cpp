@@ -197,13 +197,13 @@ struct cFileAnalizer::Walk {
     {
         if (f.size() != ts::FieldCountOf(kind))
             return false;
-        if (!ts::IsNumber(f[0].sliced(ts::DataPrefixOf(kind).size())))
+        if (!ts::IsNumber(f[0].sliced(ts::DataNumberStart(kind))))
             return false;
         const ts::MomentPosition at = ts::MomentOf(kind);
         if (kind == RecordKind::Mark) {
             return ts::IsNumberField(f[1]) && ts::IsValidRecordTime(f[at.timeField])
-                   && ts::IsValidCoordinate(f[3]) && ts::IsNorthSouth(f[4])
-                   && ts::IsValidCoordinate(f[5]) && ts::IsEastWest(f[6])
+                   && ts::IsValidCoordinate(f[ts::mark::kLatitude]) && ts::IsNorthSouth(f[ts::mark::kNorthSouth])
+                   && ts::IsValidCoordinate(f[ts::mark::kLongitude]) && ts::IsEastWest(f[ts::mark::kEastWest])
                    && IsValidRecordDate(f[at.dateField]);
         }
         // Clock, job, odometer and inventory: numbers up to the time.
@@ -227,7 +227,7 @@ struct cFileAnalizer::Walk {
     {
         if (f.size() != 1 || f[0].size() < 2)
             return false;
-        const QByteArrayView value = f[0].sliced(2);
+        const QByteArrayView value = ts::HeaderValueOf(f[0]);
         switch (ts::KindOf(f[0])) {
         case RecordKind::HeaderEmployee: return ts::IsNumber(value);
         case RecordKind::HeaderVehicle:
