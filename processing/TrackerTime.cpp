@@ -1,5 +1,7 @@
 #include "processing/TrackerTime.h"
 
+#include "processing/TrackerSyntax.h"
+
 #include <cmath>
 #include <limits>
 
@@ -69,7 +71,7 @@ bool Build(DateTimeValue& result, QString& dateText, const QString& timeText,
     bool ok = false;
     if (dateText.size() == 6) {
         ok = Digits(dateText, 0, 2, day) && Digits(dateText, 2, 2, month)
-             && Digits(dateText, 4, 2, year) && (year <= 60 || year >= 98);
+             && Digits(dateText, 4, 2, year) && !trackersyntax::IsRefusedTwoDigitYear(year);
     } else if (dateText.size() == 5) {
         ok = Digits(dateText, 0, 1, day) && Digits(dateText, 1, 2, month)
              && Digits(dateText, 3, 2, year);
@@ -81,7 +83,7 @@ bool Build(DateTimeValue& result, QString& dateText, const QString& timeText,
         minutes += 1;
         seconds = 0;
     }
-    year += year < 80 ? 2000 : 1900;
+    year = trackersyntax::FourDigitYear(year);
     ok = ok && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month)
          && hours <= 23 && minutes <= 59 && seconds <= 59;
     if (!ok) {
