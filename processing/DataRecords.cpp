@@ -54,7 +54,7 @@ void LocalMoment(QString dateText, QString timeText, QString& date, QString& tim
 double MarkCoordinate(const QString& text, bool negate)
 {
     double v = -1.0;
-    if (IsNumeric(text)) {
+    if (ts::IsNumber(QStringView(text))) {
         ReadNumber(text, v);
         if (IsWhole(v))
             v += kWholeNudge;

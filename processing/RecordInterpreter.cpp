@@ -188,7 +188,7 @@ long SerialOrVersionLine()
 long EmployeeHeader(const QString& v)
 {
     const QString notFound = ProcessingMessage(QStringLiteral("Employee cannot be found."));
-    if (!IsLongNumber(v))
+    if (!ts::IsLongNumberText(v))
         return Fail(result::kEmployeeNotFound, notFound);
     gFileHeader.EmployeeNumber = v.trimmed().toLong();
     if (gFileHeader.EmployeeNumber == -99) {
@@ -208,7 +208,7 @@ long VehicleHeader(const QString& v)
 {
     const QString vehicleNotFound = ProcessingMessage(QStringLiteral("Vehicle cannot be found."));
     const QString employeeNotFound = ProcessingMessage(QStringLiteral("Employee cannot be found."));
-    if (IsLongNumber(v)) {
+    if (ts::IsLongNumberText(v)) {
         gFileHeader.VehicleNumber = v.trimmed().toLong();
         if (gFileHeader.VehicleNumber == -99) {
             gFileHeader.VehicleName = QStringLiteral("UnAssigned Vehicle");
@@ -244,7 +244,7 @@ long VehicleHeader(const QString& v)
 long DateHeader(const QString& v)
 {
     const QString notFound = ProcessingMessage(QStringLiteral("Date cannot be found."));
-    if (!IsLongNumber(v))
+    if (!ts::IsLongNumberText(v))
         return Fail(result::kDateNotFound, notFound);
     glHeaderDate = v.trimmed().toLong();
     gFileHeader.DateText = ConvertField2StandardDate(QString::number(glHeaderDate));
@@ -260,7 +260,7 @@ long DateHeader(const QString& v)
 
 long TimeHeader(const QString& v)
 {
-    if (!IsLongNumber(v))
+    if (!ts::IsLongNumberText(v))
         return Fail(result::kTimeNotFound, ProcessingMessage(QStringLiteral("Time cannot be found.")));
     glHeaderTime = v.trimmed().toLong();
     gFileHeader.TimeText = FormatFieldTimeAmPm(glHeaderTime, true);
