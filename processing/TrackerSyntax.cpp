@@ -481,6 +481,17 @@ bool IsValidCoordinate(QStringView text)
     return IsValidCoordinate(QByteArrayView(text.toLatin1()));
 }
 
+bool IsGpsStatus(QByteArrayView text)
+{
+    return text == QByteArrayView(kGpsStatusFix) || text == QByteArrayView(kGpsStatusNoFix);
+}
+
+bool ScannerSeesFix(QByteArrayView status)
+{
+    const QByteArrayView t = TrimmedLine(status);
+    return t.size() == 1 && (t[0] == kGpsStatusFix[0] || t[0] == kGpsStatusFix[0] - 'A' + 'a');
+}
+
 bool IsNorthSouth(QByteArrayView text)
 {
     return text == QByteArrayView("N") || text == QByteArrayView("S");

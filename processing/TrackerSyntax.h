@@ -160,6 +160,15 @@ QStringView HeaderValueOf(QStringView field0);
 // bars is another record.
 bool IsPowerOnMarker(QStringView field0);
 
+// GPS status of a "[" record: "Y" the unit had a fix, "N" it had none. The
+// form is one of the two letters exactly (the cleaner's test, and the
+// writer stores the fix only for an exact "Y"); the scanner enters a
+// reading in its day table when the field, trimmed, is "Y" in either case.
+inline constexpr char kGpsStatusFix[] = "Y";
+inline constexpr char kGpsStatusNoFix[] = "N";
+bool IsGpsStatus(QByteArrayView text);
+bool ScannerSeesFix(QByteArrayView status);
+
 // ---- Field-count rule of the scanner ---------------------------------------
 
 // The scanner counts the fields of the timed kinds, keyed by the start of
@@ -285,6 +294,9 @@ QByteArray AddSeconds(QByteArrayView hhmmss, int seconds);
 //   years below 80 are the 2000s, the others the 1900s; February 29 only in
 //   leap years. The cleaner instead windows the year against the file's
 //   first well-formed date and takes February 29 in every year.
+// - Times of "$" and "[" records: exactly six digits (GPS times reach the
+//   interpreter already padded by the scanner), hours 0-23, minutes 0-59,
+//   and a second 60 is carried into the minute; the cleaner refuses it.
 // - Hemispheres: compared trimmed and without regard to case, and only "S"
 //   and "W" matter (anything else is north or east); the cleaner accepts
 //   only the upper-case letters.

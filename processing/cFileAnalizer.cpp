@@ -184,7 +184,7 @@ struct cFileAnalizer::Walk {
         namespace e = ts::evm;
         return f.size() == e::kCount && ts::IsNumberField(f[e::kReading1])
                && ts::IsNumberField(f[e::kReading2]) && ts::IsNumberField(f[e::kReading3])
-               && (f[e::kGpsStatus] == QByteArrayView("N") || f[e::kGpsStatus] == QByteArrayView("Y"))
+               && ts::IsGpsStatus(f[e::kGpsStatus])
                && f[e::kDollar] == QByteArrayView("$") && ts::IsValidRecordTime(f[e::kTime])
                && ts::IsValidCoordinate(f[e::kLatitude]) && ts::IsNorthSouth(f[e::kNorthSouth])
                && ts::IsValidCoordinate(f[e::kLongitude]) && ts::IsEastWest(f[e::kEastWest])

@@ -165,8 +165,7 @@ void cFileScan::CheckLine(QByteArrayView line)
         return;
     }
     if (rule->onlyWithFix) {
-        const QByteArrayView status = ts::TrimmedLine(fields[ts::evm::kGpsStatus]);
-        if (!(status == QByteArrayView("Y") || status == QByteArrayView("y")))
+        if (!ts::ScannerSeesFix(fields[ts::evm::kGpsStatus]))
             return;
     }
     AddToDayTable(ts::TrimmedLine(fields[rule->dateField]), ts::TrimmedLine(fields[rule->timeField]));

@@ -395,3 +395,20 @@ TEST(TrackerSyntax, InterpreterYearsAndHemispheres)
     // The cleaner takes only the upper-case letters.
     EXPECT_FALSE(ts::IsNorthSouth(QByteArrayView("s")));
 }
+
+TEST(TrackerSyntax, GpsStatusOfMonitorRecords)
+{
+    const struct {
+        const char* text;
+        bool form;
+        bool scannerFix;
+    } cases[] = {
+        {"Y", true, true}, {"N", true, false}, {"y", false, true}, {" Y ", false, true},
+        {"n", false, false}, {"", false, false}, {"YY", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ts::IsGpsStatus(c.text), c.form);
+        EXPECT_EQ(ts::ScannerSeesFix(c.text), c.scannerFix);
+    }
+}
