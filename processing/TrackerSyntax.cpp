@@ -616,6 +616,56 @@ bool IsDataRecordDate(QStringView text)
 }
 
 namespace {
+
+bool Digits(QStringView text, int from, int count, int& value)
+{
+    value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+bool IsLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+}  // namespace
+
+bool ReadRecordDate(QStringView text, int& day, int& month, int& year)
+{
+    int yy = 0;
+    bool ok = false;
+    if (text.size() == 6) {
+        ok = Digits(text, 0, 2, day) && Digits(text, 2, 2, month) && Digits(text, 4, 2, yy)
+             && !IsRefusedTwoDigitYear(yy);
+    } else if (text.size() == 5) {
+        ok = Digits(text, 0, 1, day) && Digits(text, 1, 2, month) && Digits(text, 3, 2, yy);
+    }
+    if (!ok || month < 1 || month > 12)
+        return false;
+    year = FourDigitYear(yy);
+    const int length = month == 2 && !IsLeapYear(year) ? 28 : MaxDayOfMonth(month);
+    return day >= 1 && day <= length;
+}
+
+bool ReadRecordTime(QStringView text, int& hours, int& minutes, int& seconds)
+{
+    if (text.size() != 6 || !Digits(text, 0, 2, hours) || !Digits(text, 2, 2, minutes)
+        || !Digits(text, 4, 2, seconds))
+        return false;
+    if (seconds == 60) {
+        minutes += 1;
+        seconds = 0;
+    }
+    return hours <= 23 && minutes <= 59 && seconds <= 59;
+}
+
+namespace {
 bool IsLetter(QStringView hemisphere, char16_t letter)
 {
     const QStringView t = hemisphere.trimmed();

@@ -329,6 +329,14 @@ constexpr int FourDigitYear(int yy)
     return yy + (yy < kCenturyPivot ? 2000 : 1900);
 }
 
+// The interpreter's reading of a "$" or "[" date: DDMMYY, or DMMYY whose
+// day lost its leading zero; the refused years (six characters), month
+// 1-12 and the real length of the month. year comes back with its century.
+bool ReadRecordDate(QStringView text, int& day, int& month, int& year);
+// The interpreter's reading of a "$" or "[" time: HHMMSS of six digits, a
+// second 60 carried into the minute, hours 0-23, minutes and seconds 0-59.
+bool ReadRecordTime(QStringView text, int& hours, int& minutes, int& seconds);
+
 bool IsSouth(QStringView hemisphere);
 bool IsWest(QStringView hemisphere);
 

@@ -412,3 +412,47 @@ TEST(TrackerSyntax, GpsStatusOfMonitorRecords)
         EXPECT_EQ(ts::ScannerSeesFix(c.text), c.scannerFix);
     }
 }
+
+TEST(TrackerSyntax, InterpreterReadsRecordDatesAndTimes)
+{
+    const struct {
+        const char16_t* text;
+        bool ok;
+        int day, month, year;
+    } dates[] = {
+        {u"150308", true, 15, 3, 2008},  {u"50308", true, 5, 3, 2008},   {u"290208", true, 29, 2, 2008},
+        {u"290207", false, 0, 0, 0},     {u"310408", false, 0, 0, 0},    {u"011299", true, 1, 12, 1999},
+        {u"010160", true, 1, 1, 2060},   {u"010161", false, 0, 0, 0},    {u"010197", false, 0, 0, 0},
+        {u"10175", true, 1, 1, 2075},    {u"000308", false, 0, 0, 0},    {u"151308", false, 0, 0, 0},
+        {u"1503 8", false, 0, 0, 0},     {u"1503080", false, 0, 0, 0},   {u"", false, 0, 0, 0},
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        int day = 0, month = 0, year = 0;
+        EXPECT_EQ(ts::ReadRecordDate(c.text, day, month, year), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(day, c.day);
+            EXPECT_EQ(month, c.month);
+            EXPECT_EQ(year, c.year);
+        }
+    }
+    const struct {
+        const char16_t* text;
+        bool ok;
+        int hours, minutes, seconds;
+    } times[] = {
+        {u"083015", true, 8, 30, 15}, {u"000000", true, 0, 0, 0},  {u"235959", true, 23, 59, 59},
+        {u"083060", true, 8, 31, 0},  {u"085960", false, 0, 0, 0}, {u"240000", false, 0, 0, 0},
+        {u"086000", false, 0, 0, 0},  {u"83015", false, 0, 0, 0},  {u"08a015", false, 0, 0, 0},
+    };
+    for (const auto& c : times) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        int h = 0, m = 0, s = 0;
+        EXPECT_EQ(ts::ReadRecordTime(c.text, h, m, s), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(h, c.hours);
+            EXPECT_EQ(m, c.minutes);
+            EXPECT_EQ(s, c.seconds);
+        }
+    }
+}
