@@ -94,7 +94,7 @@ bool IsMonthAndDay(QByteArrayView monthText, QByteArrayView dayText)
 // Date form checks on an already padded DDMMYY text.
 bool IsPaddedDateForm(QByteArrayView d)
 {
-    if (d.size() != 6 || !IsNumber(d) || d == QByteArrayView("000000"))
+    if (d.size() != kRecordValueLength || !IsNumber(d) || d == QByteArrayView("000000"))
         return false;
     return IsMonthAndDay(d.sliced(2, 2), d.sliced(0, 2)) && IsNumber(d.sliced(4, 2));
 }
@@ -403,14 +403,14 @@ double NumberValue(QByteArrayView text)
 
 QByteArray WithLeadingZero(QByteArrayView text)
 {
-    if (text.size() == 5)
+    if (LostLeadingZero(text.size()))
         return QByteArray("0") + text.toByteArray();
     return text.toByteArray();
 }
 
 QString WithLeadingZero(QStringView text)
 {
-    if (text.size() == 5)
+    if (LostLeadingZero(text.size()))
         return QStringLiteral("0") + text.toString();
     return text.toString();
 }
@@ -419,12 +419,12 @@ bool IsValidRecordTime(QByteArrayView text)
 {
     char padded[6];
     QByteArrayView t = text;
-    if (text.size() == 5) {
+    if (LostLeadingZero(text.size())) {
         padded[0] = '0';
         std::copy(text.begin(), text.end(), padded + 1);
         t = QByteArrayView(padded, 6);
     }
-    if (t.size() != 6 || !IsNumber(t) || t == QByteArrayView("000000"))
+    if (t.size() != kRecordValueLength || !IsNumber(t) || t == QByteArrayView("000000"))
         return false;
     const double h = PartValue(t.sliced(0, 2));
     const double m = PartValue(t.sliced(2, 2));
@@ -439,7 +439,7 @@ bool IsValidRecordTime(QStringView text)
 
 bool IsRecordDateForm(QByteArrayView text)
 {
-    if (text.size() == 5) {
+    if (LostLeadingZero(text.size())) {
         char padded[6] = {'0'};
         std::copy(text.begin(), text.end(), padded + 1);
         return IsPaddedDateForm(QByteArrayView(padded, 6));
@@ -520,7 +520,7 @@ long DateAsYYMMDD(QByteArrayView ddmmyy)
         return 0;
     char padded[6] = {'0'};
     QByteArrayView v = ddmmyy;
-    if (ddmmyy.size() == 5) {
+    if (LostLeadingZero(ddmmyy.size())) {
         std::copy(ddmmyy.begin(), ddmmyy.end(), padded + 1);
         v = QByteArrayView(padded, 6);
     }
@@ -607,7 +607,7 @@ bool IsLongNumberText(QStringView text)
 
 bool IsDataRecordTime(QStringView text)
 {
-    return text.size() == 6 && IsLongNumberText(text);
+    return text.size() == kRecordValueLength && IsLongNumberText(text);
 }
 
 bool IsDataRecordDate(QStringView text)
@@ -640,10 +640,10 @@ bool ReadRecordDate(QStringView text, int& day, int& month, int& year)
 {
     int yy = 0;
     bool ok = false;
-    if (text.size() == 6) {
+    if (text.size() == kRecordValueLength) {
         ok = Digits(text, 0, 2, day) && Digits(text, 2, 2, month) && Digits(text, 4, 2, yy)
              && !IsRefusedTwoDigitYear(yy);
-    } else if (text.size() == 5) {
+    } else if (LostLeadingZero(text.size())) {
         ok = Digits(text, 0, 1, day) && Digits(text, 1, 2, month) && Digits(text, 3, 2, yy);
     }
     if (!ok || month < 1 || month > 12)
@@ -655,7 +655,7 @@ bool ReadRecordDate(QStringView text, int& day, int& month, int& year)
 
 bool ReadRecordTime(QStringView text, int& hours, int& minutes, int& seconds)
 {
-    if (text.size() != 6 || !Digits(text, 0, 2, hours) || !Digits(text, 2, 2, minutes)
+    if (text.size() != kRecordValueLength || !Digits(text, 0, 2, hours) || !Digits(text, 2, 2, minutes)
         || !Digits(text, 4, 2, seconds))
         return false;
     if (seconds == 60) {

@@ -226,6 +226,19 @@ bool IsNumberField(QByteArrayView text);
 // Numeric value of a text that IsNumber accepts; 0 otherwise.
 double NumberValue(QByteArrayView text);
 
+// Record dates and times have six characters; five means the leading zero
+// was dropped.
+inline constexpr qsizetype kRecordValueLength = 6;
+constexpr bool LostLeadingZero(qsizetype length)
+{
+    return length == kRecordValueLength - 1;
+}
+// The scanner's length check of a date or time: six characters, or five.
+constexpr bool HasRecordValueLength(qsizetype length)
+{
+    return length == kRecordValueLength || LostLeadingZero(length);
+}
+
 // A five-character date or time lost its leading zero: gives it back.
 // Any other length is returned unchanged.
 QByteArray WithLeadingZero(QByteArrayView text);

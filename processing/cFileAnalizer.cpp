@@ -100,7 +100,7 @@ struct cFileAnalizer::Walk {
     static void AssignPadded(QByteArray& to, QByteArrayView from)
     {
         to.resize(0);
-        if (from.size() == 5)
+        if (ts::LostLeadingZero(from.size()))
             to.append('0');
         to.append(from);
     }

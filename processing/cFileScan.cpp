@@ -173,7 +173,7 @@ void cFileScan::CheckLine(QByteArrayView line)
 
 void cFileScan::AddToDayTable(QByteArrayView date, QByteArrayView time)
 {
-    if (date.size() != 5 && date.size() != 6) {
+    if (!ts::HasRecordValueLength(date.size())) {
         FileIsValid = false;
         RecordError(kErrFormat, QStringLiteral("Invalid Date Format:") + QString::fromLatin1(date));
         return;
@@ -194,7 +194,7 @@ void cFileScan::AddToDayTable(QByteArrayView date, QByteArrayView time)
         }
         m_lastDayRow = row;
     }
-    if (time.size() == 5 || time.size() == 6) {
+    if (ts::HasRecordValueLength(time.size())) {
         DayRow& day = m_days[row];
         if (day.firstTime == kNoTime)
             day.firstTime = time.toByteArray();
@@ -280,7 +280,7 @@ void cFileScan::SingleLine(QStringList& fields)
         start = end + 1;
         // A GPS time whose leading zero was dropped gets it back.
         const qsizetype pad =
-            (i == ts::gps::kTime && line[0] == ts::kGpsChar && part.size() == 5) ? 1 : 0;
+            (i == ts::gps::kTime && line[0] == ts::kGpsChar && ts::LostLeadingZero(part.size())) ? 1 : 0;
         QString& field = fields[i + 1];
         field.resize(part.size() + pad);
         QChar* out = field.data();
