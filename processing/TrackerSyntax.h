@@ -303,13 +303,15 @@ QByteArray AddSeconds(QByteArrayView hhmmss, int seconds);
 //   leading-zero rule and no range test (IsValidRecordTime has both). Dates
 //   of "!" records: any non-empty number.
 // - Dates of "$" and "[" records: a six-character date (a "[" date after
-//   the leading-zero rule) with a two-digit year from 61 to 97 is refused;
+//   the leading-zero rule; a five-character "$" date is not windowed) with
+//   a two-digit year from 61 to 97 is refused;
 //   years below 80 are the 2000s, the others the 1900s; February 29 only in
 //   leap years. The cleaner instead windows the year against the file's
 //   first well-formed date and takes February 29 in every year.
 // - Times of "$" and "[" records: exactly six digits (GPS times reach the
 //   interpreter already padded by the scanner), hours 0-23, minutes 0-59,
-//   and a second 60 is carried into the minute; the cleaner refuses it.
+//   and a second 60 is carried into the minute; "000000" is midnight. The
+//   cleaner refuses both.
 // - Hemispheres: compared trimmed and without regard to case, and only "S"
 //   and "W" matter (anything else is north or east); the cleaner accepts
 //   only the upper-case letters.
