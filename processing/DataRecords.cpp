@@ -5,36 +5,38 @@
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreterDetail.h"
 #include "processing/TrackWriters.h"
+#include "processing/TrackerSyntax.h"
 #include "processing/TrackerTime.h"
 #include "processing/UnitAssignment.h"
 
 namespace interp {
 namespace {
 
+namespace ts = trackersyntax;
+using ts::RecordKind;
+
 const QString kNoValue = QStringLiteral("888888");
 
 long NumberField(const QString& text)
 {
-    return IsLongNumber(text) ? text.trimmed().toLong() : -1;
+    return ts::IsLongNumberText(text) ? text.trimmed().toLong() : -1;
 }
 
 QString TimeField(const QString& text)
 {
-    return IsLongNumber(text) && !text.isEmpty() && text.size() == 6 ? text : kNoValue;
+    return ts::IsDataRecordTime(text) ? text : kNoValue;
 }
 
 QString DateField(const QString& text)
 {
-    return IsLongNumber(text) && !text.isEmpty() ? text : kNoValue;
+    return ts::IsDataRecordDate(text) ? text : kNoValue;
 }
 
+// Units of the early layout keep no data records; unknown versions neither.
 bool TakesDataRecords(const QString& v)
 {
-    static const char* versions[] = {"2.3", "3.0", "2.8", "2.9", "3.9", "4.0", "4.1", "4.2"};
-    for (const char* known : versions)
-        if (v == QLatin1String(known))
-            return true;
-    return false;
+    const ts::GpsLayout layout = ts::GpsLayoutOf(v);
+    return layout != ts::GpsLayout::Early && layout != ts::GpsLayout::Unknown;
 }
 
 // Local date and time texts of a record ("888888" where it has none).
@@ -49,14 +51,14 @@ void LocalMoment(QString dateText, QString timeText, QString& date, QString& tim
     time = timeText == kNoValue ? kNoValue : trackertime::FieldTimeText(dt);
 }
 
-double MarkCoordinate(const QString& text, const QString& hemisphere, QChar negative)
+double MarkCoordinate(const QString& text, bool negate)
 {
     double v = -1.0;
-    if (IsNumeric(text)) {
+    if (ts::IsNumber(QStringView(text))) {
         ReadNumber(text, v);
         if (IsWhole(v))
             v += kWholeNudge;
-        if (hemisphere.trimmed().toUpper() == QString(negative))
+        if (negate)
             v = -v;
     }
     return v == 0.0 ? 0.0 : ToDecimalDegrees(v);
@@ -101,46 +103,31 @@ long DataRecord()
         return 0;
 
     const LineFields& f = gLineFields;
-    const QString tag = f.Field(0).mid(1, 3);
-    const long count = f.FieldCount;
-    enum class Kind { Job, Odometer, Inventory, Mark } kind;
-    if (tag == QLatin1String("JIN") || tag == QLatin1String("JOU") || tag == QLatin1String("TIN")
-        || tag == QLatin1String("TOU"))
-        kind = Kind::Job;
-    else if (tag == QLatin1String("ODO"))
-        kind = Kind::Odometer;
-    else if (tag == QLatin1String("INV"))
-        kind = Kind::Inventory;
-    else if (tag == QLatin1String("MRK"))
-        kind = Kind::Mark;
-    else
+    const RecordKind kind = ts::DataKindByTag(f.Field(0));
+    if (kind == RecordKind::OtherBang || f.FieldCount != ts::FieldCountOf(kind))
         return 0;
-    const long wanted = kind == Kind::Job ? 4 : kind == Kind::Odometer ? 5 : kind == Kind::Inventory ? 6 : 9;
-    if (count != wanted)
-        return 0;
-    const QString number = f.Field(0).mid(tag == QLatin1String("JOU") || tag == QLatin1String("TOU") ? 6 : 5);
-
-    // Where each layout keeps its moment: (date field, time field).
-    const int dateField = kind == Kind::Job ? 3 : kind == Kind::Odometer ? 4 : kind == Kind::Inventory ? 5 : 8;
-    const int timeField = kind == Kind::Job ? 2 : kind == Kind::Odometer ? 3 : kind == Kind::Inventory ? 4 : 2;
+    const QString number = f.Field(0).mid(ts::DataNumberStart(kind));
+    const ts::MomentPosition at = ts::MomentOf(kind);
     QString date, time;
-    LocalMoment(DateField(f.Field(dateField)), TimeField(f.Field(timeField)), date, time);
-    switch (kind) {
-    case Kind::Job:
+    LocalMoment(DateField(f.Field(at.dateField)), TimeField(f.Field(at.timeField)), date, time);
+    const bool jobOrTime = kind == RecordKind::JobIn || kind == RecordKind::JobOut || kind == RecordKind::ClockIn
+                           || kind == RecordKind::ClockOut;
+    if (jobOrTime) {
         gJobTime.OdometerReading = 0;
-        gJobTime.IsJobInRecord = tag == QLatin1String("JIN");
-        gJobTime.IsJobOutRecord = tag == QLatin1String("JOU");
-        gJobTime.IsTimeInRecord = tag == QLatin1String("TIN");
-        gJobTime.IsTimeOutRecord = tag == QLatin1String("TOU");
+        gJobTime.IsJobInRecord = kind == RecordKind::JobIn;
+        gJobTime.IsJobOutRecord = kind == RecordKind::JobOut;
+        gJobTime.IsTimeInRecord = kind == RecordKind::ClockIn;
+        gJobTime.IsTimeOutRecord = kind == RecordKind::ClockOut;
         gJobTime.EmployeeNumber = NumberField(number);
         gJobTime.CustomerNumber = NumberField(f.Field(1));
-        break;
-    case Kind::Odometer:
+    }
+    switch (kind) {
+    case RecordKind::Odometer:
         gJobTime.OdometerReading = NumberField(number);
         gJobTime.EmployeeNumber = NumberField(f.Field(1));
         gJobTime.CustomerNumber = NumberField(f.Field(2));
         break;
-    case Kind::Inventory:
+    case RecordKind::Inventory:
         gInventory.EmployeeID = NumberField(number);
         gInventory.CustomerID = NumberField(f.Field(1));
         gInventory.InventoryNumber = QString::number(NumberField(f.Field(2)));
@@ -148,17 +135,19 @@ long DataRecord()
         gInventory.Date = date;
         gInventory.Time = time;
         break;
-    case Kind::Mark:
+    case RecordKind::Mark:
         gMark = MarkRecord{};
         gMark.EmployeeNumberEntered = NumberField(number);
-        gMark.Field1 = IsLongNumber(f.Field(1)) ? f.Field(1) : QStringLiteral("-1");
-        gMark.Latitude = MarkCoordinate(f.Field(3), f.Field(4), QLatin1Char('S'));
-        gMark.Longitude = MarkCoordinate(f.Field(5), f.Field(6), QLatin1Char('W'));
+        gMark.Field1 = ts::IsLongNumberText(f.Field(1)) ? f.Field(1) : QStringLiteral("-1");
+        gMark.Latitude = MarkCoordinate(f.Field(ts::mark::kLatitude), ts::IsSouth(f.Field(ts::mark::kNorthSouth)));
+        gMark.Longitude = MarkCoordinate(f.Field(ts::mark::kLongitude), ts::IsWest(f.Field(ts::mark::kEastWest)));
         gMark.Date = date;
         gMark.Time = time;
         break;
+    default:
+        break;
     }
-    if (kind == Kind::Job || kind == Kind::Odometer) {
+    if (jobOrTime || kind == RecordKind::Odometer) {
         gJobTime.Date = date;
         gJobTime.Time = time;
     }
@@ -167,9 +156,9 @@ long DataRecord()
         return RuntimeFail(QStringLiteral("No download key could be made."));
 
     long written = 0;
-    if (kind == Kind::Job || kind == Kind::Odometer) {
+    if (jobOrTime || kind == RecordKind::Odometer) {
         written = ProcessDataRecord(gDownload.EmployeeID, gDownload.VehicleID, gJobTime);
-    } else if (kind == Kind::Inventory) {
+    } else if (kind == RecordKind::Inventory) {
         written = WriteInventoryUpdate(gDownload.EmployeeID, gDownload.VehicleID, gInventory);
     } else {
         gMark.EmployeeNumber = gDownload.EmployeeID;

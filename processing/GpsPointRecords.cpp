@@ -4,6 +4,7 @@
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreterDetail.h"
 #include "processing/TrackWriters.h"
+#include "processing/TrackerSyntax.h"
 #include "processing/TrackerTime.h"
 #include "processing/UnitAssignment.h"
 
@@ -12,21 +13,8 @@
 namespace interp {
 namespace {
 
-enum class Layout { Early, NoSpeed, Standard, Late, Unknown };
-
-Layout LayoutOf(const QString& version)
-{
-    if (version == QLatin1String("1.0") || version == QLatin1String("1.2"))
-        return Layout::Early;
-    if (version == QLatin1String("2.3"))
-        return Layout::NoSpeed;
-    if (version == QLatin1String("2.8") || version == QLatin1String("2.9") || version == QLatin1String("3.0")
-        || version == QLatin1String("3.9"))
-        return Layout::Standard;
-    if (version == QLatin1String("4.0") || version == QLatin1String("4.1") || version == QLatin1String("4.2"))
-        return Layout::Late;
-    return Layout::Unknown;
-}
+namespace ts = trackersyntax;
+using Layout = ts::GpsLayout;
 
 bool NeedsSerial(const QString& version)
 {
@@ -41,11 +29,10 @@ bool NoPosition(double v)
 }
 
 // Reads a coordinate by the layout: the nudge of whole numbers and the sign.
-bool ReadCoordinate(Layout layout, const QString& text, const QString& hemisphere, QChar negative, double& value)
+bool ReadCoordinate(Layout layout, const QString& text, bool negate, double& value)
 {
     if (!ReadNumber(text, value))
         return false;
-    const bool negate = hemisphere.trimmed().toUpper() == QString(negative);
     if (layout == Layout::Standard || layout == Layout::Late) {
         if (!text.contains(QLatin1Char('.')))
             value += kWholeNudge;
@@ -91,33 +78,31 @@ long GpsPointRecord()
     gbPowerOnPending = false;
     p.TrackStartStop = QStringLiteral("NA");
 
-    const Layout layout = LayoutOf(version);
+    const Layout layout = ts::GpsLayoutOf(version);
     if (layout == Layout::Unknown)
         return Fail(result::kNoUnitVersion,
                     QStringLiteral("Error occurred in processing this file.\r\nUnrecognized version number."));
     const long count = gLineFields.FieldCount;
-    const long wanted = layout == Layout::NoSpeed ? 7 : 8;
-    if (count != wanted) {
+    if (count != ts::GpsFieldCountOf(layout)) {
         if (layout == Layout::Early || layout == Layout::Late)
             return 0;
         return Fail(result::kGpsInaccurate, ProcessingMessage(QStringLiteral("GPS record is inaccurate.")));
     }
     const LineFields& f = gLineFields;
-    QString timeText = layout == Layout::Early ? f.Field(1) : f.Field(1).trimmed();
+    namespace g = ts::gps;
+    QString timeText = layout == Layout::Early ? f.Field(g::kTime) : f.Field(g::kTime).trimmed();
     double lat = 0, lon = 0;
-    if (!ReadCoordinate(layout, f.Field(2), f.Field(3), QLatin1Char('S'), lat)
-        || !ReadCoordinate(layout, f.Field(4), f.Field(5), QLatin1Char('W'), lon))
+    if (!ReadCoordinate(layout, f.Field(g::kLatitude), ts::IsSouth(f.Field(g::kNorthSouth)), lat)
+        || !ReadCoordinate(layout, f.Field(g::kLongitude), ts::IsWest(f.Field(g::kEastWest)), lon))
         return RuntimeFail(QStringLiteral("A coordinate is not a number."));
-    QString dateText;
+    const QString& dateField = f.Field(ts::GpsDateFieldOf(layout));
+    QString dateText = layout == Layout::Early ? dateField.left(6).trimmed() : dateField.trimmed();
     double speed = -1.0;
-    if (layout == Layout::NoSpeed) {
-        dateText = f.Field(6).trimmed();
-    } else {
-        if (layout == Layout::Early && f.Field(6).isEmpty())
+    if (layout != Layout::NoSpeed) {
+        if (layout == Layout::Early && f.Field(g::kSpeed).isEmpty())
             speed = 0.0;
-        else if (!ReadNumber(f.Field(6), speed))
+        else if (!ReadNumber(f.Field(g::kSpeed), speed))
             return RuntimeFail(QStringLiteral("The speed is not a number."));
-        dateText = layout == Layout::Early ? f.Field(7).left(6).trimmed() : f.Field(7).trimmed();
     }
     p.Latitude = lat;
     p.Longitude = lon;

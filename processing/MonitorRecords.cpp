@@ -4,6 +4,7 @@
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreterDetail.h"
 #include "processing/TrackWriters.h"
+#include "processing/TrackerSyntax.h"
 #include "processing/TrackerTime.h"
 #include "processing/UnitAssignment.h"
 #include "processing/UnitLookups.h"
@@ -13,6 +14,9 @@
 
 namespace interp {
 namespace {
+
+namespace ts = trackersyntax;
+namespace e = ts::evm;
 
 bool ReadPort(const QString& text, int& value)
 {
@@ -28,11 +32,11 @@ bool NoPosition(double v)
     return v == 0.0 || v == kWholeNudge;
 }
 
-double ReadingCoordinate(double v, const QString& hemisphere, QChar negative)
+double ReadingCoordinate(double v, bool negate)
 {
     if (IsWhole(v))
         v += kWholeNudge;
-    if (hemisphere.trimmed().toUpper() == QString(negative))
+    if (negate)
         v = -v;
     return v;
 }
@@ -44,7 +48,7 @@ long MonitorRecord()
     if (gDownload.VehicleID == -1 || gDownload.EmployeeID == -1)
         return Fail(result::kEmployeeVehicleUnset,
                     ProcessingMessage(QStringLiteral("Invalid Header Assignment - EmployeeID or VehicleID cannot be -1.")));
-    if (gLineFields.FieldCount != 13)
+    if (gLineFields.FieldCount != e::kCount)
         return Fail(result::kInvalidEvmData, QStringLiteral("Invalid EVM Data record."));
     if (gsFileUnitSerial.isEmpty()) {
         gsFileUnitSerial = GetTrackerFromVehicle(gDownload.VehicleID);
@@ -56,43 +60,24 @@ long MonitorRecord()
     EvmReading& r = gEvmReading;
     const LineFields& f = gLineFields;
     double lat = 0, lon = 0, velocity = 0;
-    if (!ReadPort(f.Field(1), r.PortNum) || !ReadPort(f.Field(2), r.NumPort) || !ReadPort(f.Field(3), r.PortByte)
-        || !ReadNumber(f.Field(7), lat) || !ReadNumber(f.Field(9), lon) || !ReadNumber(f.Field(11), velocity))
+    if (!ReadPort(f.Field(e::kReading1), r.PortNum) || !ReadPort(f.Field(e::kReading2), r.NumPort)
+        || !ReadPort(f.Field(e::kReading3), r.PortByte) || !ReadNumber(f.Field(e::kLatitude), lat)
+        || !ReadNumber(f.Field(e::kLongitude), lon) || !ReadNumber(f.Field(e::kSpeed), velocity))
         return RuntimeFail(QStringLiteral("A field of the monitor record is not a number."));
-    r.GPSStatus = f.Field(4);
-    r.Latitude = ReadingCoordinate(lat, f.Field(8), QLatin1Char('S'));
-    r.Longitude = ReadingCoordinate(lon, f.Field(10), QLatin1Char('W'));
+    r.GPSStatus = f.Field(e::kGpsStatus);
+    r.Latitude = ReadingCoordinate(lat, ts::IsSouth(f.Field(e::kNorthSouth)));
+    r.Longitude = ReadingCoordinate(lon, ts::IsWest(f.Field(e::kEastWest)));
     r.Velocity = velocity;
-    const QString timeText = f.Field(6);
-    const QString dateText = f.Field(12).left(6);
+    const QString timeText = f.Field(e::kTime);
+    const QString dateText = f.Field(e::kDate).left(6);
     if (timeText.isEmpty() || dateText.isEmpty())
         return RuntimeFail(QStringLiteral("The monitor record has no date or time."));
 
-    // Six pieces of the moment; a year from 61 to 97 is refused.
-    QString day, month, year, hours, minutes, seconds;
-    bool refusedYear = false;
-    if (dateText.size() == 6) {
-        const int yy = dateText.mid(4, 2).toInt();
-        refusedYear = yy >= 61 && yy <= 97;
-        if (!refusedYear) {
-            day = dateText.left(2);
-            month = dateText.mid(2, 2);
-            year = dateText.mid(4, 2);
-        }
-    } else if (dateText.size() == 5) {
-        day = QStringLiteral("0") + dateText.left(1);
-        month = dateText.mid(1, 2);
-        year = dateText.mid(3, 2);
-    }
-    if (timeText.size() == 6) {
-        hours = timeText.left(2);
-        minutes = timeText.mid(2, 2);
-        seconds = timeText.mid(4, 2);
-    }
+    // A five-character date lost the leading zero of its day; the refused
+    // two-digit years are refused for it as well.
     DateTimeValue dt = 0;
-    QString ddmmyy = day + month + year;
-    const bool built = !refusedYear && !day.isEmpty() && !month.isEmpty() && !year.isEmpty() && !hours.isEmpty()
-                       && trackertime::Build(dt, ddmmyy, hours + minutes + seconds, QString());
+    QString ddmmyy = ts::WithLeadingZero(QStringView(dateText));
+    const bool built = trackertime::Build(dt, ddmmyy, timeText, QString());
     if (!built) {
         if (gbEvmDateErrorLogged)
             return 0;

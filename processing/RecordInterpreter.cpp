@@ -6,6 +6,7 @@
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreterDetail.h"
 #include "processing/TrackWriters.h"
+#include "processing/TrackerSyntax.h"
 #include "processing/UnitAssignment.h"
 #include "processing/UnitLookups.h"
 #include "core/KorvinMapper.h"
@@ -132,6 +133,8 @@ long AfterFirstCoordinate()
 }  // namespace interp
 
 using namespace interp;
+namespace ts = trackersyntax;
+using ts::RecordKind;
 
 namespace {
 
@@ -166,7 +169,7 @@ long VersionLine()
 
 long SerialOrVersionLine()
 {
-    if (gLineFields.RecordText.size() <= 3)
+    if (!ts::IsSerialNumberText(gLineFields.RecordText))
         return VersionLine();
     // The serial number alone: the moment of processing stands for the download's.
     // Local time by the rules of the zone in force, as for the points.
@@ -185,7 +188,7 @@ long SerialOrVersionLine()
 long EmployeeHeader(const QString& v)
 {
     const QString notFound = ProcessingMessage(QStringLiteral("Employee cannot be found."));
-    if (!IsLongNumber(v))
+    if (!ts::IsLongNumberText(v))
         return Fail(result::kEmployeeNotFound, notFound);
     gFileHeader.EmployeeNumber = v.trimmed().toLong();
     if (gFileHeader.EmployeeNumber == -99) {
@@ -205,7 +208,7 @@ long VehicleHeader(const QString& v)
 {
     const QString vehicleNotFound = ProcessingMessage(QStringLiteral("Vehicle cannot be found."));
     const QString employeeNotFound = ProcessingMessage(QStringLiteral("Employee cannot be found."));
-    if (IsLongNumber(v)) {
+    if (ts::IsLongNumberText(v)) {
         gFileHeader.VehicleNumber = v.trimmed().toLong();
         if (gFileHeader.VehicleNumber == -99) {
             gFileHeader.VehicleName = QStringLiteral("UnAssigned Vehicle");
@@ -241,7 +244,7 @@ long VehicleHeader(const QString& v)
 long DateHeader(const QString& v)
 {
     const QString notFound = ProcessingMessage(QStringLiteral("Date cannot be found."));
-    if (!IsLongNumber(v))
+    if (!ts::IsLongNumberText(v))
         return Fail(result::kDateNotFound, notFound);
     glHeaderDate = v.trimmed().toLong();
     gFileHeader.DateText = ConvertField2StandardDate(QString::number(glHeaderDate));
@@ -257,7 +260,7 @@ long DateHeader(const QString& v)
 
 long TimeHeader(const QString& v)
 {
-    if (!IsLongNumber(v))
+    if (!ts::IsLongNumberText(v))
         return Fail(result::kTimeNotFound, ProcessingMessage(QStringLiteral("Time cannot be found.")));
     glHeaderTime = v.trimmed().toLong();
     gFileHeader.TimeText = FormatFieldTimeAmPm(glHeaderTime, true);
@@ -266,24 +269,22 @@ long TimeHeader(const QString& v)
     return 0;
 }
 
-long HeaderLine()
+long HeaderLine(RecordKind kind)
 {
     giUnknownLineCount = 0;
     gbPowerOnPending = false;
-    const QChar kind = gLineFields.RecordText.isEmpty() ? QChar() : gLineFields.RecordText.at(0);
-    if (kind == QLatin1Char('M') || kind == QLatin1Char('A'))
+    // The flags and unknown header kinds are taken without a value; the
+    // others only when the line is that one field.
+    if (gLineFields.FieldCount != 1)
         return 0;
-    const bool single = gLineFields.FieldCount == 1;
-    const QString v = FieldZero().mid(2);
-    if (kind == QLatin1Char('E'))
-        return single ? EmployeeHeader(v) : 0;
-    if (kind == QLatin1Char('D'))
-        return single ? DateHeader(v) : 0;
-    if (kind == QLatin1Char('T'))
-        return single ? TimeHeader(v) : 0;
-    if (kind == QLatin1Char('V'))
-        return single ? VehicleHeader(v) : 0;
-    return 0;
+    const QString v = ts::HeaderValueOf(FieldZero()).toString();
+    switch (kind) {
+    case RecordKind::HeaderEmployee: return EmployeeHeader(v);
+    case RecordKind::HeaderDate: return DateHeader(v);
+    case RecordKind::HeaderTime: return TimeHeader(v);
+    case RecordKind::HeaderVehicle: return VehicleHeader(v);
+    default: return 0;
+    }
 }
 
 long PowerOnMarker()
@@ -293,9 +294,7 @@ long PowerOnMarker()
     gsProcessMessage = FieldZero();
     // Bars alone are one marker; anything run on to them is a record the
     // cleaner can split off (a "|$,..." line would lose its point here).
-    const bool barsOnly = gLineFields.FieldCount == 1
-                          && FieldZero().count(QLatin1Char('|')) == FieldZero().size();
-    if (!barsOnly)
+    if (gLineFields.FieldCount != 1 || !ts::IsPowerOnMarker(FieldZero()))
         return RuntimeFail(QStringLiteral("A power-on marker runs into another record."));
     return 0;
 }
@@ -318,20 +317,34 @@ long InterpretRecord(const QStringList& fields, long& lineNumber, int percentage
 {
     Q_UNUSED(lineNumber);
     LoadLineFields(fields);
-    const QString& type = gLineFields.RecordType;
-    if (type.isEmpty())
-        return UnrecognisedLine(percentage);
-    switch (type.at(0).unicode()) {
-    case '@': return SerialLine();
-    case '?': return SerialOrVersionLine();
-    case '&':
-    case '}': return VersionLine();
-    case '[': return MonitorRecord();
-    case '#': return 0;  // ignition records carry nothing this program keeps
-    case '*': return HeaderLine();
-    case '|': return PowerOnMarker();
-    case '$': return GpsPointRecord();
-    case '!': return DataRecord();
-    default: return UnrecognisedLine(percentage);
+    const RecordKind kind = ts::KindOf(FieldZero());
+    switch (kind) {
+    case RecordKind::Serial: return SerialLine();
+    case RecordKind::SerialOrVersion: return SerialOrVersionLine();
+    case RecordKind::VersionNumber:
+    case RecordKind::Version: return VersionLine();
+    case RecordKind::Evm: return MonitorRecord();
+    case RecordKind::IgnitionOn:
+    case RecordKind::IgnitionOff:
+    case RecordKind::OtherHash: return 0;  // ignition records carry nothing this program keeps
+    case RecordKind::HeaderEmployee:
+    case RecordKind::HeaderVehicle:
+    case RecordKind::HeaderDate:
+    case RecordKind::HeaderTime:
+    case RecordKind::HeaderFlag:
+    case RecordKind::HeaderOther: return HeaderLine(kind);
+    case RecordKind::PowerOn: return PowerOnMarker();
+    case RecordKind::GpsPoint: return GpsPointRecord();
+    case RecordKind::ClockIn:
+    case RecordKind::ClockOut:
+    case RecordKind::JobIn:
+    case RecordKind::JobOut:
+    case RecordKind::Odometer:
+    case RecordKind::Inventory:
+    case RecordKind::Mark:
+    case RecordKind::OtherBang: return DataRecord();
+    case RecordKind::Status:
+    case RecordKind::Unknown: return UnrecognisedLine(percentage);
     }
+    return UnrecognisedLine(percentage);
 }

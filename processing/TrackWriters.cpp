@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "processing/ProcessingDb.h"
 #include "processing/ProcessingState.h"
+#include "processing/TrackerSyntax.h"
 #include "processing/UnitLookups.h"
 #include "core/COM_DBValues.h"
 #include "core/KorvinMapper.h"
@@ -126,7 +127,7 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
                        "Velocity, PortNum, NumPort, GPSStatus, PortByte) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
         {qlonglong(trackId), qlonglong(gDownload.DownloadID), qlonglong(monitor), r.Longitude, r.Latitude, time, date,
          OrNull(r.Velocity > -1, r.Velocity), OrNull(r.PortNum > 0, r.PortNum), OrNull(r.NumPort > 0, r.NumPort),
-         r.GPSStatus == QLatin1String("Y") ? 1 : 0, OrNull(r.PortByte > -1, r.PortByte)});
+         r.GPSStatus == QLatin1String(trackersyntax::kGpsStatusFix) ? 1 : 0, OrNull(r.PortByte > -1, r.PortByte)});
     return ok ? 0 : WriteFailed(QStringLiteral("EVMData"));
 }
 

@@ -94,7 +94,7 @@ bool IsMonthAndDay(QByteArrayView monthText, QByteArrayView dayText)
 // Date form checks on an already padded DDMMYY text.
 bool IsPaddedDateForm(QByteArrayView d)
 {
-    if (d.size() != 6 || !IsNumber(d) || d == QByteArrayView("000000"))
+    if (d.size() != kRecordValueLength || !IsNumber(d) || d == QByteArrayView("000000"))
         return false;
     return IsMonthAndDay(d.sliced(2, 2), d.sliced(0, 2)) && IsNumber(d.sliced(4, 2));
 }
@@ -105,10 +105,14 @@ const ScanCountRule kIgnitionRule{ignition::kCount, ignition::kDate, ignition::k
                                   "Invalid Ignition Record(s)"};
 const ScanCountRule kEvmRule{evm::kCount, evm::kDate, evm::kTime, true, 2200,
                              "Invalid EVM Record(s)"};
-const ScanCountRule kJobRule{4, 3, 2, false, 2300, "Invalid Job Record(s)"};
-const ScanCountRule kClockRule{4, 3, 2, false, 2400, "Invalid Time Record(s)"};
-const ScanCountRule kInventoryRule{6, 5, 4, false, 2500, "Invalid Inventory Record(s)"};
-const ScanCountRule kOdometerRule{5, 4, 3, false, 2600, "Invalid Odometer Record(s)"};
+const ScanCountRule kJobRule{jobtime::kCount, jobtime::kDate, jobtime::kTime, false, 2300,
+                             "Invalid Job Record(s)"};
+const ScanCountRule kClockRule{jobtime::kCount, jobtime::kDate, jobtime::kTime, false, 2400,
+                               "Invalid Time Record(s)"};
+const ScanCountRule kInventoryRule{inventory::kCount, inventory::kDate, inventory::kTime, false, 2500,
+                                   "Invalid Inventory Record(s)"};
+const ScanCountRule kOdometerRule{odometer::kCount, odometer::kDate, odometer::kTime, false, 2600,
+                                  "Invalid Odometer Record(s)"};
 
 }  // namespace
 
@@ -159,8 +163,62 @@ RecordKind KindOf(QByteArrayView f)
 
 RecordKind KindOf(QStringView field0)
 {
-    // Only the first six characters decide the kind.
-    return KindOf(QByteArrayView(field0.left(6).toLatin1()));
+    // Only the first six characters decide the kind; read them without
+    // making a copy of the field (the interpreter asks for every line).
+    char head[6];
+    const qsizetype n = std::min<qsizetype>(field0.size(), 6);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = field0[i].unicode();
+        head[i] = c < 256 ? char(c) : '?';
+    }
+    return KindOf(QByteArrayView(head, n));
+}
+
+QByteArrayView HeaderValueOf(QByteArrayView field0)
+{
+    return field0.size() > 2 ? field0.sliced(2) : QByteArrayView();
+}
+
+QStringView HeaderValueOf(QStringView field0)
+{
+    return field0.size() > 2 ? field0.sliced(2) : QStringView();
+}
+
+bool IsPowerOnMarker(QStringView field0)
+{
+    if (field0.isEmpty())
+        return false;
+    for (const QChar c : field0)
+        if (c != QLatin1Char(kPowerOnChar))
+            return false;
+    return true;
+}
+
+GpsLayout GpsLayoutOf(QStringView v)
+{
+    if (v == u"1.0" || v == u"1.2")
+        return GpsLayout::Early;
+    if (v == u"2.3")
+        return GpsLayout::NoSpeed;
+    if (v == u"2.8" || v == u"2.9" || v == u"3.0" || v == u"3.9")
+        return GpsLayout::Standard;
+    if (v == u"4.0" || v == u"4.1" || v == u"4.2")
+        return GpsLayout::Late;
+    return GpsLayout::Unknown;
+}
+
+int GpsFieldCountOf(GpsLayout layout)
+{
+    switch (layout) {
+    case GpsLayout::Unknown: return 0;
+    case GpsLayout::NoSpeed: return gps::kNoSpeedCount;
+    default: return gps::kCount;
+    }
+}
+
+int GpsDateFieldOf(GpsLayout layout)
+{
+    return layout == GpsLayout::NoSpeed ? gps::kNoSpeedDate : gps::kDate;
 }
 
 QByteArrayView DataPrefixOf(RecordKind kind)
@@ -196,10 +254,10 @@ int FieldCountOf(RecordKind kind)
     case RecordKind::ClockIn:
     case RecordKind::ClockOut:
     case RecordKind::JobIn:
-    case RecordKind::JobOut: return 4;
-    case RecordKind::Odometer: return 5;
-    case RecordKind::Inventory: return 6;
-    case RecordKind::Mark: return 9;
+    case RecordKind::JobOut: return jobtime::kCount;
+    case RecordKind::Odometer: return odometer::kCount;
+    case RecordKind::Inventory: return inventory::kCount;
+    case RecordKind::Mark: return mark::kCount;
     default: return 0;
     }
 }
@@ -214,10 +272,10 @@ MomentPosition MomentOf(RecordKind kind)
     case RecordKind::ClockIn:
     case RecordKind::ClockOut:
     case RecordKind::JobIn:
-    case RecordKind::JobOut: return {3, 2};
-    case RecordKind::Odometer: return {4, 3};
-    case RecordKind::Inventory: return {5, 4};
-    case RecordKind::Mark: return {8, 2};
+    case RecordKind::JobOut: return {jobtime::kDate, jobtime::kTime};
+    case RecordKind::Odometer: return {odometer::kDate, odometer::kTime};
+    case RecordKind::Inventory: return {inventory::kDate, inventory::kTime};
+    case RecordKind::Mark: return {mark::kDate, mark::kTime};
     default: return {};
     }
 }
@@ -345,14 +403,14 @@ double NumberValue(QByteArrayView text)
 
 QByteArray WithLeadingZero(QByteArrayView text)
 {
-    if (text.size() == 5)
+    if (LostLeadingZero(text.size()))
         return QByteArray("0") + text.toByteArray();
     return text.toByteArray();
 }
 
 QString WithLeadingZero(QStringView text)
 {
-    if (text.size() == 5)
+    if (LostLeadingZero(text.size()))
         return QStringLiteral("0") + text.toString();
     return text.toString();
 }
@@ -361,12 +419,12 @@ bool IsValidRecordTime(QByteArrayView text)
 {
     char padded[6];
     QByteArrayView t = text;
-    if (text.size() == 5) {
+    if (LostLeadingZero(text.size())) {
         padded[0] = '0';
         std::copy(text.begin(), text.end(), padded + 1);
         t = QByteArrayView(padded, 6);
     }
-    if (t.size() != 6 || !IsNumber(t) || t == QByteArrayView("000000"))
+    if (t.size() != kRecordValueLength || !IsNumber(t) || t == QByteArrayView("000000"))
         return false;
     const double h = PartValue(t.sliced(0, 2));
     const double m = PartValue(t.sliced(2, 2));
@@ -381,7 +439,7 @@ bool IsValidRecordTime(QStringView text)
 
 bool IsRecordDateForm(QByteArrayView text)
 {
-    if (text.size() == 5) {
+    if (LostLeadingZero(text.size())) {
         char padded[6] = {'0'};
         std::copy(text.begin(), text.end(), padded + 1);
         return IsPaddedDateForm(QByteArrayView(padded, 6));
@@ -423,6 +481,17 @@ bool IsValidCoordinate(QStringView text)
     return IsValidCoordinate(QByteArrayView(text.toLatin1()));
 }
 
+bool IsGpsStatus(QByteArrayView text)
+{
+    return text == QByteArrayView(kGpsStatusFix) || text == QByteArrayView(kGpsStatusNoFix);
+}
+
+bool ScannerSeesFix(QByteArrayView status)
+{
+    const QByteArrayView t = TrimmedLine(status);
+    return t.size() == 1 && (t[0] == kGpsStatusFix[0] || t[0] == kGpsStatusFix[0] - 'A' + 'a');
+}
+
 bool IsNorthSouth(QByteArrayView text)
 {
     return text == QByteArrayView("N") || text == QByteArrayView("S");
@@ -451,7 +520,7 @@ long DateAsYYMMDD(QByteArrayView ddmmyy)
         return 0;
     char padded[6] = {'0'};
     QByteArrayView v = ddmmyy;
-    if (ddmmyy.size() == 5) {
+    if (LostLeadingZero(ddmmyy.size())) {
         std::copy(ddmmyy.begin(), ddmmyy.end(), padded + 1);
         v = QByteArrayView(padded, 6);
     }
@@ -505,6 +574,113 @@ QByteArray AddSeconds(QByteArrayView hhmmss, int seconds)
                           char('0' + minutes / 10), char('0' + minutes % 10),
                           char('0' + secs / 10), char('0' + secs % 10)};
     return QByteArray(text, 6);
+}
+
+// ---- The interpreter's own tests ------------------------------------------------
+
+RecordKind DataKindByTag(QStringView f)
+{
+    if (f.size() < 4 || f[0] != QLatin1Char(kDataChar))
+        return RecordKind::OtherBang;
+    const QStringView tag = f.sliced(1, 3);
+    if (tag == u"JIN")
+        return RecordKind::JobIn;
+    if (tag == u"JOU")
+        return RecordKind::JobOut;
+    if (tag == u"TIN")
+        return RecordKind::ClockIn;
+    if (tag == u"TOU")
+        return RecordKind::ClockOut;
+    if (tag == u"ODO")
+        return RecordKind::Odometer;
+    if (tag == u"INV")
+        return RecordKind::Inventory;
+    if (tag == u"MRK")
+        return RecordKind::Mark;
+    return RecordKind::OtherBang;
+}
+
+bool IsLongNumberText(QStringView text)
+{
+    return IsLongNumber(text.toString());
+}
+
+bool IsDataRecordTime(QStringView text)
+{
+    return text.size() == kRecordValueLength && IsLongNumberText(text);
+}
+
+bool IsDataRecordDate(QStringView text)
+{
+    return !text.isEmpty() && IsLongNumberText(text);
+}
+
+namespace {
+
+bool Digits(QStringView text, int from, int count, int& value)
+{
+    value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+bool IsLeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+}  // namespace
+
+bool ReadRecordDate(QStringView text, int& day, int& month, int& year)
+{
+    int yy = 0;
+    bool ok = false;
+    if (text.size() == kRecordValueLength) {
+        ok = Digits(text, 0, 2, day) && Digits(text, 2, 2, month) && Digits(text, 4, 2, yy)
+             && !IsRefusedTwoDigitYear(yy);
+    } else if (LostLeadingZero(text.size())) {
+        ok = Digits(text, 0, 1, day) && Digits(text, 1, 2, month) && Digits(text, 3, 2, yy);
+    }
+    if (!ok || month < 1 || month > 12)
+        return false;
+    year = FourDigitYear(yy);
+    const int length = month == 2 && !IsLeapYear(year) ? 28 : MaxDayOfMonth(month);
+    return day >= 1 && day <= length;
+}
+
+bool ReadRecordTime(QStringView text, int& hours, int& minutes, int& seconds)
+{
+    if (text.size() != kRecordValueLength || !Digits(text, 0, 2, hours) || !Digits(text, 2, 2, minutes)
+        || !Digits(text, 4, 2, seconds))
+        return false;
+    if (seconds == 60) {
+        minutes += 1;
+        seconds = 0;
+    }
+    return hours <= 23 && minutes <= 59 && seconds <= 59;
+}
+
+namespace {
+bool IsLetter(QStringView hemisphere, char16_t letter)
+{
+    const QStringView t = hemisphere.trimmed();
+    return t.size() == 1 && t[0].toUpper().unicode() == letter;
+}
+}  // namespace
+
+bool IsSouth(QStringView hemisphere)
+{
+    return IsLetter(hemisphere, u'S');
+}
+
+bool IsWest(QStringView hemisphere)
+{
+    return IsLetter(hemisphere, u'W');
 }
 
 }  // namespace trackersyntax

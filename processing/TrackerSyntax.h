@@ -99,6 +99,40 @@ namespace gps {
 inline constexpr int kTime = 1, kLatitude = 2, kNorthSouth = 3, kLongitude = 4,
                      kEastWest = 5, kSpeed = 6, kDate = 7, kCount = 8;
 }
+// Field positions of the "!" records: clock and job entries, odometer
+// readings, inventory movements and marked locations.
+namespace jobtime {
+inline constexpr int kTime = 2, kDate = 3, kCount = 4;
+}
+namespace odometer {
+inline constexpr int kTime = 3, kDate = 4, kCount = 5;
+}
+namespace inventory {
+inline constexpr int kTime = 4, kDate = 5, kCount = 6;
+}
+namespace mark {
+inline constexpr int kTime = 2, kLatitude = 3, kNorthSouth = 4, kLongitude = 5, kEastWest = 6,
+                     kDate = 8, kCount = 9;
+}
+
+// The GPS point as firmware versions lay it out. Version "2.3" units record
+// no speed: seven fields, the date in field 6.
+namespace gps {
+inline constexpr int kNoSpeedDate = 6, kNoSpeedCount = 7;
+}
+enum class GpsLayout {
+    Early,     // "1.0", "1.2"
+    NoSpeed,   // "2.3"
+    Standard,  // "2.8", "2.9", "3.0", "3.9"
+    Late,      // "4.0", "4.1", "4.2"
+    Unknown,   // any other version text
+};
+GpsLayout GpsLayoutOf(QStringView version);
+// Number of fields of a "$" record in this layout; 0 for Unknown.
+int GpsFieldCountOf(GpsLayout layout);
+// Field of the date in this layout.
+int GpsDateFieldOf(GpsLayout layout);
+
 // Field positions of the ignition ("#I1"/"#I0") record.
 namespace ignition {
 inline constexpr int kDate = 1, kTime = 2, kCount = 3;
@@ -109,6 +143,31 @@ inline constexpr int kReading1 = 1, kReading2 = 2, kReading3 = 3, kGpsStatus = 4
                      kDollar = 5, kTime = 6, kLatitude = 7, kNorthSouth = 8,
                      kLongitude = 9, kEastWest = 10, kSpeed = 11, kDate = 12, kCount = 13;
 }
+
+// Largest text of a firmware version on a "?" line: a longer text is the
+// unit's serial number.
+inline constexpr int kMaxVersionLength = 3;
+inline bool IsSerialNumberText(QStringView textAfterKind)
+{
+    return textAfterKind.size() > kMaxVersionLength;
+}
+
+// Value of a "*" header line: field 0 from its third character.
+QByteArrayView HeaderValueOf(QByteArrayView field0);
+QStringView HeaderValueOf(QStringView field0);
+
+// "|" alone, or several bars in a row (one marker). Anything run on to the
+// bars is another record.
+bool IsPowerOnMarker(QStringView field0);
+
+// GPS status of a "[" record: "Y" the unit had a fix, "N" it had none. The
+// form is one of the two letters exactly (the cleaner's test, and the
+// writer stores the fix only for an exact "Y"); the scanner enters a
+// reading in its day table when the field, trimmed, is "Y" in either case.
+inline constexpr char kGpsStatusFix[] = "Y";
+inline constexpr char kGpsStatusNoFix[] = "N";
+bool IsGpsStatus(QByteArrayView text);
+bool ScannerSeesFix(QByteArrayView status);
 
 // ---- Field-count rule of the scanner ---------------------------------------
 
@@ -167,6 +226,19 @@ bool IsNumberField(QByteArrayView text);
 // Numeric value of a text that IsNumber accepts; 0 otherwise.
 double NumberValue(QByteArrayView text);
 
+// Record dates and times have six characters; five means the leading zero
+// was dropped.
+inline constexpr qsizetype kRecordValueLength = 6;
+constexpr bool LostLeadingZero(qsizetype length)
+{
+    return length == kRecordValueLength - 1;
+}
+// The scanner's length check of a date or time: six characters, or five.
+constexpr bool HasRecordValueLength(qsizetype length)
+{
+    return length == kRecordValueLength || LostLeadingZero(length);
+}
+
 // A five-character date or time lost its leading zero: gives it back.
 // Any other length is returned unchanged.
 QByteArray WithLeadingZero(QByteArrayView text);
@@ -214,5 +286,73 @@ bool IsInTimeOrder(QByteArrayView lastDate, QByteArrayView newDate, QByteArrayVi
 
 // HHMMSS plus n seconds (n may be negative), hours held within 0-23.
 QByteArray AddSeconds(QByteArrayView hhmmss, int seconds);
+
+// ---- The interpreter's own tests ---------------------------------------------
+//
+// The interpreter gives a record its meaning and reads some values by rules
+// of its own, looser or stricter than the form checks above that the
+// cleaner applies. They differ on purpose; both are stated here:
+//
+// - "!" records: the interpreter knows them by the three characters after
+//   the "!" ("JIN", "TOU" ...), without the ":" that KindOf requires (and
+//   the scanner's count rule goes by the first two characters, "!T" ...).
+// - Numbers: a field is a number when it reads as one and does not exceed
+//   the largest 32-bit value (IsLongNumberText); the cleaner's IsNumber has
+//   no bound.
+// - Times of "!" records: exactly six characters that read as a number; no
+//   leading-zero rule and no range test (IsValidRecordTime has both). Dates
+//   of "!" records: any non-empty number.
+// - Dates of "$" and "[" records: a six-character date (a "[" date after
+//   the leading-zero rule; a five-character "$" date is not windowed) with
+//   a two-digit year from 61 to 97 is refused;
+//   years below 80 are the 2000s, the others the 1900s; February 29 only in
+//   leap years. The cleaner instead windows the year against the file's
+//   first well-formed date and takes February 29 in every year.
+// - Times of "$" and "[" records: exactly six digits (GPS times reach the
+//   interpreter already padded by the scanner), hours 0-23, minutes 0-59,
+//   and a second 60 is carried into the minute; "000000" is midnight. The
+//   cleaner refuses both.
+// - Hemispheres: compared trimmed and without regard to case, and only "S"
+//   and "W" matter (anything else is north or east); the cleaner accepts
+//   only the upper-case letters.
+// - Power-on markers: the interpreter takes a line of bars alone and fails a
+//   pass on a record run on to them; the cleaner splits such lines.
+
+// "!" record kind by its tag (the three characters after "!"); OtherBang
+// when the tag is none of the seven.
+RecordKind DataKindByTag(QStringView field0);
+// Where the number after the tag starts in field 0: 6 for "!TOUT:" and
+// "!JOUT:", 5 for the other "!" kinds.
+inline int DataNumberStart(RecordKind kind)
+{
+    return int(DataPrefixOf(kind).size());
+}
+
+bool IsLongNumberText(QStringView text);
+bool IsDataRecordTime(QStringView text);
+bool IsDataRecordDate(QStringView text);
+
+inline constexpr int kRefusedYearFirst = 61;
+inline constexpr int kRefusedYearLast = 97;
+inline constexpr int kCenturyPivot = 80;
+constexpr bool IsRefusedTwoDigitYear(int yy)
+{
+    return yy >= kRefusedYearFirst && yy <= kRefusedYearLast;
+}
+constexpr int FourDigitYear(int yy)
+{
+    return yy + (yy < kCenturyPivot ? 2000 : 1900);
+}
+
+// The interpreter's reading of a "$" or "[" date: DDMMYY, or DMMYY whose
+// day lost its leading zero; the refused years (six characters), month
+// 1-12 and the real length of the month. year comes back with its century.
+bool ReadRecordDate(QStringView text, int& day, int& month, int& year);
+// The interpreter's reading of a "$" or "[" time: HHMMSS of six digits, a
+// second 60 carried into the minute, hours 0-23, minutes and seconds 0-59.
+bool ReadRecordTime(QStringView text, int& hours, int& minutes, int& seconds);
+
+bool IsSouth(QStringView hemisphere);
+bool IsWest(QStringView hemisphere);
 
 }  // namespace trackersyntax

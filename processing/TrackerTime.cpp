@@ -1,30 +1,12 @@
 #include "processing/TrackerTime.h"
 
+#include "processing/TrackerSyntax.h"
+
 #include <cmath>
 #include <limits>
 
 namespace trackertime {
 namespace {
-
-bool Digits(const QString& text, int from, int count, int& value)
-{
-    value = 0;
-    for (int i = from; i < from + count; ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return true;
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
 
 // Day count from 1899-12-30 of a calendar date (proleptic Gregorian).
 long DayNumber(int y, int m, int d)
@@ -65,25 +47,9 @@ void Split(DateTimeValue v, long& days, long& seconds)
 bool Build(DateTimeValue& result, QString& dateText, const QString& timeText,
            const QString& fallback)
 {
-    int day = 0, month = 0, year = 0;
-    bool ok = false;
-    if (dateText.size() == 6) {
-        ok = Digits(dateText, 0, 2, day) && Digits(dateText, 2, 2, month)
-             && Digits(dateText, 4, 2, year) && (year <= 60 || year >= 98);
-    } else if (dateText.size() == 5) {
-        ok = Digits(dateText, 0, 1, day) && Digits(dateText, 1, 2, month)
-             && Digits(dateText, 3, 2, year);
-    }
-    int hours = 0, minutes = 0, seconds = 0;
-    ok = ok && timeText.size() == 6 && Digits(timeText, 0, 2, hours)
-         && Digits(timeText, 2, 2, minutes) && Digits(timeText, 4, 2, seconds);
-    if (ok && seconds == 60) {
-        minutes += 1;
-        seconds = 0;
-    }
-    year += year < 80 ? 2000 : 1900;
-    ok = ok && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month)
-         && hours <= 23 && minutes <= 59 && seconds <= 59;
+    int day = 0, month = 0, year = 0, hours = 0, minutes = 0, seconds = 0;
+    const bool ok = trackersyntax::ReadRecordDate(dateText, day, month, year)
+                    && trackersyntax::ReadRecordTime(timeText, hours, minutes, seconds);
     if (!ok) {
         dateText = fallback;
         return false;

@@ -100,7 +100,7 @@ struct cFileAnalizer::Walk {
     static void AssignPadded(QByteArray& to, QByteArrayView from)
     {
         to.resize(0);
-        if (from.size() == 5)
+        if (ts::LostLeadingZero(from.size()))
             to.append('0');
         to.append(from);
     }
@@ -184,7 +184,7 @@ struct cFileAnalizer::Walk {
         namespace e = ts::evm;
         return f.size() == e::kCount && ts::IsNumberField(f[e::kReading1])
                && ts::IsNumberField(f[e::kReading2]) && ts::IsNumberField(f[e::kReading3])
-               && (f[e::kGpsStatus] == QByteArrayView("N") || f[e::kGpsStatus] == QByteArrayView("Y"))
+               && ts::IsGpsStatus(f[e::kGpsStatus])
                && f[e::kDollar] == QByteArrayView("$") && ts::IsValidRecordTime(f[e::kTime])
                && ts::IsValidCoordinate(f[e::kLatitude]) && ts::IsNorthSouth(f[e::kNorthSouth])
                && ts::IsValidCoordinate(f[e::kLongitude]) && ts::IsEastWest(f[e::kEastWest])
@@ -197,13 +197,13 @@ struct cFileAnalizer::Walk {
     {
         if (f.size() != ts::FieldCountOf(kind))
             return false;
-        if (!ts::IsNumber(f[0].sliced(ts::DataPrefixOf(kind).size())))
+        if (!ts::IsNumber(f[0].sliced(ts::DataNumberStart(kind))))
             return false;
         const ts::MomentPosition at = ts::MomentOf(kind);
         if (kind == RecordKind::Mark) {
             return ts::IsNumberField(f[1]) && ts::IsValidRecordTime(f[at.timeField])
-                   && ts::IsValidCoordinate(f[3]) && ts::IsNorthSouth(f[4])
-                   && ts::IsValidCoordinate(f[5]) && ts::IsEastWest(f[6])
+                   && ts::IsValidCoordinate(f[ts::mark::kLatitude]) && ts::IsNorthSouth(f[ts::mark::kNorthSouth])
+                   && ts::IsValidCoordinate(f[ts::mark::kLongitude]) && ts::IsEastWest(f[ts::mark::kEastWest])
                    && IsValidRecordDate(f[at.dateField]);
         }
         // Clock, job, odometer and inventory: numbers up to the time.
@@ -227,7 +227,7 @@ struct cFileAnalizer::Walk {
     {
         if (f.size() != 1 || f[0].size() < 2)
             return false;
-        const QByteArrayView value = f[0].sliced(2);
+        const QByteArrayView value = ts::HeaderValueOf(f[0]);
         switch (ts::KindOf(f[0])) {
         case RecordKind::HeaderEmployee: return ts::IsNumber(value);
         case RecordKind::HeaderVehicle:

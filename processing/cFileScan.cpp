@@ -165,8 +165,7 @@ void cFileScan::CheckLine(QByteArrayView line)
         return;
     }
     if (rule->onlyWithFix) {
-        const QByteArrayView status = ts::TrimmedLine(fields[ts::evm::kGpsStatus]);
-        if (!(status == QByteArrayView("Y") || status == QByteArrayView("y")))
+        if (!ts::ScannerSeesFix(fields[ts::evm::kGpsStatus]))
             return;
     }
     AddToDayTable(ts::TrimmedLine(fields[rule->dateField]), ts::TrimmedLine(fields[rule->timeField]));
@@ -174,7 +173,7 @@ void cFileScan::CheckLine(QByteArrayView line)
 
 void cFileScan::AddToDayTable(QByteArrayView date, QByteArrayView time)
 {
-    if (date.size() != 5 && date.size() != 6) {
+    if (!ts::HasRecordValueLength(date.size())) {
         FileIsValid = false;
         RecordError(kErrFormat, QStringLiteral("Invalid Date Format:") + QString::fromLatin1(date));
         return;
@@ -195,7 +194,7 @@ void cFileScan::AddToDayTable(QByteArrayView date, QByteArrayView time)
         }
         m_lastDayRow = row;
     }
-    if (time.size() == 5 || time.size() == 6) {
+    if (ts::HasRecordValueLength(time.size())) {
         DayRow& day = m_days[row];
         if (day.firstTime == kNoTime)
             day.firstTime = time.toByteArray();
@@ -227,13 +226,18 @@ void cFileScan::SingleLine(QStringList& fields)
         EndScan(fields);
         return;
     }
-    // A failure reads as an empty line (never as the previous line again);
-    // the scan then ends at the next call unless the handler ignored it.
+    // A failure reads as an empty line (never as the previous line again)
+    // and the scan ends at the next call. A handler that ignores the error
+    // cannot make an unreadable copy readable: the scan ends at once rather
+    // than answer "Skip Line" for ever.
     const auto fail = [this, &fields]() {
         m_failed = true;
-        fields = QStringList{kSkipLine};
-        if (RaiseScanError())
+        if (RaiseScanError()) {
+            fields = QStringList{kSkipLine};
             AbortScan = true;
+        } else {
+            EndScan(fields);
+        }
     };
     if (!m_open && !m_finished) {
         RecordError(kErrOpening, kLineOpening);
@@ -276,7 +280,7 @@ void cFileScan::SingleLine(QStringList& fields)
         start = end + 1;
         // A GPS time whose leading zero was dropped gets it back.
         const qsizetype pad =
-            (i == ts::gps::kTime && line[0] == ts::kGpsChar && part.size() == 5) ? 1 : 0;
+            (i == ts::gps::kTime && line[0] == ts::kGpsChar && ts::LostLeadingZero(part.size())) ? 1 : 0;
         QString& field = fields[i + 1];
         field.resize(part.size() + pad);
         QChar* out = field.data();

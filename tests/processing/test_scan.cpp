@@ -261,6 +261,31 @@ TEST_F(ScanTest, LostWorkCopyAbortsInsteadOfRepeatingALine)
     EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
 }
 
+TEST_F(ScanTest, IgnoredErrorOnALostWorkCopyEndsTheScan)
+{
+    // A handler that ignores the error leaves the copy unreadable all the
+    // same: the scan must end, not answer "Skip Line" for ever.
+    cFileScan scan;
+    QList<long> numbers;
+    scan.SetScanErrorHandler([&](long number, const QString&, bool& ignoreError) {
+        numbers.append(number);
+        ignoreError = true;
+    });
+    ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n*V7\r\n"), m_workFolder));
+    ASSERT_TRUE(QFile::remove(scan.WorkPath()));
+    QStringList fields{"1", "*E12"};
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
+    EXPECT_TRUE(scan.ScanFailed());
+    ASSERT_EQ(numbers.size(), 1);
+    EXPECT_EQ(numbers[0], 1011);
+    // Asked again, it stays at the end and raises nothing more.
+    scan.SingleLine(fields);
+    EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
+    EXPECT_EQ(numbers.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(scan.WorkPath()));
+}
+
 TEST_F(ScanTest, SingleByteTextComesBackCharacterForCharacter)
 {
     cFileScan scan;

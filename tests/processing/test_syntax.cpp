@@ -282,3 +282,177 @@ TEST(TrackerSyntax, ReadLineKeepsEveryByte)
     EXPECT_EQ(line, QByteArray("last without end"));
     EXPECT_FALSE(ts::ReadLine(buffer, line));
 }
+
+TEST(TrackerSyntax, GpsLayoutsByVersion)
+{
+    const struct {
+        const char* version;
+        ts::GpsLayout layout;
+        int count;
+        int dateField;
+    } cases[] = {
+        {"1.0", ts::GpsLayout::Early, 8, 7},    {"1.2", ts::GpsLayout::Early, 8, 7},
+        {"2.3", ts::GpsLayout::NoSpeed, 7, 6},  {"2.8", ts::GpsLayout::Standard, 8, 7},
+        {"2.9", ts::GpsLayout::Standard, 8, 7}, {"3.0", ts::GpsLayout::Standard, 8, 7},
+        {"3.9", ts::GpsLayout::Standard, 8, 7}, {"4.0", ts::GpsLayout::Late, 8, 7},
+        {"4.1", ts::GpsLayout::Late, 8, 7},     {"4.2", ts::GpsLayout::Late, 8, 7},
+        {"5.0", ts::GpsLayout::Unknown, 0, 7},  {"", ts::GpsLayout::Unknown, 0, 7},
+        {"3.00", ts::GpsLayout::Unknown, 0, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const ts::GpsLayout layout = ts::GpsLayoutOf(QString::fromLatin1(c.version));
+        EXPECT_EQ(layout, c.layout);
+        EXPECT_EQ(ts::GpsFieldCountOf(layout), c.count);
+        EXPECT_EQ(ts::GpsDateFieldOf(layout), c.dateField);
+    }
+}
+
+TEST(TrackerSyntax, IdentificationHeaderAndPowerOnForms)
+{
+    EXPECT_TRUE(ts::IsSerialNumberText(u"1234"));
+    EXPECT_FALSE(ts::IsSerialNumberText(u"3.9"));
+    EXPECT_FALSE(ts::IsSerialNumberText(u""));
+
+    EXPECT_EQ(ts::HeaderValueOf(QStringView(u"*E12")), QStringView(u"12"));
+    EXPECT_TRUE(ts::HeaderValueOf(QStringView(u"*E")).isEmpty());
+    EXPECT_TRUE(ts::HeaderValueOf(QStringView(u"*")).isEmpty());
+    EXPECT_EQ(ts::HeaderValueOf(QByteArrayView("*D20080315")), QByteArrayView("20080315"));
+
+    for (const char16_t* bars : {u"|", u"||", u"|||"})
+        EXPECT_TRUE(ts::IsPowerOnMarker(bars));
+    for (const char16_t* other : {u"", u"|$", u"x|", u"| "})
+        EXPECT_FALSE(ts::IsPowerOnMarker(other));
+}
+
+TEST(TrackerSyntax, InterpreterKnowsDataRecordsByTheirTag)
+{
+    const struct {
+        const char16_t* field0;
+        RecordKind kind;
+        int numberStart;
+    } cases[] = {
+        {u"!TIN:12", RecordKind::ClockIn, 5},  {u"!TOUT:12", RecordKind::ClockOut, 6},
+        {u"!JIN:12", RecordKind::JobIn, 5},    {u"!JOUT:12", RecordKind::JobOut, 6},
+        {u"!ODO:12", RecordKind::Odometer, 5}, {u"!INV:12", RecordKind::Inventory, 5},
+        {u"!MRK:12", RecordKind::Mark, 5},
+        // No ":" needed: the tag alone decides (KindOf would not know these).
+        {u"!JINX12", RecordKind::JobIn, 5},    {u"!TOU", RecordKind::ClockOut, 6},
+        {u"!JI", RecordKind::OtherBang, 0},    {u"!ZZZ:1", RecordKind::OtherBang, 0},
+        {u"$JIN", RecordKind::OtherBang, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.field0).toStdString());
+        EXPECT_EQ(ts::DataKindByTag(c.field0), c.kind);
+        EXPECT_EQ(ts::DataNumberStart(c.kind), c.numberStart);
+    }
+    EXPECT_EQ(ts::KindOf(QStringView(u"!JINX12")), RecordKind::OtherBang);
+}
+
+TEST(TrackerSyntax, InterpreterNumbersTimesAndDates)
+{
+    const struct {
+        const char16_t* text;
+        bool number;
+        bool time;
+        bool date;
+    } cases[] = {
+        {u"083015", true, true, true},  {u"83015", true, false, true},   {u"250000", true, true, true},
+        {u"000000", true, true, true},  {u"2147483647", true, false, true},
+        {u"2147483648", false, false, false},
+        {u"", false, false, false},     {u"12a456", false, false, false}, {u"-5", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(ts::IsLongNumberText(c.text), c.number);
+        EXPECT_EQ(ts::IsDataRecordTime(c.text), c.time);
+        EXPECT_EQ(ts::IsDataRecordDate(c.text), c.date);
+    }
+    // Where the cleaner's time test differs: the leading-zero rule and ranges.
+    EXPECT_TRUE(ts::IsValidRecordTime(QByteArrayView("83015")));
+    EXPECT_FALSE(ts::IsValidRecordTime(QByteArrayView("250000")));
+    EXPECT_FALSE(ts::IsValidRecordTime(QByteArrayView("000000")));
+}
+
+TEST(TrackerSyntax, InterpreterYearsAndHemispheres)
+{
+    for (const int yy : {0, 8, 60, 98, 99})
+        EXPECT_FALSE(ts::IsRefusedTwoDigitYear(yy)) << yy;
+    for (const int yy : {61, 75, 79, 80, 97})
+        EXPECT_TRUE(ts::IsRefusedTwoDigitYear(yy)) << yy;
+    EXPECT_EQ(ts::FourDigitYear(8), 2008);
+    EXPECT_EQ(ts::FourDigitYear(79), 2079);
+    EXPECT_EQ(ts::FourDigitYear(80), 1980);
+    EXPECT_EQ(ts::FourDigitYear(99), 1999);
+
+    EXPECT_TRUE(ts::IsSouth(u"S"));
+    EXPECT_TRUE(ts::IsSouth(u" s "));
+    EXPECT_FALSE(ts::IsSouth(u"N"));
+    EXPECT_FALSE(ts::IsSouth(u"SS"));
+    EXPECT_FALSE(ts::IsSouth(u""));
+    EXPECT_TRUE(ts::IsWest(u"w"));
+    EXPECT_FALSE(ts::IsWest(u"E"));
+    // The cleaner takes only the upper-case letters.
+    EXPECT_FALSE(ts::IsNorthSouth(QByteArrayView("s")));
+}
+
+TEST(TrackerSyntax, GpsStatusOfMonitorRecords)
+{
+    const struct {
+        const char* text;
+        bool form;
+        bool scannerFix;
+    } cases[] = {
+        {"Y", true, true}, {"N", true, false}, {"y", false, true}, {" Y ", false, true},
+        {"n", false, false}, {"", false, false}, {"YY", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ts::IsGpsStatus(c.text), c.form);
+        EXPECT_EQ(ts::ScannerSeesFix(c.text), c.scannerFix);
+    }
+}
+
+TEST(TrackerSyntax, InterpreterReadsRecordDatesAndTimes)
+{
+    const struct {
+        const char16_t* text;
+        bool ok;
+        int day, month, year;
+    } dates[] = {
+        {u"150308", true, 15, 3, 2008},  {u"50308", true, 5, 3, 2008},   {u"290208", true, 29, 2, 2008},
+        {u"290207", false, 0, 0, 0},     {u"310408", false, 0, 0, 0},    {u"011299", true, 1, 12, 1999},
+        {u"010160", true, 1, 1, 2060},   {u"010161", false, 0, 0, 0},    {u"010197", false, 0, 0, 0},
+        {u"10175", true, 1, 1, 2075},    {u"000308", false, 0, 0, 0},    {u"151308", false, 0, 0, 0},
+        {u"1503 8", false, 0, 0, 0},     {u"1503080", false, 0, 0, 0},   {u"", false, 0, 0, 0},
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        int day = 0, month = 0, year = 0;
+        EXPECT_EQ(ts::ReadRecordDate(c.text, day, month, year), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(day, c.day);
+            EXPECT_EQ(month, c.month);
+            EXPECT_EQ(year, c.year);
+        }
+    }
+    const struct {
+        const char16_t* text;
+        bool ok;
+        int hours, minutes, seconds;
+    } times[] = {
+        {u"083015", true, 8, 30, 15}, {u"000000", true, 0, 0, 0},  {u"235959", true, 23, 59, 59},
+        {u"083060", true, 8, 31, 0},  {u"085960", false, 0, 0, 0}, {u"240000", false, 0, 0, 0},
+        {u"086000", false, 0, 0, 0},  {u"83015", false, 0, 0, 0},  {u"08a015", false, 0, 0, 0},
+    };
+    for (const auto& c : times) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        int h = 0, m = 0, s = 0;
+        EXPECT_EQ(ts::ReadRecordTime(c.text, h, m, s), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(h, c.hours);
+            EXPECT_EQ(m, c.minutes);
+            EXPECT_EQ(s, c.seconds);
+        }
+    }
+}
