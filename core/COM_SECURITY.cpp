@@ -5,8 +5,8 @@
 #include "core/LoginWindow.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
+#include "platform/db/cDatabase.h"
 
-#include <sodium.h>
 
 namespace {
 
@@ -19,12 +19,6 @@ int SingleByteCode(QChar c)
 QString Hex16(int value)
 {
     return QString::number(static_cast<quint16>(value), 16).toUpper();
-}
-
-bool SodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
 }
 
 bool FieldIsTrue(const QVariant& v)
@@ -67,15 +61,10 @@ QString EncodePassword(const QString& password, const QString& key)
     return text + QStringLiteral("||") + positions;
 }
 
+// User passwords take the same salted slow hash as the database password.
 QString HashUserPassword(const QString& password)
 {
-    if (!SodiumReady()) return QString();
-    const QByteArray utf8 = password.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return QString();
-    return QString::fromLatin1(hash);
+    return db::cDatabase::HashPassword(password);
 }
 
 bool IsPasswordHash(const QString& stored)
@@ -86,13 +75,7 @@ bool IsPasswordHash(const QString& stored)
 bool CheckUserPassword(const QString& stored, const QString& typed, bool* legacy)
 {
     if (legacy) *legacy = false;
-    if (IsPasswordHash(stored)) {
-        if (!SodiumReady()) return false;
-        const QByteArray hash = stored.toLatin1();
-        const QByteArray utf8 = typed.toUtf8();
-        return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                        static_cast<unsigned long long>(utf8.size())) == 0;
-    }
+    if (IsPasswordHash(stored)) return db::cDatabase::VerifyPassword(stored, typed);
     if (stored != EncodePassword(typed, kPasswordKey)) return false;
     if (legacy) *legacy = true;
     return true;

@@ -3,9 +3,10 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
-#include <cstring>
+#include "platform/db/cDatabase.h"
+#include "schema/ShippedSchema.h"
+
 #include <sqlite3.h>
-#include <sodium.h>
 #include <cstdlib>
 
 namespace testsupport {
@@ -23,9 +24,6 @@ static bool Fail(QString* error, const QString& text)
 
 bool MakeSchemaDatabase(const QString& path, QString* error, bool withAdmin)
 {
-    QFile f(SchemaPath());
-    if (!f.open(QIODevice::ReadOnly)) return Fail(error, "cannot read " + SchemaPath());
-    const QByteArray ddl = f.readAll();
     QFile::remove(path);
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &h,
@@ -33,45 +31,22 @@ bool MakeSchemaDatabase(const QString& path, QString* error, bool withAdmin)
         sqlite3_close(h);
         return Fail(error, "cannot create " + path);
     }
-    char* msg = nullptr;
-    int rc = sqlite3_exec(h, ddl.constData(), nullptr, nullptr, &msg);
-    if (rc != SQLITE_OK) {
-        QString text = QString::fromUtf8(msg ? msg : "schema failed");
-        sqlite3_free(msg);
-        sqlite3_close(h);
-        return Fail(error, text);
-    }
-    // Password hash of the default database password, and the first user.
-    if (sodium_init() < 0) { sqlite3_close(h); return Fail(error, "sodium"); }
-    char hash[crypto_pwhash_STRBYTES];
-    const char* pw = "BrackenHue";
-    if (crypto_pwhash_str(hash, pw, strlen(pw), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-        sqlite3_close(h);
-        return Fail(error, "hash");
-    }
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "UPDATE SchemaInfo SET Value=?1 WHERE Key='PasswordHash'", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, hash, -1, SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) { sqlite3_close(h); return Fail(error, "password row"); }
-    if (withAdmin) {
-        char uh[crypto_pwhash_STRBYTES];
-        const char* upw = "admin";
-        if (crypto_pwhash_str(uh, upw, strlen(upw), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-            sqlite3_close(h);
-            return Fail(error, "hash");
-        }
-        sqlite3_prepare_v2(h, "INSERT INTO UserNames (UserID, UserName, Password, Administrator) VALUES (1,'admin',?1,1)",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, uh, -1, SQLITE_TRANSIENT);
-        rc = sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) { sqlite3_close(h); return Fail(error, "admin row"); }
-    }
+    const QString schemaError = ApplyShippedSchema(h);
     sqlite3_close(h);
+    if (!schemaError.isEmpty()) return Fail(error, schemaError);
+
+    db::cDatabase database;
+    if (!database.OpenUnchecked(path) || !database.SetPassword(QStringLiteral("BrackenHue")))
+        return Fail(error, "password row: " + database.LastErrorText());
+    if (withAdmin) {
+        const QString hash = db::cDatabase::HashPassword(QStringLiteral("admin"));
+        if (hash.isEmpty()
+            || !database.Execute(QStringLiteral("INSERT INTO UserNames (UserID, UserName, Password, Administrator) "
+                                                "VALUES (1, 'admin', ?1, 1)"),
+                                 {hash}))
+            return Fail(error, "admin row: " + database.LastErrorText());
+    }
+    database.Close();
     return true;
 }
 
