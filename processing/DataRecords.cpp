@@ -55,13 +55,13 @@ double MarkCoordinate(const QString& text, bool negate)
 {
     double v = -1.0;
     if (ts::IsNumber(QStringView(text))) {
-        ReadNumber(text, v);
+        ParseNumber(text, v);
         if (IsWhole(v))
             v += kWholeNudge;
         if (negate)
             v = -v;
     }
-    return v == 0.0 ? 0.0 : ToDecimalDegrees(v);
+    return v == 0.0 ? 0.0 : DecimalDegreesOf(v);
 }
 
 // A data record fills only the ends of the download's period still unset.

@@ -31,7 +31,7 @@ bool NoPosition(double v)
 // Reads a coordinate by the layout: the nudge of whole numbers and the sign.
 bool ReadCoordinate(Layout layout, const QString& text, bool negate, double& value)
 {
-    if (!ReadNumber(text, value))
+    if (!ParseNumber(text, value))
         return false;
     if (layout == Layout::Standard || layout == Layout::Late) {
         if (!text.contains(QLatin1Char('.')))
@@ -101,7 +101,7 @@ long GpsPointRecord()
     if (layout != Layout::NoSpeed) {
         if (layout == Layout::Early && f.Field(g::kSpeed).isEmpty())
             speed = 0.0;
-        else if (!ReadNumber(f.Field(g::kSpeed), speed))
+        else if (!ParseNumber(f.Field(g::kSpeed), speed))
             return RuntimeFail(QStringLiteral("The speed is not a number."));
     }
     p.Latitude = lat;
@@ -142,8 +142,8 @@ long GpsPointRecord()
     p.TrackID = glCurrentTrackID;
 
     if (p.Latitude != 0.0 && p.Longitude != 0.0) {
-        p.Latitude = ToDecimalDegrees(p.Latitude);
-        p.Longitude = ToDecimalDegrees(p.Longitude);
+        p.Latitude = DecimalDegreesOf(p.Latitude);
+        p.Longitude = DecimalDegreesOf(p.Longitude);
     }
     if (p.Speed > 0)
         p.Speed *= kKnotsToMph;

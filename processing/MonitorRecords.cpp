@@ -21,7 +21,7 @@ namespace e = ts::evm;
 bool ReadPort(const QString& text, int& value)
 {
     double v = 0;
-    if (!ReadNumber(text, v) || v < -32768 || v > 32767)
+    if (!ParseNumber(text, v) || v < -32768 || v > 32767)
         return false;
     value = static_cast<int>(std::lround(v));
     return true;
@@ -61,8 +61,8 @@ long MonitorRecord()
     const LineFields& f = gLineFields;
     double lat = 0, lon = 0, velocity = 0;
     if (!ReadPort(f.Field(e::kReading1), r.PortNum) || !ReadPort(f.Field(e::kReading2), r.NumPort)
-        || !ReadPort(f.Field(e::kReading3), r.PortByte) || !ReadNumber(f.Field(e::kLatitude), lat)
-        || !ReadNumber(f.Field(e::kLongitude), lon) || !ReadNumber(f.Field(e::kSpeed), velocity))
+        || !ReadPort(f.Field(e::kReading3), r.PortByte) || !ParseNumber(f.Field(e::kLatitude), lat)
+        || !ParseNumber(f.Field(e::kLongitude), lon) || !ParseNumber(f.Field(e::kSpeed), velocity))
         return RuntimeFail(QStringLiteral("A field of the monitor record is not a number."));
     r.GPSStatus = f.Field(e::kGpsStatus);
     r.Latitude = ReadingCoordinate(lat, ts::IsSouth(f.Field(e::kNorthSouth)));
@@ -119,8 +119,8 @@ long MonitorRecord()
         LogError(gsProcessMessage);
         return Fail(result::kNoPosition);
     }
-    r.Latitude = ToDecimalDegrees(r.Latitude);
-    r.Longitude = ToDecimalDegrees(r.Longitude);
+    r.Latitude = DecimalDegreesOf(r.Latitude);
+    r.Longitude = DecimalDegreesOf(r.Longitude);
     if (r.Velocity > 0)
         r.Velocity *= kKnotsToMph;
     EnsureDownloadId();

@@ -69,19 +69,9 @@ long KillFileStop()
     return glResultCode != 0 ? glResultCode : -99;
 }
 
-bool ReadNumber(const QString& text, double& value)
-{
-    return ParseNumber(text, value);
-}
-
 bool IsWhole(double value)
 {
     return std::floor(value) == value;
-}
-
-double ToDecimalDegrees(double value)
-{
-    return DecimalDegreesOf(value);
 }
 
 void WidenDownloadPeriod(const QString& date, const QString& time)

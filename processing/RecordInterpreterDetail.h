@@ -23,11 +23,7 @@ QString ProcessingMessage(const QString& text);
 // Path of the file in hand, for log lines.
 QString FilePath();
 
-// Number of a field; false when it does not read as one.
-bool ReadNumber(const QString& text, double& value);
 bool IsWhole(double value);
-// Decimal degrees of a signed degrees-and-minutes value (sign kept).
-double ToDecimalDegrees(double value);
 
 // Moves the download's period to this point (first point opens it).
 void WidenDownloadPeriod(const QString& date, const QString& time);
