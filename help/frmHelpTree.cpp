@@ -84,5 +84,8 @@ void frmHelpTree::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const int outerWidth = PixelsToTwips(width()) + frmHelp::kFrameWidth;
     const int outerHeight = PixelsToTwips(height()) + frmHelp::kFrameHeight;
-    mTree->setGeometry(0, 0, TwipsToPixels(std::max(0, outerWidth - 150)), TwipsToPixels(std::max(0, outerHeight - 300)));
+    // Kept inside the window, so the scroll bar and the last row stay in sight.
+    const int treeWidth = std::min(width(), TwipsToPixels(std::max(0, outerWidth - 150)));
+    const int treeHeight = std::min(height(), TwipsToPixels(std::max(0, outerHeight - 300)));
+    mTree->setGeometry(0, 0, treeWidth, treeHeight);
 }
