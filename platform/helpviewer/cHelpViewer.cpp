@@ -36,13 +36,21 @@ std::vector<HelpTopic> cHelpViewer::ReadIndex(const QString& folder)
 std::vector<HelpTopic> cHelpViewer::Matching(const std::vector<HelpTopic>& topics, const QString& text)
 {
     const QString key = text.trimmed();
-    std::vector<HelpTopic> found;
+    // Titles and keywords that begin with what was typed come first, as in a
+    // partial-key search; then those that only contain it.
+    std::vector<HelpTopic> starting, containing;
     for (const HelpTopic& t : topics) {
-        bool hit = key.isEmpty() || t.Title.contains(key, Qt::CaseInsensitive);
-        for (const QString& k : t.Keywords) hit = hit || k.contains(key, Qt::CaseInsensitive);
-        if (hit) found.push_back(t);
+        bool starts = key.isEmpty() || t.Title.startsWith(key, Qt::CaseInsensitive);
+        bool contains = t.Title.contains(key, Qt::CaseInsensitive);
+        for (const QString& k : t.Keywords) {
+            starts = starts || k.startsWith(key, Qt::CaseInsensitive);
+            contains = contains || k.contains(key, Qt::CaseInsensitive);
+        }
+        if (starts) starting.push_back(t);
+        else if (contains) containing.push_back(t);
     }
-    return found;
+    starting.insert(starting.end(), containing.begin(), containing.end());
+    return starting;
 }
 
 QUrl cHelpViewer::PageUrl(const QString& folder, const QString& page)
