@@ -62,7 +62,13 @@ void frmHelp::Show(const PanelState& state)
     mNext->raise();
     mAppliedSize = QSize(TwipsToPixels(state.PanelWidth - kFrameWidth), TwipsToPixels(state.PanelHeight - kFrameHeight));
     resize(mAppliedSize);
-    if (state.Left >= 0) move(TwipsToPixels(state.Left), TwipsToPixels(state.Top));
+    // Moved only when the panel's place changed, so a step does not undo the
+    // user's own moving of the panel.
+    const QPoint place(TwipsToPixels(state.Left), TwipsToPixels(state.Top));
+    if (state.Left >= 0 && place != mAppliedPlace) {
+        move(place);
+        mAppliedPlace = place;
+    }
     setVisible(state.Visible);
 }
 

@@ -36,6 +36,7 @@ private:
     QPushButton* mNo;
     QPushButton* mNext;
     QSize mAppliedSize;
+    QPoint mAppliedPlace{-1, -1};
     bool mClosingQuietly = false;
     friend class HelpController;
 };

@@ -309,6 +309,20 @@ TEST_F(HelpWindowsTest, TheUsersResizingRefitsTheText)
     EXPECT_EQ(Text()->height(), (200 * 15 + frmHelp::kFrameHeight - 700) / 15);
 }
 
+TEST_F(HelpWindowsTest, StepsMoveThePanelOnlyWhereTheySaySo)
+{
+    controller.ShowTree();
+    controller.Tree()->ClickNode("How to Create a Route");
+    frmHelp* panel = controller.Panel();
+    panel->move(40, 50);  // the user moves it
+    controller.FindStreet();
+    EXPECT_EQ(panel->pos(), QPoint(40, 50));
+    controller.PrimaryMnuCreateRoute();
+    EXPECT_EQ(panel->pos(), QPoint(7816 / 15, 1005 / 15));
+    EXPECT_EQ(controller.Model().State().PanelHeight, 5045);
+    EXPECT_EQ(controller.Model().State().TextHeight, 5045 - 700);
+}
+
 void SaveScreenshot(QWidget* window, const QString& name)
 {
     const QPixmap picture = window->grab();

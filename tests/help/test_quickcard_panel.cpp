@@ -305,4 +305,39 @@ TEST_F(QuickCardPanelTest, StepsWithoutACardWriteToTheHiddenPanel)
     EXPECT_EQ(panel.State().Text, text);
 }
 
+TEST(HelpTextsTest, ContentHoldsTogether)
+{
+    const HelpTexts& texts = HelpTexts::Get();
+    EXPECT_EQ(texts.Cards.size(), 23u);
+    EXPECT_EQ(texts.Steps.size(), 44u);
+    for (const HelpUpdate& row : texts.Updates) {
+        if (!row.Routine.isEmpty() && row.Routine != "ClearFrmHelp") {
+            EXPECT_TRUE(texts.Steps.count(row.Routine)) << row.Routine.toStdString();
+        }
+    }
+    // Every leaf names a card; the tree offers exactly the cards marked for it.
+    int offered = 0;
+    for (const HelpTreeLeaf& leaf : texts.TreeLeaves) {
+        const QuickCard* card = texts.FindCard(leaf.Topic);
+        ASSERT_NE(card, nullptr) << leaf.Topic.toStdString();
+        bool inTree = false;
+        for (const HelpTreeNode& node : texts.TreeNodes) inTree = inTree || (node.Leaf && node.Text == leaf.Text);
+        EXPECT_EQ(inTree, card->InTree) << leaf.Text.toStdString();
+        offered += inTree ? 1 : 0;
+    }
+    EXPECT_EQ(offered, 15);
+    // Texts keep their line breaks as CR LF.
+    EXPECT_TRUE(texts.UnitMenu.contains("\r\n1.  Click"));
+}
+
+TEST(HelpTextsTest, AMissingFileReadsNothing)
+{
+    HelpTexts texts;
+    EXPECT_FALSE(texts.Read("/nonexistent/quickcards.json", ":/help/content/tree.json"));
+    EXPECT_TRUE(texts.Cards.empty());
+    QuickCardPanel panel(texts);
+    panel.LoadQuickCard("QCardsAddUnit");
+    EXPECT_EQ(panel.State().Text, "");
+}
+
 } // namespace
