@@ -61,3 +61,9 @@ void CenterForm(QWidget* window);
 // Sets a control's editability and look by its name prefix ("cmd", "opt",
 // "ssopt", "chk", "cbo", "cmb", "txt", "zelk"); other prefixes do nothing.
 void SetControlsLocked(QWidget* control, bool editable, const QString& prefix);
+
+// Sizes given in twips (1440 per inch) on the 96-dpi screen the layouts were
+// drawn for: 15 twips to the pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }

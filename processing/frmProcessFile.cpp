@@ -2,6 +2,7 @@
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
+#include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -36,8 +37,6 @@ const QString kNoFiles = QStringLiteral("No files to process");
 struct GridColumn { const char* heading; int twips; };
 constexpr GridColumn kColumns[] = {{"Name", 2090}, {"Date", 1995}, {"Size", 1140}, {"Message", 380}};
 constexpr int kColumnCount = 4;
-
-int TwipsToPixels(int twips) { return twips / 15; }  // 1440 twips per inch at 96 dpi
 
 // Creates a folder that is not there yet; false when it cannot.
 bool EnsureFolder(const QString& folder)
