@@ -149,11 +149,15 @@ RelocationOutcome cMapDataRelocation::CopyFiles(const std::vector<RelocationSour
             if (progress) progress(copied, static_cast<int>(files.size()), caption);
         }
     }
+    std::vector<QString> created;
     for (const auto& [part, finalName] : finals) {
+        const bool existed = QFileInfo::exists(finalName);
         std::error_code error;
         std::filesystem::rename(FsPath(part), FsPath(finalName), error);
+        if (!error && !existed) created.push_back(finalName);
         if (error) {
             RemoveParts(parts);
+            RemoveParts(created);
             const QString text = QStringLiteral("The file %1 could not be stored: %2")
                                      .arg(QDir::toNativeSeparators(finalName),
                                           QString::fromLocal8Bit(error.message().c_str()));

@@ -59,7 +59,24 @@ bool cPinpointTable::RowBeforeCurrent()
 bool cPinpointTable::FindNumber(long number)
 {
     if (!IsOpen()) return false;
-    return m_rs->FindFirst(QStringLiteral("CommonLocationNumber"), static_cast<qlonglong>(number));
+    // The rows stand in number order: halving finds a row of an import-sized
+    // table in a few reads. A table changed under the set falls back to the
+    // row-by-row search.
+    const long start = m_rs->AtEOF() || m_rs->AtBOF() ? -1 : m_rs->AbsolutePosition();
+    long low = 0;
+    long high = m_rs->RecordCount() - 1;
+    while (low <= high) {
+        const long middle = low + (high - low) / 2;
+        if (!m_rs->Move(middle) || m_rs->AbsolutePosition() != middle) break;
+        const long found = CurrentNumber();
+        if (found == number) return true;
+        if (found < number) low = middle + 1;
+        else high = middle - 1;
+    }
+    if (m_rs->FindFirst(QStringLiteral("CommonLocationNumber"), static_cast<qlonglong>(number))) return true;
+    if (start >= 0) m_rs->Move(start);
+    else m_rs->MoveFirst();
+    return false;
 }
 
 bool cPinpointTable::FindFirstMatch(const PinpointSearch& search)

@@ -34,6 +34,7 @@ frmRelocateMapData::frmRelocateMapData(QWidget* owner, cMapDataRelocation::FreeS
     txtDestination->setObjectName(QStringLiteral("txtDestination"));
     txtDestination->setReadOnly(true);
     txtDestination->setPlainText(QStringLiteral("Please select the location to copy the MapData files:\r\n"));
+    txtDestination->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtDestination->setMaximumHeight(txtDestination->fontMetrics().lineSpacing() * 3);
     moDrive = new QComboBox(this);
     moDrive->setObjectName(QStringLiteral("moDrive"));

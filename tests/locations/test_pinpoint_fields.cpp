@@ -125,3 +125,24 @@ TEST_F(LocationsTest, NewNumbersComeFromTheTableAtWriteTime)
     EXPECT_EQ(result.number, 8);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CommonLocations")).toInt(), 4);
 }
+
+TEST_F(LocationsTest, RowsAreFoundByNumberAcrossGaps)
+{
+    Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES "
+                        "(1, 'a'), (3, 'b'), (7, 'c'), (20, 'd'), (21, 'e')"));
+    cPinpointTable table(*goDatabase);
+    ASSERT_TRUE(table.Open());
+    for (long number : {1L, 3L, 7L, 20L, 21L}) {
+        EXPECT_TRUE(table.FindNumber(number)) << number;
+        EXPECT_EQ(table.CurrentNumber(), number);
+    }
+    ASSERT_TRUE(table.FindNumber(7));
+    EXPECT_FALSE(table.FindNumber(5));
+    EXPECT_EQ(table.CurrentNumber(), 7);  // a number not there keeps the row
+    // A row another program deleted under the set is passed over.
+    auto other = SecondConnection();
+    ASSERT_TRUE(other->Execute(QStringLiteral("DELETE FROM CommonLocations WHERE CommonLocationNumber = 3")));
+    EXPECT_TRUE(table.FindNumber(20));
+    EXPECT_EQ(table.CurrentNumber(), 20);
+    EXPECT_FALSE(table.FindNumber(3));
+}
