@@ -7,9 +7,19 @@
 #include <cmath>
 
 namespace {
-constexpr std::array<double, 12> kLevelHalfWidth = {
-    0.0002, 0.0005, 0.0007, 0.0009, 0.0011, 0.0013,
-    0.0015, 0.0017, 0.002, 0.0023, 0.0029, 0.0035};
+constexpr std::array<DeviationStep, kDeviationStepCount> kScale = {{
+    {"<= 100 feet", 0.0002, "0.0002"},  {"<= 200 feet", 0.0005, "0.0005"},
+    {"<= 300 feet", 0.0007, "0.0007"},  {"<= 400 feet", 0.0009, "0.0009"},
+    {"<= 500 feet", 0.0011, "0.0011"},  {"<= 600 feet", 0.0013, "0.0013"},
+    {"<= 700 feet", 0.0015, "0.0015"},  {"<= 800 feet", 0.0017, "0.0017"},
+    {"<= 900 feet", 0.0020, "0.0020"},  {"<= 1000 feet", 0.0023, "0.0023"},
+    {"<= 1300 feet", 0.0029, "0.0029"}, {"<= 1600 feet", 0.0035, "0.0035"},
+}};
+}
+
+const DeviationStep& DeviationScaleStep(int position)
+{
+    return kScale.at(static_cast<size_t>(position));
 }
 
 double SettingsTargetAreaDeviation()
@@ -22,14 +32,14 @@ double SettingsTargetAreaDeviation()
 
 double FixedLevelHalfWidth(int level)
 {
-    return kLevelHalfWidth.at(static_cast<size_t>(level));
+    return kScale.at(static_cast<size_t>(level)).degrees;
 }
 
 double TargetAreaHalfWidth(double level)
 {
     if (level == -1.0) return SettingsTargetAreaDeviation();
-    for (int i = 0; i < static_cast<int>(kLevelHalfWidth.size()); ++i)
-        if (level == static_cast<double>(i)) return kLevelHalfWidth[static_cast<size_t>(i)];
+    for (int i = 0; i < kDeviationStepCount; ++i)
+        if (level == static_cast<double>(i)) return kScale[static_cast<size_t>(i)].degrees;
     return 0.0;
 }
 

@@ -10,6 +10,16 @@ constexpr double kDefaultTargetAreaDeviation = 0.0007;
 // read, the leading number of the text otherwise.
 double SettingsTargetAreaDeviation();
 
+// The twelve-step deviation scale shared by the target-area setting, a
+// pinpoint's own step and the picking rules: position = index.
+struct DeviationStep {
+    const char* text;         // as the lists show it
+    double degrees;           // half-width of the box
+    const char* degreesText;  // as the settings file stores it
+};
+constexpr int kDeviationStepCount = 12;
+const DeviationStep& DeviationScaleStep(int position);
+
 // Half-width of a deviation level: -1 the settings value, 0 to 11 the fixed
 // levels; any other value 0.
 double TargetAreaHalfWidth(double level);

@@ -1,0 +1,319 @@
+// The "Define PinPoints" window offscreen: screens, saves, the answers to
+// other programs' changes and locks, the way in from the map.
+#include "locations/frmCommonLocations.h"
+#include "test_locations_fixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QtTest/QTest>
+
+using locationstest::LocationsTest;
+
+namespace {
+
+class PinpointWindowTest : public LocationsTest {
+protected:
+    std::unique_ptr<frmCommonLocations> Open()
+    {
+        auto window = std::make_unique<frmCommonLocations>(&host);
+        window->SetLockRetryWait(20);
+        window->Form_Activate();
+        return window;
+    }
+    template <class T = QWidget>
+    static T* Find(QWidget* window, const char* name)
+    {
+        auto* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void Click(QWidget* window, const char* name)
+    {
+        auto* button = Find<QAbstractButton>(window, name);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+    }
+    static void Type(QWidget* window, const char* name, const QString& text)
+    {
+        auto* box = Find<QLineEdit>(window, name);
+        box->setFocus();
+        if (!box->inputMask().isEmpty()) box->setCursorPosition(0);
+        QTest::keyClicks(box, text);
+    }
+    static QString Text(QWidget* window, const char* name) { return Find<QLineEdit>(window, name)->displayText(); }
+    static bool Visible(QWidget* window, const char* name) { return !Find<QWidget>(window, name)->isHidden(); }
+    static bool Enabled(QWidget* window, const char* name) { return Find<QWidget>(window, name)->isEnabled(); }
+    QVariant Column(const QString& column, long number)
+    {
+        return Value(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM CommonLocations WHERE CommonLocationNumber = ?"),
+                     {qlonglong(number)});
+    }
+};
+
+TEST_F(PinpointWindowTest, BrowseScreenByRowCount)
+{
+    const struct { int rows; bool editDelete; bool search; bool shown; } cases[] = {
+        {0, false, false, false}, {1, true, false, true}, {10, true, false, true},
+        {11, true, true, true},   {100, true, true, true},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("DELETE FROM CommonLocations"));
+        AddPinpoints(c.rows);
+        auto window = Open();
+        EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
+        EXPECT_EQ(Enabled(window.get(), "cmdLocationEdit"), c.editDelete) << c.rows;
+        EXPECT_EQ(Enabled(window.get(), "cmdLocationdelete"), c.editDelete) << c.rows;
+        EXPECT_EQ(Visible(window.get(), "cmdLocationSearch"), c.search) << c.rows;
+        EXPECT_EQ(gbShowPinpoints, c.shown) << c.rows;
+        EXPECT_FALSE(Enabled(window.get(), "cmdLocationFirst"));
+        EXPECT_EQ(Enabled(window.get(), "cmdLocationNext"), c.rows > 1) << c.rows;
+        EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), c.rows ? QStringLiteral("1") : QString());
+        EXPECT_EQ(Text(window.get(), "mebZipCode"), c.rows ? QStringLiteral("75001-    ") : QStringLiteral("     -    "));
+        if (c.rows == 0) {
+            EXPECT_EQ(Text(window.get(), "txtLocationLongitude"), QStringLiteral("0"));
+        }
+        if (c.rows == 100) {
+            boxes.shown.clear();
+            Click(window.get(), "cmdLocationAdd");
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("You cannot add more than 100 PinPoints to the program."));
+            EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Maximum PinPoints"));
+            EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
+        }
+    }
+}
+
+TEST_F(PinpointWindowTest, AddStoresTheFieldsAsShown)
+{
+    auto window = Open();
+    Click(window.get(), "cmdLocationAdd");
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));
+    Type(window.get(), "txtLocationName", QStringLiteral(" Main Depot"));  // leading blank dropped
+    Click(window.get(), "cmdLocationSaveChanges");
+    EXPECT_EQ(Column("LocationName", 1).toString(), QStringLiteral("Main Depot"));
+    EXPECT_EQ(Column("ZipCode", 1).toString(), QStringLiteral("     -    "));
+    EXPECT_EQ(Column("State", 1).toString(), QString());
+    EXPECT_EQ(Column("Field2", 1).toString(), QStringLiteral("-1"));
+    EXPECT_EQ(Column("IsMarked", 1).toInt(), 0);
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("1"));
+
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("Yard"));
+    Type(window.get(), "mebZipCode", QStringLiteral("75001"));
+    Find<QComboBox>(window.get(), "cboLocationStates")->setCurrentText(QStringLiteral("TX"));
+    Find<QComboBox>(window.get(), "lstDeviation")->setCurrentIndex(8);
+    Click(window.get(), "cmdLocationSaveChanges");
+    EXPECT_EQ(Column("ZipCode", 2).toString(), QStringLiteral("75001-    "));
+    EXPECT_EQ(Column("State", 2).toString(), QStringLiteral("TX"));
+    EXPECT_EQ(Column("Field2", 2).toString(), QStringLiteral("8"));
+}
+
+TEST_F(PinpointWindowTest, BlankNameIsRefusedAndNothingWritten)
+{
+    auto window = Open();
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("   "));
+    Click(window.get(), "cmdLocationSaveChanges");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Please enter a location name."));
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CommonLocations")).toInt(), 0);
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));
+}
+
+TEST_F(PinpointWindowTest, TypedCharactersAreFiltered)
+{
+    auto window = Open();
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("A B~`"));
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("A B"));
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Please enter character values only!"));
+}
+
+TEST_F(PinpointWindowTest, ActivationKeepsTheTyping)
+{
+    AddPinpoints(2);
+    auto window = Open();
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("Half typed"));
+    window->Form_Activate();
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("Half typed"));
+}
+
+TEST_F(PinpointWindowTest, AChangeByAnotherProgramIsShownInsteadOfOverwritten)
+{
+    AddPinpoints(1);
+    auto window = Open();
+    Click(window.get(), "cmdLocationEdit");
+    Find<QLineEdit>(window.get(), "txtLocationName")->setText(QStringLiteral("Mine"));
+    auto other = SecondConnection();
+    ASSERT_TRUE(other->Execute(QStringLiteral("UPDATE CommonLocations SET LocationName = 'Theirs' WHERE CommonLocationNumber = 1")));
+    Click(window.get(), "cmdLocationSaveChanges");
+    EXPECT_EQ(Column("LocationName", 1).toString(), QStringLiteral("Theirs"));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.back().prompt.startsWith(QStringLiteral("This records has been changed by another system!")));
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("Theirs"));
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
+}
+
+TEST_F(PinpointWindowTest, ALockedTableAsksThenWaitsAndSaves)
+{
+    db::cDatabase::SetDefaultBusyTimeout(50);
+    goDatabase->SetBusyTimeout(50);
+    auto window = Open();
+    auto other = SecondConnection();
+    ASSERT_TRUE(other->Begin());  // holds the write lock
+    ASSERT_TRUE(other->Execute(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES (50, 'Held')")));
+
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("Waiting"));
+    boxes.answers = {vbNo};
+    Click(window.get(), "cmdLocationSaveChanges");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Wait to save?"));
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));         // not saved: the typing stays
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("Waiting"));
+
+    // Yes: the window waits, the other program lets go, the save lands.
+    boxes.shown.clear();
+    int asked = 0;
+    SetMsgBoxHandler([&](const QString&, int, const QString& title) {
+        if (title == QStringLiteral("Wait to save?") && ++asked == 2) other->Commit();
+        return int(vbYes);
+    });
+    Click(window.get(), "cmdLocationSaveChanges");
+    SetMsgBoxHandler({});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT LocationName FROM CommonLocations WHERE CommonLocationNumber = 51")).toString(),
+              QStringLiteral("Waiting"));
+    db::cDatabase::SetDefaultBusyTimeout(5000);
+}
+
+TEST_F(PinpointWindowTest, AnotherWriteErrorKeepsTheWindowAndTheTyping)
+{
+    Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CommonLocations BEGIN SELECT RAISE(ABORT, 'disk says no'); END"));
+    auto window = Open();
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("Kept"));
+    Click(window.get(), "cmdLocationSaveChanges");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.back().prompt.startsWith(QStringLiteral("The PinPoint could not be saved.")));
+    EXPECT_TRUE(boxes.shown.back().prompt.contains(QStringLiteral("disk says no")));
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("Kept"));
+}
+
+TEST_F(PinpointWindowTest, FromTheMapTheMarkedPointIsStored)
+{
+    gbMapAddRecord = true;
+    gdMarkLongitude = -97.125;
+    gdMarkLatitude = 32.75;
+    auto window = Open();
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));
+    window->Form_Activate();  // a second activation does not press Add again
+    Type(window.get(), "txtLocationName", QStringLiteral("Marked"));
+    Click(window.get(), "cmdLocationSaveChanges");
+    EXPECT_DOUBLE_EQ(Column("Longitude", 1).toDouble(), -97.125);
+    EXPECT_DOUBLE_EQ(Column("Latitude", 1).toDouble(), 32.75);
+    EXPECT_EQ(Column("IsMarked", 1).toInt(), 1);
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("The new record has been successfully pinpointed."));
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), QStringLiteral("menu mnuZoomIN on")), host.calls.end());
+}
+
+TEST_F(PinpointWindowTest, CancelFromTheMapTakesOnlyThePinpointSymbolsOff)
+{
+    gbMapAddRecord = true;
+    gdMarkLongitude = -97.125;
+    gdMarkLatitude = 32.75;
+    auto window = Open();
+    Click(window.get(), "cmdLocationCancel");
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Cancel New Record?"));
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), QStringLiteral("remove fixed symbols")), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CommonLocations")).toInt(), 0);
+}
+
+TEST_F(PinpointWindowTest, DeletionLandsOnTheNextRowElseThePrevious)
+{
+    AddPinpoints(3);
+    auto window = Open();
+    Click(window.get(), "cmdLocationNext");
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("2"));
+    Click(window.get(), "cmdLocationdelete");
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("3"));
+    Click(window.get(), "cmdLocationdelete");
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("1"));
+    Click(window.get(), "cmdLocationdelete");
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QString());
+    EXPECT_FALSE(gbShowPinpoints);
+}
+
+TEST_F(PinpointWindowTest, ModifyKeepsWhatTheFieldsCannotShow)
+{
+    Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, State, ZipCode, Field2) "
+                        "VALUES (1, 'A name that is longer than twenty', '1 Oak', 'tx', 'K1A 0B6', '15')"));
+    auto window = Open();
+    Click(window.get(), "cmdLocationEdit");
+    auto* address = Find<QLineEdit>(window.get(), "txtLocationAddress1");
+    address->setText(QStringLiteral("2 Elm"));
+    Click(window.get(), "cmdLocationSaveChanges");
+    EXPECT_EQ(Column("Address1", 1).toString(), QStringLiteral("2 Elm"));
+    EXPECT_EQ(Column("LocationName", 1).toString(), QStringLiteral("A name that is longer than twenty"));
+    EXPECT_EQ(Column("State", 1).toString(), QStringLiteral("tx"));
+    EXPECT_EQ(Column("ZipCode", 1).toString(), QStringLiteral("K1A 0B6"));
+    EXPECT_EQ(Column("Field2", 1).toString(), QStringLiteral("15"));
+}
+
+TEST_F(PinpointWindowTest, AFieldThatCannotLoadIsReportedAndTheRestFilled)
+{
+    AddPinpoints(1);
+    Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, State, ZipCode, Field2, Longitude) "
+                        "VALUES (2, 'Bad step', NULL, NULL, 'abc', -97.5)"));
+    auto window = Open();
+    boxes.shown.clear();
+    Click(window.get(), "cmdLocationNext");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("There was a problem loading a field in record #2"));
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("Bad step"));
+    EXPECT_EQ(Text(window.get(), "mebZipCode"), QStringLiteral("     -    "));
+    EXPECT_EQ(Find<QComboBox>(window.get(), "cboLocationStates")->currentIndex(), -1);
+    EXPECT_EQ(Text(window.get(), "txtLocationLongitude"), QString::fromUtf8("-97°30'0\""));
+}
+
+TEST_F(PinpointWindowTest, SearchFindsAndCancelReturns)
+{
+    AddPinpoints(12);
+    auto window = Open();
+    Click(window.get(), "cmdLocationNext");
+    Click(window.get(), "cmdLocationSearch");
+    EXPECT_TRUE(Visible(window.get(), "fraSearch"));
+    Type(window.get(), "txtSearchLocationName", QStringLiteral("place 11"));
+    Click(window.get(), "cmdBegin");
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("11"));
+    Click(window.get(), "cmdLocationSearch");
+    Type(window.get(), "txtSearchLocationName", QStringLiteral("nowhere"));
+    boxes.answers = {vbNo};
+    Click(window.get(), "cmdBegin");
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Try different search critieria?"));
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("11"));
+    Click(window.get(), "cmdLocationSearch");
+    Click(window.get(), "cmdCancelCrit");
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
+    EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("11"));
+}
+
+TEST_F(PinpointWindowTest, Screenshot)
+{
+    Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, Address2, City, State, "
+                        "ZipCode, Field2, Longitude, Latitude, IsMarked) VALUES (1, 'Alderbrook Depot', '410 Mill Road', "
+                        "'Gate 2', 'Alderbrook', 'TX', '75001-2210', '2', -97.12458, 32.75133, 1)"));
+    AddPinpoints(11, 2);
+    auto window = Open();
+    window->resize(520, window->sizeHint().height());
+    SaveScreenshot(window.get(), QStringLiteral("pinpoint-records.png"));
+}
+
+}  // namespace

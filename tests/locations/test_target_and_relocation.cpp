@@ -1,0 +1,210 @@
+// The Area Deviation window and the map-data relocation, in temporary folders.
+#include "locations/MapDataRelocation.h"
+#include "locations/TargetAreaSetting.h"
+#include "locations/frmRelocateMapData.h"
+#include "locations/frmTarget.h"
+#include "test_locations_fixture.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+using locationstest::LocationsTest;
+
+namespace {
+
+QString IniValue(const QString& key)
+{
+    QString value;
+    GetOneIniKey(QStringLiteral("GPS"), key, value);
+    return value;
+}
+
+TEST_F(LocationsTest, AreaDeviationShowsTheValueInForceAndStoresAClick)
+{
+    const struct { double inForce; int row; } opening[] = {{0.002, 8}, {0.0007, 2}, {0.0035, 11}, {0.0008, -1}};
+    for (const auto& c : opening) {
+        gdTargetAreaDeviation = c.inForce;
+        frmTarget window;
+        EXPECT_EQ(window.List()->currentRow(), c.row) << c.inForce;
+        EXPECT_EQ(window.List()->selectedItems().size(), c.row < 0 ? 0 : 1);
+    }
+    const struct { int row; const char* written; double value; } picks[] = {{11, "0.0035", 0.0035}, {8, "0.0020", 0.002}};
+    for (const auto& p : picks) {
+        frmTarget window;
+        QListWidgetItem* item = window.List()->item(p.row);
+        window.List()->setCurrentItem(item);
+        emit window.List()->itemClicked(item);
+        EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), QString::fromLatin1(p.written));
+        EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, p.value);
+    }
+    EXPECT_EQ(TargetDegreesForEntry(QStringLiteral("<= 42 feet")), QStringLiteral("0.0007"));
+}
+
+TEST_F(LocationsTest, AreaDeviationReportsAFailedWriteAndKeepsTheValueInForce)
+{
+    ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("GPSTargetAreaDeviation"), QStringLiteral("0.0007")), QString());
+    SetGlobalsBySystemInfo();
+    // A settings file that cannot be written (a folder in its place: also
+    // refused to the superuser).
+    const QString ini = ResolveIniPath(QString());
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkpath(ini));
+    frmTarget window;
+    QListWidgetItem* item = window.List()->item(11);
+    window.List()->setCurrentItem(item);
+    emit window.List()->itemClicked(item);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.back().prompt.startsWith(QStringLiteral("The setting could not be stored: ")));
+    EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, 0.0007);
+    EXPECT_EQ(window.List()->currentRow(), 2);
+}
+
+class RelocationTest : public LocationsTest {
+protected:
+    void SetUp() override
+    {
+        LocationsTest::SetUp();
+        source = ws.Path() + QStringLiteral("/maps/");
+        place = ws.Path() + QStringLiteral("/bigdisk");
+        QDir().mkpath(place);
+        const char* folders[] = {"data1", "data2", "data3", "states"};
+        const char* keys[] = {"data1", "data2", "data3", "states"};
+        for (int i = 0; i < 4; ++i) {
+            QDir().mkpath(source + folders[i]);
+            ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QString::fromLatin1(keys[i]), source + folders[i]), QString());
+        }
+        for (int i = 0; i < 3; ++i) MakeFile(source + "data1/part" + QString::number(i) + ".osm.pbf", 1000 + i);
+        MakeFile(source + "data2/extra.osm", 50);
+        MakeFile(source + "states/states.osm", 70);
+    }
+    void MakeFile(const QString& path, int bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'm'));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 6, 1), QTime(8, 0), Qt::UTC), QFileDevice::FileModificationTime));
+    }
+    static cMapDataRelocation::FreeSpaceFunction Free(long long bytes)
+    {
+        return [bytes](const QString&) { return bytes; };
+    }
+    QString source;
+    QString place;
+};
+
+TEST_F(RelocationTest, FreeSpaceMustExceedTheThreshold)
+{
+    EXPECT_FALSE(cMapDataRelocation(Free(580000000)).EnoughSpace(place));
+    EXPECT_TRUE(cMapDataRelocation(Free(580000001)).EnoughSpace(place));
+    frmRelocateMapData window(nullptr, Free(580000000));
+    EXPECT_FALSE(window.CopyFiles2(place));
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Warning"));
+    EXPECT_FALSE(QDir(place + "/XJD").exists());
+}
+
+TEST_F(RelocationTest, CopiesTheTreeKeepsTimesAndPointsTheKeysAtIt)
+{
+    for (int run = 0; run < 2; ++run) {
+        frmRelocateMapData window(nullptr, Free(1LL << 40));
+        ASSERT_TRUE(window.CopyFiles2(place)) << run;
+        EXPECT_TRUE(window.findChild<QPushButton*>("cmdCopy")->isEnabled());
+    }
+    const QString xjd = place + QStringLiteral("/XJD/");
+    for (const char* file : {"Data1/part0.osm.pbf", "Data1/part2.osm.pbf", "Data2/extra.osm", "states/states.osm"}) {
+        const QFileInfo copy(xjd + file);
+        ASSERT_TRUE(copy.exists()) << file;
+        EXPECT_EQ(copy.lastModified().toUTC(), QDateTime(QDate(2025, 6, 1), QTime(8, 0), Qt::UTC)) << file;
+    }
+    EXPECT_TRUE(QDir(xjd + "Data3").exists());
+    EXPECT_TRUE(QDir(xjd + "Data3").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(xjd + "Data1").entryList({"*.part"}, QDir::Files).isEmpty());
+    EXPECT_EQ(IniValue("data1"), xjd + "Data1");
+    EXPECT_EQ(IniValue("data3"), xjd + "Data3");
+    EXPECT_EQ(IniValue("states"), xjd + "states");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SystemInfo WHERE Field1 = '2'").toInt(), 1);
+    EXPECT_EQ(Value("SELECT SystemInfoID FROM SystemInfo WHERE Field1 = '2'").toInt(), 2);
+    EXPECT_EQ(Value("SELECT Field2 FROM SystemInfo WHERE Field1 = '2'").toString(), place + "/");
+    // The copies can be relocated again, from the new place onwards.
+    const QString second = ws.Path() + QStringLiteral("/otherdisk");
+    QDir().mkpath(second);
+    frmRelocateMapData window(nullptr, Free(1LL << 40));
+    ASSERT_TRUE(window.CopyFiles2(second));
+    EXPECT_TRUE(QFileInfo::exists(second + "/XJD/Data2/extra.osm"));
+}
+
+TEST_F(RelocationTest, FailuresChangeNothingAndLeaveTheWindowReady)
+{
+    const QString before = IniValue("data1");
+    // A key without its folder word.
+    ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("data2"), ws.Path() + QStringLiteral("/elsewhere")), QString());
+    {
+        frmRelocateMapData window(nullptr, Free(1LL << 40));
+        EXPECT_FALSE(window.CopyFiles2(place));
+        EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Failed to locate data2 in the INI file!"));
+        EXPECT_TRUE(window.findChild<QPushButton*>("cmdCopy")->isEnabled());
+        EXPECT_TRUE(window.findChild<QPushButton*>("Command8")->isEnabled());
+    }
+    ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("data2"), source + QStringLiteral("data2")), QString());
+    // A file that cannot be copied (its place is taken by a folder): nothing
+    // of the run stays.
+    for (const char* blocked : {"/XJD/Data2/extra.osm.part", "/XJD/Data2/extra.osm"}) {
+        ASSERT_TRUE(QDir().mkpath(place + blocked));
+        frmRelocateMapData window(nullptr, Free(1LL << 40));
+        EXPECT_FALSE(window.CopyFiles2(place)) << blocked;
+        EXPECT_TRUE(boxes.shown.back().prompt.contains(QStringLiteral("extra.osm"))) << blocked;
+        EXPECT_TRUE(QDir(place + "/XJD/Data1").entryList(QDir::Files).isEmpty()) << blocked;
+        EXPECT_TRUE(window.findChild<QPushButton*>("cmdCopy")->isEnabled());
+        QDir(place + blocked).removeRecursively();
+    }
+    // A missing source folder.
+    QDir(source + "data3").removeRecursively();
+    {
+        frmRelocateMapData window(nullptr, Free(1LL << 40));
+        EXPECT_FALSE(window.CopyFiles2(place));
+        EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Failed to locate files!"));
+        EXPECT_TRUE(window.findChild<QPushButton*>("cmdCopy")->isEnabled());
+    }
+    EXPECT_EQ(IniValue("data1"), before);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SystemInfo WHERE Field1 = '2'").toInt(), 0);
+}
+
+TEST_F(RelocationTest, NoAtTheQuestionChangesNothing)
+{
+    boxes.answers = {vbNo};
+    frmRelocateMapData window(nullptr, Free(1LL << 40));
+    EXPECT_FALSE(window.CopyFiles2(place));
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Are you certain you wish to do this?"));
+    EXPECT_FALSE(QDir(place + "/XJD").exists());
+}
+
+TEST_F(RelocationTest, ABracketWithoutItsEndIsRefused)
+{
+    frmRelocateMapData window(nullptr, Free(1LL << 40));
+    window.AddPlace(place + QStringLiteral(" [DISK1"));
+    auto* drives = window.findChild<QComboBox*>("moDrive");
+    drives->setCurrentIndex(drives->count() - 1);
+    window.findChild<QPushButton*>("cmdCopy")->click();
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Failed to properly identify path!"));
+    EXPECT_FALSE(QDir(place + "/XJD").exists());
+}
+
+TEST_F(RelocationTest, Screenshots)
+{
+    gdTargetAreaDeviation = 0.0007;
+    frmTarget target;
+    target.resize(260, target.sizeHint().height());
+    SaveScreenshot(&target, QStringLiteral("area-deviation.png"));
+    frmRelocateMapData relocate(nullptr, Free(1LL << 40));
+    auto* drives = relocate.findChild<QComboBox*>("moDrive");
+    drives->clear();
+    relocate.AddPlace(QStringLiteral("/home/dispatch [Home]"));
+    relocate.AddPlace(QStringLiteral("/media/dispatch/MAPS [MAPS]"));
+    SaveScreenshot(&relocate, QStringLiteral("relocate-map-data.png"));
+}
+
+}  // namespace
