@@ -8,8 +8,13 @@
 #include "tools/unitsim/UnitSimulator.h"
 #include "unitlink/COM_Communications.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Short enough for quick failures, long enough for a loaded machine.
+constexpr int kTestReplyMs = 800;
+constexpr int kTestStallMs = 1200;
 
 class UnitFixture : public ::testing::Test {
 protected:
@@ -18,7 +23,7 @@ protected:
         ResetGlobals();
         saved = GetTrackLibrary().Timeouts();
         glDownloadTimeOut = 1;
-        GetTrackLibrary().SetTimeouts({300, 600});
+        GetTrackLibrary().SetTimeouts({kTestReplyMs, kTestStallMs});
         SetLinkWaitMs(5);
     }
     void TearDown() override

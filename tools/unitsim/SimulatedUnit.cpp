@@ -17,11 +17,11 @@ constexpr int kRateSeconds[] = {10, 3, 7, 15, 20, 30, 45, 60, 90, 120};
 QByteArray FixFromRecord(const QByteArray& record)
 {
     const QList<QByteArray> f = record.split(',');
-    if (f.size() != 9 || f[0] != "$")
+    if (f.size() != 8 || f[0] != "$")
         return {};
     // Recorded speed is in miles an hour; the fix gives knots.
-    const QByteArray knots = QByteArray::number(f[7].toDouble() / 1.150779, 'f', 1);
-    return "RY," + f[1] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + knots + "," + f[8];
+    const QByteArray knots = QByteArray::number(f[6].toDouble() / 1.150779, 'f', 1);
+    return "RY," + f[1] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + knots + "," + f[7];
 }
 
 }  // namespace
@@ -105,6 +105,12 @@ void SimulatedUnit::Command(const QByteArray& command, UnitWire& wire)
         m_valueFor.clear();
         m_value.clear();
         Reply(command, it->second, wire);
+        return;
+    }
+    if (auto it = m_faults.replies.find(key); it != m_faults.replies.end() && !it->second.isEmpty()) {
+        m_valueFor.clear();
+        m_value.clear();
+        Reply(command, it->second.takeFirst(), wire);
         return;
     }
     if (auto it = m_faults.lateMs.find(key); it != m_faults.lateMs.end())

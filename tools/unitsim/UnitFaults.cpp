@@ -32,6 +32,9 @@ bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error)
         faults.silentFrom = arg.toInt(&ok);
     else if (word == QLatin1String("reply") && SplitAssignment(arg, command, value))
         faults.reply[command] = value.toLatin1();
+    else if (word == QLatin1String("replies") && SplitAssignment(arg, command, value))
+        for (const QString& one : value.split(QLatin1Char('|')))
+            faults.replies[command] << one.toLatin1();
     else if (word == QLatin1String("garbage") && !arg.isEmpty())
         faults.garbage[arg.toLatin1()] = QByteArray("\x01\xfe#%garbage\x7f", 13);
     else if (word == QLatin1String("late") && SplitAssignment(arg, command, value))

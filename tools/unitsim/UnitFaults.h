@@ -2,6 +2,7 @@
 // Faults the simulated unit plays, set by a test or by a script file (one
 // fault a line, as the program's options without "--"; see ParseFaultLine).
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <map>
 
@@ -10,6 +11,7 @@ struct UnitFaults {
     std::map<QByteArray, bool> silent;          // never answers this command
     int silentFrom = 0;                         // answers nothing from the n-th command on (1 = first)
     std::map<QByteArray, QByteArray> reply;     // answers this text (and CR) instead
+    std::map<QByteArray, QList<QByteArray>> replies;  // answers these in turn, then as usual
     std::map<QByteArray, QByteArray> garbage;   // answers these bytes as they are, no CR
     std::map<QByteArray, int> lateMs;           // answers after this many milliseconds
     int stallInBuffer = 0;                      // download buffer n stops half way
@@ -21,7 +23,7 @@ struct UnitFaults {
 };
 
 // One fault from a script line or option: "silent L", "silent-from 3",
-// "reply ?=Error 3", "garbage L", "late V=3000", "stall 2", "hangup 2",
+// "reply ?=Error 3", "replies L=X|xL", "garbage L", "late V=3000", "stall 2", "hangup 2",
 // "bad-crc 1", "wrong-totals", "no-ack", "high-only". False (and error) for
 // a line it does not know.
 bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error = nullptr);
