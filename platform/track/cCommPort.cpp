@@ -132,8 +132,9 @@ void cCommPort::HandleError()
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
         return;
     m_lastErrorDetail = m_port->portName() + QStringLiteral(": ") + m_port->errorString();
-    // A device that vanished or hung up: the control's port-state error.
-    if (error == QSerialPort::ResourceError) {
+    // A device that vanished or hung up (reads fail for good): the
+    // control's port-state error.
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
         Close();
         emit OnComm(comEventDCB);
     }

@@ -178,7 +178,8 @@ cTrackIo::ReadEnd cTrackIo::WaitForBytes(int ms)
         return ReadEnd::Line;
     }
     const auto error = m_port->error();
-    if (error == QSerialPort::ResourceError || error == QSerialPort::PermissionError || !m_port->isOpen())
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::PermissionError
+        || !m_port->isOpen())
         return ReadEnd::Dropped;
     m_port->clearError();
     return ReadEnd::TimedOut;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -268,6 +269,7 @@ struct BadTransfer {
     const char* name;
     std::function<void(UnitFaults&)> fault;
     long expected;
+    const char* error;   // in the last-error text
 };
 
 class TrackDownloadFaultTest : public TrackTest, public ::testing::WithParamInterface<BadTransfer> {};
@@ -282,7 +284,7 @@ TEST_P(TrackDownloadFaultTest, AFaultyTransferFailsAndTheUnitKeepsEverything)
     const QByteArray file = workspace.File("unit.txt").toLocal8Bit();
     const std::vector<long> results = DownloadAll(kHeader, file);
     EXPECT_EQ(results.back(), GetParam().expected) << track.LastError().toStdString();
-    EXPECT_FALSE(track.LastError().isEmpty());
+    EXPECT_TRUE(track.LastError().contains(GetParam().error)) << track.LastError().toStdString();
     if (!unit->HungUp()) {
         EXPECT_EQ(unit->Memory(), memory);
     }
@@ -293,15 +295,15 @@ TEST_P(TrackDownloadFaultTest, AFaultyTransferFailsAndTheUnitKeepsEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TrackDownloadFaultTest, ::testing::Values(
-    BadTransfer{"BadCrc", [](UnitFaults& f) { f.badCrcBuffer = 2; }, 5},
-    BadTransfer{"WrongTotals", [](UnitFaults& f) { f.wrongTotals = true; }, 5},
-    BadTransfer{"NoAcknowledgement", [](UnitFaults& f) { f.silent["A"] = true; }, 5},
-    BadTransfer{"ErrorReply", [](UnitFaults& f) { f.reply["D"] = "Error 4"; }, 5},
-    BadTransfer{"OversizedFrame", [](UnitFaults& f) { f.reply["D"] = "DATA 1 99999999 00000000"; }, 5},
-    BadTransfer{"SequenceGap", [](UnitFaults& f) { f.reply["D"] = "DATA 2 10 00000000"; }, 5},
-    BadTransfer{"Stall", [](UnitFaults& f) { f.stallInBuffer = 2; }, -1},
-    BadTransfer{"Silence", [](UnitFaults& f) { f.silent["D"] = true; }, -1},
-    BadTransfer{"HangUp", [](UnitFaults& f) { f.hangUpInBuffer = 2; }, -1}),
+    BadTransfer{"BadCrc", [](UnitFaults& f) { f.badCrcBuffer = 2; }, 5, "CRC"},
+    BadTransfer{"WrongTotals", [](UnitFaults& f) { f.wrongTotals = true; }, 5, "totals"},
+    BadTransfer{"NoAcknowledgement", [](UnitFaults& f) { f.silent["A"] = true; }, 5, "acknowledgement"},
+    BadTransfer{"ErrorReply", [](UnitFaults& f) { f.reply["D"] = "Error 4"; }, 5, "frame 1 bad"},
+    BadTransfer{"OversizedFrame", [](UnitFaults& f) { f.reply["D"] = "DATA 1 99999999 00000000"; }, 5, "frame 1 bad"},
+    BadTransfer{"SequenceGap", [](UnitFaults& f) { f.reply["D"] = "DATA 2 10 00000000"; }, 5, "frame 1 bad"},
+    BadTransfer{"Stall", [](UnitFaults& f) { f.stallInBuffer = 2; }, -1, "timed out inside buffer 2"},
+    BadTransfer{"Silence", [](UnitFaults& f) { f.silent["D"] = true; }, -1, "timed out"},
+    BadTransfer{"HangUp", [](UnitFaults& f) { f.hangUpInBuffer = 2; }, -1, "line dropped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrackTest, AnExistingFileIsNeverOverwritten)
@@ -344,6 +346,34 @@ TEST_F(TrackTest, DownloadAtTheHighSpeed)
     EXPECT_EQ(DownloadAll(kHeader, file).back(), 3);
     EXPECT_EQ(track.CloseTrackerFileA(file), 1);
     EXPECT_EQ(workspace.ReadFile("unit.txt"), kHeader + options.memory);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackTest, ACallOnTheGuiThreadKeepsTimersRunning)
+{
+    UnitFaults faults;
+    faults.silent["L"] = true;
+    StartUnitWith(faults);
+    ASSERT_EQ(track.StartCommsLow(port), 1);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    EXPECT_EQ(track.EchoCommandA("L"), "");
+    EXPECT_GE(ticks, 5);
+}
+
+TEST_F(TrackTest, ErasingMayTakeUpToTheStallLimit)
+{
+    UnitFaults faults;
+    faults.lateMs["E"] = kReplyMs + 200;
+    StartUnitWith(faults, "$,060000,3830.0000,N,08930.1200,W,22.0,111226\r\n");
+    ASSERT_EQ(track.StartCommsLow(port), 1);
+    EXPECT_EQ(track.EchoCommandA("E"), "EE");
+    EXPECT_TRUE(unit->Memory().isEmpty());
 }
 
 }  // namespace
