@@ -143,6 +143,10 @@ frmComSettings::frmComSettings(QWidget* owner) : QDialog(owner)
     connect(cmdSaveSettings, &QPushButton::clicked, this, &frmComSettings::OnSave);
     connect(cmdVerify, &QPushButton::clicked, this, &frmComSettings::OnDetect);
     connect(ddlPort, &QComboBox::currentIndexChanged, this, &frmComSettings::OnPortChosen);
+    connect(txtPortDevice, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typedPort = ChosenPort();
+        m_typedDevice = text;
+    });
     CenterForm(this);
 }
 
@@ -248,11 +252,19 @@ void frmComSettings::SaveComSettings(int& result)
         result = -2;
         return;
     }
-    result = WriteComSettings(ddlPort->currentData().toInt(), gbLowSpeedTransfer, txtPortDevice->text());
+    const int port = ddlPort->currentData().toInt();
+    result = WriteComSettings(port, gbLowSpeedTransfer, DeviceFor(port));
+}
+
+QString frmComSettings::DeviceFor(int port) const
+{
+    return port == m_typedPort ? m_typedDevice : ReadPortDeviceSetting(port);
 }
 
 void frmComSettings::ReadComSettings(int& result)
 {
+    m_typedPort = 0;
+    m_typedDevice.clear();
     gbLowSpeedTransfer = ReadLowSpeedSetting();
     chkComSpeed->setChecked(gbLowSpeedTransfer);
     QString port;
@@ -280,7 +292,7 @@ void frmComSettings::OnPortChosen()
     // The device behind the chosen port: the stored one, else the one the
     // system's list gives (shown greyed, not stored).
     const int port = ChosenPort();
-    txtPortDevice->setText(ReadPortDeviceSetting(port));
+    txtPortDevice->setText(DeviceFor(port));
     const QString listed = port >= 1 && port <= 8 ? ResolvePortNumber(port) : QString();
     txtPortDevice->setPlaceholderText(listed.isEmpty() ? QStringLiteral("(none)") : listed);
 }
@@ -289,11 +301,8 @@ void frmComSettings::OnPortChosen()
 
 void frmComSettings::ShowPortTried(int port)
 {
-    {
-        const QSignalBlocker block(ddlPort);
-        ddlPort->setCurrentIndex(port - 1 < ddlPort->count() ? port - 1 : -1);
-    }
     txtGPSDLComPort->setText(QString::number(port));
+    ddlPort->setCurrentIndex(port - 1 < ddlPort->count() ? port - 1 : -1);
 }
 
 QString frmComSettings::PortText() const
@@ -406,7 +415,7 @@ void frmComSettings::OnSave()
                kTitle) == vbYes) {
         SetDetecting();
         const int chosen = ddlPort->currentIndex() + 1;
-        m_detection->SetDeviceFor(chosen, txtPortDevice->text());
+        m_detection->SetDeviceFor(chosen, DeviceFor(chosen));
         const long result = m_detection->DetectUnit(chosen);
         if (CloseIfPending())
             return;

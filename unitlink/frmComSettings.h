@@ -47,6 +47,8 @@ private:
     void EndDetecting(long result);
     void ShowPictures(bool shown);
     int ChosenPort() const;
+    // The device to store for a port: the typed one, else the stored one.
+    QString DeviceFor(int port) const;
     // True when a close waited for the detection: the window goes now.
     bool CloseIfPending();
 
@@ -73,6 +75,9 @@ private:
     QPushButton* cmdClose = nullptr;
     cCommPort* m_commOne = nullptr;
     PortDetection* m_detection = nullptr;
+    // The device typed for a port in edit mode (port 0: none typed).
+    int m_typedPort = 0;
+    QString m_typedDevice;
     bool m_activated = false;
     bool m_closePending = false;
 };

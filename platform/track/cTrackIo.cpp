@@ -54,7 +54,9 @@ bool cTrackIo::IsOpen() const
 void cTrackIo::SetTimeouts(const TrackTimeouts& timeouts)
 {
     QMutexLocker lock(&m_mutex);
-    m_timeouts = timeouts;
+    // A limit of 0 would mean no wait at all, or none ever ending.
+    m_timeouts.replyMs = std::max(timeouts.replyMs, 1);
+    m_timeouts.stallMs = std::max(timeouts.stallMs, 1);
 }
 
 TrackTimeouts cTrackIo::Timeouts() const

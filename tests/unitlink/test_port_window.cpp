@@ -192,7 +192,9 @@ TEST_F(PortWindowTest, ATypedTerminalPathIsSavedAndDetected)
     Open();
     Button("cmdChangeSettings")->click();
     Control<QComboBox>("ddlPort")->setCurrentIndex(3);
-    Control<QLineEdit>("txtPortDevice")->setText(unit->SlavePath());
+    QLineEdit* device = Control<QLineEdit>("txtPortDevice");
+    device->selectAll();
+    QTest::keyClicks(device, unit->SlavePath());
     boxes.answers = {vbYes};
     Button("cmdSaveSettings")->click();
     EXPECT_EQ(Prompts(), QStringList({"Do you want the Korvin Tracker Lite to detect your tracking unit?"}));
@@ -232,6 +234,8 @@ TEST_F(PortWindowTest, DetectFindsTheUnitAndSavesItsPort)
     Button("cmdVerify")->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(Key("GPSDLComPort"), "2");
+    EXPECT_EQ(Key("Com2Device"), unit->SlavePath());
+    EXPECT_EQ(Control<QLineEdit>("txtPortDevice")->text(), unit->SlavePath());
     EXPECT_EQ(Control<QLineEdit>("txtGPSDLComPort")->text(), "2");
     EXPECT_EQ(Control<QLabel>("lblVerify")->text(), "Communication Port has been set!");
     EXPECT_TRUE(Control<QLabel>("imgConnected")->isVisible());

@@ -167,7 +167,9 @@ void SimulatedUnit::Command(const QByteArray& command, UnitWire& wire)
         SendFrame(wire, command);
         break;
     case 'A':
-        if (m_ended) {
+        if (m_faults.noAck) {
+            m_log << QStringLiteral("A -> (not acknowledged, memory kept)");
+        } else if (m_ended) {
             m_memory.clear();
             m_cursor = 0;
             m_sequence = 0;

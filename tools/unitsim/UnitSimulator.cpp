@@ -37,7 +37,6 @@ public:
         const char* data = bytes.constData();
         qsizetype left = bytes.size();
         while (left > 0 && !m_sim.m_stop) {
-            // Paced: about one byte a millisecond, a 9600-baud line.
             const qsizetype chunk = m_sim.m_options.pace ? std::min<qsizetype>(left, 64) : left;
             const ssize_t n = ::write(m_sim.m_master, data, static_cast<size_t>(chunk));
             if (n < 0) {
@@ -51,8 +50,9 @@ public:
             }
             data += n;
             left -= n;
+            // Paced: ten bit times a byte at the speed the unit speaks.
             if (m_sim.m_options.pace)
-                Pause(static_cast<int>(n));
+                std::this_thread::sleep_for(std::chrono::microseconds(n * 10'000'000LL / m_sim.m_unit->ListeningBaud()));
         }
     }
     bool Pause(int ms) override

@@ -297,7 +297,8 @@ TEST_P(TrackDownloadFaultTest, AFaultyTransferFailsAndTheUnitKeepsEverything)
 INSTANTIATE_TEST_SUITE_P(Faults, TrackDownloadFaultTest, ::testing::Values(
     BadTransfer{"BadCrc", [](UnitFaults& f) { f.badCrcBuffer = 2; }, 5, "CRC"},
     BadTransfer{"WrongTotals", [](UnitFaults& f) { f.wrongTotals = true; }, 5, "totals"},
-    BadTransfer{"NoAcknowledgement", [](UnitFaults& f) { f.silent["A"] = true; }, 5, "acknowledgement"},
+    BadTransfer{"NoAcknowledgement", [](UnitFaults& f) { f.noAck = true; }, 5, "acknowledgement"},
+    BadTransfer{"WrongAcknowledgement", [](UnitFaults& f) { f.reply["A"] = "Error 9"; }, 5, "acknowledgement"},
     BadTransfer{"ErrorReply", [](UnitFaults& f) { f.reply["D"] = "Error 4"; }, 5, "frame 1 bad"},
     BadTransfer{"OversizedFrame", [](UnitFaults& f) { f.reply["D"] = "DATA 1 99999999 00000000"; }, 5, "frame 1 bad"},
     BadTransfer{"SequenceGap", [](UnitFaults& f) { f.reply["D"] = "DATA 2 10 00000000"; }, 5, "frame 1 bad"},
