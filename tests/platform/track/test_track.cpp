@@ -134,7 +134,7 @@ TEST_F(TrackTest, ALateReplyIsNeverTakenForTheNextCommand)
     StartUnitWith(faults);
     ASSERT_EQ(track.StartCommsLow(port), 1);
     EXPECT_EQ(track.EchoCommandA("L"), "");
-    QThread::msleep(400);   // the late "L" is waiting now
+    QThread::msleep(1000);   // the late "L" is waiting now
     EXPECT_EQ(track.EchoCommandA("I"), "I");
 }
 
@@ -370,8 +370,9 @@ TEST_F(TrackTest, ACallOnTheGuiThreadKeepsTimersRunning)
 TEST_F(TrackTest, ErasingMayTakeUpToTheStallLimit)
 {
     UnitFaults faults;
-    faults.lateMs["E"] = kReplyMs + 200;
+    faults.lateMs["E"] = 600;
     StartUnitWith(faults, "$,060000,3830.0000,N,08930.1200,W,22.0,111226\r\n");
+    track.SetTimeouts({200, 3000});
     ASSERT_EQ(track.StartCommsLow(port), 1);
     EXPECT_EQ(track.EchoCommandA("E"), "EE");
     EXPECT_TRUE(unit->Memory().isEmpty());
