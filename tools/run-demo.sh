@@ -35,4 +35,21 @@ INI
   cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
   echo "Demo database made. Log in as '$1' with the password you gave."
 fi
-exec "$ROOT/build/apps/orvane/orvane"
+# The demo unit (serial KT100 of the demo database) on a pseudo-terminal,
+# driving through the demo town; its path becomes Com1Device on every run,
+# so Set Communications Port > Detect finds it. Closing its standard input
+# when orvane ends stops it.
+coproc UNITSIM { "$ROOT/build/tools/unitsim/unitsim" --serial KT100 --points 4000 --start 38.5,-89.502 \
+  --pace --ini "$DEMO/config/Orvane.ini" --com 1 --log "$DEMO/unitsim.log"; }
+UNITSIM_IN=${UNITSIM[1]}
+UNIT_PID=$UNITSIM_PID
+if ! read -r UNIT_PATH <&"${UNITSIM[0]}"; then
+  echo "The simulated unit did not start." >&2
+  exit 1
+fi
+echo "Simulated unit KT100 on $UNIT_PATH (Com1)."
+status=0
+"$ROOT/build/apps/orvane/orvane" || status=$?
+exec {UNITSIM_IN}>&-
+wait "$UNIT_PID" 2>/dev/null || true
+exit "$status"

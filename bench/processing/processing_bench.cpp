@@ -16,6 +16,7 @@
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
 #include "tools/makedb/MakeDatabase.h"
+#include "tools/unitsim/DriveGenerator.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -75,55 +76,16 @@ bool RegisterUnit(QString& error)
     return ok;
 }
 
-QByteArray Coordinate(double degrees, int degreeDigits)
-{
-    const double a = std::fabs(degrees);
-    const int whole = static_cast<int>(a);
-    const double minutes = (a - whole) * 60.0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d%07.4f", degreeDigits, whole, minutes);
-    return QByteArray(buf);
-}
-
-// A realistic drive: one day per 20,000 points, a stop every 500 points
-// with the ignition off and on, a power-on marker every 5,000 points.
+// The shared drive generator behind the benchmark's own header.
 bool WriteTrackerFile(const QString& path, long points)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QDate first(2024, 1, 1);
     f.write("*E1\r\n*V1\r\n*D20240101\r\n*T060000\r\n}3.0\r\n@BENCH1\r\n");
-    double lat = 41.85, lon = -87.65;
-    QByteArray line;
-    for (long i = 0; i < points;) {
-        const long dayIndex = i / 20000;
-        const QDate day = first.addDays(dayIndex);
-        const QByteArray date = QByteArray::number(day.day() + 100).right(2) + QByteArray::number(day.month() + 100).right(2)
-                                + QByteArray::number(day.year() % 100 + 100).right(2);
-        long seconds = 6 * 3600;
-        for (long k = 0; k < 20000 && i < points; ++k, ++i) {
-            const bool stopped = (k % 500) >= 470;
-            if (k % 500 == 470)
-                f.write("#I0," + date + "," + QByteArray::number(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60 + 1000000).right(6) + "\r\n");
-            if (k % 5000 == 4999)
-                f.write("|\r\n");
-            if (!stopped) {
-                lat += 0.00003 * std::sin(i / 700.0);
-                lon += 0.00003 * std::cos(i / 900.0);
-            }
-            const QByteArray time = QByteArray::number(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60 + 1000000).right(6);
-            line = "$," + time + "," + Coordinate(lat, 2) + ",N," + Coordinate(lon, 3) + ",W,"
-                   + (stopped ? QByteArray("0") : QByteArray::number(20.0 + (i % 37), 'f', 1)) + "," + date + "\r\n";
-            f.write(line);
-            seconds += 2;
-            if (k % 500 == 499) {
-                f.write("#I1," + date + "," + QByteArray::number(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60 + 1000000).right(6) + "\r\n");
-                seconds += 60;
-            }
-        }
-    }
-    return f.error() == QFile::NoError;
+    DriveOptions drive;
+    drive.points = points;
+    return WriteDriveRecords(f, drive) && f.error() == QFile::NoError;
 }
 
 bool RunTool(const QString& program, const QStringList& args, const QString& stdoutFile, QString& error)

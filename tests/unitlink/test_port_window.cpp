@@ -1,0 +1,306 @@
+// The port settings window over the simulated unit, with short limits.
+#include "core/MessageBox.h"
+#include "platform/track/cCommPort.h"
+#include "tests/unitlink/RecordingHelpSteps.h"
+#include "tests/unitlink/UnitFixture.h"
+#include "unitlink/UnitLinkWindows.h"
+#include "unitlink/frmComSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class PortWindowTest : public UnitFixture {
+protected:
+    void SetUp() override
+    {
+        UnitFixture::SetUp();
+        for (int port = 1; port <= 8; ++port)
+            ASSERT_EQ(PutOneIniKey("Communication", QStringLiteral("Com%1Device").arg(port),
+                                   workspace.File(QStringLiteral("missing%1").arg(port))),
+                      QString());
+        ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "1"), QString());
+        ASSERT_EQ(PutOneIniKey("Communication", "GPSTransferSpeed", "False"), QString());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetHelpSteps(nullptr);
+        UnitFixture::TearDown();
+    }
+    void Open()
+    {
+        window = std::make_unique<frmComSettings>();
+        window->Detection().SetLimits({1, 1, 1, 10});
+        window->show();
+        QTest::qWait(20);
+    }
+    template <class T>
+    T* Control(const char* name)
+    {
+        T* control = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QPushButton* Button(const char* name) { return Control<QPushButton>(name); }
+    QString Key(const char* key)
+    {
+        QString value;
+        GetOneIniKey("Communication", key, value);
+        return value;
+    }
+    QStringList Prompts() const
+    {
+        QStringList prompts;
+        for (const auto& shown : boxes.shown)
+            prompts << shown.prompt;
+        return prompts;
+    }
+
+    MsgBoxRecorder boxes;
+    std::unique_ptr<frmComSettings> window;
+};
+
+TEST_F(PortWindowTest, OpensInViewModeWithTheStoredPort)
+{
+    Open();
+    EXPECT_EQ(window->windowTitle(), "Set Communication Port");
+    EXPECT_EQ(Control<QLineEdit>("txtGPSDLComPort")->text(), "Com1");
+    EXPECT_TRUE(Control<QLineEdit>("txtGPSDLComPort")->isReadOnly());
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->count(), 8);
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->itemText(7), "Com8");
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->itemData(7).toInt(), 8);
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), -1);
+    EXPECT_FALSE(Control<QComboBox>("ddlPort")->isEnabled());
+    EXPECT_FALSE(Control<QCheckBox>("chkComSpeed")->isEnabled());
+    EXPECT_EQ(Control<QCheckBox>("chkComSpeed")->text(), "Set Com Port at Low Speed");
+    EXPECT_EQ(Control<QLabel>("Label1")->text(), "Com Port #:");
+    EXPECT_FALSE(Button("cmdSaveSettings")->isVisible());
+    EXPECT_TRUE(Button("cmdChangeSettings")->isVisible());
+    EXPECT_EQ(Button("cmdClose")->text(), "Close");
+    EXPECT_FALSE(Control<QLabel>("imgConnected")->isVisible());
+    EXPECT_EQ(Control<QLabel>("imgNotConnected")->toolTip(), "Not connected");
+    EXPECT_NE(window->findChild<cCommPort*>("CommOne"), nullptr);
+}
+
+TEST_F(PortWindowTest, UnreadableSettingsCloseTheWindow)
+{
+    QString ini = workspace.ReadFile("Orvane.ini");
+    ini.remove(QRegularExpression(QStringLiteral("GPSDLComPort=[^\\n]*\\n")));
+    ASSERT_TRUE(workspace.WriteFile("Orvane.ini", ini.toLatin1()));
+    Open();
+    EXPECT_EQ(Prompts(), QStringList({"Failed to load System settings correctly!"}));
+    EXPECT_EQ(boxes.shown[0].style, vbCritical);
+    EXPECT_FALSE(window->isVisible());
+}
+
+struct SpeedCase {
+    const char* stored;
+    bool low;
+};
+
+class SpeedSettingTest : public PortWindowTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedSettingTest, TheLowSpeedOptionIsReadAsATruthValue)
+{
+    ASSERT_EQ(PutOneIniKey("Communication", "GPSTransferSpeed", GetParam().stored), QString());
+    gbLowSpeedTransfer = !GetParam().low;
+    Open();
+    EXPECT_EQ(gbLowSpeedTransfer, GetParam().low);
+    EXPECT_EQ(Control<QCheckBox>("chkComSpeed")->isChecked(), GetParam().low);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SpeedSettingTest, ::testing::Values(
+    SpeedCase{"True", true}, SpeedCase{"true", true}, SpeedCase{"-1", true}, SpeedCase{"1", true},
+    SpeedCase{"False", false}, SpeedCase{"0", false}, SpeedCase{"maybe", false}, SpeedCase{"", false}));
+
+TEST_F(PortWindowTest, EditUnlocksTheInputsAndSelectsTheShownPort)
+{
+    RecordingHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = QStringLiteral("SetCollRate");
+    Open();
+    Button("cmdChangeSettings")->click();
+    EXPECT_TRUE(Button("cmdSaveSettings")->isVisible());
+    EXPECT_FALSE(Button("cmdChangeSettings")->isVisible());
+    EXPECT_FALSE(Button("cmdVerify")->isEnabled());
+    EXPECT_EQ(Button("cmdClose")->text(), "Cancel");
+    EXPECT_FALSE(Control<QLineEdit>("txtGPSDLComPort")->isReadOnly());
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), 0);
+    EXPECT_EQ(help.steps, QStringList({"cmdCommPortEdit"}));
+}
+
+TEST_F(PortWindowTest, SaveWithTheDetectionDeclinedStillWritesBothKeys)
+{
+    Open();
+    Button("cmdChangeSettings")->click();
+    Control<QComboBox>("ddlPort")->setCurrentIndex(2);
+    Control<QCheckBox>("chkComSpeed")->click();
+    boxes.answers = {vbNo};
+    Button("cmdSaveSettings")->click();
+    EXPECT_EQ(Prompts(), QStringList({"Do you want the Korvin Tracker Lite to detect your tracking unit?"}));
+    EXPECT_EQ(boxes.shown[0].style, vbYesNo + vbQuestion);
+    EXPECT_EQ(Key("GPSDLComPort"), "3");
+    EXPECT_EQ(Key("GPSTransferSpeed"), "True");
+    EXPECT_EQ(Control<QLineEdit>("txtGPSDLComPort")->text(), "Com3");
+    EXPECT_FALSE(Button("cmdSaveSettings")->isVisible());
+}
+
+TEST_F(PortWindowTest, SaveWithNoPortChosenAsksForOne)
+{
+    Open();
+    Button("cmdChangeSettings")->click();
+    Control<QComboBox>("ddlPort")->setCurrentIndex(-1);
+    boxes.answers = {vbNo};
+    Button("cmdSaveSettings")->click();
+    EXPECT_EQ(Prompts().last(), "You must provide a GPS com port setting!");
+}
+
+TEST_F(PortWindowTest, CancelRestoresTheLowSpeedOptionFromTheSettings)
+{
+    Open();
+    Button("cmdChangeSettings")->click();
+    Control<QCheckBox>("chkComSpeed")->click();
+    EXPECT_TRUE(gbLowSpeedTransfer);
+    boxes.answers = {vbYes};
+    Button("cmdClose")->click();
+    EXPECT_EQ(Prompts(), QStringList({"Are you sure you wish to cancel your changes?"}));
+    EXPECT_EQ(boxes.shown[0].title, "Cancel Changes?");
+    EXPECT_FALSE(gbLowSpeedTransfer);
+    EXPECT_EQ(Button("cmdClose")->text(), "Close");
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), -1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Key("GPSTransferSpeed"), "False");
+}
+
+TEST_F(PortWindowTest, ATypedTerminalPathIsSavedAndDetected)
+{
+    RecordingHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = QStringLiteral("AddUnit");
+    unit = std::make_unique<UnitSimulator>();
+    ASSERT_TRUE(unit->Start());
+    Open();
+    Button("cmdChangeSettings")->click();
+    Control<QComboBox>("ddlPort")->setCurrentIndex(3);
+    QLineEdit* device = Control<QLineEdit>("txtPortDevice");
+    device->selectAll();
+    QTest::keyClicks(device, unit->SlavePath());
+    boxes.answers = {vbYes};
+    Button("cmdSaveSettings")->click();
+    EXPECT_EQ(Prompts(), QStringList({"Do you want the Korvin Tracker Lite to detect your tracking unit?"}));
+    EXPECT_EQ(Control<QLabel>("lblVerify")->text(), "Communication Port has been set!");
+    EXPECT_EQ(Key("GPSDLComPort"), "4");
+    EXPECT_EQ(Key("Com4Device"), unit->SlavePath());
+    EXPECT_TRUE(window->CommOne().PortOpen());
+    EXPECT_EQ(Control<QLabel>("imgConnected")->toolTip(), "Connected");
+    EXPECT_TRUE(Button("cmdVerify")->isEnabled());
+    EXPECT_EQ(help.steps, QStringList({"cmdCommPortEdit", "frmCommPortSettDetect 0", "cmdCommPortSave"}));
+    help.steps.clear();
+    Button("cmdClose")->click();
+    EXPECT_EQ(help.steps, QStringList({"cmdAddUnit"}));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PortWindowTest, AUnitNotFoundOnTheChosenPortLeavesTheWindowInEditModeWithThePortSaved)
+{
+    Open();
+    Button("cmdChangeSettings")->click();
+    Control<QComboBox>("ddlPort")->setCurrentIndex(2);
+    boxes.answers = {vbYes};
+    Button("cmdSaveSettings")->click();
+    EXPECT_EQ(Prompts(), QStringList({"Do you want the Korvin Tracker Lite to detect your tracking unit?",
+                                      "Unable to detect a tracking unit connected to Com Port #3."}));
+    EXPECT_TRUE(Button("cmdSaveSettings")->isVisible());
+    EXPECT_EQ(Button("cmdClose")->text(), "Cancel");
+    EXPECT_EQ(Key("GPSDLComPort"), "3");
+    EXPECT_EQ(Key("GPSTransferSpeed"), "False");
+}
+
+TEST_F(PortWindowTest, DetectFindsTheUnitAndSavesItsPort)
+{
+    StartUnit(UnitSimulator::Options(), 2);
+    ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "5"), QString());
+    Open();
+    Button("cmdVerify")->click();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Key("GPSDLComPort"), "2");
+    EXPECT_EQ(Key("Com2Device"), unit->SlavePath());
+    EXPECT_EQ(Control<QLineEdit>("txtPortDevice")->text(), unit->SlavePath());
+    EXPECT_EQ(Control<QLineEdit>("txtGPSDLComPort")->text(), "2");
+    EXPECT_EQ(Control<QLabel>("lblVerify")->text(), "Communication Port has been set!");
+    EXPECT_TRUE(Control<QLabel>("imgConnected")->isVisible());
+    EXPECT_TRUE(Button("cmdChangeSettings")->isEnabled());
+}
+
+TEST_F(PortWindowTest, DetectThatFindsNothingShowsPortOneAndSavesNothing)
+{
+    Open();
+    Button("cmdVerify")->click();
+    EXPECT_EQ(Prompts(), QStringList({PortDetection::NoResponseMessage()}));
+    EXPECT_EQ(Control<QLineEdit>("txtGPSDLComPort")->text(), "1");
+    EXPECT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), 0);
+    EXPECT_EQ(Control<QLabel>("lblVerify")->text(), "Connection Attempt Failed");
+    EXPECT_FALSE(window->Detection().Stopped());
+    EXPECT_TRUE(Button("cmdClose")->isEnabled());
+}
+
+TEST_F(PortWindowTest, ClosingDuringADetectionWaitsForItAndThenCloses)
+{
+    UnitFaults faults;
+    faults.silentFrom = 1;
+    UnitSimulator::Options options;
+    options.faults = faults;
+    StartUnit(options, 1);
+    Open();
+    window->Detection().SetLimits({25, 25, 20, 10});
+    QTimer::singleShot(150, window.get(), [this] { window->close(); });
+    QElapsedTimer timer;
+    timer.start();
+    Button("cmdVerify")->click();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(window->CommOne().PortOpen());
+}
+
+TEST_F(PortWindowTest, TheMainWindowOpensItBySetComPort)
+{
+    QStringList commands;
+    InstallUnitLinkWindows([&](const QString& command, WindowOpener opener) {
+        commands << command;
+        EXPECT_TRUE(static_cast<bool>(opener));
+    });
+    EXPECT_EQ(commands, QStringList({"mnuSetComPort"}));
+}
+
+TEST_F(PortWindowTest, ScreenshotWithTheUnitFound)
+{
+    StartUnit(UnitSimulator::Options(), 1);
+    Open();
+    Button("cmdVerify")->click();
+    ASSERT_EQ(Control<QLabel>("lblVerify")->text(), "Communication Port has been set!");
+    // The device path changes each run: show a fixed one.
+    Control<QLineEdit>("txtPortDevice")->setText(QStringLiteral("/dev/ttyUSB0"));
+    QApplication::processEvents();
+    const QPixmap picture = window->grab();
+    ASSERT_FALSE(picture.isNull());
+    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/port-settings.png");
+    QDir().mkpath(QFileInfo(built).absolutePath());
+    EXPECT_TRUE(picture.save(built));
+    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/port-settings.png");
+        EXPECT_TRUE(picture.save(docs));
+    }
+}
+
+}  // namespace
