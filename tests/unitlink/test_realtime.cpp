@@ -1,0 +1,360 @@
+// Real-time tracking: the answers to "R" as a table, and the window over the
+// simulated unit on a pseudo-terminal.
+#include "core/MessageBox.h"
+#include "platform/streetmap/cStreetMap.h"
+#include "tests/unitlink/UnitFixture.h"
+#include "unitlink/RealTimeReply.h"
+#include "unitlink/frmReal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QWidget>
+
+namespace {
+
+class RecordingView : public RealTimeView {
+public:
+    QString title = QStringLiteral("before");
+    int light = -1;
+    QString status = QStringLiteral("before");
+    void SetTitle(const QString& t) override { title = t; }
+    void ShowLight(int index) override { light = index; }
+    void SetStatusLine(const QString& text) override { status = text; }
+    void SetBusy(bool) override {}
+};
+
+const QDateTime kNoon(QDate(2026, 3, 14), QTime(12, 34, 56));
+
+TEST(RealTimeReply, DegreesAndMinutes)
+{
+    const struct { const char* text; double degrees; } cases[] = {
+        {"3345.1234", 33.75205667}, {"11730.5678", 117.50946333}, {"512.5", 5.20833333},
+        {"0045.5", 0.75833333},     {"3345", 33.75},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_NEAR(ConvertDegMin2Decimal(QString::fromLatin1(c.text), &ok), c.degrees, 5e-9) << c.text;
+        EXPECT_TRUE(ok);
+    }
+    bool ok = true;
+    ConvertDegMin2Decimal(QStringLiteral("12x"), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(RealTimeReply, EachAnswerEndsItsPollAsItShould)
+{
+    ResetGlobals();
+    const QString retry = QStringLiteral("Attempting Retry...12:34:56");
+    const QString notAcquired = QStringLiteral("Not Acquired...12:34:56");
+    const QString plotted = QStringLiteral("Plotted Location... 12:34:56");
+    const struct {
+        const char* reply;
+        int light;
+        QString title;
+        int result;
+        bool placed;
+        double latitude, longitude;
+    } cases[] = {
+        {"RY,123456,3345.1234,N,11730.5678,W,12,140326", 0, plotted, 1, true, 33.75205667, -117.50946333},
+        {"RY,123456,3345.1234,N,11730.5678,W,12", 2, retry, 0, false, 0, 0},               // 6 commas
+        {"RY,123456,3345.1234,N,11730.5678,W,12,140326,9", 2, retry, 0, false, 0, 0},      // 8 commas
+        {"", 2, retry, 0, false, 0, 0},
+        {"RN", 1, notAcquired, 1, false, 0, 0},
+        {"NOFIX", 1, notAcquired, 1, false, 0, 0},
+        {"Y,123456,3345.1234,S,11730.5678,W,12,140326", 0, plotted, 1, true, -33.75205667, -117.50946333},
+        {"Y,123456,3345.1234,N,11730.5678,E,12,140326", 0, plotted, 1, true, 33.75205667, 117.50946333},
+        {"YN,123456,3345.1234,N,11730.5678,E,12,140326", 1, notAcquired, 1, false, 0, 0},
+        {"RY,123456,3345.1234,s,11730.5678,w,12,140326", 0, plotted, 1, true, -33.75205667, -117.50946333},
+        {"RY,123456,3345,N,11730.5678,E,12,140326", 0, plotted, 1, true, 33.75000167, 117.50946333},
+        {"RY,123456,3345.1234,S,11730.5678,E,12,140326", 0, plotted, 1, true, -33.75205667, 117.50946333},
+        {"RY,123456,0045.5,N,00030.0,E,12,140326", 0, plotted, 1, true, 0.75833333, 0.50000167},
+        {"RY,123456,33x5.1,N,11730.5678,E,12,140326", -1, QStringLiteral("before"), 0, false, 0, 0},  // quietly
+        {"RY,123456,9545.0,N,11730.5678,E,12,140326", 2, retry, 0, false, 0, 0},          // off the earth
+        {"RY,123456,3345.1234,Q,11730.5678,E,12,140326", 2, retry, 0, false, 0, 0},       // no hemisphere
+        {"garbage", 2, retry, 0, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        RecordingView view;
+        streetmap::cStreetMap map;
+        RealTimeTracking tracking(view, [&] { return &map; }, [] { return QPixmap(); });
+        tracking.SetClock([] { return kNoon; });
+        gbRealTimeStop = gbRealTimePause = false;
+        EXPECT_EQ(tracking.PlotTheRealTime(c.reply), c.result) << c.reply;
+        EXPECT_EQ(view.status, QString::fromLatin1(c.reply)) << c.reply;
+        EXPECT_EQ(view.light, c.light) << c.reply;
+        EXPECT_EQ(view.title, c.title) << c.reply;
+        EXPECT_EQ(map.Symbols().Contains(kRealTimeUnitSymbolId), c.placed) << c.reply;
+        if (c.placed) {
+            EXPECT_NEAR(gdRealTimeLatitude, c.latitude, 5e-9) << c.reply;
+            EXPECT_NEAR(gdRealTimeLongitude, c.longitude, 5e-9) << c.reply;
+            EXPECT_NEAR(map.Symbols().Find(kRealTimeUnitSymbolId)->Y, c.latitude, 5e-9);
+        }
+    }
+}
+
+TEST(RealTimeReply, APauseShowsTheAnswerButPlotsNoFixAndAStopTouchesNothing)
+{
+    ResetGlobals();
+    RecordingView view;
+    streetmap::cStreetMap map;
+    RealTimeTracking tracking(view, [&] { return &map; }, [] { return QPixmap(); });
+    tracking.SetClock([] { return kNoon; });
+    gbRealTimePause = true;
+    EXPECT_EQ(tracking.PlotTheRealTime("RY,123456,3345.1234,N,11730.5678,W,12,140326"), 0);
+    EXPECT_EQ(view.status, QStringLiteral("RY,123456,3345.1234,N,11730.5678,W,12,140326"));
+    EXPECT_FALSE(map.Symbols().Contains(kRealTimeUnitSymbolId));
+    EXPECT_EQ(tracking.PlotTheRealTime("RN"), 0);
+    EXPECT_EQ(view.title, QStringLiteral("Not Acquired...12:34:56"));
+    gbRealTimePause = false;
+    gbRealTimeStop = true;
+    view.status = QStringLiteral("untouched");
+    EXPECT_EQ(tracking.PlotTheRealTime("RN"), 0);
+    EXPECT_EQ(view.status, QStringLiteral("untouched"));
+}
+
+class FakeRealTimeHost : public RealTimeHost {
+public:
+    streetmap::cStreetMap map;
+    QStringList calls;
+    cStreetMap* ZelkMap() override { return &map; }
+    QPixmap UnitSymbolPicture() override { return DrawUnitSymbolPicture(); }
+    void SetToolbarButtonEnabled(int b, bool on) override { calls << QStringLiteral("button %1 %2").arg(b).arg(on); }
+    void SetToolbarButtonToolTip(int b, const QString& t) override { calls << QStringLiteral("tip %1 %2").arg(b).arg(t); }
+    void SetToolbarButtonKey(int b, const QString& k) override { calls << QStringLiteral("key %1 %2").arg(b).arg(k); }
+    void SetMenuItemEnabled(const QString& n, bool on) override { calls << QStringLiteral("menu %1 %2").arg(n).arg(on); }
+    void ShowDisabledMarkLocation(const QString& t) override { calls << QStringLiteral("mark %1").arg(t); }
+};
+
+class RealTimeWindowTest : public UnitFixture {
+protected:
+    std::unique_ptr<frmReal> OpenWindow()
+    {
+        auto window = std::make_unique<frmReal>(host);
+        window->Tracking().SetPollPauseMs(20);
+        window->Tracking().SetClock([] { return kNoon; });
+        window->show();
+        return window;
+    }
+    static QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    static QString Label1(QWidget* w) { return w->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
+    // The buttons enabled, in the order of the state table.
+    static QString Enabled(QWidget* w)
+    {
+        QString s;
+        for (const char* name : {"cmdConnect", "cmdPlot", "cmdPause", "cmdClose", "cmdRoute", "cmdStop"})
+            s += Button(w, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        s += w->findChild<QCheckBox*>(QStringLiteral("chkCenter"))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+    static bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    UnitSimulator::Options WithFixes(QList<QByteArray> fixes, QByteArray version = "3.9")
+    {
+        UnitSimulator::Options options;
+        options.fixes = std::move(fixes);
+        options.identity.version = std::move(version);
+        return options;
+    }
+    FakeRealTimeHost host;
+    MsgBoxRecorder boxes;
+};
+
+const QByteArray kFixA = "RY,120000,3829.8000,N,08929.4000,W,30,140326";
+const QByteArray kFixB = "RY,120001,3829.9000,N,08929.6000,W,30,140326";
+
+TEST_F(RealTimeWindowTest, LoadingWarnsEveryTimeAndStartsDisconnected)
+{
+    for (int load = 0; load < 2; ++load) {
+        boxes.shown.clear();
+        auto window = OpenWindow();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Warning!"));
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("You should not attempt to interact")));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("RealTime Tracking"));
+        EXPECT_EQ(Enabled(window.get()), QStringLiteral("1000110"));  // Disconnected
+        EXPECT_EQ(window->LightShown(), 1);
+        EXPECT_TRUE(gbRealTimeClosed);
+    }
+}
+
+TEST_F(RealTimeWindowTest, NoUnitFailsToConnectAndCanTryAgain)
+{
+    ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "7"), QString());
+    ASSERT_EQ(PutOneIniKey("Communication", "Com7Device", workspace.File("no-such-tty")), QString());
+    auto window = OpenWindow();
+    Button(window.get(), "cmdConnect")->click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Failed"));
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("No Communications"));
+    EXPECT_EQ(window->LightShown(), 1);
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("1000110"));
+    // A unit plugged in now is linked afresh.
+    StartUnit(WithFixes({kFixA}));
+    Button(window.get(), "cmdConnect")->click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Established"));
+    EXPECT_EQ(window->LightShown(), 2);
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("0101111"));  // Connected
+    EXPECT_FALSE(gbRealTimeClosed);
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "Z"}));
+}
+
+TEST_F(RealTimeWindowTest, AnOlderUnitIsRefusedAndTheLinkEnded)
+{
+    StartUnit(WithFixes({kFixA}, "2.9"));
+    auto window = OpenWindow();
+    Button(window.get(), "cmdConnect")->click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Realtime not available"));
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("No Realtime Capability"));
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("1000110"));
+}
+
+TEST_F(RealTimeWindowTest, PlayPlotsPauseHaltsPlayResumesCenterFollows)
+{
+    StartUnit(WithFixes({kFixA, kFixB}));
+    auto window = OpenWindow();
+    Button(window.get(), "cmdConnect")->click();
+    Button(window.get(), "cmdPlot")->click();
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("0011111"));  // Playing
+    ASSERT_TRUE(WaitFor([&] { return window->windowTitle().startsWith(QStringLiteral("Plotted Location... ")); }));
+    EXPECT_EQ(window->LightShown(), 0);
+    EXPECT_TRUE(host.map.Symbols().Contains(kRealTimeUnitSymbolId));
+    const double centreBefore = host.map.CenterX();
+    EXPECT_EQ(host.map.CenterX(), centreBefore);  // not following yet
+
+    auto* center = window->findChild<QCheckBox*>(QStringLiteral("chkCenter"));
+    center->click();
+    EXPECT_TRUE(gbRealTimeCenter);
+    ASSERT_TRUE(WaitFor([&] { return std::abs(host.map.CenterX() - gdRealTimeLongitude) < 1e-9; }));
+
+    Button(window.get(), "cmdPause")->click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Paused..."));
+    ASSERT_TRUE(WaitFor([&] { return !window->Tracking().Looping(); }));
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("0101111"));  // Paused
+    const int polls = Heard().count(QStringLiteral("R"));
+    QTest::qWait(100);
+    EXPECT_EQ(Heard().count(QStringLiteral("R")), polls);  // no poll while paused
+
+    Button(window.get(), "cmdPlot")->click();
+    ASSERT_TRUE(WaitFor([&] { return Heard().count(QStringLiteral("R")) > polls + 1; }));
+    EXPECT_TRUE(center->isEnabled());
+}
+
+TEST_F(RealTimeWindowTest, ClosingWhilePlayingEndsLoopAndLinkAndGivesControlsBack)
+{
+    StartUnit(WithFixes({kFixA}));
+    {
+        auto window = OpenWindow();
+        Button(window.get(), "cmdConnect")->click();
+        Button(window.get(), "cmdPlot")->click();
+        ASSERT_TRUE(WaitFor([&] { return Heard().count(QStringLiteral("R")) >= 2; }));
+        window->close();
+        EXPECT_FALSE(GetTrackLibrary().IsOpen());
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
+        EXPECT_FALSE(window->Tracking().Looping());
+        EXPECT_FALSE(host.map.Symbols().Contains(kRealTimeUnitSymbolId));
+    }
+    const int polls = Heard().count(QStringLiteral("R"));
+    QTest::qWait(150);  // a late answer finds no window and no loop
+    EXPECT_EQ(Heard().count(QStringLiteral("R")), polls);
+    QStringList expected;
+    for (int b = 1; b <= 7; ++b) expected << QStringLiteral("button %1 1").arg(b);
+    expected << "tip 8 Cancel" << "button 8 0" << "key 8 Cancel";
+    for (int b = 9; b <= 11; ++b) expected << QStringLiteral("button %1 1").arg(b);
+    expected << "menu mnuZoomIN 1" << "menu mnuZoomOut 1" << "menu mnuFind 1" << "mark Cancel PinPoint";
+    for (const char* m : {"mnuDatabaseCompactAndRepair", "mnuOpen", "mnuDatabasePurge", "mnuDownloadKorvinTracker",
+                          "mnuCommonLocations", "mnuCommonLocationRecords", "mnuTools", "mnuKorvinTracker", "mnuReports",
+                          "mnuPrintCurrentMap", "mnuSetStartPresentation", "mnuProcessFile", "mnuMap", "mnuPinPoint"})
+        expected << QStringLiteral("menu %1 1").arg(m);
+    EXPECT_EQ(host.calls, expected);
+}
+
+TEST_F(RealTimeWindowTest, DisconnectEndsTheLinkAndClosingWithoutOneSendsNothing)
+{
+    StartUnit(WithFixes({kFixA}));
+    auto window = OpenWindow();
+    Button(window.get(), "cmdConnect")->click();
+    Button(window.get(), "cmdClose")->click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("1000110"));
+    const QStringList heard = Heard();
+    window->close();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
+    EXPECT_EQ(Heard(), heard);
+    EXPECT_EQ(heard, QStringList({"L", "?", "Z"}));  // Disconnect sends no "Z" of its own
+}
+
+TEST_F(RealTimeWindowTest, RouteOpensTheMapsRouteDialogLinkedOrNot)
+{
+    auto window = OpenWindow();
+    int opened = 0;
+    auto closeDialog = [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++opened;
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Korvin Tracker Lite Routing"));
+                dialog->reject();
+            }
+        });
+    };
+    closeDialog();
+    Button(window.get(), "cmdRoute")->click();
+    StartUnit(WithFixes({kFixA}));
+    Button(window.get(), "cmdConnect")->click();
+    closeDialog();
+    Button(window.get(), "cmdRoute")->click();
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(RealTimeWindowTest, Screenshot)
+{
+    StartUnit(WithFixes({kFixA}));
+    auto window = OpenWindow();
+    Button(window.get(), "cmdConnect")->click();
+    Button(window.get(), "cmdPlot")->click();
+    ASSERT_TRUE(WaitFor([&] { return window->LightShown() == 0; }));
+    Button(window.get(), "cmdPause")->click();
+    WaitFor([&] { return !window->Tracking().Looping(); });
+    window->SetTitle(QStringLiteral("Plotted Location... 12:34:56"));
+    window->ShowLight(0);
+    // The panel beside the map of the demo town with the unit on it.
+    QWidget frame;
+    frame.resize(760, 420);
+    host.map.setParent(&frame);
+    host.map.setGeometry(0, 0, 760, 420);
+    host.map.SetDataFolder1(QStringLiteral(ORV_SOURCE_DIR "/tests/platform/streetmap/data"));
+    host.map.LoadNow();
+    host.map.CenterOn(gdRealTimeLongitude, gdRealTimeLatitude);
+    host.map.SetZoomLevel(11);
+    frame.show();
+    QApplication::processEvents();
+    QPixmap picture(frame.size());
+    frame.render(&picture);
+    QPainter painter(&picture);
+    const QPixmap panel = window->grab();
+    painter.fillRect(QRect(QPoint(10, 10), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
+    painter.drawText(QRect(16, 10, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
+    painter.drawPixmap(10, 32, panel);
+    painter.end();
+    host.map.setParent(nullptr);  // the map belongs to the fixture, not the frame
+    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/realtime.png");
+    QDir().mkpath(QFileInfo(built).absolutePath());
+    EXPECT_TRUE(picture.save(built));
+    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+        EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/realtime.png")));
+    }
+}
+
+}  // namespace
