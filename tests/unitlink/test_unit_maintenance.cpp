@@ -1,0 +1,507 @@
+// The unit maintenance window: its states, registration, erase and memory
+// read-out over the simulated unit, and the removal of a unit with its data.
+#include "core/MessageBox.h"
+#include "platform/db/cDatabase.h"
+#include "tests/support/TestSupport.h"
+#include "tests/unitlink/RecordingHelpSteps.h"
+#include "tests/unitlink/UnitFixture.h"
+#include "unitlink/UnitRemoval.h"
+#include "unitlink/frmTrackerMaintenance.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+class FakeUnitHost : public UnitLinkHost {
+public:
+    QStringList* log = nullptr;
+    void ClearMap(bool keep) override { log->append(QStringLiteral("ClearMap %1").arg(keep)); }
+};
+
+class MaintenanceTest : public UnitFixture {
+protected:
+    void SetUp() override
+    {
+        UnitFixture::SetUp();
+        gsDBFolder = workspace.Path() + QStringLiteral("/");
+        gsDBName = QStringLiteral("tracking.db");
+        QString error;
+        ASSERT_TRUE(testsupport::MakeSchemaDatabase(workspace.File("tracking.db"), &error)) << error.toStdString();
+        goDatabase = std::make_shared<db::cDatabase>();
+        ASSERT_TRUE(goDatabase->Open(workspace.File("tracking.db"), kDefaultDBPassword));
+        host.log = &events;
+    }
+    void TearDown() override
+    {
+        SetMsgBoxHandler({});
+        goDatabase->Close();
+        goDatabase.reset();
+        UnitFixture::TearDown();
+    }
+    void Exec(const QString& sql, const QVariantList& params = {})
+    {
+        ASSERT_TRUE(goDatabase->Execute(sql, params)) << sql.toStdString() << ": " << goDatabase->LastErrorText().toStdString();
+    }
+    qlonglong Count(const QString& sql, const QVariantList& params = {})
+    {
+        return goDatabase->Scalar(sql, params).toLongLong();
+    }
+    // Opens the window as the main window's command does.
+    std::unique_ptr<frmTrackerMaintenance> Open(const QString& mode, const QString& caption,
+                                                 const QString& maintCaption = QString())
+    {
+        gsUnitMaintMode = mode;
+        gsUnitMaintCaption = maintCaption;
+        return std::make_unique<frmTrackerMaintenance>(caption, &host);
+    }
+    template <class T = QWidget>
+    static T* Find(QWidget* w, const char* name)
+    {
+        auto* found = w->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void Click(QWidget* w, const char* name) { Find<QPushButton>(w, name)->click(); }
+    static QString Text(QWidget* w, const char* name) { return Find<QLineEdit>(w, name)->text(); }
+    UnitSimulator::Options Unit(QByteArray serial = "KT100", QByteArray version = "3.9", int rate = 10)
+    {
+        UnitSimulator::Options options;
+        options.identity.serial = std::move(serial);
+        options.identity.version = std::move(version);
+        options.identity.rateSeconds = rate;
+        return options;
+    }
+    QStringList Prompts() const
+    {
+        QStringList prompts;
+        for (const auto& shown : boxes.shown) prompts << shown.prompt;
+        return prompts;
+    }
+
+    QStringList events;
+    FakeUnitHost host;
+    MsgBoxRecorder boxes;
+};
+
+// ---- states --------------------------------------------------------------------
+
+TEST_F(MaintenanceTest, EachModeShowsItsPanel)
+{
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (4, 'Dana Reyes'), (9, 'Sam Cole')");
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (1, 'Van 7'), (2, '  '), (3, NULL), (4, 'Truck 2')");
+    const struct {
+        const char* mode;
+        const char* caption;
+        const char* maint;
+        bool unit, erase, remove;
+        const char* action;
+    } cases[] = {
+        {"mnuAddKorvTrack", "Add a Unit", "", true, false, false, "Add"},
+        {"mnuAddKorvTrack", "Set Rate", "Set Rate", true, false, false, "Set"},
+        {"mnuGetKorvTrack", "Get Unit Serial Number", "", true, false, false, "Get"},
+        {"Erase", "Erase a Unit", "", false, true, false, ""},
+        {"mnuRemoveKorvTrack", "Remove a Unit", "", false, false, true, ""},
+        {"no such mode", "Form1", "", false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        auto w = Open(QString::fromLatin1(c.mode), QString::fromLatin1(c.caption), QString::fromLatin1(c.maint));
+        EXPECT_EQ(!Find(w.get(), "fraSetGetTrackerInfo")->isHidden(), c.unit) << c.mode;
+        EXPECT_EQ(!Find(w.get(), "fraEraseLbl")->isHidden(), c.erase) << c.mode;
+        EXPECT_EQ(!Find(w.get(), "frmRemoveTracker")->isHidden(), c.remove) << c.mode;
+        if (c.unit) {
+            EXPECT_EQ(Find<QPushButton>(w.get(), "cmdSetTrackerInfo")->text(), QString::fromLatin1(c.action)) << c.mode;
+        }
+        EXPECT_FALSE(gbMapBusy);
+    }
+    // Add: editable identifier of 20 characters, empty driver entry first, "10 second interval".
+    auto add = Open("mnuAddKorvTrack", "Add a Unit");
+    EXPECT_TRUE(add->NewUnit());
+    EXPECT_EQ(Find<QLineEdit>(add.get(), "txtUniqueIdentifier")->maxLength(), 20);
+    auto* drivers = Find<QComboBox>(add.get(), "cboDriver");
+    ASSERT_EQ(drivers->count(), 3);
+    EXPECT_EQ(drivers->itemText(0), QString());
+    EXPECT_EQ(drivers->itemData(2).toLongLong(), 9);
+    EXPECT_EQ(drivers->currentIndex(), -1);
+    auto* intervals = Find<QComboBox>(add.get(), "cboKorvinTrackerCollectionIntervals");
+    EXPECT_EQ(intervals->currentText(), QStringLiteral("10 second interval"));
+    QList<int> codes;
+    for (int i = 0; i < intervals->count(); ++i) codes << intervals->itemData(i).toInt();
+    EXPECT_EQ(codes, QList<int>({1, 2, 0, 3, 4, 5, 6, 7, 8, 9}));
+    // Set Rate: identifier and driver disabled.
+    auto set = Open("mnuAddKorvTrack", "Set Rate", "Set Rate");
+    EXPECT_FALSE(Find(set.get(), "txtUniqueIdentifier")->isEnabled());
+    EXPECT_FALSE(Find(set.get(), "cboDriver")->isEnabled());
+    // Remove: identifiers only, Remove disabled.
+    auto remove = Open("mnuRemoveKorvTrack", "Remove a Unit");
+    auto* list = Find<QListWidget>(remove.get(), "lstTrackers");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Truck 2"));
+    EXPECT_FALSE(Find(remove.get(), "cmdRemoveTracker")->isEnabled());
+}
+
+TEST_F(MaintenanceTest, DriverListEdgesAndKeys)
+{
+    auto empty = Open("mnuAddKorvTrack", "Add a Unit");
+    EXPECT_EQ(Find<QComboBox>(empty.get(), "cboDriver")->count(), 0);
+    EXPECT_EQ(empty->loadcboDriver(), -2);
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (1, 'Ann'), (2, NULL), (3, 'Bo')");
+    auto nulled = Open("mnuAddKorvTrack", "Add a Unit");
+    EXPECT_NE(nulled->loadcboDriver(), 0);
+    EXPECT_EQ(Find<QComboBox>(nulled.get(), "cboDriver")->count(), 2);  // "" and Ann
+
+    auto* identifier = Find<QLineEdit>(nulled.get(), "txtUniqueIdentifier");
+    QTest::keyClicks(identifier, "Van 7.x_");
+    EXPECT_EQ(identifier->text(), QStringLiteral("Van 7x"));
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Please enter alphanumeric values only!"));
+    auto* driver = Find<QComboBox>(nulled.get(), "cboDriver");
+    QTest::keyClicks(driver->lineEdit(), "Dana Reyes");
+    EXPECT_EQ(driver->currentText(), QStringLiteral("Dana Reyes"));  // a two-word name can be typed
+}
+
+TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
+{
+    RecordingHelpSteps help;
+    SetHelpSteps(&help);
+    const struct { const char* card; const char* step; } cases[] = {
+        {"DownloadUnit", "cmdDownloadUnit"}, {"AddUnit", "ClearFrmHelp"}, {"", nullptr}};
+    for (const auto& c : cases) {
+        help.steps.clear();
+        gsHelpCard = QString::fromLatin1(c.card);
+        auto w = Open("mnuAddKorvTrack", "Add a Unit");
+        Click(w.get(), "cmdCloseTrackerInformation");
+        EXPECT_TRUE(w->Closed());
+        EXPECT_EQ(help.steps, c.step ? QStringList{QString::fromLatin1(c.step)} : QStringList()) << c.card;
+    }
+    SetHelpSteps(nullptr);
+    gsHelpCard.clear();
+}
+
+// ---- registration --------------------------------------------------------------
+
+TEST_F(MaintenanceTest, AddingANewUnitNumbersItAfterTheHighestAndSendsTheInterval)
+{
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber) VALUES (5, 'A', 'S5'), (2, 'B', 'S2')");
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (3, 'Kim Lo')");
+    StartUnit(Unit("KT777"));
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 9");
+    Find<QComboBox>(w.get(), "cboDriver")->setEditText("Pat New Driver With Long Name");
+    Find<QComboBox>(w.get(), "cboKorvinTrackerCollectionIntervals")->setCurrentIndex(0);  // 3 s: code 1
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_EQ(Count("SELECT VehicleNumber FROM VehicleInfo WHERE TrackerSerialNumber = 'KT777'"), 6);
+    EXPECT_EQ(Count("SELECT DataCollectionRate FROM VehicleInfo WHERE VehicleNumber = 6"), 1);
+    const qlonglong driver = Count("SELECT DriverNumber FROM VehicleInfo WHERE VehicleNumber = 6");
+    EXPECT_EQ(driver, 4);
+    EXPECT_EQ(goDatabase->Scalar("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = 4").toString(),
+              QStringLiteral("Pat New Driver With "));  // 20 characters
+    EXPECT_EQ(Find<QComboBox>(w.get(), "cboDriver")->findData(qlonglong(4)), 2);
+    EXPECT_EQ(Heard().join(QLatin1Char('|')).remove(QLatin1Char('\r')), QStringLiteral("L|?|C|1|Z"));
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("This unit has been added.\r\nYou may begin collecting data now!")));
+    EXPECT_FALSE(Find(w.get(), "cmdSetTrackerInfo")->isEnabled());
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+}
+
+TEST_F(MaintenanceTest, AnIntervalTheUnitRefusesWritesNothing)
+{
+    UnitSimulator::Options options = Unit("KT778");
+    options.faults.reply["C"] = "C5";
+    StartUnit(options);
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 10");
+    Find<QComboBox>(w.get(), "cboDriver")->setEditText("Someone New");
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo"), 0);  // no driver without its unit
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("The unit did not accept the collection interval.\r\nNothing was changed.")));
+    EXPECT_FALSE(Heard().contains(QStringLiteral("0\r")));
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+}
+
+TEST_F(MaintenanceTest, SetRateTakesAReplyBeginningWithCAndStoresTheCode)
+{
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber, DataCollectionRate) "
+         "VALUES (3, 'Van 7', 'KT100', 0)");
+    UnitSimulator::Options options = Unit();
+    options.faults.reply["C"] = "C5";
+    StartUnit(options);
+    auto w = Open("mnuAddKorvTrack", "Set Rate", "Set Rate");
+    Find<QComboBox>(w.get(), "cboKorvinTrackerCollectionIntervals")->setCurrentIndex(5);  // 30 s: code 5
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_EQ(Count("SELECT DataCollectionRate FROM VehicleInfo WHERE VehicleNumber = 3"), 5);
+    EXPECT_EQ(Heard().join(QLatin1Char('|')).remove(QLatin1Char('\r')), QStringLiteral("L|?|C|5|Z"));
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("The collection interval has successfully been set.")));
+}
+
+TEST_F(MaintenanceTest, SetRateForAnUnknownUnitClosesTheWindow)
+{
+    StartUnit(Unit("KT999"));
+    auto w = Open("mnuAddKorvTrack", "Set Rate", "Set Rate");
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("This unit does not exist in the database!\r\nPlease Add this unit first!")));
+    EXPECT_TRUE(w->Closed());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 0);
+}
+
+TEST_F(MaintenanceTest, GetShowsTheStoredRecordAndWritesNothing)
+{
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (4, 'Dana'), (9, 'Sam')");
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber, DriverNumber) "
+         "VALUES (3, 'Van 7', 'KT100', 9)");
+    StartUnit(Unit("KT100", "3.9", 5));
+    auto w = Open("mnuGetKorvTrack", "Get Unit Serial Number");
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_EQ(Text(w.get(), "txtUniqueIdentifier"), QStringLiteral("Van 7"));
+    EXPECT_EQ(Text(w.get(), "txtSerialNumber"), QStringLiteral("KT100"));
+    EXPECT_EQ(Text(w.get(), "txtCollectionRate"), QStringLiteral("5 seconds"));
+    EXPECT_EQ(Find<QComboBox>(w.get(), "cboDriver")->currentText(), QStringLiteral("Sam"));
+    EXPECT_FALSE(Find(w.get(), "cmdSetTrackerInfo")->isEnabled());
+    EXPECT_EQ(Heard(), QStringList({"L", "?"}));
+}
+
+TEST_F(MaintenanceTest, RefusalsBeforeAnythingIsWritten)
+{
+    // An old unit version.
+    StartUnit(Unit("KT100", "3.0"));
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 1");
+    Click(w.get(), "cmdSetTrackerInfo");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Version Failure"));
+    EXPECT_FALSE(Find(w.get(), "cmdSetTrackerInfo")->isEnabled());
+    unit->Stop();
+
+    // An identifier another unit carries (any case).
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber) VALUES (1, 'Van 1', 'OTHER')");
+    StartUnit(Unit("KT200"));
+    auto w2 = Open("mnuAddKorvTrack", "Add a Unit");
+    Find<QLineEdit>(w2.get(), "txtUniqueIdentifier")->setText("VAN 1");
+    Click(w2.get(), "cmdSetTrackerInfo");
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("This identifier is currently in use!\r\nPlease select a new one and re-enter.")));
+    EXPECT_EQ(Text(w2.get(), "txtUniqueIdentifier"), QString());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 1);
+}
+
+TEST_F(MaintenanceTest, AChangedIdentifierMustStayUnique)
+{
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber) VALUES (1, 'Van 1', 'KT100'), "
+         "(2, 'Van 2', 'KT200')");
+    StartUnit(Unit("KT100"));
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 2");
+    boxes.answers = {vbOK};
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Identifier Mismatch"));
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleIdentifier FROM VehicleInfo WHERE VehicleNumber = 1").toString(),
+              QStringLiteral("Van 1"));
+    // A free identifier is taken.
+    boxes.shown.clear();
+    Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 1 Blue");
+    Find(w.get(), "cmdSetTrackerInfo")->setEnabled(true);
+    boxes.answers = {vbOK};
+    Click(w.get(), "cmdSetTrackerInfo");
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleIdentifier FROM VehicleInfo WHERE VehicleNumber = 1").toString(),
+              QStringLiteral("Van 1 Blue"));
+}
+
+// ---- erase and memory ----------------------------------------------------------
+
+TEST_F(MaintenanceTest, EraseAsksForRecordingsAndReportsOnlyAConfirmedErase)
+{
+    UnitSimulator::Options holding = Unit();
+    holding.memory = "$,120000,3829.8000,N,08929.4000,W,12,140326\r\n";
+    StartUnit(holding);
+    {
+        auto w = Open("Erase", "Erase a Unit");
+        boxes.answers = {vbNo};
+        w->cmdEraseTracker_Click();
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith(QStringLiteral("This unit still holds recordings")));
+        EXPECT_FALSE(Heard().contains(QStringLiteral("E")));
+        EXPECT_EQ(Find<QLabel>(w.get(), "Label1")->text(), QStringLiteral("Erase Halted!"));
+        boxes.shown.clear();
+        boxes.answers = {vbYes};
+        w->cmdEraseTracker_Click();
+        EXPECT_EQ(Heard().count(QStringLiteral("E")), 1);
+        EXPECT_EQ(Find<QLabel>(w.get(), "Label1")->text(), QStringLiteral("Erase Complete!"));
+        EXPECT_TRUE(Prompts().contains(QStringLiteral("Tracking unit was successfully erased.")));
+        EXPECT_TRUE(Find(w.get(), "FraErase")->isHidden());
+    }
+    unit->Stop();
+    UnitSimulator::Options refusing = Unit();
+    refusing.faults.reply["E"] = "E?";
+    StartUnit(refusing);
+    auto w = Open("Erase", "Erase a Unit");
+    boxes.shown.clear();
+    w->cmdEraseTracker_Click();
+    EXPECT_EQ(Find<QLabel>(w.get(), "Label1")->text(), QStringLiteral("Erase Halted!"));
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("The unit did not confirm the erase.")));
+}
+
+TEST_F(MaintenanceTest, EraseRefusesOtherVersionsAndAMissingUnit)
+{
+    for (const char* version : {"3.0", "3.9 "}) {
+        StartUnit(Unit("KT100", version));
+        auto w = Open("Erase", "Erase a Unit");
+        boxes.shown.clear();
+        w->cmdEraseTracker_Click();
+        EXPECT_TRUE(Prompts().contains(QStringLiteral("The attached unit is not a valid tracking unit!"))) << version;
+        EXPECT_FALSE(Heard().contains(QStringLiteral("E"))) << version;
+        EXPECT_FALSE(GetTrackLibrary().IsOpen());
+        unit->Stop();
+    }
+    ASSERT_EQ(PutOneIniKey("Communication", "Com1Device", workspace.File("no-tty")), QString());
+    auto w = Open("Erase", "Erase a Unit");
+    w->cmdEraseTracker_Click();
+    EXPECT_EQ(Find<QLabel>(w.get(), "Label1")->text(), QStringLiteral("Connect Unit then click Erase"));
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Korvin Tracker Lite"));
+}
+
+TEST_F(MaintenanceTest, MemoryReadOutShowsTheUnitAndItsRecord)
+{
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (4, 'Dana'), (9, 'Sam')");
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber, DriverNumber) "
+         "VALUES (3, 'Van 7', 'KT100', 9)");
+    const struct { const char* serial; int rate; const char* identifier; const char* rateText; } cases[] = {
+        {"KT100", 5, "Van 7", "5 seconds"}, {"KT404", 30, "Not Found", "30 seconds"}};
+    for (const auto& c : cases) {
+        StartUnit(Unit(c.serial, "3.9", c.rate));
+        auto w = Open("mnuGetKorvTrack", "Get Unit Serial Number");
+        boxes.shown.clear();
+        Click(w.get(), "cmdMemory");
+        EXPECT_EQ(Text(w.get(), "txtUniqueIdentifier"), QString::fromLatin1(c.identifier));
+        EXPECT_EQ(Text(w.get(), "txtCollectionRate"), QString::fromLatin1(c.rateText));
+        EXPECT_EQ(Text(w.get(), "txtSerialNumber"), QString::fromLatin1(c.serial));
+        EXPECT_TRUE(Prompts().contains(QStringLiteral("Memory of unit: 0 Bytes used"))) << c.serial;
+        if (QByteArray(c.serial) == "KT100") {
+            EXPECT_EQ(Find<QComboBox>(w.get(), "cboDriver")->currentText(), QStringLiteral("Sam"));
+        }
+        EXPECT_EQ(Heard().last(), QStringLiteral("Z"));
+        EXPECT_FALSE(GetTrackLibrary().IsOpen());
+        unit->Stop();
+    }
+}
+
+// ---- removal -------------------------------------------------------------------
+
+class RemovalTest : public MaintenanceTest {
+protected:
+    void SetUp() override
+    {
+        MaintenanceTest::SetUp();
+        Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (1, 'Van O''Neil'), (2, 'Truck 2')");
+        Exec("INSERT INTO DownloadTrackingTable (DownloadID, VehicleID) VALUES (10, 1), (11, 1), (20, 2)");
+        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
+             "VALUES (100, 5, 1, 20260301), (101, 5, 1, 20260302), (200, 6, 2, 20260301)");
+        for (int track : {100, 101, 200})
+            for (int i = 0; i < 3; ++i) {
+                Exec("INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVTime) VALUES (?, ?, ?)", {track, track / 10, i});
+                Exec("INSERT INTO EVMData (TrackID, DownloadID, RCVTime) VALUES (?, ?, ?)", {track, track / 10, i});
+            }
+        Exec("INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID) VALUES (1, 1, 5)");
+        Exec("INSERT INTO Monitor (MonitorID, VehicleNumber) VALUES (1, 1)");
+    }
+    QList<qlonglong> Counts()
+    {
+        return {Count("SELECT COUNT(*) FROM GPSCoordinates"), Count("SELECT COUNT(*) FROM EVMData"),
+                Count("SELECT COUNT(*) FROM EmployeeTrackActivity"), Count("SELECT COUNT(*) FROM DownloadTrackingTable"),
+                Count("SELECT COUNT(*) FROM VehicleInfo"), Count("SELECT COUNT(*) FROM VehicleIssue"),
+                Count("SELECT COUNT(*) FROM Monitor")};
+    }
+};
+
+TEST_F(RemovalTest, OnlyTheUnitsRowsGoAndAQuoteIsJustACharacter)
+{
+    EXPECT_EQ(RemoveTracker(QStringLiteral("Van O'Neil")), 0);
+    EXPECT_EQ(Counts(), QList<qlonglong>({3, 3, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM GPSCoordinates WHERE TrackID = 200"), 3);
+    EXPECT_EQ(RemoveTracker(QStringLiteral("nobody")), 0);
+}
+
+TEST_F(RemovalTest, EveryRowOfADuplicatedIdentifierTakesItsDataAlong)
+{
+    Exec("UPDATE VehicleInfo SET VehicleIdentifier = 'Twin'");
+    EXPECT_EQ(RemoveTracker(QStringLiteral("Twin")), 0);
+    EXPECT_EQ(Counts(), QList<qlonglong>({0, 0, 0, 0, 0, 1, 1}));
+}
+
+TEST_F(RemovalTest, AFailureChangesNothing)
+{
+    Exec("CREATE TRIGGER refuse BEFORE DELETE ON DownloadTrackingTable BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QList<qlonglong> before = Counts();
+    EXPECT_NE(RemoveTracker(QStringLiteral("Truck 2")), 0);
+    EXPECT_EQ(Counts(), before);
+}
+
+TEST_F(RemovalTest, TheWindowClearsTheMapFirstForTheShownUnitAndNoKeepsAll)
+{
+    gTrackingParameters.VehicleNumber = 1;
+    auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
+    auto* list = Find<QListWidget>(w.get(), "lstTrackers");
+    list->setCurrentRow(0);
+    emit list->itemClicked(list->item(0));
+    EXPECT_TRUE(Find(w.get(), "cmdRemoveTracker")->isEnabled());
+    boxes.answers = {vbNo};
+    Click(w.get(), "cmdRemoveTracker");
+    EXPECT_TRUE(boxes.shown[0].prompt.endsWith(QStringLiteral("Once it is removed, the track will be cleared.")));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(Counts()[4], 2);
+    EXPECT_FALSE(Find(w.get(), "cmdRemoveTracker")->isEnabled());
+
+    SetMsgBoxHandler([&](const QString& prompt, int, const QString&) {
+        events << QStringLiteral("asked; %1 units").arg(Count("SELECT COUNT(*) FROM VehicleInfo"));
+        Q_UNUSED(prompt);
+        return int(vbYes);
+    });
+    list->setCurrentRow(0);
+    emit list->itemClicked(list->item(0));
+    Click(w.get(), "cmdRemoveTracker");
+    EXPECT_EQ(events, QStringList({"asked; 2 units", "ClearMap 0"}));
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Truck 2"));
+    gTrackingParameters = TrackingParameters();
+}
+
+TEST_F(RemovalTest, AnEmptyTableListsNoneAvailable)
+{
+    Exec("DELETE FROM VehicleInfo");
+    auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
+    auto* list = Find<QListWidget>(w.get(), "lstTrackers");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), kNoUnitsAvailable);
+    emit list->itemClicked(list->item(0));
+    EXPECT_FALSE(Find(w.get(), "cmdRemoveTracker")->isEnabled());
+}
+
+TEST_F(RemovalTest, Screenshots)
+{
+    const auto save = [](QWidget* w, const QString& name) {
+        QApplication::processEvents();
+        const QPixmap picture = w->grab();
+        const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
+        QDir().mkpath(QFileInfo(built).absolutePath());
+        EXPECT_TRUE(picture.save(built));
+        if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+            EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name));
+        }
+    };
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (4, 'Dana Reyes')");
+    auto add = Open("mnuAddKorvTrack", "Add a Unit");
+    Find<QLineEdit>(add.get(), "txtUniqueIdentifier")->setText("Van 9");
+    Find<QComboBox>(add.get(), "cboDriver")->setCurrentIndex(1);
+    save(add.get(), QStringLiteral("unit-maintenance-add.png"));
+    auto remove = Open("mnuRemoveKorvTrack", "Remove a Unit");
+    Find<QListWidget>(remove.get(), "lstTrackers")->setCurrentRow(1);
+    save(remove.get(), QStringLiteral("unit-remove.png"));
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+#include "unitlink/UnitRegistration.h"
+
+#include "core/COM_DBValues.h"
+#include "core/COM_Error.h"
+#include "core/HelpSteps.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "platform/db/cDatabase.h"
+#include "platform/track/TrackLibrary.h"
+#include "unitlink/COM_Communications.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace {
+const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+
+// An unexpected failure: the action ends through its error handler.
+struct ActionError {
+    long number;
+};
+
+QByteArray Echo(const QByteArray& command)
+{
+    return GetTrackLibrary().EchoCommandA(command);
+}
+
+void EndLink()
+{
+    GetTrackLibrary().EndComms(gsComPort.toLatin1());
+}
+
+db::cDatabase& Database()
+{
+    if (!goDatabase) throw ActionError{db::kErrObjectInvalid};
+    return *goDatabase;
+}
+
+struct StoredUnit {
+    qlonglong vehicleNumber = 0;
+    QString identifier;
+    QVariant driverNumber;
+    int rateCode = 0;
+};
+
+std::optional<StoredUnit> FindUnitBySerial(const QString& serial)
+{
+    db::cDatabase& database = Database();
+    auto rs = database.OpenRecordset(QStringLiteral("SELECT VehicleNumber, VehicleIdentifier, DriverNumber, "
+                                                    "DataCollectionRate FROM VehicleInfo WHERE TrackerSerialNumber = ? "
+                                                    "ORDER BY VehicleNumber"),
+                                     db::RecordsetType::Snapshot, {serial});
+    if (!rs) throw ActionError{database.LastErrorNumber()};
+    if (rs->AtEOF()) return std::nullopt;
+    StoredUnit unit;
+    unit.vehicleNumber = rs->Field(QStringLiteral("VehicleNumber")).toLongLong();
+    unit.identifier = rs->Text(QStringLiteral("VehicleIdentifier"));
+    unit.driverNumber = rs->Field(QStringLiteral("DriverNumber"));
+    unit.rateCode = rs->Field(QStringLiteral("DataCollectionRate")).toInt();
+    return unit;
+}
+
+// True when another unit row (not `except`) carries the identifier.
+bool IdentifierInUse(const QString& identifier, qlonglong except)
+{
+    db::cDatabase& database = Database();
+    const QVariant found = database.Scalar(QStringLiteral("SELECT 1 FROM VehicleInfo WHERE VehicleIdentifier = ? "
+                                                          "AND VehicleNumber <> ? LIMIT 1"),
+                                           {identifier, except});
+    if (!found.isValid() && database.LastErrorNumber()) throw ActionError{database.LastErrorNumber()};
+    return found.isValid() && !found.isNull();
+}
+
+void ShowIdentifierInUse()
+{
+    MsgBox(QStringLiteral("This identifier is currently in use!\r\nPlease select a new one and re-enter."), vbCritical,
+           kTitle);
+}
+}  // namespace
+
+QString UnitRateText(const QString& rate)
+{
+    return (rate.startsWith(QLatin1Char('0')) ? rate.mid(1) : rate) + QStringLiteral(" seconds");
+}
+
+void ShowCouldNotCommunicate()
+{
+    MsgBox(QStringLiteral("Try...\r\n1. Disconnecting and reconnecting your unit.\r\n"
+                          "2. Make sure there is a secure connection to your computer.\r\n"
+                          "2. Make sure there is power to the unit.\r\n4. Check your Communication Port Settings."),
+           vbCritical, QStringLiteral("Could Not Communicate"));
+}
+
+long GetNextEmployeeNumber()
+{
+    if (gsDBFolder.isEmpty() || gsDBName.isEmpty() || !goDatabase) return 0;
+    const QVariant highest = goDatabase->Scalar(QStringLiteral("SELECT MAX(EmployeeNumber) FROM EmployeeInfo"));
+    return highest.isNull() || !highest.isValid() ? 1 : static_cast<long>(highest.toLongLong()) + 1;
+}
+
+void cUnitRegistration::Stop(bool restoreButtons)
+{
+    m_panel.SetBusy(false);
+    m_panel.SetWindowEnabled(true);
+    if (restoreButtons) {
+        m_panel.SetActionEnabled(true);
+        m_panel.SetCloseEnabled(true);
+        m_panel.SetMemoryEnabled(true);
+    }
+}
+
+bool cUnitRegistration::SendInterval(int code, bool exactReply)
+{
+    const QByteArray reply = Echo("C");
+    const bool accepted = exactReply ? reply == "C" : reply.startsWith('C');
+    if (accepted) Echo(QByteArray::number(code) + '\r');
+    return accepted;
+}
+
+void cUnitRegistration::Finish()
+{
+    EndLink();
+    m_panel.NewUnit() = false;
+    m_panel.SetCloseEnabled(true);
+    m_panel.SetMemoryEnabled(true);
+    m_panel.SetBusy(false);
+    m_panel.SetWindowEnabled(true);
+    m_panel.RefreshWindow();
+    if (!gsHelpCard.isEmpty())
+        if (HelpSteps* help = GetHelpSteps()) help->FrmTrackerMaintCmdSet();
+}
+
+void cUnitRegistration::Run()
+{
+    try {
+        RunSteps();
+    } catch (const ActionError& error) {
+        m_panel.SetWindowEnabled(true);
+        EndLink();
+        LogError(QStringLiteral("Error occurred in the cmdSetTrackerInfo click routine!\r\n")
+                 + (error.number ? QString::number(error.number) : QStringLiteral("Unknown Error")) + QStringLiteral("\r\n"));
+        Stop();
+        m_panel.SetMaintenanceScreen(QStringLiteral("StartUp"));
+    }
+}
+
+void cUnitRegistration::RunSteps()
+{
+    UnitMaintenancePanel& p = m_panel;
+    if (!p.CheckEntries()) return;
+    p.SetBusy(true);
+    p.SetActionEnabled(false);
+    p.SetCloseEnabled(false);
+    p.SetMemoryEnabled(false);
+    const QString action = p.ActionCaption();
+    const bool setRate = p.WindowCaption() == QStringLiteral("Set Rate");
+    const auto needIdentifier = [&] {
+        MsgBox(QStringLiteral("You must first enter a unique name to identify this unit."), vbInformation,
+               QStringLiteral("Need Identifier"));
+    };
+
+    if (p.NewUnit() && p.IdentifierText().isEmpty() && action == QStringLiteral("Add")) {
+        needIdentifier();
+        Stop();
+        p.FocusIdentifier();
+        return;
+    }
+    QString message;
+    if (InitializeComms(0, message) < 0) {
+        EndLink();
+        ShowCouldNotCommunicate();
+        Stop();
+        return;
+    }
+    bool rateOk = false;
+    const int rate = gsUnitRate.trimmed().toInt(&rateOk);
+    if (!rateOk) throw ActionError{13};
+    p.Record().serialNumber = gsUnitSerial;
+    p.Record().collectionRate = rate;
+    p.Record().version = gsUnitVersion;
+    static const QStringList kVersions{QStringLiteral("2.9"), QStringLiteral("2.3"), QStringLiteral("3.9"),
+                                       QStringLiteral("2.8")};
+    if (!kVersions.contains(gsUnitVersion)) {
+        MsgBox(QStringLiteral("This unit version ") + gsUnitVersion
+                   + QStringLiteral(" cannot be used with the Korvin Tracker Lite software."),
+               vbCritical, QStringLiteral("Version Failure"));
+        EndLink();
+        p.SetBusy(false);
+        p.SetWindowEnabled(true);
+        p.SetCloseEnabled(true);
+        p.SetMemoryEnabled(true);
+        return;
+    }
+
+    p.SetWindowEnabled(false);
+    p.SetSerialText(p.Record().serialNumber);
+    const std::optional<StoredUnit> stored = FindUnitBySerial(p.SerialText());
+    if (!stored) {
+        if (setRate) {
+            p.NewUnit() = false;
+            Echo("Z");
+            EndLink();
+            MsgBox(QStringLiteral("This unit does not exist in the database!\r\nPlease Add this unit first!"),
+                   vbInformation, kTitle);
+            p.SetBusy(false);
+            p.SetWindowEnabled(true);
+            p.SetMemoryEnabled(true);
+            p.SetMaintenanceScreen(QStringLiteral("StartUp"));
+            return;
+        }
+        if (action == QStringLiteral("Get")) {
+            p.SetIdentifierText(QStringLiteral("Not Found"));
+            p.SetSerialText(gsUnitSerial);
+            p.SetRateText(UnitRateText(gsUnitRate));
+            p.SetVersionText(gsUnitVersion);
+            p.SetDriverText(QStringLiteral("Not Found"));
+            EndLink();
+            p.SetWindowEnabled(true);
+            p.SetCloseEnabled(true);
+            p.SetMemoryEnabled(true);
+            p.SetBusy(false);
+            return;
+        }
+        p.NewUnit() = true;
+    } else {
+        if (action == QStringLiteral("Get")) {
+            p.SetIdentifierText(stored->identifier);
+            p.SetSerialText(gsUnitSerial);
+            p.SetRateText(UnitRateText(gsUnitRate));
+            if (!stored->driverNumber.isNull() && p.DriverCount() > 0)
+                p.SelectDriverByNumber(static_cast<long>(stored->driverNumber.toLongLong()));
+            p.SelectSpeed(5);
+            p.SetVersionText(gsUnitVersion);
+            EndLink();
+            p.SetWindowEnabled(true);
+            p.SetMemoryEnabled(true);
+            p.SetCloseEnabled(true);
+            p.SetBusy(false);
+            return;
+        }
+        p.NewUnit() = false;
+        if (p.IdentifierText().isEmpty()) p.SetIdentifierText(stored->identifier);
+    }
+
+    if (p.NewUnit() && p.IdentifierText().isEmpty()) {
+        needIdentifier();
+        Echo("Z");
+        EndLink();
+        Stop();
+        p.FocusIdentifier();
+        return;
+    }
+
+    bool changeIdentifier = false;
+    std::optional<long> knownDriver;
+    QString newDriverName;
+    if (!setRate && !p.NewUnit()) {
+        if (stored->identifier == p.IdentifierText()) {
+            MsgBox(QStringLiteral("This unit ") + p.Record().serialNumber + QStringLiteral(" already exists."),
+                   vbInformation, kTitle);
+            Echo("Z");
+        } else if (MsgBox(QStringLiteral("This unit exists in the database with a different vehicle identifier.\r"
+                                         "Do you wish to change the identifier?"),
+                          vbOKCancel, QStringLiteral("Identifier Mismatch")) == vbOK) {
+            changeIdentifier = true;
+        } else {
+            p.SetIdentifierText(stored->identifier);
+        }
+        p.SetIntervalState(false, false);
+    } else if (!setRate) {
+        if (IdentifierInUse(p.IdentifierText(), -1)) {
+            EndLink();
+            ShowIdentifierInUse();
+            p.SetIdentifierText(QString());
+            Stop();
+            p.RefreshWindow();
+            return;
+        }
+        if (p.DriverShown()) {
+            const QString driver = p.DriverText();
+            if (driver.isEmpty()) {
+                knownDriver = 0;
+            } else {
+                const long number = GetEmployeeNumberByName(driver);
+                if (number > 0) knownDriver = number;
+                else newDriverName = driver;
+            }
+        }
+    }
+
+    const int code = p.SelectedIntervalCode();
+    if (code < 0) {
+        MsgBox(QStringLiteral("The collection interval value is a required setting for the connected unit."),
+               vbInformation, kTitle);
+        Echo("Z");
+        EndLink();
+        Stop();
+        return;
+    }
+    const auto refused = [&] {
+        // The unit kept its old interval: nothing is written.
+        Echo("Z");
+        EndLink();
+        MsgBox(QStringLiteral("The unit did not accept the collection interval.\r\nNothing was changed."), vbExclamation,
+               kTitle);
+        Stop();
+    };
+    db::cDatabase& database = Database();
+
+    if (setRate) {
+        if (!SendInterval(code, false)) {
+            refused();
+            return;
+        }
+        Echo("Z");
+        if (!database.Execute(QStringLiteral("UPDATE VehicleInfo SET DataCollectionRate = ? WHERE VehicleNumber = ?"),
+                              {code, stored->vehicleNumber}))
+            throw ActionError{database.LastErrorNumber()};
+        p.SetWindowEnabled(true);
+        p.SetIdentifierText(stored->identifier);
+        p.SetIdentifierState(true, false, true);
+        p.SetSerialState(true, true);
+        p.SetVersionText(gsUnitVersion);
+        p.SetIntervalState(false, true);
+        p.SetSpeedState(false, true);
+        MsgBox(QStringLiteral("The collection interval has successfully been set."), vbInformation, kTitle);
+    } else if (!p.NewUnit()) {
+        p.SelectIntervalByCode(stored->rateCode);
+        if (!changeIdentifier) {
+            p.SetIntervalState(false, true);
+            p.SetIdentifierState(false, true, true);
+        } else {
+            // A changed identifier must stay unique among the units.
+            if (IdentifierInUse(p.IdentifierText(), stored->vehicleNumber)) {
+                EndLink();
+                ShowIdentifierInUse();
+                p.SetIdentifierText(stored->identifier);
+                Stop();
+                return;
+            }
+            if (!database.Execute(QStringLiteral("UPDATE VehicleInfo SET VehicleIdentifier = ? WHERE VehicleNumber = ?"),
+                                  {p.IdentifierText(), stored->vehicleNumber}))
+                throw ActionError{database.LastErrorNumber()};
+            p.SetWindowEnabled(true);
+            p.SetIdentifierState(true, false, true);
+            p.SetSerialState(true, true);
+            p.SetIntervalState(false, true);
+            p.SetSpeedState(false, true);
+        }
+    } else {
+        if (!SendInterval(code, true)) {
+            refused();
+            return;
+        }
+        p.SetVersionText(gsUnitVersion);
+        p.SetSerialText(p.Record().serialNumber);
+        p.SetWindowEnabled(true);
+        // The new driver and the unit row land together.
+        db::cTransaction transaction(database);
+        if (!transaction.Active()) throw ActionError{database.LastErrorNumber()};
+        QVariant driverNumber;
+        if (knownDriver) driverNumber = static_cast<qlonglong>(*knownDriver);
+        if (!newDriverName.isEmpty()) {
+            const long number = GetNextEmployeeNumber();
+            if (!database.Execute(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (?, ?)"),
+                                  {static_cast<qlonglong>(number), newDriverName.left(20)}))
+                throw ActionError{database.LastErrorNumber()};
+            p.NewDriverNumber() = number;
+            driverNumber = static_cast<qlonglong>(number);
+        }
+        const QVariant highest = database.Scalar(QStringLiteral("SELECT MAX(VehicleNumber) FROM VehicleInfo"));
+        const qlonglong vehicle = highest.isNull() || !highest.isValid() ? 1 : highest.toLongLong() + 1;
+        const QString columns = p.DriverShown() ? QStringLiteral(", DriverNumber") : QString();
+        QVariantList values{vehicle, p.IdentifierText(), p.Record().serialNumber, code};
+        if (p.DriverShown()) values << driverNumber;
+        if (!database.Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, "
+                                             "TrackerSerialNumber, DataCollectionRate")
+                                  + columns + QStringLiteral(") VALUES (?, ?, ?, ?") + (p.DriverShown() ? QStringLiteral(", ?") : QString())
+                                  + QStringLiteral(")"),
+                              values)
+            || !transaction.Commit())
+            throw ActionError{database.LastErrorNumber()};
+        if (!newDriverName.isEmpty()) p.AddDriverEntry(newDriverName.left(20), p.NewDriverNumber());
+        p.SetSerialState(true, true);
+        p.SetActionEnabled(false);
+        Echo("Z");
+        MsgBox(QStringLiteral("This unit has been added.\r\nYou may begin collecting data now!"), vbInformation, kTitle);
+        p.SetIdentifierState(false, false, true);
+        p.SetDriverState(false, true);
+        p.SetSpeedState(false, true);
+        p.SetIntervalState(false, true);
+        p.RefreshWindow();
+    }
+    Finish();
+}

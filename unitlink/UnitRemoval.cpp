@@ -1,0 +1,71 @@
+#include "unitlink/UnitRemoval.h"
+
+#include "core/COM_Error.h"
+#include "core/globals.h"
+#include "platform/db/cDatabase.h"
+
+#include <vector>
+
+UnitList LoadTrackerList(long shownTrackVehicle)
+{
+    UnitList list;
+    if (gsDBFolder.isEmpty() || gsDBName.isEmpty() || !goDatabase) return list;
+    auto rs = goDatabase->OpenRecordset(QStringLiteral("SELECT VehicleNumber, VehicleIdentifier FROM VehicleInfo "
+                                                       "ORDER BY VehicleNumber"));
+    if (!rs) {
+        list.error = goDatabase->LastErrorNumber() ? goDatabase->LastErrorNumber() : -1;
+        LogError(QStringLiteral("Critical Error:  LoadlstTrackers: CommonRoutines\r\n") + QString::number(list.error));
+        return list;
+    }
+    if (rs->AtEOF()) {
+        list.entries << kNoUnitsAvailable;
+        return list;
+    }
+    for (; !rs->AtEOF(); rs->MoveNext()) {
+        const QVariant identifier = rs->Field(QStringLiteral("VehicleIdentifier"));
+        if (identifier.isNull() || identifier.toString().trimmed().isEmpty()) continue;
+        list.entries << identifier.toString();
+        if (rs->Field(QStringLiteral("VehicleNumber")).toLongLong() == shownTrackVehicle)
+            list.currentTrackUnit = identifier.toString();
+    }
+    return list;
+}
+
+long RemoveTracker(const QString& identifier)
+{
+    const auto fail = [](long number) {
+        const long result = number ? number : -1;
+        LogError(QStringLiteral("Error occurred in the remove tracker routine!\r\n")
+                 + (number ? QString::number(number) : QStringLiteral("Unknown Error")));
+        return result;
+    };
+    if (!goDatabase) return fail(0);
+    db::cDatabase& database = *goDatabase;
+    db::cTransaction transaction(database);
+    if (!transaction.Active()) return fail(database.LastErrorNumber());
+
+    // Every row with the identifier goes, and so does the data of each.
+    std::vector<qlonglong> vehicles;
+    {
+        auto rs = database.OpenRecordset(QStringLiteral("SELECT DISTINCT VehicleNumber FROM VehicleInfo "
+                                                        "WHERE VehicleIdentifier = ?"),
+                                         db::RecordsetType::Snapshot, {identifier});
+        if (!rs) return fail(database.LastErrorNumber());
+        for (; !rs->AtEOF(); rs->MoveNext()) vehicles.push_back(rs->Field(0).toLongLong());
+    }
+    static const char* const kDeletes[] = {
+        "DELETE FROM GPSCoordinates WHERE TrackID IN (SELECT TrackID FROM EmployeeTrackActivity WHERE VehicleNumber = ?)",
+        // Track ids are reused: the readings of a removed track must not
+        // come back under another vehicle's next one.
+        "DELETE FROM EVMData WHERE TrackID IN (SELECT TrackID FROM EmployeeTrackActivity WHERE VehicleNumber = ?)",
+        "DELETE FROM EmployeeTrackActivity WHERE VehicleNumber = ?",
+        "DELETE FROM DownloadTrackingTable WHERE VehicleID = ?",
+    };
+    for (const qlonglong vehicle : vehicles)
+        for (const char* statement : kDeletes)
+            if (!database.Execute(QString::fromLatin1(statement), {vehicle})) return fail(database.LastErrorNumber());
+    if (!database.Execute(QStringLiteral("DELETE FROM VehicleInfo WHERE VehicleIdentifier = ?"), {identifier}))
+        return fail(database.LastErrorNumber());
+    if (!transaction.Commit()) return fail(database.LastErrorNumber());
+    return 0;
+}

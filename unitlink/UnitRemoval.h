@@ -1,0 +1,23 @@
+#pragma once
+// Retiring a unit: the list of registered units and the removal of a unit
+// with all its tracking data, in one transaction.
+#include <QString>
+#include <QStringList>
+
+inline const QString kNoUnitsAvailable = QStringLiteral("None Available");
+
+struct UnitList {
+    QStringList entries;        // identifiers in vehicle-number order, or "None Available"
+    QString currentTrackUnit;   // the unit of the track on the map, when listed
+    long error = 0;             // 0, or the error number that stopped the filling
+};
+
+// LoadlstTrackers: every VehicleInfo row with a non-blank identifier; the
+// unit whose vehicle number is that of the shown track becomes the current
+// track unit.
+UnitList LoadTrackerList(long shownTrackVehicle);
+
+// RemoveTracker: the points, monitor readings and tracks of every vehicle
+// with the identifier, their downloads, then the unit rows. All or nothing:
+// 0 when done, else the error number (-1 without one), logged.
+long RemoveTracker(const QString& identifier);

@@ -1,0 +1,601 @@
+#include "unitlink/frmTrackerMaintenance.h"
+
+#include "core/COM_Error.h"
+#include "core/Com_UserInterface.h"
+#include "core/HelpSteps.h"
+#include "core/MessageBox.h"
+#include "core/TextValidation.h"
+#include "core/globals.h"
+#include "platform/db/cDatabase.h"
+#include "unitlink/UnitMemory.h"
+#include "unitlink/UnitRegistration.h"
+#include "unitlink/UnitRemoval.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+
+TrackerInfo gUnitRecord;
+long gNewDriverNumber = 0;
+
+QRect Twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QLabel* Caption(QWidget* parent, const char* name, const char* text, const QRect& where)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(where);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* text, const QRect& where)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(where);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void Grey(QWidget* w, bool grey)
+{
+    SetControlBackColor(w, grey ? kLockedBackColor : kEditableBackColor);
+}
+
+// The key rule of the identifier and driver boxes: letters, digits, blank,
+// Backspace, Tab and line feed pass; Enter moves on; the rest is refused.
+enum class KeyAnswer { Pass, MoveOn, Refuse };
+KeyAnswer FilterUnitKey(int code)
+{
+    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code == 8
+        || code == 9 || code == 10 || code == 32)
+        return KeyAnswer::Pass;
+    if (code == 13) return KeyAnswer::MoveOn;
+    return KeyAnswer::Refuse;
+}
+}  // namespace
+
+TrackerInfo& UnitRecord()
+{
+    return gUnitRecord;
+}
+
+frmTrackerMaintenance::frmTrackerMaintenance(const QString& caption, UnitLinkHost* host, QWidget* owner)
+    : QDialog(owner), m_host(host)
+{
+    setObjectName(QStringLiteral("frmTrackerMaintenance"));
+    setWindowTitle(caption);
+    BuildControls();
+    Label1->setText(QStringLiteral("Connect Unit then click Erase"));
+    SetMaintenanceScreen(gsUnitMaintMode);
+}
+
+frmTrackerMaintenance::~frmTrackerMaintenance() = default;
+
+TrackerInfo& frmTrackerMaintenance::Record()
+{
+    return gUnitRecord;
+}
+
+long& frmTrackerMaintenance::NewDriverNumber()
+{
+    return gNewDriverNumber;
+}
+
+void frmTrackerMaintenance::BuildControls()
+{
+    // Wider than designed: our fonts need the room the labels take.
+    setFixedSize(6600 / 15, 2535 / 15);
+    const QRect client = Twips(0, 0, 6600, 2535);
+
+    fraSetGetTrackerInfo = new QFrame(this);
+    fraSetGetTrackerInfo->setObjectName(QStringLiteral("fraSetGetTrackerInfo"));
+    fraSetGetTrackerInfo->setGeometry(client);
+    QWidget* u = fraSetGetTrackerInfo;
+    Caption(u, "lblUnitSerialNumber", "Unit Identifier:", Twips(120, 180, 2900, 285));
+    txtUniqueIdentifier = new QLineEdit(u);
+    txtUniqueIdentifier->setObjectName(QStringLiteral("txtUniqueIdentifier"));
+    txtUniqueIdentifier->setMaxLength(20);
+    txtUniqueIdentifier->setGeometry(Twips(3060, 150, 2040, 315));
+    Caption(u, "lblCollectionInterval", "Collection Interval (Seconds) :", Twips(120, 600, 2900, 285));
+    txtCollectionRate = new QLineEdit(u);
+    txtCollectionRate->setObjectName(QStringLiteral("txtCollectionRate"));
+    txtCollectionRate->setGeometry(Twips(3060, 570, 2040, 315));
+    txtCollectionRate->hide();
+    cboKorvinTrackerCollectionIntervals = new QComboBox(u);
+    cboKorvinTrackerCollectionIntervals->setObjectName(QStringLiteral("cboKorvinTrackerCollectionIntervals"));
+    cboKorvinTrackerCollectionIntervals->setGeometry(Twips(3060, 570, 2040, 315));
+    Caption(u, "lblBranchNumber", "Assigned To :", Twips(120, 1020, 2900, 285));
+    cboDriver = new QComboBox(u);
+    cboDriver->setObjectName(QStringLiteral("cboDriver"));
+    cboDriver->setEditable(true);
+    cboDriver->setInsertPolicy(QComboBox::NoInsert);
+    cboDriver->setGeometry(Twips(3060, 990, 2040, 315));
+    lblVersion = Caption(u, "lblVersion", "Version:", Twips(120, 1440, 2900, 285));
+    txtVersion = new QLineEdit(u);
+    txtVersion->setObjectName(QStringLiteral("txtVersion"));
+    txtVersion->setEnabled(false);
+    txtVersion->setGeometry(Twips(3060, 1410, 2040, 315));
+    Caption(u, "Label2", "Serial Number :", Twips(120, 1860, 2900, 285));
+    txtSerialNumber = new QLineEdit(u);
+    txtSerialNumber->setObjectName(QStringLiteral("txtSerialNumber"));
+    txtSerialNumber->setEnabled(false);
+    txtSerialNumber->setGeometry(Twips(3060, 1830, 2040, 315));
+    // Velocity sits beyond the panel's right edge.
+    Caption(u, "lblSpeed", "Velocity:", Twips(6800, 180, 900, 285));
+    cboSpeed = new QComboBox(u);
+    cboSpeed->setObjectName(QStringLiteral("cboSpeed"));
+    cboSpeed->setGeometry(Twips(6800, 480, 900, 315));
+    cmdSetTrackerInfo = Button(u, "cmdSetTrackerInfo", "", Twips(5220, 150, 1260, 420));
+    cmdMemory = Button(u, "cmdMemory", "Memory", Twips(5220, 690, 1260, 420));
+    cmdMemory->setToolTip(QStringLiteral("Get amount of loaded memory"));
+    cmdCloseTrackerInformation = Button(u, "cmdCloseTrackerInformation", "Close", Twips(5220, 1230, 1260, 420));
+
+    fraEraseLbl = new QFrame(this);
+    fraEraseLbl->setObjectName(QStringLiteral("fraEraseLbl"));
+    fraEraseLbl->setGeometry(client);
+    fraEraseLbl->hide();
+    Label1 = Caption(fraEraseLbl, "Label1", "Connect Unit for Erase", Twips(240, 240, 5000, 400));
+    QFont bold = Label1->font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+    CMDErase = Button(fraEraseLbl, "CMDErase", "Erase", Twips(1500, 1800, 1260, 420));
+    cmdCancelerase = Button(fraEraseLbl, "cmdCancelerase", "Cancel", Twips(3600, 1800, 1260, 420));
+    FraErase = new QFrame(fraEraseLbl);
+    FraErase->setObjectName(QStringLiteral("FraErase"));
+    FraErase->setFrameShape(QFrame::Box);
+    FraErase->setGeometry(Twips(1500, 720, 3360, 900));
+    Caption(FraErase, "lblErasing", "Erasing Unit...", Twips(120, 90, 2800, 330));
+    Caption(FraErase, "lblPatient", "Please Be Patient!", Twips(120, 450, 2800, 330));
+    FraErase->hide();
+
+    frmRemoveTracker = new QFrame(this);
+    frmRemoveTracker->setObjectName(QStringLiteral("frmRemoveTracker"));
+    frmRemoveTracker->setGeometry(client);
+    Caption(frmRemoveTracker, "lblNumberofTrackers", "Active Units:", Twips(120, 120, 2900, 285));
+    lstTrackers = new QListWidget(frmRemoveTracker);
+    lstTrackers->setObjectName(QStringLiteral("lstTrackers"));
+    lstTrackers->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstTrackers->setGeometry(Twips(120, 450, 4900, 1900));
+    cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", Twips(5220, 450, 1260, 420));
+    cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", Twips(5220, 990, 1260, 420));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtUniqueIdentifier, cboDriver, cmdSetTrackerInfo, cmdMemory,
+                                                      cmdCloseTrackerInformation, CMDErase, cmdCancelerase,
+                                                      cmdRemoveTracker, cmdCancelTrackerRemoval})
+        w->installEventFilter(this);
+    if (cboDriver->lineEdit()) cboDriver->lineEdit()->installEventFilter(this);
+
+    connect(cmdSetTrackerInfo, &QPushButton::clicked, this, [this] {
+        cUnitRegistration action(*this);
+        action.Run();
+    });
+    connect(cmdMemory, &QPushButton::clicked, this, [this] { ReadUnitMemory(*this); });
+    connect(cmdCloseTrackerInformation, &QPushButton::clicked, this, [this] { CloseWithHelpStep(); });
+    connect(CMDErase, &QPushButton::clicked, this, [this] {
+        cmdEraseTracker_Click();
+        close();  // whatever the outcome
+    });
+    connect(cmdCancelerase, &QPushButton::clicked, this, [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
+    connect(cmdCancelTrackerRemoval, &QPushButton::clicked, this,
+            [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
+    connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+    connect(lstTrackers, &QListWidget::itemClicked, this, [this] {
+        if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
+            cmdRemoveTracker->setEnabled(true);
+    });
+}
+
+// ---- states ------------------------------------------------------------------
+
+void frmTrackerMaintenance::SetMaintenanceScreen(const QString& mode)
+{
+    gbMapBusy = true;
+    if (mode == QStringLiteral("mnuGetKorvTrack")) {
+        ApplyGetState();
+    } else if (mode == QStringLiteral("mnuAddKorvTrack")) {
+        cmdAddKorvinTracker_Click();
+    } else if (mode == QStringLiteral("AddKorvTrack")) {
+        ApplyAddState();
+    } else if (mode == QStringLiteral("Erase")) {
+        fraSetGetTrackerInfo->hide();
+        frmRemoveTracker->hide();
+        fraEraseLbl->show();
+    } else if (mode == QStringLiteral("mnuRemoveKorvTrack")) {
+        SetMaintenanceScreen(QStringLiteral("RemoveKorvTrack"));
+    } else if (mode == QStringLiteral("RemoveKorvTrack")) {
+        fraSetGetTrackerInfo->hide();
+        fraEraseLbl->hide();
+        frmRemoveTracker->show();
+        FillTrackerList();
+        cmdRemoveTracker->setEnabled(false);
+    } else if (mode == QStringLiteral("StartUp")) {
+        cmdCloseTrackerInformation->setEnabled(true);
+        gsUnitSerial.clear();
+        gsUnitVersion.clear();
+        gsUnitRate.clear();
+        fraEraseLbl->hide();
+        gbMapBusy = false;
+        m_closed = true;
+        close();
+        return;
+    } else {
+        fraSetGetTrackerInfo->hide();
+        frmRemoveTracker->hide();
+    }
+    gbMapBusy = false;
+}
+
+void frmTrackerMaintenance::ApplyGetState()
+{
+    frmRemoveTracker->hide();
+    loadcboSpeed();
+    loadcboDriver();
+    SetIdentifierText(QString());
+    SetIdentifierState(true, true, true);
+    SetControlTabStop(txtUniqueIdentifier, false);
+    for (QLineEdit* box : {txtCollectionRate, txtVersion}) {
+        box->clear();
+        SetControlLocked(box, true);
+        Grey(box, true);
+        box->show();
+    }
+    lblVersion->show();
+    cboKorvinTrackerCollectionIntervals->hide();
+    SetDriverState(false, true);
+    SetSpeedState(false, true);
+    txtSerialNumber->clear();
+    SetSerialState(true, true);
+    SetControlTabStop(txtSerialNumber, false);
+    cmdSetTrackerInfo->setText(QStringLiteral("Get"));
+    cmdSetTrackerInfo->show();
+    cmdSetTrackerInfo->setEnabled(true);
+    cmdSetTrackerInfo->setDefault(true);
+}
+
+void frmTrackerMaintenance::ApplyAddState()
+{
+    frmRemoveTracker->hide();
+    SetIdentifierText(QString());
+    SetIdentifierState(false, true, false);
+    SetControlTabStop(txtUniqueIdentifier, true);
+    txtCollectionRate->hide();
+    cboKorvinTrackerCollectionIntervals->show();
+    loadcboCollectionIntervals();
+    cboKorvinTrackerCollectionIntervals->setCurrentIndex(2);
+    loadcboDriver();
+    loadcboSpeed();
+    txtSerialNumber->clear();
+    SetSerialState(true, true);
+    SetControlTabStop(txtSerialNumber, false);
+    cmdSetTrackerInfo->setText(QStringLiteral("Add"));
+    cmdSetTrackerInfo->show();
+    cmdSetTrackerInfo->setEnabled(true);
+    cmdSetTrackerInfo->setDefault(true);
+    if (gsUnitMaintCaption != QStringLiteral("Set Rate")) {
+        SetDriverState(true, false);
+        cboDriver->setCurrentIndex(-1);
+    } else {
+        cmdSetTrackerInfo->setText(QStringLiteral("Set"));
+        txtUniqueIdentifier->setEnabled(false);
+        Grey(txtUniqueIdentifier, true);
+        cboKorvinTrackerCollectionIntervals->setEnabled(true);
+        SetDriverState(false, true);
+        cboDriver->setCurrentIndex(-1);
+    }
+}
+
+void frmTrackerMaintenance::cmdAddKorvinTracker_Click()
+{
+    SetMaintenanceScreen(QStringLiteral("AddKorvTrack"));
+    m_newUnit = true;
+}
+
+void frmTrackerMaintenance::cmdEraseTracker_Click()
+{
+    EraseUnit(*this);
+}
+
+// ---- lists -------------------------------------------------------------------
+
+void frmTrackerMaintenance::loadcboCollectionIntervals()
+{
+    cboKorvinTrackerCollectionIntervals->clear();
+    for (const IntervalEntry& entry : kCollectionIntervals)
+        cboKorvinTrackerCollectionIntervals->addItem(QString::fromLatin1(entry.text), entry.code);
+}
+
+int frmTrackerMaintenance::loadcboDriver()
+{
+    cboDriver->clear();
+    if (gsDBFolder.isEmpty() || gsDBName.isEmpty() || !goDatabase) return 0;
+    auto rs = goDatabase->OpenRecordset(QStringLiteral("SELECT EmployeeNumber, Name FROM EmployeeInfo ORDER BY EmployeeNumber"));
+    const auto failed = [](long number) {
+        LogError(QStringLiteral("Critical Error:  loadcboDriver: CommonRoutines\r\n") + QString::number(number));
+        return static_cast<int>(number);
+    };
+    if (!rs) return failed(goDatabase->LastErrorNumber() ? goDatabase->LastErrorNumber() : -1);
+    if (rs->AtEOF()) return -2;
+    cboDriver->addItem(QString());
+    for (; !rs->AtEOF(); rs->MoveNext()) {
+        // A Null name stops the filling where it stands (invalid use of Null).
+        if (rs->IsNull(QStringLiteral("Name"))) return failed(94);
+        cboDriver->addItem(rs->Text(QStringLiteral("Name")), rs->Field(QStringLiteral("EmployeeNumber")).toLongLong());
+    }
+    cboDriver->setCurrentIndex(-1);
+    return 0;
+}
+
+void frmTrackerMaintenance::loadcboSpeed()
+{
+    cboSpeed->clear();
+    for (int mph = 1; mph <= 9; ++mph) cboSpeed->addItem(QStringLiteral("%1 mph").arg(mph), mph);
+    cboSpeed->setCurrentIndex(5);
+}
+
+void frmTrackerMaintenance::FillTrackerList()
+{
+    const UnitList list = LoadTrackerList(gTrackingParameters.VehicleNumber);
+    lstTrackers->clear();
+    lstTrackers->addItems(list.entries);
+    // Kept when a later filling finds no row of the shown track.
+    if (!list.currentTrackUnit.isEmpty()) m_currentTrackUnit = list.currentTrackUnit;
+}
+
+void frmTrackerMaintenance::RemoveSelected()
+{
+    for (int i = 0; i < lstTrackers->count(); ++i) {
+        QListWidgetItem* item = lstTrackers->item(i);
+        if (!item->isSelected() || item->text() == kNoUnitsAvailable) continue;
+        const QString identifier = item->text();
+        const bool onMap = identifier == m_currentTrackUnit;
+        QString question = QStringLiteral("Are you certain you wish to remove this tracking unit from your active list?\r\n"
+                                          "Doing so will remove all related GPS data for the unit.");
+        if (onMap)
+            question += QStringLiteral("\r\nAlso, the current track on the map belongs to this unit. Once it is removed, "
+                                       "the track will be cleared.");
+        if (MsgBox(question, vbYesNo + vbCritical, QStringLiteral("Remove Tracking Unit?")) != vbYes) continue;
+        if (onMap && m_host) m_host->ClearMap(false);  // before the data go
+        if (RemoveTracker(identifier) != 0)
+            MsgBox(QStringLiteral("Failed to remove the requested tracking unit!"), vbExclamation, kTitle);
+    }
+    SetMaintenanceScreen(QStringLiteral("RemoveKorvTrack"));
+}
+
+void frmTrackerMaintenance::CloseWithHelpStep()
+{
+    if (!gsHelpCard.isEmpty()) {
+        if (HelpSteps* help = GetHelpSteps()) {
+            if (gsHelpCard == QStringLiteral("DownloadUnit")) help->cmdDownloadUnit();
+            else help->ClearFrmHelp();
+        }
+    }
+    SetMaintenanceScreen(QStringLiteral("StartUp"));
+}
+
+// ---- events ------------------------------------------------------------------
+
+bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QString text = key->text();
+        const bool entryBox = watched == txtUniqueIdentifier || watched == cboDriver
+                           || (cboDriver->lineEdit() && watched == cboDriver->lineEdit());
+        if (entryBox && !text.isEmpty()) {
+            switch (FilterUnitKey(text.at(0).unicode())) {
+            case KeyAnswer::Pass: return false;
+            case KeyAnswer::MoveOn: focusNextChild(); return true;
+            case KeyAnswer::Refuse:
+                MsgBox(QStringLiteral("Please enter alphanumeric values only!"), vbInformation, kTitle);
+                return true;
+            }
+        }
+        // A key on a focused button acts as a click; Tab still moves on.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && button->isEnabled() && !text.isEmpty() && key->key() != Qt::Key_Tab
+            && key->key() != Qt::Key_Backtab) {
+            button->click();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut && (watched == cboDriver || watched == cboDriver->lineEdit())) {
+        // Trimmed once the typing is done, so a two-word name can be typed.
+        const QString trimmed = cboDriver->currentText().trimmed();
+        if (trimmed != cboDriver->currentText()) cboDriver->setEditText(trimmed);
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void frmTrackerMaintenance::closeEvent(QCloseEvent* e)
+{
+    m_closed = true;
+    QDialog::closeEvent(e);
+}
+
+// ---- panel -------------------------------------------------------------------
+
+QString frmTrackerMaintenance::ActionCaption() const
+{
+    return cmdSetTrackerInfo->text();
+}
+
+bool frmTrackerMaintenance::CheckEntries()
+{
+    if (!IsCtrlTextLegal(txtUniqueIdentifier, QStringLiteral("Unit Identifier"), QString(), 4, true, QString(), true,
+                         QString(), false))
+        return false;
+    cboDriver->setEditText(cboDriver->currentText().trimmed());
+    return IsCtrlTextLegal(cboDriver, QStringLiteral("Assign To"), QStringLiteral(" "), 3, true, QString(), true,
+                           QString(), false);
+}
+
+QString frmTrackerMaintenance::IdentifierText() const
+{
+    return txtUniqueIdentifier->text();
+}
+
+void frmTrackerMaintenance::SetIdentifierText(const QString& text)
+{
+    txtUniqueIdentifier->setText(text);
+}
+
+void frmTrackerMaintenance::SetIdentifierState(bool locked, bool enabled, bool grey)
+{
+    SetControlLocked(txtUniqueIdentifier, locked);
+    txtUniqueIdentifier->setEnabled(enabled);
+    Grey(txtUniqueIdentifier, grey);
+}
+
+void frmTrackerMaintenance::FocusIdentifier()
+{
+    if (txtUniqueIdentifier->isEnabled()) txtUniqueIdentifier->setFocus();
+}
+
+QString frmTrackerMaintenance::DriverText() const
+{
+    return cboDriver->currentText().trimmed();
+}
+
+void frmTrackerMaintenance::SetDriverText(const QString& text)
+{
+    cboDriver->setEditText(text);
+}
+
+bool frmTrackerMaintenance::DriverShown() const
+{
+    return !cboDriver->isHidden();
+}
+
+int frmTrackerMaintenance::DriverCount() const
+{
+    return cboDriver->count();
+}
+
+void frmTrackerMaintenance::SelectDriverByNumber(long number)
+{
+    cboDriver->setCurrentIndex(cboDriver->findData(static_cast<qlonglong>(number)));
+}
+
+void frmTrackerMaintenance::AddDriverEntry(const QString& name, long number)
+{
+    cboDriver->addItem(name, static_cast<qlonglong>(number));
+}
+
+void frmTrackerMaintenance::SetDriverState(bool enabled, bool grey)
+{
+    cboDriver->setEnabled(enabled);
+    Grey(cboDriver, grey);
+}
+
+int frmTrackerMaintenance::SelectedIntervalCode() const
+{
+    const int index = cboKorvinTrackerCollectionIntervals->currentIndex();
+    return index < 0 ? -1 : cboKorvinTrackerCollectionIntervals->itemData(index).toInt();
+}
+
+void frmTrackerMaintenance::SelectIntervalByCode(int code)
+{
+    cboKorvinTrackerCollectionIntervals->setCurrentIndex(cboKorvinTrackerCollectionIntervals->findData(code));
+}
+
+void frmTrackerMaintenance::SetIntervalState(bool enabled, bool grey)
+{
+    cboKorvinTrackerCollectionIntervals->setEnabled(enabled);
+    Grey(cboKorvinTrackerCollectionIntervals, grey);
+}
+
+void frmTrackerMaintenance::SelectSpeed(int index)
+{
+    cboSpeed->setCurrentIndex(index);
+}
+
+void frmTrackerMaintenance::SetSpeedState(bool enabled, bool grey)
+{
+    cboSpeed->setEnabled(enabled);
+    Grey(cboSpeed, grey);
+}
+
+void frmTrackerMaintenance::SetSerialText(const QString& text)
+{
+    txtSerialNumber->setText(text);
+}
+
+QString frmTrackerMaintenance::SerialText() const
+{
+    return txtSerialNumber->text();
+}
+
+void frmTrackerMaintenance::SetSerialState(bool locked, bool grey)
+{
+    SetControlLocked(txtSerialNumber, locked);
+    Grey(txtSerialNumber, grey);
+}
+
+void frmTrackerMaintenance::SetRateText(const QString& text)
+{
+    txtCollectionRate->setText(text);
+}
+
+void frmTrackerMaintenance::SetVersionText(const QString& text)
+{
+    txtVersion->setText(text);
+}
+
+void frmTrackerMaintenance::SetActionEnabled(bool enabled)
+{
+    cmdSetTrackerInfo->setEnabled(enabled);
+}
+
+void frmTrackerMaintenance::SetCloseEnabled(bool enabled)
+{
+    cmdCloseTrackerInformation->setEnabled(enabled);
+}
+
+void frmTrackerMaintenance::SetMemoryEnabled(bool enabled)
+{
+    cmdMemory->setEnabled(enabled);
+}
+
+void frmTrackerMaintenance::FocusClose()
+{
+    if (cmdCloseTrackerInformation->isEnabled()) cmdCloseTrackerInformation->setFocus();
+}
+
+void frmTrackerMaintenance::SetWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void frmTrackerMaintenance::SetBusy(bool busy)
+{
+    if (busy) setCursor(Qt::WaitCursor);
+    else unsetCursor();
+}
+
+void frmTrackerMaintenance::RefreshWindow()
+{
+    update();
+}
+
+void frmTrackerMaintenance::SetEraseStatus(const QString& text)
+{
+    Label1->setText(text);
+}
+
+void frmTrackerMaintenance::ShowEraseNotice(bool shown)
+{
+    FraErase->setVisible(shown);
+    FraErase->repaint();
+}
