@@ -5,7 +5,7 @@
 # is written to a temporary folder and not into the source tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-MAPVIEW="${1:-build/tools/mapview/mapview}"
+MAPVIEW="${1:-build/bin/mapview}"
 OUT=docs/screenshots
 DATA="$(mktemp -d)"
 trap 'rm -rf "$DATA"' EXIT

@@ -1,5 +1,6 @@
 // Data Backup: numbered names, the backup folder, Latest, and the copy made
 // online through the open connection (nothing closed, nothing half-written).
+#include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/BackupProgressWindow.h"
@@ -21,6 +22,7 @@ protected:
     {
         ws = std::make_unique<testsupport::TempWorkspace>();
         ResetGlobals();
+        CloseLogFile();
         QDir(ws->Path()).mkpath(QStringLiteral("db"));
         QDir(ws->Path()).mkpath(QStringLiteral("backups"));
         QDir(ws->Path()).mkpath(QStringLiteral("program"));
@@ -34,6 +36,7 @@ protected:
     void TearDown() override
     {
         database.Close();
+        CloseLogFile();
         ResetGlobals();
     }
     QString Backups() const { return ws->Path() + QStringLiteral("/backups/"); }

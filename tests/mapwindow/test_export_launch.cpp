@@ -1,6 +1,7 @@
 // Import/Export: pontera started from the program folder with one argument,
 // the main window minimised and disabled while it runs and back afterwards.
 // A stub pontera records what it was given.
+#include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/ExportLaunch.h"
@@ -21,13 +22,19 @@ protected:
     {
         ws = std::make_unique<testsupport::TempWorkspace>();
         ResetGlobals();
+        CloseLogFile();
+        gsDBFolder = ws->Path() + QStringLiteral("/");  // the log goes there
         // A blank in the folder: the argument list never meets a shell.
         programFolder = ws->Path() + QStringLiteral("/program files");
         ASSERT_TRUE(QDir().mkpath(programFolder));
         window.resize(400, 300);
         window.show();
     }
-    void TearDown() override { ResetGlobals(); }
+    void TearDown() override
+    {
+        CloseLogFile();
+        ResetGlobals();
+    }
 
     void WriteStub(QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                           | QFileDevice::ExeOwner)

@@ -101,7 +101,7 @@ TEST(MakeDatabase, RefusesWithoutTouchingAnything)
 TEST(MakedbProgram, CommandLine)
 {
     testsupport::TempWorkspace ws;
-    const QString program = QStringLiteral(ORV_BINARY_DIR "/tools/makedb/makedb");
+    const QString program = QStringLiteral(ORV_BINARY_DIR "/bin/makedb");
     auto run = [&](const QStringList& args) {
         QProcess p;
         p.start(program, args);
