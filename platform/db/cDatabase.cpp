@@ -522,6 +522,8 @@ bool cDatabase::BackupTo(const QString& targetPath, const BackupProgress& progre
     // connections' writes do not restart. Opening it is where another
     // connection's lock makes us wait the busy time-out.
     const bool ownRead = sqlite3_get_autocommit(m_db) != 0;
+    // Pages read through a mapping of the file rather than copied in.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     if (ownRead) {
         int rc = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK)
@@ -529,6 +531,7 @@ bool cDatabase::BackupTo(const QString& targetPath, const BackupProgress& progre
         if (rc != SQLITE_OK) {
             const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
             if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
             SetError(MapError(rc, message), message);
             return false;
         }
@@ -538,6 +541,9 @@ bool cDatabase::BackupTo(const QString& targetPath, const BackupProgress& progre
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool cancelled = false;
     if (rc == SQLITE_OK) {
+        // The target is a new file that the caller drops on any failure: no
+        // journal and no sync per step, written as a plain file copy is.
+        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
         if (!backup) {
             rc = sqlite3_errcode(target);
@@ -558,6 +564,7 @@ bool cDatabase::BackupTo(const QString& targetPath, const BackupProgress& progre
         message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close_v2(target);
     if (ownRead) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
     if (cancelled && rc == SQLITE_OK) {
         SetError(kErrCancelled, QStringLiteral("Operation canceled by user."));
         return false;
