@@ -8,7 +8,10 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
@@ -219,6 +222,22 @@ TEST_F(BackupTest, TheProgressWindowCancels)
     EXPECT_FALSE(window.Report(2, 4));
     EXPECT_TRUE(window.Cancelled());
     EXPECT_FALSE(window.CancelButton()->isEnabled());
+}
+
+TEST_F(BackupTest, ScreenshotOfTheProgressWindow)
+{
+    BackupProgressWindow window;
+    window.show();
+    window.Report(2, 5);
+    QApplication::processEvents();
+    const QPixmap picture = window.grab();
+    ASSERT_FALSE(picture.isNull());
+    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/backup-progress.png");
+    QDir().mkpath(QFileInfo(built).absolutePath());
+    EXPECT_TRUE(picture.save(built));
+    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+        EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/backup-progress.png")));
+    }
 }
 
 TEST_F(BackupTest, InstallsTheDataBackupCommand)
