@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
@@ -15,30 +16,41 @@ namespace {
 
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
-// Minimises and disables the owner; gives it back enabled, normal and shown
-// however the launch ends.
-class OwnerAside {
+// Minimises the owner and disables every window of ours while the tool runs
+// (nothing of ours may touch the database meanwhile); gives them back
+// enabled, and the owner normal and shown, however the launch ends.
+class WindowsAside {
 public:
-    explicit OwnerAside(QWidget* owner) : m_owner(owner)
+    explicit WindowsAside(QWidget* owner) : m_owner(owner)
     {
-        if (!m_owner) return;
-        m_owner->showMinimized();
-        m_owner->setEnabled(false);
+        if (m_owner) m_owner->showMinimized();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->isEnabled()) {
+                window->setEnabled(false);
+                m_disabled << window;
+            }
+        }
+        if (m_owner && m_owner->isEnabled()) {  // a hidden owner
+            m_owner->setEnabled(false);
+            m_disabled << m_owner;
+        }
     }
-    ~OwnerAside()
+    ~WindowsAside()
     {
+        for (const QPointer<QWidget>& window : m_disabled)
+            if (window) window->setEnabled(true);
         if (!m_owner) return;
-        m_owner->setEnabled(true);
         m_owner->setWindowState(m_owner->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
         m_owner->showNormal();
         m_owner->raise();
         m_owner->activateWindow();
     }
-    OwnerAside(const OwnerAside&) = delete;
-    OwnerAside& operator=(const OwnerAside&) = delete;
+    WindowsAside(const WindowsAside&) = delete;
+    WindowsAside& operator=(const WindowsAside&) = delete;
 
 private:
     QPointer<QWidget> m_owner;
+    QList<QPointer<QWidget>> m_disabled;
 };
 
 }  // namespace
@@ -72,7 +84,7 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
     QString startError;
     {
         BusyCursor busy;
-        OwnerAside aside(owner);
+        WindowsAside aside(owner);
         QProcess tool;
         tool.setProgram(program);
         tool.setArguments({ExportArgument(glUserID)});

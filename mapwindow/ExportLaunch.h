@@ -2,8 +2,8 @@
 // The Import/Export command: starts the export tool pontera from the program
 // folder (PRIMARY/FieldPSP) with one argument, "11,orvane.ini,TRUE,<user id>",
 // as an argument list (no shell). While it runs the main window is minimised
-// and disabled; a local event loop waits for the tool to end, and the window
-// comes back enabled and normal on every way out.
+// and our windows disabled; a local event loop waits for the tool to end, and
+// they come back enabled (the main window normal) on every way out.
 #include "core/WindowOpener.h"
 
 #include <QString>

@@ -145,6 +145,10 @@ TEST_F(BackupTest, MissingOrUnwritableFolderLeavesNoFileAndTheSameMessage)
         EXPECT_NE(GetOneIniKey(QStringLiteral("Selected"), QStringLiteral("Latest"), latest), QString());
     }
     EXPECT_TRUE(FilesIn(Backups()).isEmpty());
+    CloseLogFile();
+    QFile log(LogFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("Error occurred in the BackupDatabase procedure in Primary."), 2);
 }
 
 TEST_F(BackupTest, AWriteLockHeldPastTheBusyTimeOutIsInUse)

@@ -88,11 +88,15 @@ TEST_F(ExportLaunchTest, RunsPonteraWithTheUserWhileTheWindowIsAside)
     SetProgramFolder(programFolder);  // no closing "/"
     glUserID = 17;
     window.showMaximized();
+    QWidget beside;  // a modeless window of ours, as the processing window
+    beside.show();
     bool minimisedDuring = false;
     bool enabledDuring = true;
+    bool besideEnabledDuring = true;
     QTimer::singleShot(100, [&] {
         minimisedDuring = window.windowState() & Qt::WindowMinimized;
         enabledDuring = window.isEnabled();
+        besideEnabledDuring = beside.isEnabled();
     });
     MsgBoxRecorder boxes;
     EXPECT_EQ(RunExportCommand(&window), ExportLaunchResult::Finished);
@@ -100,6 +104,8 @@ TEST_F(ExportLaunchTest, RunsPonteraWithTheUserWhileTheWindowIsAside)
     EXPECT_EQ(Recorded(), (QStringList{QStringLiteral("1"), QStringLiteral("11,orvane.ini,TRUE,17")}));
     EXPECT_TRUE(minimisedDuring);
     EXPECT_FALSE(enabledDuring);
+    EXPECT_FALSE(besideEnabledDuring);
+    EXPECT_TRUE(beside.isEnabled());
     ExpectWindowBack();
 }
 
