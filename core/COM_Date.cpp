@@ -209,9 +209,19 @@ long FieldTimeOf(DateTimeValue v)
     return long(tod / 3600 * 10000 + (tod / 60 % 60) * 100 + tod % 60);
 }
 
+namespace {
+QDateTime& ClockForTests()
+{
+    static QDateTime fixed;
+    return fixed;
+}
+}  // namespace
+
+void SetClockForTests(const QDateTime& utcNow) { ClockForTests() = utcNow.toUTC(); }
+
 DateTimeValue GetGMTNow()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = ClockForTests().isValid() ? ClockForTests() : QDateTime::currentDateTimeUtc();
     const QDate d = now.date();
     const QTime t = now.time();
     return DateSerial(d.year(), d.month(), d.day()) + t.hour() / 24.0 + t.minute() / 1440.0

@@ -25,6 +25,9 @@ long FieldDateOf(DateTimeValue v);
 long FieldTimeOf(DateTimeValue v);
 
 DateTimeValue GetGMTNow();
+// Tests: the moment GetGMTNow answers from now on (a UTC date-time); an
+// invalid one gives the real clock back.
+void SetClockForTests(const QDateTime& utcNow);
 
 bool IsLongNumber(const QString& text);
 QString AddTimeByUnit(const QString& baseTime, long count, const QString& unit);

@@ -61,6 +61,8 @@ double gdMarkLongitude = 0;
 double gdMarkLatitude = 0;
 bool gbProcessingWindow = false;
 bool gbProcessFromDownload = false;
+// Database backup.
+QString gsBackupFolder;
 qint16 CurrentTrackingSlot = -1;
 bool gbSuppressItemCheck = false;
 bool gbTrackQueryAborted = false;
@@ -328,6 +330,7 @@ void ResetGlobals()
     gdMarkLatitude = 0;
     gbProcessingWindow = false;
     gbProcessFromDownload = false;
+    gsBackupFolder.clear();  // database backup
     CurrentTrackingSlot = -1;
     gbSuppressItemCheck = false;
     gbTrackQueryAborted = false;

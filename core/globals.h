@@ -120,3 +120,6 @@ void ShowCriticalError();
 QString DatabasePath();
 // Resets every global to its start value (tests, and before a restart).
 void ResetGlobals();
+
+// Database backup: the backup folder as last read (kept when a later read fails).
+extern QString gsBackupFolder;

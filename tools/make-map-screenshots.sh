@@ -5,8 +5,8 @@
 # is written to a temporary folder and not into the source tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-MAPVIEW="${1:-build/tools/mapview/mapview}"
-OUT=docs/screenshots
+MAPVIEW="$(realpath "${1:-build/bin/mapview}")"
+OUT="$(pwd)/docs/screenshots"
 DATA="$(mktemp -d)"
 trap 'rm -rf "$DATA"' EXIT
 cp tests/platform/streetmap/data/alderbrook.osm "$DATA/"
@@ -21,8 +21,8 @@ grab --center -89.499,38.502 --width-miles 1 --grab "$OUT/map-town.png"
 grab --center -89.5025,38.5002 --width-miles 0.25 --grab "$OUT/map-street.png"
 # A route from 1st Avenue at Elm Street to the airport.
 grab --center -89.492,38.4855 --width-miles 3 --route -89.505,38.496 -89.4770,38.4775 --grab "$OUT/map-route.png"
-# No map data: the grid and the note.
-EMPTY="$DATA/empty"
-mkdir -p "$EMPTY"
-"$MAPVIEW" --data "$EMPTY" --size 800x500 --center -96,38.5 --width-miles 500 --grab "$OUT/map-no-data.png"
+# No map data: the grid and the note. The folder is named relative to the
+# temporary one, so the picture is the same on every run.
+mkdir -p "$DATA/map-data"
+(cd "$DATA" && "$MAPVIEW" --data map-data --size 800x500 --center -96,38.5 --width-miles 500 --grab "$OUT/map-no-data.png")
 ls -l "$OUT"/map-*.png

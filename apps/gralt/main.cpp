@@ -3,6 +3,7 @@
 // No window of its own; a failure shows a message box, or is written to
 // standard error when no display is available.
 #include "dbupdate/Module1.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +23,17 @@ bool DisplayAvailable()
 
 int main(int argc, char** argv)
 {
+    // Options are read before anything else; the rest is the tool's command
+    // line (the database file first).
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+    cCommandLine line(QStringLiteral("gralt"),
+                      QStringLiteral("usage: gralt DATABASE_FILE\n"
+                                     "  Brings the catalogue rows (reports, forms) of a tracking database up to date.\n"
+                                     "  The database password is the setting PRIMARY/DBPassword (the shipped default\n"
+                                     "  when it is missing). Exit status: 0 done, 1 not opened, 2 an update failed.\n"));
+    if (const auto status = line.Parse(words, 0, static_cast<int>(words.size()))) return *status;
+
     // A display that is named but cannot be reached (a stale DISPLAY over
     // ssh, say) would abort the program before it could report anything;
     // Qt then falls back to the offscreen platform, whose boxes MsgBox
@@ -38,7 +50,5 @@ int main(int argc, char** argv)
     else app = std::make_unique<QCoreApplication>(argc, argv);
 
     // The command line is the text after the program name.
-    QStringList words;
-    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
     return dbupdate::Main(words.join(QLatin1Char(' ')), dbupdate::DatabasePassword());
 }

@@ -1,8 +1,9 @@
 // Map benchmark: writes a synthetic extract of about 200,000 ways, then
 // times the first open (read and cache), the second open (from the cache)
 // and full redraws of a 1280x800 view from street zoom to the widest zoom.
-//   map_bench [--towns N] [--keep DIR] [--frames N] [--width MILES]
+//   map_bench [--towns N] [--frames N] [--keep DIR] [--width MILES]
 #include "cExtractGenerator.h"
+#include "tools/cli/CommandLine.h"
 
 #include "platform/streetmap/MapZoom.h"
 #include "platform/streetmap/cMapLoader.h"
@@ -25,18 +26,27 @@ using namespace streetmap;
 
 int main(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    cCommandLine line(QStringLiteral("map_bench"),
+                      QStringLiteral("usage: map_bench [--towns N] [--frames N] [--keep DIR] [--width MILES]\n"
+                                     "  Writes a synthetic extract of N x N grid towns (default 10), then times its\n"
+                                     "  first open (read + cache), its second open (cache), redraws of a 1280x800\n"
+                                     "  view (N frames at each width, default 12), address look-ups and a route.\n"
+                                     "  --keep   writes the extract and its cache into DIR\n"
+                                     "  --width  times only the redraws at that width\n"),
+                      {QStringLiteral("--towns"), QStringLiteral("--frames"), QStringLiteral("--keep"), QStringLiteral("--width")});
+    if (const auto status = line.Parse(arguments)) return *status;
+    const auto towns = line.OptionCount(QStringLiteral("--towns"), 10);
+    if (!towns) return 2;
+    const auto frames = line.OptionCount(QStringLiteral("--frames"), 12);
+    if (!frames) return 2;
+    const auto width = line.OptionNumber(QStringLiteral("--width"), 0.0);
+    if (!width) return 2;
+    const double onlyWidth = line.Has(QStringLiteral("--width")) ? *width : 0.0;
+    const QString keep = line.Value(QStringLiteral("--keep"));
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    int towns = 10, frames = 12;
-    double onlyWidth = 0.0;
-    QString keep;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--towns")) towns = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == QLatin1String("--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == QLatin1String("--keep")) keep = QString::fromLocal8Bit(argv[i + 1]);
-        else if (a == QLatin1String("--width")) onlyWidth = std::atof(argv[i + 1]);
-    }
     QTemporaryDir temp;
     const QString folder = keep.isEmpty() ? temp.path() : keep;
     QDir().mkpath(folder);
@@ -45,7 +55,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    const ExtractStats stats = cExtractGenerator::Write(file.toStdString(), towns);
+    const ExtractStats stats = cExtractGenerator::Write(file.toStdString(), static_cast<int>(*towns));
     std::printf("extract: %ld nodes, %ld ways, %.1f MB, written in %.2f s\n", stats.Nodes, stats.Ways,
                 QFileInfo(file).size() / 1e6, t.elapsed() / 1000.0);
 
@@ -70,11 +80,11 @@ int main(int argc, char** argv)
         if (onlyWidth > 0.0 && w != onlyWidth) continue;
         std::vector<double> ms;
         RenderStats rs;
-        for (int f = 0; f < frames; ++f) {
+        for (long f = 0; f < *frames; ++f) {
             // Street zooms look at town centres; wide zooms at the whole field.
-            const int town = (f * 37) % (towns * towns);
-            const double cx = w < 30.0 ? -96.0 + (town % towns) * 0.4 + 0.017 + 0.001 * (f % 10) : -96.0 + towns * 0.2;
-            const double cy = w < 30.0 ? 38.0 + (town / towns) * 0.4 + 0.022 : 38.0 + towns * 0.2;
+            const int town = static_cast<int>((f * 37) % (*towns * *towns));
+            const double cx = w < 30.0 ? -96.0 + (town % *towns) * 0.4 + 0.017 + 0.001 * (f % 10) : -96.0 + *towns * 0.2;
+            const double cy = w < 30.0 ? 38.0 + (town / *towns) * 0.4 + 0.022 : 38.0 + *towns * 0.2;
             const cMapProjection view(cx, cy, w, 1280, 800);
             QElapsedTimer ft;
             ft.start();
@@ -93,8 +103,8 @@ int main(int argc, char** argv)
     int found = 0;
     const int lookups = 2000;
     for (int i = 0; i < lookups; ++i) {
-        const int town = (i * 13) % (towns * towns);
-        found += !search.FindClosestAddress(-96.0 + (town % towns) * 0.4 + 0.0003 * (i % 30), 38.0 + (town / towns) * 0.4 + 0.001 * (i % 40), 0.03).isEmpty();
+        const int town = static_cast<int>((i * 13) % (*towns * *towns));
+        found += !search.FindClosestAddress(-96.0 + (town % *towns) * 0.4 + 0.0003 * (i % 30), 38.0 + (town / *towns) * 0.4 + 0.001 * (i % 40), 0.03).isEmpty();
     }
     std::printf("FindClosestAddress: %.3f ms a call (%d of %d found)\n", t.nsecsElapsed() / 1e6 / lookups, found, lookups);
     const cRouter router(second.Data);
@@ -102,5 +112,7 @@ int main(int argc, char** argv)
     const MapRoute route = router.Route(-96.0 + 0.001, 38.0 + 0.001, -96.0 + 0.043, 38.0 + 0.043);
     std::printf("route across a town: %.1f ms, %s, %lld turns\n", t.nsecsElapsed() / 1e6,
                 qPrintable(cRouter::FormatMiles(route.Miles)), static_cast<long long>(route.Turns.size()));
+    std::printf("(median ms / max ms: one full redraw of the view at that width over the frames; shapes and "
+                "labels: what the last frame drew)\n");
     return 0;
 }

@@ -10,11 +10,13 @@
 //     processes an existing file against the database the settings name.
 //
 // Prints one line: result=R points=N process_seconds=S [import_seconds=T
-// ratio=S/T] peak_rss_mb=M. Exit status 0 only when the result is 0.
+// ratio=S/T] peak_rss_mb=M, and a line saying what they are. Exit status 0
+// only when the result is 0.
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/makedb/MakeDatabase.h"
 #include "tools/unitsim/DriveGenerator.h"
 
@@ -193,7 +195,9 @@ int GeneratedRun(long points, QString workdir)
                  QString(), error))
         return Fail(error);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
-    std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n",
+    std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n"
+                "(result: processing's code, 0 = stored; ratio = process_seconds / import_seconds, the sqlite3 "
+                "tool's .import of the same rows; peak_rss_mb: peak memory while processing)\n",
                 t.result, t.points, t.seconds, importSeconds, importSeconds > 0 ? t.seconds / importSeconds : 0.0,
                 t.peakRssMb);
     return t.result == 0 ? 0 : 1;
@@ -210,8 +214,9 @@ int FileRun(const QString& ini, const QString& file)
     const QFileInfo info(file);
     const QString folder = info.absolutePath() + QLatin1Char('/');
     const Timed t = ProcessTimed(folder, info.fileName());
-    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n", t.result, t.points, t.seconds,
-                t.peakRssMb);
+    std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n"
+                "(result: processing's code, 0 = stored; peak_rss_mb: peak memory while processing)\n",
+                t.result, t.points, t.seconds, t.peakRssMb);
     return t.result == 0 ? 0 : 1;
 }
 
@@ -221,21 +226,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SetProgramName(QStringLiteral("orvane"));
-    const QStringList args = app.arguments();
-    auto value = [&](const QString& option) {
-        const int i = args.indexOf(option);
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-    };
-    if (!value(QStringLiteral("--points")).isEmpty()) {
-        bool ok = false;
-        const long points = value(QStringLiteral("--points")).toLong(&ok);
-        if (!ok || points <= 0)
-            return Fail(QStringLiteral("--points takes a positive number"));
-        return GeneratedRun(points, value(QStringLiteral("--workdir")));
+    cCommandLine line(QStringLiteral("processing_bench"),
+                      QStringLiteral("usage: processing_bench --points N [--workdir DIR]\n"
+                                     "       processing_bench --ini FILE --file TRACKERFILE\n"
+                                     "  Times a tracker file of N generated points through processing, against the\n"
+                                     "  sqlite3 tool's .import of the same rows; or processes an existing file.\n"
+                                     "  --workdir  keeps the database (bench.db) and files there\n"),
+                      {QStringLiteral("--points"), QStringLiteral("--workdir"), QStringLiteral("--ini"), QStringLiteral("--file")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    if (line.Has(QStringLiteral("--points"))) {
+        const auto points = line.OptionCount(QStringLiteral("--points"), 0);
+        if (!points) return 2;
+        return GeneratedRun(*points, line.Value(QStringLiteral("--workdir")));
     }
-    if (!value(QStringLiteral("--ini")).isEmpty() && !value(QStringLiteral("--file")).isEmpty())
-        return FileRun(value(QStringLiteral("--ini")), value(QStringLiteral("--file")));
-    std::fprintf(stderr, "usage: processing_bench --points N [--workdir DIR]\n"
-                         "       processing_bench --ini FILE --file TRACKERFILE\n");
-    return 2;
+    if (line.Has(QStringLiteral("--ini")) && line.Has(QStringLiteral("--file")))
+        return FileRun(line.Value(QStringLiteral("--ini")), line.Value(QStringLiteral("--file")));
+    return line.Fail(QStringLiteral("give --points N, or --ini FILE and --file TRACKERFILE (see --help)"));
 }

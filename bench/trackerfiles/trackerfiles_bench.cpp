@@ -1,8 +1,9 @@
 // Scans and cleans a generated tracker file of 1,000,000 GPS points and
 // prints the lines per second of each.
-//   trackerfiles_bench [points]
+//   trackerfiles_bench [POINTS]
 #include "processing/cFileAnalizer.h"
 #include "processing/cFileScan.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,7 +62,15 @@ void Report(const char* what, long lines, qint64 nanoseconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const long points = argc > 1 ? std::atol(argv[1]) : 1000000;
+    cCommandLine line(QStringLiteral("trackerfiles_bench"),
+                      QStringLiteral("usage: trackerfiles_bench [POINTS]\n"
+                                     "  Scans and cleans a generated tracker file of POINTS GPS points\n"
+                                     "  (default 1000000) and prints the lines per second of each step.\n"));
+    if (const auto status = line.Parse(app.arguments().mid(1), 0, 1)) return *status;
+    const auto given = line.Positional().isEmpty() ? std::optional<long>(1000000)
+                                                     : line.Count(QStringLiteral("POINTS"), line.Positional().first());
+    if (!given) return 2;
+    const long points = *given;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -105,5 +114,7 @@ int main(int argc, char** argv)
     const qint64 cleaned = timer.nsecsElapsed();
     Report("clean", cleaner.LinesRead, cleaned);
     std::printf("clean kept %d of %d lines\n", cleaner.LinesWritten, cleaner.LinesRead);
+    std::printf("(count: counting the lines; hand-on: handing each line's fields over; scan: both; "
+                "clean: the cleaner's pass over the file)\n");
     return 0;
 }

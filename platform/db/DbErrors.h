@@ -22,4 +22,5 @@ constexpr long kErrFieldNotUpdatable = 3164; // field is computed or not of the 
 constexpr long kErrRecordDeleted = 3167;     // current row was deleted through this recordset
 constexpr long kErrItemNotFound = 3265;      // no field of that name
 constexpr long kErrObjectInvalid = 3420;     // object closed or never opened
+constexpr long kErrCancelled = 3059;         // operation cancelled by the user (backup)
 }  // namespace db

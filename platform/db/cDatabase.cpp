@@ -511,6 +511,73 @@ long cDatabase::BackupFile(const QString& sourcePath, const QString& targetPath,
     return kErrNone;
 }
 
+bool cDatabase::BackupTo(const QString& targetPath, const BackupProgress& progress, int pagesPerStep)
+{
+    ClearError();
+    if (!m_db) {
+        SetError(kErrObjectInvalid, QStringLiteral("The database is not open."));
+        return false;
+    }
+    // One read transaction for the whole copy: a consistent state that other
+    // connections' writes do not restart. Opening it is where another
+    // connection's lock makes us wait the busy time-out.
+    const bool ownRead = sqlite3_get_autocommit(m_db) != 0;
+    // Pages read through a mapping of the file rather than copied in.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+    if (ownRead) {
+        int rc = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(m_db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+            if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+            SetError(MapError(rc, message), message);
+            return false;
+        }
+    }
+    sqlite3* target = nullptr;
+    int rc = sqlite3_open_v2(targetPath.toUtf8().constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    bool cancelled = false;
+    if (rc == SQLITE_OK) {
+        // The target is a new file that the caller drops on any failure: no
+        // journal and no sync per step, written as a plain file copy is.
+        sqlite3_exec(target, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_db, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(target);
+        } else {
+            do {
+                rc = sqlite3_backup_step(backup, std::max(1, pagesPerStep));
+                if ((rc == SQLITE_OK || rc == SQLITE_DONE) && progress) {
+                    const qint64 total = sqlite3_backup_pagecount(backup);
+                    if (!progress(total - sqlite3_backup_remaining(backup), total)) cancelled = true;
+                }
+            } while (rc == SQLITE_OK && !cancelled);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+    }
+    QString message;
+    if (rc != SQLITE_OK)
+        message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(target);
+    if (ownRead) sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+    if (cancelled && rc == SQLITE_OK) {
+        SetError(kErrCancelled, QStringLiteral("Operation canceled by user."));
+        return false;
+    }
+    if (rc != SQLITE_OK) {
+        if (message.isEmpty() || message == QLatin1String("not an error"))
+            message = QString::fromUtf8(sqlite3_errstr(rc));
+        SetError(MapError(rc, message), message);
+        return false;
+    }
+    return true;
+}
+
 QString cDatabase::HashPassword(const QString& password)
 {
     if (!InitSodium()) return QString();

@@ -297,6 +297,15 @@ public:
     static long BackupFile(const QString& sourcePath, const QString& targetPath,
                            QString* errorText = nullptr);
 
+    // Online backup in steps: the copy is the state of one read transaction,
+    // so writers of other connections neither block it nor restart it. The
+    // progress call gets pages copied and pages in all after every step;
+    // answering false stops the copy (kErrCancelled). A lock that keeps the
+    // copy from reading past the busy time-out gives kErrLocked. The target
+    // file is left as it is on failure; the caller removes it.
+    using BackupProgress = std::function<bool(qint64 pagesDone, qint64 pagesTotal)>;
+    bool BackupTo(const QString& targetPath, const BackupProgress& progress, int pagesPerStep = 256);
+
     // Hash form of a database password as the database stores it.
     static QString HashPassword(const QString& password);
     // Slow by design; successful checks are remembered for the process, so

@@ -530,7 +530,8 @@ public:
 QColor cMapRenderer::BackgroundColor() { return QColor(0xf2, 0xef, 0xe9); }
 
 RenderStats cMapRenderer::Render(QPainter& painter, const cMapProjection& view, const MapDataList& data,
-                                 const MapLayers& layers, const QString& note)
+                                 const MapLayers& layers, const QString& note,
+                                 const std::function<void(QPainter&)>& beneathLabels)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -540,6 +541,11 @@ RenderStats cMapRenderer::Render(QPainter& painter, const cMapProjection& view, 
     job.DrawAreas();
     job.DrawLines();
     job.DrawRoads();
+    if (beneathLabels) {
+        painter.save();
+        beneathLabels(painter);
+        painter.restore();
+    }
     // Place names first: they matter most and the others make room.
     job.DrawPlaces(data);
     job.DrawLineLabels();

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,11 @@ struct RenderStats {
 class cMapRenderer {
 public:
     // note: a text shown in the middle of the view (no data, loading …).
+    // beneathLabels: the host's lines that go over the roads but under the
+    // names (a route), so that they hide no street name.
     static RenderStats Render(QPainter& painter, const cMapProjection& view, const MapDataList& data,
-                              const MapLayers& layers, const QString& note);
+                              const MapLayers& layers, const QString& note,
+                              const std::function<void(QPainter&)>& beneathLabels = {});
     static void DrawGrid(QPainter& painter, const cMapProjection& view);
     // The scale bar with its distance text, top-left corner at the point.
     static void DrawScaleBar(QPainter& painter, const cMapProjection& view, QPointF topLeft);

@@ -374,6 +374,18 @@ void cStreetMap::DrawOverlayAt(cMapCanvas& canvas, double left, double top)
     cMapRenderer::DrawScaleBar(canvas.Painter(), canvas.View(), QPointF(left, top));
 }
 
+void cStreetMap::DrawRouteLine(QPainter& painter, const cMapProjection& view) const
+{
+    if (!mRoute.Found) return;
+    QPolygonF poly;
+    for (const MapPoint& p : mRoute.Path) poly << view.ToPixel(p.X, p.Y);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(0x20, 0x40, 0xb0, 120), 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(poly);
+    painter.setPen(QPen(QColor(0x30, 0x60, 0xf0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(poly);
+}
+
 void cStreetMap::DrawOverlays(QPainter& painter, const cMapProjection& view) const
 {
     painter.save();
@@ -394,12 +406,9 @@ void cStreetMap::DrawOverlays(QPainter& painter, const cMapProjection& view) con
         for (const QPointF& q : poly) painter.drawEllipse(q, 3, 3);
     }
     if (mRoute.Found) {
+        // The line itself is part of the base map (DrawRouteLine), under the names.
         QPolygonF poly;
         for (const MapPoint& p : mRoute.Path) poly << view.ToPixel(p.X, p.Y);
-        painter.setPen(QPen(QColor(0x20, 0x40, 0xb0, 120), 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(poly);
-        painter.setPen(QPen(QColor(0x30, 0x60, 0xf0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(poly);
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(QColor(0x20, 0xa0, 0x40));
         painter.drawEllipse(poly.first(), 6, 6);
@@ -472,7 +481,8 @@ QString cStreetMap::ViewKey() const
 
 void cStreetMap::PaintMap(QPainter& painter, const cMapProjection& view, bool printing)
 {
-    cMapRenderer::Render(painter, view, mData, mLayers, Note());
+    cMapRenderer::Render(painter, view, mData, mLayers, Note(),
+                         [this, &view](QPainter& p) { DrawRouteLine(p, view); });
     DrawOverlays(painter, view);
     EmitDrawing(painter, view, printing);
 }
@@ -489,13 +499,14 @@ void cStreetMap::paintEvent(QPaintEvent*)
     const qreal dpr = devicePixelRatioF();
     const QString note = Note();
     const QString key = ViewKey();
-    // The base map is drawn again only when the view, the layers or the data
-    // changed; symbols and the host's drawing go on a copy of it.
+    // The base map (with the route line) is drawn again only when the view,
+    // the layers, the data or the route changed; symbols and the host's
+    // drawing go on a copy of it.
     if (key != mBaseKey || mBase.isNull()) {
         mBase = QImage(QSize(width(), height()) * dpr, QImage::Format_ARGB32_Premultiplied);
         mBase.setDevicePixelRatio(dpr);
         QPainter p(&mBase);
-        cMapRenderer::Render(p, view, mData, mLayers, note);
+        cMapRenderer::Render(p, view, mData, mLayers, note, [this, &view](QPainter& q) { DrawRouteLine(q, view); });
         mBaseKey = key;
     }
     mFrame = mBase;
@@ -691,6 +702,7 @@ void cStreetMap::ResetMode()
 bool cStreetMap::RouteBetween(double x1, double y1, double x2, double y2)
 {
     mRoute = cRouter(mData).Route(x1, y1, x2, y2);
+    mBaseKey.clear();  // the route line is part of the base map
     Changed();
     return mRoute.Found;
 }
@@ -698,6 +710,7 @@ bool cStreetMap::RouteBetween(double x1, double y1, double x2, double y2)
 void cStreetMap::ClearRoute(int, int, int, int, long)
 {
     mRoute = {};
+    mBaseKey.clear();
     mFound.reset();
     Changed();
 }

@@ -184,6 +184,7 @@ private:
     QString ViewKey() const;
     void Changed();
     void DrawOverlays(QPainter& painter, const cMapProjection& view) const;
+    void DrawRouteLine(QPainter& painter, const cMapProjection& view) const;
     void UpdatePointer(QPointF pos);
     void FinishUserStreet();
     void UpdateCursor();

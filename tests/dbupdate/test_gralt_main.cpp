@@ -177,7 +177,7 @@ protected:
         if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("ORVANE_CONFIG_DIR"), m_ws.Path());
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ORV_BINARY_DIR "/apps/gralt/gralt"), args);
+        p.start(QStringLiteral(ORV_BINARY_DIR "/bin/gralt"), args);
         Result r;
         if (!p.waitForFinished(30000)) {
             p.kill();

@@ -101,7 +101,7 @@ TEST(MakeDatabase, RefusesWithoutTouchingAnything)
 TEST(MakedbProgram, CommandLine)
 {
     testsupport::TempWorkspace ws;
-    const QString program = QStringLiteral(ORV_BINARY_DIR "/tools/makedb/makedb");
+    const QString program = QStringLiteral(ORV_BINARY_DIR "/bin/makedb");
     auto run = [&](const QStringList& args) {
         QProcess p;
         p.start(program, args);
@@ -122,10 +122,10 @@ TEST(MakedbProgram, CommandLine)
     database.Close();
 
     // Usage errors make nothing.
-    EXPECT_EQ(run({}), 1);
-    EXPECT_EQ(run({"--db", ws.File("x.db"), "--admin", "Boss"}), 1);
-    EXPECT_EQ(run({"--db", ws.File("x.db"), "--admin", "Boss", "--password"}), 1);
-    EXPECT_EQ(run({"--db", ws.File("x.db"), "--admin", "Boss", "--password", "pw", "--colour", "red"}), 1);
+    EXPECT_EQ(run({}), 2);
+    EXPECT_EQ(run({"--db", ws.File("x.db"), "--admin", "Boss"}), 2);
+    EXPECT_EQ(run({"--db", ws.File("x.db"), "--admin", "Boss", "--password"}), 2);
+    EXPECT_EQ(run({"--db", ws.File("x.db"), "--admin", "Boss", "--password", "pw", "--colour", "red"}), 2);
     EXPECT_FALSE(QFileInfo::exists(ws.File("x.db")));
 }
 

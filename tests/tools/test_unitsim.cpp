@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral(ORV_BINARY_DIR "/tools/unitsim/unitsim");
+const QString kProgram = QStringLiteral(ORV_BINARY_DIR "/bin/unitsim");
 
 TEST(UnitsimProgram, PrintsItsPathServesAndEndsWhenStdinCloses)
 {

@@ -4,5 +4,5 @@ INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) VALUE
   (7, 'KT100', 12), (9, 'KT300', 3);
 INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, StartDateofIssue, EndDateofIssue,
                           StartTimeofIssue, EndTimeofIssue) VALUES
-  (1, 7, 12, 20260101, 20271231, 0, 235959),
-  (2, 9, 3, 20260101, 20271231, 0, 235959);
+  (1, 7, 12, 20200101, 20991231, 0, 235959),
+  (2, 9, 3, 20200101, 20991231, 0, 235959);

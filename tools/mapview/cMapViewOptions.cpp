@@ -46,13 +46,24 @@ QString cMapViewOptions::Usage()
 cMapViewOptions cMapViewOptions::Parse(const QStringList& args)
 {
     cMapViewOptions o;
+    // A value may be a negative coordinate ("-89.5,38.5"), not another option.
+    auto isOption = [](const QString& word) {
+        return word.size() > 1 && word.startsWith(QLatin1Char('-')) && !word.at(1).isDigit() && word.at(1) != QLatin1Char('.');
+    };
     auto next = [&](int& i) -> QString {
-        if (i + 1 >= args.size()) {
-            o.Error = args[i] + QStringLiteral(" needs a value");
+        const QString option = args[i];
+        if (i + 1 >= args.size() || isOption(args[i + 1])) {
+            if (o.Error.isEmpty()) o.Error = option + QStringLiteral(" needs a value");
             return {};
         }
         return args[++i];
     };
+    for (const QString& a : args.mid(1)) {
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.Help = true;
+            return o;
+        }
+    }
     for (int i = 1; i < args.size() && o.Error.isEmpty(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--data")) {
@@ -65,7 +76,7 @@ cMapViewOptions cMapViewOptions::Parse(const QStringList& args)
         } else if (a == QLatin1String("--width-miles")) {
             bool ok = false;
             const double w = next(i).toDouble(&ok);
-            if (!ok || !(w > 0.0)) o.Error = QStringLiteral("--width-miles wants a positive number");
+            if (!ok || !(w > 0.0)) { if (o.Error.isEmpty()) o.Error = QStringLiteral("--width-miles wants a positive number"); }
             else o.WidthMiles = w;
         } else if (a == QLatin1String("--layers")) {
             o.Layers = ParseLayers(next(i));
@@ -75,7 +86,7 @@ cMapViewOptions cMapViewOptions::Parse(const QStringList& args)
         } else if (a == QLatin1String("--size")) {
             const QStringList wh = next(i).split(QLatin1Char('x'));
             const int w = wh.size() == 2 ? wh[0].toInt() : 0, h = wh.size() == 2 ? wh[1].toInt() : 0;
-            if (w < 50 || h < 50 || w > 10000 || h > 10000) o.Error = QStringLiteral("--size wants WxH");
+            if ((w < 50 || h < 50 || w > 10000 || h > 10000) && o.Error.isEmpty()) o.Error = QStringLiteral("--size wants WxH");
             else o.Size = QSize(w, h);
         } else if (a == QLatin1String("--closest")) {
             o.Closest = ParsePoint(next(i));
@@ -83,15 +94,19 @@ cMapViewOptions cMapViewOptions::Parse(const QStringList& args)
         } else if (a == QLatin1String("--radius")) {
             bool ok = false;
             o.Radius = next(i).toDouble(&ok);
-            if (!ok || o.Radius < 0.0) o.Error = QStringLiteral("--radius wants miles");
+            if ((!ok || o.Radius < 0.0) && o.Error.isEmpty()) o.Error = QStringLiteral("--radius wants miles");
         } else if (a == QLatin1String("--route")) {
-            o.RouteFrom = ParsePoint(next(i));
-            o.RouteTo = ParsePoint(next(i));
-            if ((!o.RouteFrom || !o.RouteTo) && o.Error.isEmpty()) o.Error = QStringLiteral("--route wants LON,LAT LON,LAT");
+            if (i + 2 >= args.size() || isOption(args[i + 1]) || isOption(args[i + 2])) {
+                o.Error = QStringLiteral("--route needs two points: --route LON,LAT LON,LAT");
+                break;
+            }
+            o.RouteFrom = ParsePoint(args[++i]);
+            o.RouteTo = ParsePoint(args[++i]);
+            if (!o.RouteFrom || !o.RouteTo) o.Error = QStringLiteral("--route wants LON,LAT LON,LAT");
         } else if (a == QLatin1String("--no-cache")) {
             o.UseCache = false;
         } else {
-            o.Error = QStringLiteral("unknown argument ") + a;
+            o.Error = (isOption(a) ? QStringLiteral("unknown option ") : QStringLiteral("unexpected argument ")) + a;
         }
     }
     return o;

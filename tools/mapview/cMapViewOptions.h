@@ -18,6 +18,7 @@ struct cMapViewOptions {
     double Radius = 0.03;
     std::optional<streetmap::MapPoint> RouteFrom, RouteTo;
     bool UseCache = true;
+    bool Help = false;
     QString Error;
 
     static cMapViewOptions Parse(const QStringList& args);

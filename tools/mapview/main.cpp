@@ -39,8 +39,13 @@ int main(int argc, char** argv)
     const cMapViewOptions options = cMapViewOptions::Parse(raw);
     QTextStream out(stdout), err(stderr);
     // Usage errors are told before any window system is needed.
+    if (options.Help) {
+        out << cMapViewOptions::Usage();
+        return 0;
+    }
     if (!options.Error.isEmpty() || options.DataFolders.isEmpty()) {
-        err << (options.Error.isEmpty() ? QStringLiteral("--data is missing") : options.Error) << "\n" << cMapViewOptions::Usage();
+        err << "mapview: " << (options.Error.isEmpty() ? QStringLiteral("--data is missing") : options.Error)
+            << " (see --help)\n";
         return 2;
     }
     if (options.IsBatch() && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -81,7 +86,12 @@ int main(int argc, char** argv)
     if (options.Closest) {
         map.FindClosestAddress(options.Closest->X, options.Closest->Y, options.Radius);
         QString shown = map.FoundAddress();
-        out << shown.replace(QLatin1Char('\t'), QStringLiteral("\\t")) << "\n";
+        if (shown.isEmpty()) {
+            err << "no address within " << options.Radius << " miles\n";
+            rc = 1;
+        } else {
+            out << shown.replace(QLatin1Char('\t'), QStringLiteral("\\t")) << "\n";
+        }
     }
     if (options.RouteFrom) {
         if (map.RouteBetween(options.RouteFrom->X, options.RouteFrom->Y, options.RouteTo->X, options.RouteTo->Y)) {

@@ -1,0 +1,155 @@
+#include "mapwindow/DatabaseBackup.h"
+
+#include "core/BusyCursor.h"
+#include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "mapwindow/BackupProgressWindow.h"
+#include "platform/ini/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+const QString kProblem = QStringLiteral("There was a problem while attempting to perform your request!");
+constexpr int kLastCounter = 32767;  // the counter is a 16-bit number
+}  // namespace
+
+DatabaseBackup::DatabaseBackup(db::cDatabase& database, Clock clock)
+    : m_database(database), m_clock(std::move(clock))
+{
+    if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
+}
+
+QString DatabaseBackup::BackupFolder()
+{
+    QString value;
+    if (GetOneIniKey(QStringLiteral("Selected"), QStringLiteral("PlacementValue"), value).isEmpty())
+        gsBackupFolder = value;
+    QString folder = NormaliseFolder(gsBackupFolder.isEmpty() ? gsSystemPath : gsBackupFolder);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+QString DatabaseBackup::BackupFileName(const QString& databaseName, int counter)
+{
+    const qsizetype dot = databaseName.indexOf(QLatin1Char('.'));
+    const QString stem = dot < 0 ? databaseName : databaseName.left(dot);
+    return stem + QStringLiteral(".ar") + QString::number(counter);
+}
+
+std::optional<QString> DatabaseBackup::FreeBackupName(const QString& folder, const QString& databaseName)
+{
+    for (int counter = 1; counter <= kLastCounter; ++counter) {
+        const QString candidate = BackupFileName(databaseName, counter);
+        if (!QFileInfo::exists(folder + candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+QString DatabaseBackup::LatestText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("  ")
+           + when.toString(QStringLiteral("HH:mm:ss"));
+}
+
+long DatabaseBackup::Fail(long code, const QString& description)
+{
+    LogError(QStringLiteral("Error occurred in the BackupDatabase procedure in Primary.\n") + description);
+    return code;
+}
+
+long DatabaseBackup::BackupDatabase(const db::cDatabase::BackupProgress& progress)
+{
+    BusyCursor busy;
+    m_backupPath.clear();
+    if (gsDBName.isEmpty() || gsDBFolder.isEmpty()) return kBackupNoDatabase;
+
+    const QString folder = BackupFolder();
+    const QFileInfo folderInfo(folder);
+    if (folder.isEmpty() || !folderInfo.isDir())
+        return Fail(kBackupPathNotFound, QStringLiteral("Path not found: ") + folder);
+    const std::optional<QString> name = FreeBackupName(folder, gsDBName);
+    if (!name) return Fail(kBackupOverflow, QStringLiteral("Overflow"));
+
+    const QString target = folder + *name;
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);  // left by a copy that was cut off
+    // Writers wait while we copy, and a writer busy past the busy time-out
+    // makes the database "in use": the copy then holds every write made
+    // before the backup was asked for, not a state from mid-way through one.
+    db::cDatabase gate;
+    if (!gate.OpenUnchecked(m_database.Path()))
+        return Fail(-gate.LastErrorNumber(), gate.LastErrorText());
+    db::cTransaction writers(gate);
+    if (!writers.Active()) {
+        const long number = gate.LastErrorNumber();
+        return Fail(number == db::kErrLocked ? kBackupInUse : -number,
+                    QStringLiteral("Permission denied: ") + gate.LastErrorText());
+    }
+    if (!m_database.BackupTo(partial, progress)) {
+        const long number = m_database.LastErrorNumber();
+        const QString text = m_database.LastErrorText();
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        if (number == db::kErrCancelled) return kBackupCancelled;
+        if (number == db::kErrLocked) return Fail(kBackupInUse, QStringLiteral("Permission denied: ") + text);
+        return Fail(number > 0 ? -number : -db::kErrOther, text);
+    }
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return Fail(-75, QStringLiteral("Path/File access error: ") + target);
+    }
+    m_backupPath = target;
+
+    const QString error = PutOneIniKey(QStringLiteral("Selected"), QStringLiteral("Latest"), LatestText(m_clock()));
+    if (!error.isEmpty()) return Fail(kBackupSettingsFailed, error);
+    return kBackupDone;
+}
+
+void ShowBackupResult(long code, const QString& backupPath)
+{
+    switch (code) {
+    case kBackupDone:
+        MsgBox(QStringLiteral("A backup copy of your database was placed in ") + backupPath, vbExclamation, kTitle);
+        break;
+    case kBackupInUse:
+        MsgBox(QStringLiteral("The database is being used by another user!\rPlease close all open copies of Korvin Tracker Lite first."),
+               vbCritical, QStringLiteral("Backup Failed"));
+        break;
+    case kBackupSettingsFailed:
+    case kBackupCancelled:
+        break;  // logged, or asked for by the user
+    default:
+        MsgBox(kProblem, vbInformation, kTitle);
+        break;
+    }
+}
+
+long RunBackupCommand(QWidget* owner, db::cDatabase& database, DatabaseBackup::Clock clock)
+{
+    BusyCursor busy;
+    DatabaseBackup backup(database, std::move(clock));
+    long code;
+    {
+        BackupProgressWindow progress(owner);
+        progress.show();
+        code = backup.BackupDatabase([&progress](qint64 done, qint64 total) { return progress.Report(done, total); });
+    }
+    busy.Release();
+    ShowBackupResult(code, backup.BackupPath());
+    return code;
+}
+
+void InstallBackupCommand(const WindowOpenerSink& sink)
+{
+    sink(QStringLiteral("mnuBackup"), [](QWidget* owner) {
+        if (!goDatabase || !goDatabase->IsOpen()) {
+            ShowBackupResult(kBackupNoDatabase, QString());
+            return;
+        }
+        RunBackupCommand(owner, *goDatabase);
+    });
+}

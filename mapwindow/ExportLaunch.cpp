@@ -1,0 +1,115 @@
+#include "mapwindow/ExportLaunch.h"
+
+#include "core/BusyCursor.h"
+#include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "platform/ini/IniFile.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QWidget>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+
+// Minimises the owner and disables every window of ours while the tool runs
+// (nothing of ours may touch the database meanwhile); gives them back
+// enabled, and the owner normal and shown, however the launch ends.
+class WindowsAside {
+public:
+    explicit WindowsAside(QWidget* owner) : m_owner(owner)
+    {
+        if (m_owner) m_owner->showMinimized();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->isEnabled()) {
+                window->setEnabled(false);
+                m_disabled << window;
+            }
+        }
+        if (m_owner && m_owner->isEnabled()) {  // a hidden owner
+            m_owner->setEnabled(false);
+            m_disabled << m_owner;
+        }
+    }
+    ~WindowsAside()
+    {
+        for (const QPointer<QWidget>& window : m_disabled)
+            if (window) window->setEnabled(true);
+        if (!m_owner) return;
+        m_owner->setWindowState(m_owner->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        m_owner->showNormal();
+        m_owner->raise();
+        m_owner->activateWindow();
+    }
+    WindowsAside(const WindowsAside&) = delete;
+    WindowsAside& operator=(const WindowsAside&) = delete;
+
+private:
+    QPointer<QWidget> m_owner;
+    QList<QPointer<QWidget>> m_disabled;
+};
+
+}  // namespace
+
+QString ExportProgramPath(const QString& programFolder)
+{
+    QString folder = NormaliseFolder(programFolder);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder + QStringLiteral("pontera");
+}
+
+QString ExportArgument(long userId)
+{
+    return QStringLiteral("11,orvane.ini,TRUE,") + QString::number(userId);
+}
+
+ExportLaunchResult RunExportCommand(QWidget* owner)
+{
+    QString folder;
+    if (!GetOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("FieldPSP"), folder).isEmpty()) {
+        MsgBox(QStringLiteral("Failed to locate Primary System Path!"), vbInformation, kTitle);
+        return ExportLaunchResult::NoProgramPath;
+    }
+    const QString program = ExportProgramPath(folder);
+    if (!IsExistingFile(program)) {
+        MsgBox(QStringLiteral("Failed to locate the export executable file!  Please contact technical support."),
+               vbOKOnly, QStringLiteral("No Export Found!"));
+        return ExportLaunchResult::NoProgram;
+    }
+
+    QString startError;
+    {
+        BusyCursor busy;
+        WindowsAside aside(owner);
+        QProcess tool;
+        tool.setProgram(program);
+        tool.setArguments({ExportArgument(glUserID)});
+        tool.setProcessChannelMode(QProcess::ForwardedChannels);
+        QEventLoop wait;
+        QObject::connect(&tool, &QProcess::finished, &wait, &QEventLoop::quit);
+        tool.start();
+        if (!tool.waitForStarted(-1)) {
+            startError = tool.errorString();
+        } else {
+            busy.Release();
+            // The window is disabled: the loop only keeps the screen drawn
+            // until the tool ends.
+            if (tool.state() != QProcess::NotRunning) wait.exec();
+        }
+    }
+    if (!startError.isEmpty()) {
+        LogError(QStringLiteral("Error occurred in the mnuCustom_Click event procedure.\n") + startError);
+        MsgBox(startError, vbInformation, kTitle);
+        return ExportLaunchResult::StartFailed;
+    }
+    return ExportLaunchResult::Finished;
+}
+
+void InstallExportCommand(const WindowOpenerSink& sink)
+{
+    sink(QStringLiteral("mnuCustom"), [](QWidget* owner) { RunExportCommand(owner); });
+}

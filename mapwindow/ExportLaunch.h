@@ -1,0 +1,28 @@
+#pragma once
+// The Import/Export command: starts the export tool pontera from the program
+// folder (PRIMARY/FieldPSP) with one argument, "11,orvane.ini,TRUE,<user id>",
+// as an argument list (no shell). While it runs the main window is minimised
+// and our windows disabled; a local event loop waits for the tool to end, and
+// they come back enabled (the main window normal) on every way out.
+#include "core/WindowOpener.h"
+
+#include <QString>
+
+class QWidget;
+
+enum class ExportLaunchResult {
+    Finished,       // the tool ran and ended
+    NoProgramPath,  // FieldPSP could not be read
+    NoProgram,      // no pontera in the program folder
+    StartFailed,    // the tool could not be started
+};
+
+// The tool's path in a program folder ("\" or "/", with or without a closing one).
+QString ExportProgramPath(const QString& programFolder);
+// The tool's one argument: the feature flags, the settings file, "TRUE", the user.
+QString ExportArgument(long userId);
+
+// Runs the command for the owner window (may be null), with glUserID.
+ExportLaunchResult RunExportCommand(QWidget* owner);
+// Hands the main window the opener of "mnuCustom" (Tools > Import/Export).
+void InstallExportCommand(const WindowOpenerSink& sink);

@@ -1,0 +1,157 @@
+// Import/Export: pontera started from the program folder with one argument,
+// the main window minimised and disabled while it runs and back afterwards.
+// A stub pontera records what it was given.
+#include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "mapwindow/ExportLaunch.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportLaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ws = std::make_unique<testsupport::TempWorkspace>();
+        ResetGlobals();
+        CloseLogFile();
+        gsDBFolder = ws->Path() + QStringLiteral("/");  // the log goes there
+        // A blank in the folder: the argument list never meets a shell.
+        programFolder = ws->Path() + QStringLiteral("/program files");
+        ASSERT_TRUE(QDir().mkpath(programFolder));
+        window.resize(400, 300);
+        window.show();
+    }
+    void TearDown() override
+    {
+        CloseLogFile();
+        ResetGlobals();
+    }
+
+    void WriteStub(QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner)
+    {
+        const QString path = programFolder + QStringLiteral("/pontera");
+        QFile stub(path);
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\n"
+                   "out=\"$(dirname \"$0\")/arguments.txt\"\n"
+                   "echo \"$#\" > \"$out\"\n"
+                   "for a in \"$@\"; do echo \"$a\" >> \"$out\"; done\n"
+                   "sleep 0.3\n");
+        stub.close();
+        ASSERT_TRUE(QFile::setPermissions(path, permissions));
+    }
+    void SetProgramFolder(const QString& folder)
+    {
+        ASSERT_EQ(PutOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("FieldPSP"), folder), QString());
+    }
+    QStringList Recorded() const
+    {
+        QFile f(programFolder + QStringLiteral("/arguments.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void ExpectWindowBack()
+    {
+        EXPECT_TRUE(window.isEnabled());
+        EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+        EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+        EXPECT_TRUE(window.isVisible());
+    }
+
+    std::unique_ptr<testsupport::TempWorkspace> ws;
+    QString programFolder;
+    QMainWindow window;
+};
+
+TEST_F(ExportLaunchTest, BuildsThePathAndTheArgument)
+{
+    EXPECT_EQ(ExportProgramPath(QStringLiteral("/opt/korvin")), QStringLiteral("/opt/korvin/pontera"));
+    EXPECT_EQ(ExportProgramPath(QStringLiteral("/opt/korvin/")), QStringLiteral("/opt/korvin/pontera"));
+    EXPECT_EQ(ExportProgramPath(QStringLiteral("C:\\korvin")), QStringLiteral("C:/korvin/pontera"));
+    EXPECT_EQ(ExportArgument(0), QStringLiteral("11,orvane.ini,TRUE,0"));
+    EXPECT_EQ(ExportArgument(42), QStringLiteral("11,orvane.ini,TRUE,42"));
+}
+
+TEST_F(ExportLaunchTest, RunsPonteraWithTheUserWhileTheWindowIsAside)
+{
+    WriteStub();
+    SetProgramFolder(programFolder);  // no closing "/"
+    glUserID = 17;
+    window.showMaximized();
+    QWidget beside;  // a modeless window of ours, as the processing window
+    beside.show();
+    bool minimisedDuring = false;
+    bool enabledDuring = true;
+    bool besideEnabledDuring = true;
+    QTimer::singleShot(100, [&] {
+        minimisedDuring = window.windowState() & Qt::WindowMinimized;
+        enabledDuring = window.isEnabled();
+        besideEnabledDuring = beside.isEnabled();
+    });
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(RunExportCommand(&window), ExportLaunchResult::Finished);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Recorded(), (QStringList{QStringLiteral("1"), QStringLiteral("11,orvane.ini,TRUE,17")}));
+    EXPECT_TRUE(minimisedDuring);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_FALSE(besideEnabledDuring);
+    EXPECT_TRUE(beside.isEnabled());
+    ExpectWindowBack();
+}
+
+TEST_F(ExportLaunchTest, NoProgramFolderSettingStartsNothing)
+{
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(RunExportCommand(&window), ExportLaunchResult::NoProgramPath);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Failed to locate Primary System Path!"));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Korvin Tracker Lite"));
+    EXPECT_EQ(boxes.shown[0].style, vbInformation);
+    ExpectWindowBack();
+}
+
+TEST_F(ExportLaunchTest, AMissingProgramSaysNoExportFound)
+{
+    SetProgramFolder(programFolder + QStringLiteral("/"));
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(RunExportCommand(&window), ExportLaunchResult::NoProgram);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("Failed to locate the export executable file!  Please contact technical support."));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("No Export Found!"));
+    EXPECT_EQ(boxes.shown[0].style, vbOKOnly);
+    ExpectWindowBack();
+}
+
+TEST_F(ExportLaunchTest, AProgramThatCannotStartGivesTheWindowBack)
+{
+    WriteStub(QFileDevice::ReadOwner | QFileDevice::WriteOwner);  // not executable
+    SetProgramFolder(programFolder);
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(RunExportCommand(&window), ExportLaunchResult::StartFailed);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(boxes.shown[0].prompt.isEmpty());
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Korvin Tracker Lite"));
+    EXPECT_EQ(boxes.shown[0].style, vbInformation);
+    EXPECT_TRUE(Recorded().isEmpty());
+    ExpectWindowBack();
+}
+
+TEST_F(ExportLaunchTest, InstallsTheImportExportCommand)
+{
+    QStringList names;
+    InstallExportCommand([&names](const QString& name, WindowOpener) { names << name; });
+    EXPECT_EQ(names, QStringList{QStringLiteral("mnuCustom")});
+}
+
+}  // namespace
