@@ -24,6 +24,7 @@ Field2=tracking.db
 FieldPSP=$ROOT/build/
 FieldFPP=$DEMO/process/
 FieldUPP=$DEMO/unprocessed/
+FieldIMP=$DEMO/download/
 [GPS]
 GPSTargetAreaDeviation=0.0007
 [Communication]
@@ -35,4 +36,14 @@ INI
   cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
   echo "Demo database made. Log in as '$1' with the password you gave."
 fi
+# Download demo: the download folder, and the simulated unit KT100 with a
+# drive of today named as Com1; it ends when the program does (its input is
+# the descriptor the program inherits).
+grep -q '^FieldIMP=' "$DEMO/config/Orvane.ini" || sed -i "/^FieldUPP=/a FieldIMP=$DEMO/download/" "$DEMO/config/Orvane.ini"
+mkdir -p "$DEMO/download"
+UNITSIM_OUT="$DEMO/unitsim.out"
+: > "$UNITSIM_OUT"
+exec 3> >("$ROOT/build/tools/unitsim/unitsim" --serial KT100 --points 3000 \
+            --ini "$DEMO/config/Orvane.ini" --com 1 > "$UNITSIM_OUT")
+for _ in $(seq 50); do [ -s "$UNITSIM_OUT" ] && break; sleep 0.1; done
 exec "$ROOT/build/apps/orvane/orvane"

@@ -20,6 +20,7 @@ protected:
         base = ws.Path() + QLatin1Char('/');
         for (const char* d : {"download", "process", "unprocessed"})
             QDir(base).mkpath(QLatin1String(d));
+        gsDBFolder = base;  // the log goes beside the database
         gsProcessPath = base + "process/";
         gsUnprocessedPath = base + "unprocessed/";
         gsDownloadFile = base + "download/20260316090507.GPS";
@@ -180,6 +181,7 @@ TEST_F(HandOff, AFailedMoveIsLoggedWithItsNumber)
 // renames before the source goes.
 TEST(MoveFileWhole, AcrossFileSystemsTheFileEndsInOnePlace)
 {
+    ResetGlobals();
     QTemporaryDir other(QStringLiteral("/dev/shm/orv-move-XXXXXX"));
     if (!other.isValid())
         GTEST_SKIP() << "no second file system";
