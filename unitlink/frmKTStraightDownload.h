@@ -48,6 +48,10 @@ public:
 
     void done(int result) override;
 
+    // The subject screen's lists; nothing in the system shows that screen.
+    void LoadcboEmployee();
+    void LoadcboVehicles();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -56,8 +60,6 @@ private:
     void Form_Load();
     void Form_Activate();
     void Form_Unload();
-    void LoadcboEmployee();
-    void LoadcboVehicles();
     void Command1_Click();
     void BuildControls();
 

@@ -384,4 +384,18 @@ TEST_F(DownloadRun, ADatabaseFailureTakesTheErrorEnding)
     EXPECT_TRUE(view.enabled);
 }
 
+TEST_F(DownloadRun, AFileThatCannotBeMadeTakesTheErrorEndingAndKeepsTheUnitFull)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    download.clock = [] { return QDateTime(QDate(2026, 3, 16), QTime(9, 5, 7)); };
+    download.msDownloadFolder = workspace.File("missing/");
+    download.cmdDownloadTracker_Click();
+    EXPECT_EQ(view.status, kHalted + "-2 for file: " + workspace.File("missing/20260316090507.GPS") + kStillHolds);
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_FALSE(Heard().contains("A"));
+    EXPECT_FALSE(gbUnitTimedOut);
+    EXPECT_TRUE(boxes.shown.empty() || boxes.shown[0].prompt != "Error in Download Data Routine");
+}
+
 }  // namespace

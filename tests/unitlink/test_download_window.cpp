@@ -108,6 +108,26 @@ TEST_F(DownloadWindow, HasItsControlsAndTexts)
     EXPECT_EQ(help.calls, QStringList({"PinTopLeft"}));
 }
 
+TEST_F(DownloadWindow, TheSubjectListsStartWithTheirNoneEntries)
+{
+    UseFakeTrack();
+    ASSERT_TRUE(goDatabase->Execute("UPDATE VehicleInfo SET Year = 2019, Make = 'Ford', Model = 'Transit'"));
+    frmKTStraightDownload w;
+    w.LoadcboEmployee();
+    w.LoadcboVehicles();
+    auto* employees = w.findChild<QComboBox*>("cboEmployeeName");
+    ASSERT_EQ(employees->count(), 3);
+    EXPECT_EQ(employees->itemText(0), " None-Vehicle Tracking Only");
+    EXPECT_EQ(employees->itemData(0).toInt(), -99);
+    EXPECT_EQ(employees->itemText(1), "Pat Doe");
+    EXPECT_EQ(employees->itemData(1).toInt(), 12);
+    auto* vehicles = w.findChild<QComboBox*>("cboVehicle");
+    ASSERT_EQ(vehicles->count(), 2);
+    EXPECT_EQ(vehicles->itemText(0), "None-Subject Tracking Only");
+    EXPECT_EQ(vehicles->itemText(1), "2019  Ford:  Transit");
+    EXPECT_EQ(vehicles->itemData(1).toInt(), 7);
+}
+
 TEST_F(DownloadWindow, SetScreenIgnoresCase)
 {
     UseFakeTrack();
