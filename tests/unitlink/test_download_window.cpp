@@ -309,6 +309,15 @@ TEST_F(DownloadWindow, DownloadsTheUnitsimProgramIntoTracks)
     EXPECT_EQ(Count("GPSCoordinates"), 8);
     EXPECT_EQ(Count("JobTimeRecords"), 1);
     EXPECT_EQ(goDatabase->Scalar("SELECT COUNT(DISTINCT RCVDate) FROM GPSCoordinates").toLongLong(), 2);
+    // The header lines as processing read them: *E12, *V7, *D and *T of the clock.
+    auto row = goDatabase->OpenRecordset("SELECT * FROM DownloadTrackingTable");
+    ASSERT_TRUE(row && !row->AtEOF());
+    EXPECT_EQ(row->Field("EmployeeID").toLongLong(), 12);
+    EXPECT_EQ(row->Field("VehicleID").toLongLong(), 7);
+    EXPECT_EQ(row->Field("Date").toLongLong(), 20260316);
+    EXPECT_EQ(row->Field("Time").toLongLong(), 90507);
+    EXPECT_EQ(row->Field("DownloadStartingDate").toLongLong(), 20260314);
+    EXPECT_EQ(row->Field("DownloadStopDate").toLongLong(), 20260315);
     EXPECT_TRUE(Files(downloadPath).isEmpty());
     EXPECT_TRUE(Files(gsProcessPath).isEmpty());
     EXPECT_TRUE(Files(gsUnprocessedPath).isEmpty());
