@@ -128,6 +128,16 @@ TEST_F(DownloadWindow, TheSubjectListsStartWithTheirNoneEntries)
     EXPECT_EQ(vehicles->itemData(1).toInt(), 7);
 }
 
+TEST_F(DownloadWindow, TheScaleRatiosAreTheOwnersSizeOverTheWindows)
+{
+    UseFakeTrack();
+    QWidget owner;
+    owner.resize(1200, 900);
+    frmKTStraightDownload w(&owner);
+    EXPECT_FLOAT_EQ(gsngScaleX, 1200.0f / w.sizeHint().width());
+    EXPECT_FLOAT_EQ(gsngScaleY, 900.0f / w.sizeHint().height());
+}
+
 TEST_F(DownloadWindow, SetScreenIgnoresCase)
 {
     UseFakeTrack();
