@@ -184,8 +184,10 @@ long EmployeeHeader(const QString& v)
     if (gFileHeader.EmployeeNumber == -99) {
         gFileHeader.EmployeeName = QStringLiteral("UnAssigned Employee");
     } else {
+        // 0 is the driver of a unit registered without one: no row, and its
+        // display name is a fixed text.
         bool ok = true;
-        if (!unitlookup::EmployeeExists(gFileHeader.EmployeeNumber, &ok))
+        if (gFileHeader.EmployeeNumber != 0 && !unitlookup::EmployeeExists(gFileHeader.EmployeeNumber, &ok))
             return ok ? Fail(result::kEmployeeNotFound, notFound) : RuntimeFail(procdb::LastErrorText());
         gFileHeader.EmployeeName = GetSubjectDisplayName(gFileHeader.EmployeeNumber, unitlookup::kProgramName);
     }

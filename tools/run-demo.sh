@@ -77,6 +77,7 @@ FieldFPP=$DEMO/process/
 FieldUPP=$DEMO/unprocessed/
 [Selected]
 PlacementValue=$DEMO/backup/
+FieldIMP=$DEMO/download/
 [GPS]
 GPSTargetAreaDeviation=0.0007
 data1=$ROOT/tests/platform/streetmap/data/

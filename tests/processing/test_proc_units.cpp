@@ -296,6 +296,27 @@ TEST_F(ProcUnits, HeaderLines)
     ResetProcessingState();
 }
 
+// A unit registered without a driver downloads with "*E0": no employee row
+// is needed, its name is the fixed text; an unknown number still fails.
+TEST_F(ProcUnits, DriverZeroNeedsNoEmployeeRow)
+{
+    ResetProcessingState();
+    ResetFileHeader();
+    gsProcessFileName = QStringLiteral("Z.FP");
+    long line = 0;
+    auto take = [&](const QString& text) {
+        return InterpretRecord({QStringLiteral("1"), text}, line, 50);
+    };
+    ASSERT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM EmployeeInfo WHERE EmployeeNumber = 0")).toLongLong(), 0);
+    EXPECT_EQ(take(QStringLiteral("*E0")), 0);
+    EXPECT_EQ(gFileHeader.EmployeeNumber, 0);
+    EXPECT_EQ(gFileHeader.EmployeeName, QStringLiteral("UnAssigned Vehicle"));
+    EXPECT_EQ(gDownload.EmployeeID, 0);
+    ResetProcessingState();
+    EXPECT_EQ(take(QStringLiteral("*E4242")), -68);
+    ResetProcessingState();
+}
+
 // Ten unrecognised lines in a row are borne; the eleventh stops the pass,
 // unless a recognised line came between.
 TEST_F(ProcUnits, UnrecognisedLinesInARow)

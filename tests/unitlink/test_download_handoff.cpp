@@ -1,0 +1,203 @@
+// The move into the processing folder and the hand-off to processing, with
+// processing's result codes played by a stand-in.
+#include "tests/unitlink/DownloadFixture.h"
+#include "unitlink/DownloadHandOff.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cerrno>
+
+namespace {
+
+using downloadtest::FakeView;
+using downloadtest::ReadBytes;
+
+class HandOff : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        base = ws.Path() + QLatin1Char('/');
+        for (const char* d : {"download", "process", "unprocessed"})
+            QDir(base).mkpath(QLatin1String(d));
+        gsDBFolder = base;  // the log goes beside the database
+        gsProcessPath = base + "process/";
+        gsUnprocessedPath = base + "unprocessed/";
+        gsDownloadFile = base + "download/20260316090507.GPS";
+        ResetFileHeader();
+        gFileHeader.EmployeeName = "Pat Doe";
+        gFileHeader.VehicleName = "KT100";
+        gDownload.DownloadStartingDate = 20260314;
+        gDownload.DownloadStopDate = 20260315;
+    }
+    void TearDown() override
+    {
+        CloseLogFile();
+        ResetGlobals();
+    }
+    // A download file moved into place, processed with the result r.
+    void HandOver(long r)
+    {
+        ASSERT_TRUE(ws.WriteFile("download/20260316090507.GPS", "*E12\r\n"));
+        ASSERT_EQ(handOff.preprocessfile(gsDownloadFile), 0);
+        handOff.processGPSFile = [this, r](const QString& folder, ProcessingProgress* window) {
+            folderSeen = folder;
+            nameSeen = gsProcessFileName;
+            window->SetProgressValue(70);
+            return r;
+        };
+        handOff.cmdProcessDataFiles_Click();
+    }
+
+    testsupport::TempWorkspace ws;
+    QString base;
+    FakeView view;
+    DownloadHandOff handOff{view};
+    QString folderSeen;
+    QString nameSeen;
+};
+
+TEST_F(HandOff, SuccessNamesTheSubjectsAndTheDatesWithBackslashes)
+{
+    HandOver(0);
+    EXPECT_EQ(view.status, "Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100\r"
+                           "on: 03\\14\\2026 thru 03\\15\\2026");
+    EXPECT_EQ(folderSeen, gsProcessPath);
+    EXPECT_EQ(nameSeen, "20260316090507.FP");
+    EXPECT_EQ(gsDownloadProcessFolder, gsProcessPath);
+    EXPECT_FALSE(gbProcessingWindow);
+    EXPECT_TRUE(gbProcessFromDownload);
+    EXPECT_EQ(view.progress, (std::vector<int>{70, 0}));
+}
+
+TEST_F(HandOff, SuccessWithoutDataSaysSo)
+{
+    gbNoDownloadData = true;
+    gsProcessMessage = "kept";
+    HandOver(0);
+    EXPECT_EQ(view.status, "Process Complete! - There was no data to download.");
+    EXPECT_EQ(gsProcessMessage, "kept");
+}
+
+struct OutcomeCase {
+    long r;
+    const char* label;
+    const char* message;  // after "Process Complete! - " CR; "" for the other row
+};
+
+class Outcome : public HandOff, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(Outcome, ShowsTheTextAndKeepsItWithTheCode)
+{
+    const OutcomeCase& c = GetParam();
+    HandOver(c.r);
+    const QString returned = " Returned: " + QString::number(c.r);
+    if (*c.message) {
+        EXPECT_EQ(view.status, QString::fromLatin1(c.label));
+        EXPECT_EQ(gsProcessMessage, "Process Complete! - \r" + QString::fromLatin1(c.message) + returned);
+    } else {
+        const QString label = "An error occurred in the processing of this gps File!\r\n" + gsProcessPath + "20260316090507.FP";
+        EXPECT_EQ(view.status, label);
+        EXPECT_EQ(gsProcessMessage, label + returned);
+    }
+    EXPECT_EQ(view.progress, std::vector<int>{70});
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, Outcome, ::testing::Values(
+    OutcomeCase{-60, "Process GPS File Returned! - There was no data to download.", "There was no data to download."},
+    OutcomeCase{-66, "Invalid Header for this tracking unit!", "There was an invalid header in this download."},
+    OutcomeCase{-67, "Invalid Header for this tracking unit!", "There was an invalid header in this download."},
+    OutcomeCase{-68, "Invalid Driver selected for this download!", "There was an invalid driver for this download."},
+    OutcomeCase{-69, "Invalid Unit selected for this download!", "There was an invalid vehicle for this download."},
+    OutcomeCase{-76, "Invalid data was included in this download.  Some of the data may have been processed!  "
+                     "View the contents of this download file for the error.",
+                "There was an invalid data in this download."},
+    OutcomeCase{-70, "", ""}, OutcomeCase{-1, "", ""}));
+
+TEST_F(HandOff, TheMoveKeepsEveryByteAndLeavesNoCopy)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes += static_cast<char>(i * 7);
+    ASSERT_TRUE(ws.WriteFile("download/20260316090507.GPS", bytes));
+    EXPECT_EQ(handOff.preprocessfile(gsDownloadFile), 0);
+    EXPECT_FALSE(QFileInfo::exists(gsDownloadFile));
+    EXPECT_EQ(ReadBytes(gsProcessPath + "20260316090507.FP"), bytes);
+}
+
+TEST_F(HandOff, ATakenNameGetsTheNextFreeSuffix)
+{
+    ASSERT_TRUE(ws.WriteFile("process/20260316090507.FP", "first"));
+    ASSERT_TRUE(ws.WriteFile("process/20260316090507_1.FP", "second"));
+    HandOver(0);
+    EXPECT_EQ(nameSeen, "20260316090507_2.FP");
+    EXPECT_EQ(ReadBytes(gsProcessPath + "20260316090507.FP"), "first");
+    EXPECT_EQ(ReadBytes(gsProcessPath + "20260316090507_1.FP"), "second");
+    EXPECT_EQ(ReadBytes(gsProcessPath + "20260316090507_2.FP"), "*E12\r\n");
+}
+
+TEST_F(HandOff, TheProcessingFolderGetsItsClosingSlash)
+{
+    gsProcessPath.chop(1);
+    HandOver(0);
+    EXPECT_EQ(gsProcessPath, base + "process/");
+    EXPECT_EQ(folderSeen, base + "process/");
+}
+
+TEST_F(HandOff, AMissingFileIsReportedAndNothingIsMoved)
+{
+    EXPECT_EQ(handOff.preprocessfile(gsDownloadFile), 1);
+    gsUnprocessedPath.chop(1);
+    bool called = false;
+    handOff.processGPSFile = [&](const QString&, ProcessingProgress*) {
+        called = true;
+        return 0L;
+    };
+    handOff.cmdProcessDataFiles_Click();
+    EXPECT_FALSE(called);
+    const QString text = "Failed to locate this gps File for processing!\r\n" + gsProcessPath + "20260316090507.FP";
+    EXPECT_EQ(view.status, text);
+    EXPECT_EQ(gsProcessMessage, text);
+    EXPECT_EQ(gsUnprocessedPath, base + "unprocessed/");
+    EXPECT_TRUE(QDir(gsUnprocessedPath).isEmpty());
+    CloseLogFile();
+    EXPECT_TRUE(ReadBytes(LogFilePath()).contains("cmdProcessDataFiles click routine"));
+}
+
+TEST_F(HandOff, AFailedMoveIsLoggedWithItsNumber)
+{
+    ASSERT_TRUE(ws.WriteFile("download/20260316090507.GPS", "x"));
+    handOff.moveFile = [](const QString&, const QString&, QString* error) {
+        *error = "Permission denied";
+        return EACCES;
+    };
+    EXPECT_EQ(handOff.preprocessfile(gsDownloadFile), EACCES);
+    EXPECT_TRUE(QFileInfo::exists(gsDownloadFile));
+    CloseLogFile();
+    EXPECT_TRUE(ReadBytes(LogFilePath()).contains("Error occurred in the preprocessfile routine on frmKTStraightDownload!"));
+}
+
+// Across file systems the move copies under a temporary name, syncs and
+// renames before the source goes.
+TEST(MoveFileWhole, AcrossFileSystemsTheFileEndsInOnePlace)
+{
+    ResetGlobals();
+    QTemporaryDir other(QStringLiteral("/dev/shm/orv-move-XXXXXX"));
+    if (!other.isValid())
+        GTEST_SKIP() << "no second file system";
+    testsupport::TempWorkspace ws;
+    ASSERT_TRUE(ws.WriteFile("a.GPS", "bytes\r\n"));
+    const QString target = other.path() + "/a.FP";
+    QString error;
+    ASSERT_EQ(MoveFileWhole(ws.File("a.GPS"), target, &error), 0) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ws.File("a.GPS")));
+    EXPECT_EQ(ReadBytes(target), "bytes\r\n");
+    EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+    // Never over an existing file.
+    ASSERT_TRUE(ws.WriteFile("b.GPS", "b"));
+    EXPECT_EQ(MoveFileWhole(ws.File("b.GPS"), target, &error), EEXIST);
+    EXPECT_EQ(ReadBytes(target), "bytes\r\n");
+    EXPECT_TRUE(QFileInfo::exists(ws.File("b.GPS")));
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+// Downloads of the simulated unit over a pseudo-terminal, one per ending.
+#include "tests/unitlink/DownloadFixture.h"
+#include "tools/unitsim/DriveGenerator.h"
+
+#include <cerrno>
+
+namespace {
+
+using downloadtest::DownloadFixture;
+using downloadtest::ReadBytes;
+using downloadtest::TwoDays;
+
+QByteArray Drive(long points)
+{
+    DriveOptions drive;
+    drive.points = points;
+    drive.firstDay = QDate(2026, 3, 14);
+    return DriveRecords(drive);
+}
+
+UnitFaults Fault(const QString& line)
+{
+    UnitFaults faults;
+    EXPECT_TRUE(ParseFaultLine(line, faults)) << line.toStdString();
+    return faults;
+}
+
+const QString kHalted = QStringLiteral("Error Condition occurred!\r\nDownload Halted!\rError in DownloadData Routine: returned ");
+const QString kStillHolds = QStringLiteral("\r\nThe unit still holds its recordings.");
+
+class DownloadRun : public DownloadFixture {
+protected:
+    // Replaces processing with a reader of the moved file.
+    void CaptureProcessing(UnitDownload& download)
+    {
+        download.handOff.processGPSFile = [this](const QString& folder, ProcessingProgress*) {
+            processed = ReadBytes(folder + gsProcessFileName);
+            QFile::remove(folder + gsProcessFileName);
+            return 0L;
+        };
+    }
+    QStringList HeaderOf(const QByteArray& file) const
+    {
+        QStringList lines;
+        for (const QByteArray& line : file.split('\n').mid(0, 5))
+            lines << QString::fromLatin1(line.trimmed());
+        return lines;
+    }
+    // The commands heard, a run of "D" as one "D…".
+    QStringList HeardRuns() const
+    {
+        QStringList runs;
+        for (const QString& c : Heard())
+            if (c != "D" || runs.isEmpty() || runs.back() != QStringLiteral("D…"))
+                runs << (c == "D" ? QStringLiteral("D…") : c);
+        return runs;
+    }
+    QByteArray processed;
+};
+
+TEST_F(DownloadRun, SuccessStoresTheTwoDaysAndEmptiesTheUnit)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    Run(download);
+
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "D…", "A", "L"}));
+    EXPECT_EQ(unit->Memory(), QByteArray());
+    EXPECT_EQ(view.status, "Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100\r"
+                           "on: 03\\14\\2026 thru 03\\15\\2026");
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("EmployeeTrackActivity"), 2);
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+    EXPECT_EQ(Count("JobTimeRecords"), 1);
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_TRUE(Files(gsUnprocessedPath).isEmpty());
+    EXPECT_EQ(gsDownloadFile, downloadPath + "20260316090507.GPS");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Unit has been cleared and reset!\rYou may disconnect it now.");
+    EXPECT_EQ(boxes.shown[0].style, vbInformation);
+    EXPECT_EQ(view.screens.back(), "DOWNLOAD");
+    EXPECT_TRUE(view.screens.contains("Processingfile"));
+    EXPECT_TRUE(view.enabled);
+    EXPECT_EQ(view.progress.back(), 0);
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    EXPECT_FALSE(download.IsRunning());
+}
+
+TEST_F(DownloadRun, TheFileNameAndTheHeaderShareOneReadingOfTheClock)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    CaptureProcessing(download);
+    Run(download);
+    EXPECT_EQ(gsDownloadFile, downloadPath + "20260316090507.GPS");
+    EXPECT_EQ(HeaderOf(processed), QStringList({"*E12", "*V7", "*D20260316", "*T090507", "}3.9"}));
+    EXPECT_EQ(processed.mid(processed.indexOf("}3.9\r\n") + 6), TwoDays());
+}
+
+TEST_F(DownloadRun, ASecondDownloadInTheSameSecondTakesTheNextFreeName)
+{
+    ASSERT_TRUE(workspace.WriteFile("download/20260316090507.GPS", "earlier"));
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    CaptureProcessing(download);
+    Run(download);
+    EXPECT_EQ(gsDownloadFile, downloadPath + "20260316090507_1.GPS");
+    EXPECT_EQ(ReadBytes(downloadPath + "20260316090507.GPS"), "earlier");
+    EXPECT_EQ(HeaderOf(processed).value(3), "*T090507");
+}
+
+TEST_F(DownloadRun, TheLabelCountsBuffersFromTheThird)
+{
+    StartMemory(Drive(300));
+    UnitDownload download(view);
+    CaptureProcessing(download);
+    Run(download);
+    const QString attempting = "Attempting Download - Please DO NOT disconnect the unit at this time.";
+    const qsizetype first = view.statuses.indexOf(attempting);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(view.statuses.value(first + 1), attempting);
+    EXPECT_EQ(view.statuses.value(first + 2), "Processing Buffer # 3\r" + attempting);
+    EXPECT_EQ(view.statuses.value(first + 3), "Processing Buffer # 4\r" + attempting);
+    EXPECT_EQ(processed.mid(processed.indexOf("}3.9\r\n") + 6), Drive(300));
+}
+
+TEST_F(DownloadRun, ARefusedMoveTwiceKeepsTheFileInTheDownloadFolder)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    int attempts = 0;
+    download.handOff.moveFile = [&](const QString&, const QString&, QString* error) {
+        ++attempts;
+        *error = QStringLiteral("Permission denied");
+        return EACCES;
+    };
+    Run(download);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(view.status, "Unit was downloaded but there was a problem with the file.");
+    EXPECT_EQ(gsProcessMessage, "Unit was downloaded but there was a problem with the file. Return from PreProcess = 1 NoData: False");
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "D…", "A", "L", "Z"}));
+    EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS"}));
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_EQ(Count("GPSCoordinates"), 0);
+    CloseLogFile();
+    EXPECT_TRUE(ReadBytes(LogFilePath()).contains("Error PreProcessing the file: returned Locked 13 for file: "));
+    EXPECT_TRUE(view.enabled);
+    EXPECT_GE(view.exitEnabled, 1);
+}
+
+TEST_F(DownloadRun, AMoveRefusedOnceSucceedsOnTheSecondTry)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    int attempts = 0;
+    download.handOff.moveFile = [&](const QString& from, const QString& to, QString* error) {
+        return ++attempts == 1 ? EBUSY : MoveFileWhole(from, to, error);
+    };
+    Run(download);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_TRUE(view.status.startsWith("Download Complete!"));
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+}
+
+TEST_F(DownloadRun, AnEmptyUnitLeavesTheClosedFileUnmoved)
+{
+    StartMemory(QByteArray());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.status, "Download Routine found no data to download.");
+    EXPECT_EQ(gsProcessMessage, "Process Complete! - \rThere was no data to download. Return from PreProcess = 1 NoData: True");
+    EXPECT_TRUE(gbNoDownloadData);
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "H", "I", "D", "L", "Z"}));
+    EXPECT_EQ(ReadBytes(downloadPath + "20260316090507.GPS"), "*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n");
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+}
+
+// Endings before any file is made.
+struct EarlyCase {
+    const char* name;
+    const char* fault;      // a fault line, "" for none
+    const char* serial;
+    const char* status;
+    const char* heardLast;  // the last command the unit heard
+};
+
+class EarlyEnding : public DownloadFixture, public ::testing::WithParamInterface<EarlyCase> {};
+
+TEST_P(EarlyEnding, EndsWithItsTextAndNoFile)
+{
+    const EarlyCase& c = GetParam();
+    StartMemory(TwoDays(), *c.fault ? Fault(QString::fromLatin1(c.fault)) : UnitFaults(), c.serial);
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.status, QString::fromLatin1(c.status));
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_EQ(Heard().value(Heard().size() - 1), c.heardLast);
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    EXPECT_TRUE(view.enabled);
+    EXPECT_EQ(view.screens.back(), "DOWNLOAD");
+    EXPECT_EQ(Count("DownloadTrackingTable"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EarlyEnding, ::testing::Values(
+    EarlyCase{"E2", "reply H=X", "KT100",
+              "Unit is not communicating with your software.\r\nCheck your connection and com port setting.", "Z"},
+    EarlyCase{"E3", "reply I=X", "KT100",
+              "Unit is not communicating with your software: EchoI.\r\nCheck your connection and com port setting.", "Z"},
+    EarlyCase{"E4", "", "KT999", "", "Z"},
+    EarlyCase{"E4quote", "", "KT'1", "", "Z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadRun, NoUnitOnThePortEndsFirst)
+{
+    ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "1"), QString());
+    ASSERT_EQ(PutOneIniKey("Communication", "Com1Device", workspace.File("no-such-tty")), QString());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.status, "The unit is not communicating with your software.\r\n"
+                           "Please check your com port settings and your connection.");
+    EXPECT_EQ(view.label1, "");
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(view.enabled);
+}
+
+TEST_F(DownloadRun, AnUnknownUnitShowsItsBoxAndSendsLBeforeZ)
+{
+    StartMemory(TwoDays(), UnitFaults(), "KT999");
+    UnitDownload download(view);
+    Run(download);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "Cannot locate this unit (KT999) in your database, verify the unit was added before continuing.");
+    EXPECT_EQ(boxes.shown[0].style, vbCritical);
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "H", "I", "L", "Z"}));
+    EXPECT_EQ(download.mlVehicleNumber, -1);
+}
+
+TEST_F(DownloadRun, AnEmptyDriverEntryEndsWithoutLAtTheHighSpeed)
+{
+    SetDriver(-1);
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.prompts, 1);
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "H", "I", "Z"}));
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_TRUE(view.enabled);
+}
+
+TEST_F(DownloadRun, AnEmptyDriverEntryAtTheLowSpeedSendsL)
+{
+    gbLowSpeedTransfer = true;
+    SetDriver(-1);
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "I", "L", "Z"}));
+}
+
+struct DriverCase {
+    const char* name;
+    QVariant stored;
+    QStringList answers;
+    int prompts;
+    const char* line;
+};
+
+class DriverPrompt : public DownloadFixture, public ::testing::WithParamInterface<DriverCase> {};
+
+TEST_P(DriverPrompt, TheHeaderCarriesTheDriver)
+{
+    const DriverCase& c = GetParam();
+    SetDriver(c.stored);
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    view.answers = c.answers;
+    QByteArray processedFile;
+    download.handOff.processGPSFile = [&](const QString& folder, ProcessingProgress*) {
+        processedFile = ReadBytes(folder + gsProcessFileName);
+        return 0L;
+    };
+    Run(download);
+    EXPECT_EQ(view.prompts, c.prompts);
+    EXPECT_TRUE(processedFile.startsWith(QByteArray(c.line) + "\r\n*V7\r\n")) << processedFile.left(40).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverPrompt, ::testing::Values(
+    DriverCase{"asked", -1, {"x", "99999999999", " 15 "}, 3, "*E15"},
+    DriverCase{"nullAsked", QVariant(), {"15"}, 1, "*E15"},
+    DriverCase{"vehicleOnly", -99, {}, 0, "*E-99"},
+    DriverCase{"none", 0, {}, 0, "*E0"},
+    DriverCase{"registered", 12, {}, 0, "*E12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadRun, AUnitWithoutADriverIsProcessed)
+{
+    SetDriver(0);
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.status, "Download Complete!\rSuccessfully downloaded tracks for: \rUnAssigned Vehicle of unit: KT100\r"
+                           "on: 03\\14\\2026 thru 03\\15\\2026");
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+}
+
+// A transfer that breaks: the error ending, the file kept as far as it
+// came, the unit still full.
+struct BrokenCase {
+    const char* name;
+    const char* fault;
+    long code;
+    bool box;
+};
+
+class BrokenTransfer : public DownloadFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenTransfer, KeepsTheUnitFullAndTheFileUnprocessed)
+{
+    const BrokenCase& c = GetParam();
+    const QByteArray memory = Drive(300);
+    StartMemory(memory, Fault(QString::fromLatin1(c.fault)));
+    UnitDownload download(view);
+    Run(download);
+    const QString file = downloadPath + "20260316090507.GPS";
+    EXPECT_EQ(view.status, kHalted + QString::number(c.code) + " for file: " + file + kStillHolds);
+    EXPECT_EQ(unit->Memory(), memory);
+    const QByteArray kept = ReadBytes(file);
+    const QByteArray header = "*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n";
+    ASSERT_TRUE(kept.startsWith(header));
+    EXPECT_TRUE(memory.startsWith(kept.mid(header.size())));
+    EXPECT_TRUE(kept.endsWith("\r\n"));
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_EQ(Count("DownloadTrackingTable"), 0);
+    EXPECT_EQ(gbUnitTimedOut, c.code == -1);
+    EXPECT_EQ(!boxes.shown.empty() && boxes.shown[0].prompt == "Error in Download Data Routine", c.box);
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    EXPECT_TRUE(view.enabled);
+    CloseLogFile();
+    EXPECT_TRUE(ReadBytes(LogFilePath()).contains("Error occurred in cmdDownloadTracker_Click routine of frmKTStraightDownload!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenTransfer, ::testing::Values(
+    BrokenCase{"badCrc", "bad-crc 2", 5, false},
+    BrokenCase{"wrongTotals", "wrong-totals", 5, false},
+    BrokenCase{"noAck", "silent A", 5, false},
+    BrokenCase{"stall", "stall 2", -1, true},
+    BrokenCase{"hangUp", "hangup 2", -1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadRun, TheLowSpeedRunsWithoutHAndWithoutL)
+{
+    gbLowSpeedTransfer = true;
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "I", "D…", "A"}));
+    EXPECT_TRUE(view.status.startsWith("Download Complete!"));
+    EXPECT_EQ(unit->Memory(), QByteArray());
+}
+
+TEST_F(DownloadRun, TheLowSpeedEmptyUnitEndsWithoutL)
+{
+    gbLowSpeedTransfer = true;
+    StartMemory(QByteArray());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "I", "D", "Z"}));
+}
+
+TEST_F(DownloadRun, ADatabaseFailureTakesTheErrorEnding)
+{
+    StartMemory(TwoDays());
+    goDatabase->Close();
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.status, "Error Condition occurred!\r\nDownload Halted!");
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(view.enabled);
+}
+
+TEST_F(DownloadRun, AFileThatCannotBeMadeTakesTheErrorEndingAndKeepsTheUnitFull)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    download.clock = [] { return QDateTime(QDate(2026, 3, 16), QTime(9, 5, 7)); };
+    download.msDownloadFolder = workspace.File("missing/");
+    download.cmdDownloadTracker_Click();
+    EXPECT_EQ(view.status, kHalted + "-2 for file: " + workspace.File("missing/20260316090507.GPS") + kStillHolds);
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_FALSE(Heard().contains("A"));
+    EXPECT_FALSE(gbUnitTimedOut);
+    EXPECT_TRUE(boxes.shown.empty() || boxes.shown[0].prompt != "Error in Download Data Routine");
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include "unitlink/UnitDownload.h"
+
+#include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "platform/track/TrackLibrary.h"
+#include "processing/ProcessingState.h"
+#include "unitlink/COM_Communications.h"
+
+#include <limits>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kCR = QStringLiteral("\r");
+const QString kAttempting = QStringLiteral("Attempting Download - Please DO NOT disconnect the unit at this time.");
+
+QByteArray Port()
+{
+    return gsComPort.toLatin1();
+}
+
+QByteArray Echo(const char* command)
+{
+    return GetTrackLibrary().EchoCommandA(command);
+}
+
+}  // namespace
+
+UnitDownload::UnitDownload(DownloadView& view) : handOff(view), m_view(view) {}
+
+void UnitDownload::cmdDownloadTracker_Click()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    Run();
+    RestoreLinkPointer();
+    m_running = false;
+}
+
+int UnitDownload::Aborting2()
+{
+    QString text;
+    const int r = CloseComms(text);
+    if (r == 1)
+        MsgBox(text, vbExclamation, kTitle);
+    return r;
+}
+
+bool UnitDownload::FindUnitVehicle(QString* error)
+{
+    if (!goDatabase || !goDatabase->IsOpen()) {
+        if (error) *error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    auto rs = goDatabase->OpenRecordset(QStringLiteral("Select * from Vehicleinfo WHERE TrackerSerialNumber = ?"),
+                                        db::RecordsetType::Dynaset, {gsUnitSerial});
+    if (!rs) {
+        if (error) *error = goDatabase->LastErrorText();
+        return false;
+    }
+    if (rs->AtEOF()) {
+        MsgBox(QStringLiteral("Cannot locate this unit (") + gsUnitSerial
+                   + QStringLiteral(") in your database, verify the unit was added before continuing."),
+               vbCritical, kTitle);
+        mlVehicleNumber = -1;
+        mlDriverNumber = -1;
+        return true;
+    }
+    mlVehicleNumber = static_cast<long>(rs->Field(QStringLiteral("VehicleNumber")).toLongLong());
+    // A unit registered without a driver asks for one instead of failing.
+    bool ok = false;
+    const qlonglong driver = rs->Field(QStringLiteral("DriverNumber")).toLongLong(&ok);
+    mlDriverNumber = ok && !rs->IsNull(QStringLiteral("DriverNumber")) ? static_cast<long>(driver) : -1;
+    return true;
+}
+
+bool UnitDownload::AskDriver()
+{
+    for (;;) {
+        const QString entry = m_view.AskDriverNumber(QStringLiteral("Indicate a Driver ID Number to associate the download."),
+                                                     QStringLiteral("Need a Driver"))
+                                  .trimmed();
+        if (entry.isEmpty())
+            return false;
+        bool ok = false;
+        const qlonglong number = entry.toLongLong(&ok);
+        if (ok && number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()) {
+            mlDriverNumber = static_cast<long>(number);
+            return true;
+        }
+    }
+}
+
+void UnitDownload::SendLowSpeedL(bool whenLow)
+{
+    if (gbLowSpeedTransfer == whenLow)
+        Echo("L");
+}
+
+void UnitDownload::EnableAfterEnding()
+{
+    m_view.SetScreen(QStringLiteral("DOWNLOAD"));
+    m_view.SetWindowEnabled(true);
+    RestoreLinkPointer();
+    m_view.EnableExit();
+    m_view.Repaint();
+}
+
+// E1 to E3: the link never came up as it should.
+void UnitDownload::EndBeforeDownload(const QString& status)
+{
+    m_view.SetScreen(QStringLiteral("DOWNLOAD"));
+    m_view.SetWindowEnabled(true);
+    Aborting2();
+    m_view.EnableExit();
+    m_view.SetComStatus(status);
+    m_view.SetLabel1(QString());
+    RestoreLinkPointer();
+    m_view.Repaint();
+}
+
+void UnitDownload::EndError(const QString& description, const QString& downloadError, bool kept)
+{
+    SendLowSpeedL(false);
+    Aborting2();
+    m_view.SetScreen(QStringLiteral("DOWNLOAD"));
+    QString status = QStringLiteral("Error Condition occurred!") + kCRLF + QStringLiteral("Download Halted!");
+    if (!downloadError.isEmpty())
+        status += kCR + downloadError;
+    if (kept)
+        status += kCRLF + QStringLiteral("The unit still holds its recordings.");
+    m_view.SetComStatus(status);
+    EnableAfterEnding();
+    LogError(QStringLiteral("Error occurred in cmdDownloadTracker_Click routine of frmKTStraightDownload!") + kCRLF
+             + description + kCRLF + downloadError);
+}
+
+void UnitDownload::Run()
+{
+    TrackLibrary& library = GetTrackLibrary();
+    gbContinueProcessing = true;
+    mbDownloadError = false;
+    m_view.SetWindowEnabled(false);
+    m_view.SetScreen(QStringLiteral("DOWNLOADACTIVE"));
+    m_view.Repaint();
+    m_view.SetComStatus(QStringLiteral("Attempting Communications with your tracking unit!"));
+
+    QString unused;
+    if (InitializeComms(gbLowSpeedTransfer ? 0 : 1, unused) < 0)
+        return EndBeforeDownload(QStringLiteral("The unit is not communicating with your software.") + kCRLF
+                                 + QStringLiteral("Please check your com port settings and your connection."));
+    gsComPort = GetComPortFromIni();
+    long link = 1;
+    if (!gbLowSpeedTransfer)
+        link = library.StartCommsHigh(Port());
+    if (link != 1)
+        return EndBeforeDownload(QStringLiteral("Unit is not communicating with your software.") + kCRLF
+                                 + QStringLiteral("Check your connection and com port setting."));
+    if (Echo("I") != "I")
+        return EndBeforeDownload(QStringLiteral("Unit is not communicating with your software: EchoI.") + kCRLF
+                                 + QStringLiteral("Check your connection and com port setting."));
+
+    m_view.HideLabel1();
+    mlDriverNumber = 0;
+    mlVehicleNumber = 0;
+    QString error;
+    if (!FindUnitVehicle(&error))
+        return EndError(error, QString(), false);
+    if (mlVehicleNumber == -1) {
+        m_view.SetWindowEnabled(true);
+        m_view.SetComStatus(QString());
+        m_view.EnableExit();
+        m_view.SetScreen(QStringLiteral("DOWNLOAD"));
+        SendLowSpeedL(false);
+        Aborting2();
+        RestoreLinkPointer();
+        m_view.Repaint();
+        return;
+    }
+    if (mlDriverNumber == -1 && !AskDriver()) {
+        SendLowSpeedL(true);
+        Aborting2();
+        m_view.SetScreen(QStringLiteral("DOWNLOAD"));
+        m_view.SetWindowEnabled(true);
+        RestoreLinkPointer();
+        m_view.Repaint();
+        return;
+    }
+
+    m_view.Repaint();
+    gbUnitTimedOut = false;
+    // One reading of the clock names the file and dates the header.
+    const QDateTime now = clock();
+    const QString date = now.toString(QStringLiteral("yyyyMMdd"));
+    const QString time = now.toString(QStringLiteral("HHmmss"));
+    // Two downloads in one second must not share a file.
+    gsDownloadFile = FreeFileName(msDownloadFolder, date + time, QStringLiteral(".GPS"));
+    const QByteArray file = gsDownloadFile.toLocal8Bit();
+    const QByteArray header = (QStringLiteral("*E") + QString::number(mlDriverNumber) + kCRLF + QStringLiteral("*V")
+                               + QString::number(mlVehicleNumber) + kCRLF + QStringLiteral("*D") + date + kCRLF
+                               + QStringLiteral("*T") + time + kCRLF + QStringLiteral("}") + gsUnitVersion + kCRLF)
+                                  .toLatin1();
+
+    mbDownloadError = false;
+    gbNoDownloadData = true;
+    QString downloadError;
+    bool done = false;
+    for (long buffer = 1; !mbDownloadError && !gbUnitTimedOut && !done; ++buffer) {
+        m_view.SetComStatus(buffer <= 2 ? kAttempting
+                                        : QStringLiteral("Processing Buffer # ") + QString::number(buffer) + kCR + kAttempting);
+        m_view.Repaint();
+        const long code = library.DownloadData(header, file);
+        const auto setError = [&] {
+            downloadError = QStringLiteral("Error in DownloadData Routine: returned ") + QString::number(code)
+                            + QStringLiteral(" for file: ") + gsDownloadFile;
+            mbDownloadError = true;
+        };
+        switch (code) {
+        case kDownloadBufferTaken:
+            break;
+        case kDownloadComplete:
+            done = true;
+            gbNoDownloadData = false;
+            break;
+        case kDownloadNoData:
+            done = true;
+            gbNoDownloadData = true;
+            break;
+        case kDownloadLinkFailed:
+            MsgBox(QStringLiteral("Error in Download Data Routine"), vbCritical, kTitle);
+            setError();
+            // The library's stall limit is the unit's time-out.
+            gbUnitTimedOut = true;
+            break;
+        case kDownloadFileFailed:
+        case kDownloadBadTransfer:
+            setError();
+            break;
+        default:
+            break;
+        }
+    }
+
+    const long closed = library.CloseTrackerFileA(file);
+    if (mbDownloadError) {
+        // The unit was not acknowledged: it keeps everything, and the file
+        // stays in the download folder as far as it came.
+        return EndError(QString::fromLatin1(library.LastError()), downloadError, true);
+    }
+    bool failed = false;
+    if (closed == 1 && !gbNoDownloadData) {
+        m_view.Repaint();
+        long moved = handOff.preprocessfile(gsDownloadFile);
+        if (moved != 0) {
+            m_view.Repaint();
+            moved = handOff.preprocessfile(gsDownloadFile);
+        }
+        if (moved != 0) {
+            gsProcessMessage = QStringLiteral("Error PreProcessing the file: returned Locked ") + QString::number(moved)
+                               + QStringLiteral(" for file: ") + gsDownloadFile;
+            LogError(gsProcessMessage);
+            failed = true;
+        }
+    }
+    if (closed != 1) {
+        gsProcessMessage = QStringLiteral("Error closing the file: returned ") + QString::number(closed)
+                           + QStringLiteral(" for file: ") + gsDownloadFile;
+        LogError(gsProcessMessage);
+        failed = true;
+    }
+
+    if (gbNoDownloadData) {
+        SendLowSpeedL(false);
+        Aborting2();
+        m_view.SetComStatus(QStringLiteral("Download Routine found no data to download."));
+        gsProcessMessage = QStringLiteral("Process Complete! - ") + kCR + QStringLiteral("There was no data to download.")
+                           + QStringLiteral(" Return from PreProcess = 1 NoData: True");
+        LogError(gsProcessMessage);
+        return EnableAfterEnding();
+    }
+    if (failed) {
+        SendLowSpeedL(false);
+        Aborting2();
+        const QString status = QStringLiteral("Unit was downloaded but there was a problem with the file.");
+        m_view.SetComStatus(status);
+        gsProcessMessage = status + QStringLiteral(" Return from PreProcess = 1 NoData: False");
+        LogError(gsProcessMessage);
+        return EnableAfterEnding();
+    }
+
+    m_view.SetComStatus(QStringLiteral("All coordinates received. This Unit is now empty!"));
+    m_view.Repaint();
+    SendLowSpeedL(false);
+    library.EndComms(Port());
+    MsgBox(QStringLiteral("Unit has been cleared and reset!") + kCR + QStringLiteral("You may disconnect it now."),
+           vbInformation, kTitle);
+    m_view.SetComStatus(kCR + QStringLiteral("Processing the data at this time!"));
+    m_view.SetScreen(QStringLiteral("Processingfile"));
+    m_view.Repaint();
+    handOff.cmdProcessDataFiles_Click();
+    m_view.SetWindowEnabled(true);
+    RestoreLinkPointer();
+    m_view.SetScreen(QStringLiteral("DOWNLOAD"));
+    m_view.EnableExit();
+    m_view.Repaint();
+}

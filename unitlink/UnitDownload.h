@@ -1,0 +1,50 @@
+#pragma once
+// One download of the connected unit: open the link, identify the unit and
+// its vehicle and driver, let the unit library fill a new file in the
+// download folder buffer by buffer, close it, move it into the processing
+// folder and hand it to processing. The unit forgets its recordings only
+// after the final acknowledgement; any failure on the way keeps them there
+// and keeps the file (up to its last good buffer) in the download folder.
+#include "unitlink/DownloadHandOff.h"
+#include "unitlink/DownloadView.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class UnitDownload {
+public:
+    explicit UnitDownload(DownloadView& view);
+
+    // cmdDownloadTracker_Click: one whole run, every ending included.
+    void cmdDownloadTracker_Click();
+    // Ends the link after a failure ("Z"); the result of CloseComms.
+    int Aborting2();
+    // Reads the unit's vehicle and driver into mlVehicleNumber and
+    // mlDriverNumber (-1 and the box when the unit is not registered). False
+    // on a database failure (error holds its text).
+    bool FindUnitVehicle(QString* error);
+
+    // The download folder, ending in "/" (set by the window's load).
+    QString msDownloadFolder;
+    long mlVehicleNumber = 0;
+    long mlDriverNumber = 0;
+    bool mbDownloadError = false;
+    bool IsRunning() const { return m_running; }
+
+    // The moment that names the file and dates the header; tests fix it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    DownloadHandOff handOff;
+
+private:
+    enum class Ending { S, P, N, Error };
+    void Run();
+    bool AskDriver();
+    void SendLowSpeedL(bool whenLow);
+    void EndBeforeDownload(const QString& status);
+    void EndError(const QString& description, const QString& downloadError, bool kept);
+    void EnableAfterEnding();
+
+    DownloadView& m_view;
+    bool m_running = false;
+};
