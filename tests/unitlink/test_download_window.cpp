@@ -301,7 +301,7 @@ TEST_F(DownloadWindow, DownloadsTheUnitsimProgramIntoTracks)
 {
     const QString log = workspace.File("unit.log");
     QProcess unitsim;
-    unitsim.start(QStringLiteral(ORV_BINARY_DIR "/tools/unitsim/unitsim"),
+    unitsim.start(QStringLiteral(ORV_BINARY_DIR "/bin/unitsim"),
                   {"--memory", QStringLiteral(ORV_TEST_DATA_DIR "/two_days.mem"), "--log", log});
     ASSERT_TRUE(unitsim.waitForStarted(5000));
     ASSERT_TRUE(unitsim.waitForReadyRead(5000));
