@@ -61,6 +61,8 @@ double gdMarkLongitude = 0;
 double gdMarkLatitude = 0;
 bool gbProcessingWindow = false;
 bool gbProcessFromDownload = false;
+// Main window layout flag (see globals.h).
+bool gbSkipPrimaryLayout = false;
 qint16 CurrentTrackingSlot = -1;
 bool gbSuppressItemCheck = false;
 bool gbTrackQueryAborted = false;
@@ -344,4 +346,5 @@ void ResetGlobals()
     glFixedSymbolIDs.clear();
     gsngScaleX = 1.0f;
     gsngScaleY = 1.0f;
+    gbSkipPrimaryLayout = false;
 }

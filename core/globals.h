@@ -120,3 +120,7 @@ void ShowCriticalError();
 QString DatabasePath();
 // Resets every global to its start value (tests, and before a restart).
 void ResetGlobals();
+
+// Main window layout: the report window sets this before its printer dialog
+// so the main window's next PositionPrimary is skipped once.
+extern bool gbSkipPrimaryLayout;
