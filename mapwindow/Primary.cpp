@@ -85,8 +85,14 @@ QStringList Primary::OpenerCommands()
     return commands;
 }
 
+static void InitMapWindowResources()
+{
+    Q_INIT_RESOURCE(mapwindow);
+}
+
 Primary::Primary(QWidget* parent) : QMainWindow(parent)
 {
+    InitMapWindowResources();
     setObjectName(QStringLiteral("Primary"));
     setWindowTitle(QStringLiteral("Korvin Tracker Lite V2.0"));
     setWindowIcon(QIcon(QStringLiteral(":/mapwindow/icons/street.svg")));
@@ -107,6 +113,7 @@ Primary::Primary(QWidget* parent) : QMainWindow(parent)
     BuildToolbar();
     BuildStatusBar();
     ConnectMap();
+    RefreshAvailability();
 
     m_settings = std::make_unique<cMapSettings>(
         *m_map, MenuChecks{[this](const QString& m) { return MenuItemChecked(m); },
@@ -136,7 +143,11 @@ QAction* Primary::AddItem(QMenu* menu, const QString& name, const QString& capti
     action->setObjectName(name);
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     m_items.insert(name, action);
-    connect(action, &QAction::triggered, this, [this, name] { RunMenuCommand(name); });
+    connect(action, &QAction::triggered, this, [this, action, name] {
+        // The command toggles its own check mark, as its click handler.
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        RunMenuCommand(name);
+    });
     ApplyAvailability(action);
     return action;
 }
@@ -247,9 +258,10 @@ void Primary::BuildToolbar()
     m_cboMagnitude->setObjectName(QStringLiteral("cboMagnitude"));
     m_cboMagnitude->setEditable(false);
     m_cboMagnitude->setMinimumContentsLength(9);
-    m_cboMagnitude->setVisible(false);
     m_cboMagnitude->installEventFilter(this);
-    m_toolbar->addWidget(m_cboMagnitude);
+    // Empty until LoadMagnitudeList fills it. (Hiding it in the toolbar
+    // would also disable it.)
+    m_magnitudeAction = m_toolbar->addWidget(m_cboMagnitude);
     connect(m_cboMagnitude, &QComboBox::activated, this, &Primary::OnMagnitudeActivated);
 }
 
@@ -271,6 +283,9 @@ void Primary::BuildStrip()
     }
     // Button 0 (Exit System) lies under button 1.
     m_stripButtons[0]->setVisible(false);
+    m_stripButtons[3]->setProperty("OpenerKey", "mnuDownloadKorvinTracker");
+    m_stripButtons[4]->setProperty("OpenerKey", "mnuMarkALocation");
+    m_stripButtons[7]->setProperty("OpenerKey", "mnuSingle");
     m_pictDisabledMarkLocation = new QPushButton(QStringLiteral("POINT"), m_strip);
     m_pictDisabledMarkLocation->setObjectName(QStringLiteral("pictDisabledMarkLocation"));
     m_pictDisabledMarkLocation->setToolTip(QStringLiteral("Set a PinPoint"));
@@ -278,11 +293,6 @@ void Primary::BuildStrip()
     connect(m_pictDisabledMarkLocation, &QPushButton::clicked, this, [this] { RunOpener("cmdCancelMarkLocation"); });
     layout->addWidget(m_pictDisabledMarkLocation);
     layout->addStretch(1);
-    for (QPushButton* button : m_stripButtons) {
-        const int i = button->property("Index").toInt();
-        const QString key = i == 3 ? "mnuDownloadKorvinTracker" : i == 4 ? "mnuMarkALocation" : i == 7 ? "mnuSingle" : "";
-        if (!key.isEmpty()) button->setProperty("OpenerKey", key);
-    }
 }
 
 void Primary::BuildStatusBar()
@@ -309,6 +319,11 @@ void Primary::SetWindowOpener(const QString& command, WindowOpener opener)
 {
     if (opener) m_openers.insert(command, std::move(opener));
     else m_openers.remove(command);
+    RefreshAvailability();
+}
+
+void Primary::RefreshAvailability()
+{
     for (QAction* action : std::as_const(m_items)) ApplyAvailability(action);
     for (QAction* button : std::as_const(m_buttons)) ApplyAvailability(button);
     for (QPushButton* button : std::as_const(m_stripButtons)) {

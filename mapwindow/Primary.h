@@ -201,6 +201,7 @@ private:
                      const QKeySequence& shortcut = QKeySequence());
     QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
     void ApplyAvailability(QAction* action);
+    void RefreshAvailability();
     bool CommandAvailable(const QString& name) const;
     QString OpenerKeyOfToolbarKey(const QString& key) const;
     void RunOpener(const QString& key);
@@ -231,6 +232,7 @@ private:
     QList<QPushButton*> m_stripButtons;
     QPushButton* m_pictDisabledMarkLocation = nullptr;
     QComboBox* m_cboMagnitude = nullptr;
+    QAction* m_magnitudeAction = nullptr;
     QHBoxLayout* m_centre = nullptr;
     QLabel* m_lblInfo = nullptr;
     QLabel* m_panel2 = nullptr;

@@ -7,6 +7,7 @@
 #include "mapwindow/ScaleTable.h"
 #include "platform/streetmap/cStreetMap.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -78,7 +79,7 @@ void Primary::LoadMagnitudeList()
     m_cboMagnitude->clear();
     for (int i = 0; i < kScaleRowCount; ++i) m_cboMagnitude->addItem(ScaleRowAt(i).Text, i);
     m_cboMagnitude->setCurrentIndex(-1);
-    m_cboMagnitude->setVisible(true);
+    m_magnitudeAction->setVisible(true);
 }
 
 void Primary::ZoomButtons_Click(int index, int)
