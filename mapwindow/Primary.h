@@ -170,6 +170,9 @@ public:
     // handler consumes them (the first set one is cleared, that press ignored).
     bool IgnorePressAfterCoordinates = false;
     bool IgnorePressAfterRoute = false;
+    // The same two flags under the names the locations' handler uses.
+    bool& mbSkipClickAfterCoordinate = IgnorePressAfterCoordinates;
+    bool& mbSkipClickAfterRoute = IgnorePressAfterRoute;
     // The pinned pointer read-out (written by the locations' pointer handler).
     QString msMapInfoText;
     double mdMapInfoLongitude = 0.0;

@@ -25,8 +25,16 @@ void Primary::ConnectMap()
     connect(m_map, &cStreetMap::RecenterRequested, this, [this] { m_settings->AnswerRecenter(); });
     // The work area changes when a task bar moves or the display changes:
     // the window is fitted to it, nothing is lost.
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        connect(screen, &QScreen::availableGeometryChanged, this, &Primary::OnWorkAreaChanged);
+    auto follow = [this](QScreen* screen) {
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, &Primary::OnWorkAreaChanged,
+                    Qt::UniqueConnection);
+    };
+    follow(QGuiApplication::primaryScreen());
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this, follow](QScreen* screen) {
+        follow(screen);
+        OnWorkAreaChanged();
+    });
 }
 
 void Primary::OnMapDrawn(cMapCanvas& canvas)

@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace mainwindowtest;
 
@@ -298,4 +301,34 @@ TEST_F(NavigationTest, LayoutIsSkippedOnceWhileTheFlagIsSet)
     Window->PositionPrimary();
     EXPECT_EQ(Window->geometry(), Window->WorkArea());
     EXPECT_GT(Window->msngXRatio, 0.0f);
+}
+
+TEST_F(NavigationTest, ChangedWorkAreaRefitsTheWindow)
+{
+    Window->show();
+    Window->setGeometry(10, 10, 400, 300);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    EXPECT_EQ(Window->geometry(), Window->WorkArea());
+    EXPECT_FALSE(Window->WorkAreaResizing);
+    EXPECT_TRUE(Window->isVisible());
+}
+
+TEST_F(NavigationTest, ActivationShowsTheSizeStateOnce)
+{
+    // A sparse file of exactly 700,000 KB.
+    QFile big(Ws.File("big.mdb"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(700000) * 1024));
+    big.close();
+    gsDBFolder = Ws.Path() + "/";
+    gsDBName = "big.mdb";
+    Window->Form_Activate();
+    EXPECT_EQ(Window->StatBarText(3), "CAUTION - DB Maintenance Needed - 700,000 KB");
+    ASSERT_EQ(Boxes.shown.size(), 1u);
+    EXPECT_EQ(Boxes.shown[0].title, "Caution");
+    EXPECT_EQ(Boxes.shown[0].style, vbCritical);
+    Window->Form_Activate();
+    EXPECT_EQ(Boxes.shown.size(), 1u);
 }
