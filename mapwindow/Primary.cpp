@@ -5,7 +5,7 @@
 
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
-#include "mapwindow/DatabaseSize.h"
+#include "core/DatabaseSize.h"
 #include "mapwindow/MapSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -238,6 +238,8 @@ void Primary::BuildToolbar()
     m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
     m_toolbar->setMovable(false);
     m_toolbar->setIconSize(QSize(28, 28));
+    m_toolbar->setMouseTracking(true);
+    m_toolbar->installEventFilter(this);
     for (int i = 0; i < kToolbarButtonCount; ++i) {
         const ToolbarButtonSpec& spec = kToolbarButtons[i];
         QAction* button = m_toolbar->addAction(

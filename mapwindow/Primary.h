@@ -97,6 +97,7 @@ public:
     QPushButton* pictDisabledMarkLocation() const { return m_pictDisabledMarkLocation; }
     QFrame* frmToolBarSimulate() const { return m_strip; }
     QComboBox* cboMagnitude() const { return m_cboMagnitude; }
+    QToolBar* Toolbar1() const { return m_toolbar; }
 
     // ---- Status bar ------------------------------------------------------
     // Panels 1 ("lblInfo", the pointer read-out), 2 (stop details), 3 (route
@@ -136,6 +137,9 @@ public:
     void ZoomButtons_Click(int index, int unused = 0);
     // Shows the map's zoom level in cboMagnitude.
     void ChangeMagnitude();
+    // Places one picture symbol and shows it (hourglass meanwhile unless
+    // the custom pointer is set).
+    void MapObjectLocation(int id, double x, double y, const QPixmap& picture);
     bool AreCoordinatesInView(double, double) const { return false; }
     void ToggleMousePointer() {}
     // The map's covered area after a coordinate search.

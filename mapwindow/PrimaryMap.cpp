@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QToolBar>
 #include <QLabel>
 #include <QScreen>
 #include <QGuiApplication>
@@ -80,6 +81,17 @@ bool Primary::SetMapToStartUpPosition()
     return m_settings->SetMapToStartUpPosition();
 }
 
+void Primary::MapObjectLocation(int id, double x, double y, const QPixmap& picture)
+{
+    const bool custom = m_mousePointer == kPointerCustom;
+    if (!custom) SetMousePointer(kPointerHourglass);
+    m_map->PlaceSymbol(id, x, y);
+    m_map->SetSymbolPicture(id, picture);
+    m_map->ShowSymbol(id);
+    m_map->SetSymbolVisible(id, true);
+    if (!custom) SetMousePointer(kPointerDefault);
+}
+
 // ---- Scale -------------------------------------------------------------------
 
 void Primary::LoadMagnitudeList()
@@ -114,6 +126,12 @@ void Primary::ChangeMagnitude()
 
 bool Primary::eventFilter(QObject* watched, QEvent* event)
 {
+    // Over the toolbar the pointer is the normal one again (unless a
+    // marking command set its own).
+    if (watched == m_toolbar && event->type() == QEvent::MouseMove) {
+        if (m_mousePointer != kPointerCustom) SetNormalPointer();
+        return false;
+    }
     // The scale changes only by picking an entry: typed keys go nowhere.
     if (watched == m_cboMagnitude && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

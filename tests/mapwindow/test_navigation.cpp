@@ -332,3 +332,16 @@ TEST_F(NavigationTest, ActivationShowsTheSizeStateOnce)
     Window->Form_Activate();
     EXPECT_EQ(Boxes.shown.size(), 1u);
 }
+
+TEST_F(NavigationTest, MapObjectLocationPlacesAVisibleSymbol)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    Window->SetMousePointer(kPointerCustom);
+    Window->MapObjectLocation(501, -89.5, 38.5, picture);
+    EXPECT_TRUE(Window->ZelkMap()->Symbols().IsDrawn(501));
+    EXPECT_EQ(Window->MousePointer(), kPointerCustom);
+    Window->SetMousePointer(kPointerDefault);
+    Window->MapObjectLocation(502, -89.5, 38.5, picture);
+    EXPECT_EQ(Window->MousePointer(), kPointerDefault);
+}

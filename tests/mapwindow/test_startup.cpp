@@ -2,7 +2,7 @@
 // attempts, Cancel, the intro and the size text.
 #include "MainWindowFixture.h"
 
-#include "mapwindow/DatabaseSize.h"
+#include "core/DatabaseSize.h"
 #include "mapwindow/frmSplash.h"
 #include "mapwindow/frmSplash1.h"
 #include "platform/streetmap/cStreetMap.h"

@@ -1,4 +1,4 @@
-#include "mapwindow/DatabaseSize.h"
+#include "core/DatabaseSize.h"
 
 #include <cmath>
 

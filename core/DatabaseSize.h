@@ -1,5 +1,6 @@
 #pragma once
-// The database size state shown in the status bar's third panel.
+// The database size state shown in the main window status bar's third
+// panel (at start-up and after maintenance).
 #include <QString>
 
 struct DatabaseSizeState {
