@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -112,4 +113,20 @@ TEST_F(MapCommandTest, ExitSavesTheMapConfiguration)
     streetmap::cStreetMap other;
     ASSERT_TRUE(other.LoadConfiguration(Ws.File("Orvane.cfg")));
     EXPECT_NEAR(other.CenterX(), -89.25, 1e-9);
+}
+
+TEST_F(MapCommandTest, ProcessFilesLocksTheWindowWhileItsWindowIsOpen)
+{
+    QDir().mkpath(Ws.File("process"));
+    Put("PRIMARY", "FieldFPP", Ws.File("process") + "/");
+    Put("PRIMARY", "FieldUPP", Ws.File("process") + "/");
+    QStringList during;
+    QTimer::singleShot(0, [&] {
+        during << (Window->MenuItemEnabled("mnuMap") ? "map on" : "map off")
+               << (Window->ToolbarButtonEnabled(1) ? "toolbar on" : "toolbar off");
+    });
+    Run("mnuProcessFile");
+    EXPECT_EQ(during, QStringList({"map off", "toolbar off"}));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuMap"));
+    EXPECT_TRUE(Window->ToolbarButtonEnabled(1));
 }
