@@ -157,6 +157,8 @@ public:
     QRect WorkArea() const;
     // A place beside the map for side panels of later subsystems.
     void AddSidePanel(QWidget* panel);
+    // The program's help file (the help-topics command opens it).
+    static QString HelpFile() { return gsSystemPath + QStringLiteral("Orvane.hlp"); }
     // The real-time unit symbol, 32 x 32.
     QPixmap Image3() const { return m_image3; }
 
