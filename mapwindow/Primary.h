@@ -120,8 +120,9 @@ public:
     db::cDatabase* ZelkMapDB() const { return m_zelkMapDB.get(); }
     std::shared_ptr<db::cDatabase> ZelkMapDBShared() const { return m_zelkMapDB; }
     void SetZelkMapDB(std::shared_ptr<db::cDatabase> database);
-    // Closes ZelkMapDB and goDatabase (maintenance that needs the file to
-    // itself) and opens both again on DatabasePath().
+    // Closes ZelkMapDB, goDatabase and goDAO's connection (maintenance that
+    // needs the file to itself) and opens all three again on DatabasePath();
+    // a failed reopen is logged and leaves them closed.
     void CloseDatabases();
     bool ReopenDatabases();
     bool DatabaseOpen() const;

@@ -156,15 +156,22 @@ void Primary::CloseDatabases()
 {
     if (m_zelkMapDB) m_zelkMapDB->Close();
     if (goDatabase) goDatabase->Close();
+    if (goDAO) goDAO->DB_Close();
 }
 
 bool Primary::ReopenDatabases()
 {
+    const QString path = DatabasePath();
     auto own = std::make_shared<db::cDatabase>();
     auto shared = std::make_shared<db::cDatabase>();
-    if (!own->Open(DatabasePath(), gsDBPassword) || !shared->Open(DatabasePath(), gsDBPassword)) {
-        LogError(QStringLiteral("Unable to reopen the database ") + DatabasePath() + QStringLiteral("\r\n") +
+    if (!own->Open(path, gsDBPassword) || !shared->Open(path, gsDBPassword)) {
+        LogError(QStringLiteral("Unable to reopen the database ") + path + QStringLiteral("\r\n") +
                  (own->IsOpen() ? shared->LastErrorText() : own->LastErrorText()));
+        return false;
+    }
+    if (!goDAO) goDAO = std::make_shared<cDAO>();
+    if (!goDAO->DB_Connect(path, QString(), QStringLiteral("Admin"), gsDBPassword)) {
+        LogError(QStringLiteral("Unable to reopen the database ") + path);
         return false;
     }
     m_zelkMapDB = std::move(own);

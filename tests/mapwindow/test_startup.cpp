@@ -336,3 +336,22 @@ TEST(DatabaseSizeText, Thresholds)
         EXPECT_EQ(state.Caution, c.caution);
     }
 }
+
+TEST_F(StartupTest, DatabasesCloseForMaintenanceAndReopen)
+{
+    ASSERT_EQ(Start({kAdmin}), Outcome::Running);
+    Window->CloseDatabases();
+    EXPECT_FALSE(Window->DatabaseOpen());
+    EXPECT_FALSE(goDAO->IsConnected);
+    // With every connection closed the file can be replaced.
+    ASSERT_TRUE(QFile::rename(DbPath, DbPath + ".old"));
+    ASSERT_TRUE(QFile::copy(DbPath + ".old", DbPath));
+    ASSERT_TRUE(Window->ReopenDatabases());
+    EXPECT_TRUE(Window->DatabaseOpen());
+    EXPECT_TRUE(goDAO->IsConnected);
+    EXPECT_TRUE(goDatabase->Scalar("SELECT count(*) FROM UserNames").isValid());
+    Window->CloseDatabases();
+    QFile::remove(DbPath);
+    EXPECT_FALSE(Window->ReopenDatabases());
+    EXPECT_FALSE(Window->DatabaseOpen());
+}
