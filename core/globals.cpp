@@ -63,6 +63,8 @@ bool gbProcessingWindow = false;
 bool gbProcessFromDownload = false;
 // Database backup.
 QString gsBackupFolder;
+// Main window layout flag (see globals.h).
+bool gbSkipPrimaryLayout = false;
 qint16 CurrentTrackingSlot = -1;
 bool gbSuppressItemCheck = false;
 bool gbTrackQueryAborted = false;
@@ -347,4 +349,5 @@ void ResetGlobals()
     glFixedSymbolIDs.clear();
     gsngScaleX = 1.0f;
     gsngScaleY = 1.0f;
+    gbSkipPrimaryLayout = false;
 }

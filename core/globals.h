@@ -123,3 +123,7 @@ void ResetGlobals();
 
 // Database backup: the backup folder as last read (kept when a later read fails).
 extern QString gsBackupFolder;
+
+// Main window layout: the report window sets this before its printer dialog
+// so the main window's next PositionPrimary is skipped once.
+extern bool gbSkipPrimaryLayout;

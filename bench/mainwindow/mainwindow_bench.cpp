@@ -9,15 +9,21 @@
 // Measurements:
 //   backup  BackupDatabase (online, through the open connection) against a
 //           QFile::copy of the same file; the goal is a ratio of at most 2.
+//   login   an accepted login to the main window shown (offscreen, no map
+//           data); the goal is under 0.5 s.
 // A measurement is a function that fills one Figures line; add one to the
 // list in main().
 #include "core/COM_Error.h"
+#include "core/LoginWindow.h"
+#include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/DatabaseBackup.h"
+#include "mapwindow/Primary.h"
+#include "mapwindow/StartupSequence.h"
 #include "platform/ini/IniFile.h"
 #include "tools/cli/CommandLine.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,6 +94,75 @@ Figures MeasureBackup(Bench& bench)
     return f;
 }
 
+class AtOncePrompt : public StartupPrompt {
+public:
+    QElapsedTimer* Clock = nullptr;
+    void ShowLogin(const QString&) override {}
+    void WaitForButton() override
+    {
+        gsLoginUser = QStringLiteral("admin");
+        gsLoginPassword = QStringLiteral("bench");
+        gbLoginOK = true;
+        Clock->start();
+    }
+    LoginWindow& Boxes() override { return m_boxes; }
+    void ShowIntro(QWidget*) override {}
+    void Close() override {}
+
+private:
+    struct NoBoxes : LoginWindow {
+        void ClearUser() override {}
+        void ClearPassword() override {}
+        void FocusUser() override {}
+        void FocusPassword() override {}
+    } m_boxes;
+};
+
+Figures MeasureLogin(Bench& bench)
+{
+    Figures f;
+    // The settings the start-up reads; an empty map folder keeps map data out.
+    QDir().mkpath(bench.workdir + QStringLiteral("map"));
+    PutOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("Field1"), gsDBFolder);
+    PutOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("Field2"), gsDBName);
+    PutOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("FieldPSP"), bench.workdir);
+    for (const char* key : {"data1", "data2", "data3", "states"})
+        PutOneIniKey(QStringLiteral("GPS"), QLatin1String(key), key[4] == '1' ? bench.workdir + QStringLiteral("map") : QString());
+    for (const char* key : {"ShowAirports", "ShowLakesRivers", "ShowSmallCities", "ShowCounties", "ShowLandmarks",
+                            "ShowMajorHighways", "ShowLongLatGrid"})
+        PutOneIniKey(QStringLiteral("GPS"), QLatin1String(key), QStringLiteral("True"));
+    bench.database.Execute(QStringLiteral("UPDATE SystemInfo SET Field2 = '0'"));  // no intro
+    SetMsgBoxHandler([](const QString&, int, const QString&) { return static_cast<int>(vbOK); });
+    const QString folder = gsDBFolder, name = gsDBName;
+    std::vector<double> times;
+    for (long run = 0; run < std::max(bench.rounds, 5L); ++run) {
+        ResetGlobals();
+        QElapsedTimer clock;
+        AtOncePrompt prompt;
+        prompt.Clock = &clock;
+        Primary window;
+        StartupSequence startup(window, prompt);
+        if (startup.Run() != StartupSequence::eOutcome::Running) {
+            std::fprintf(stderr, "mainwindow_bench: start-up did not reach the main window\n");
+            f.ok = false;
+            break;
+        }
+        QApplication::processEvents();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        window.hide();
+    }
+    SetMsgBoxHandler({});
+    gsDBFolder = folder;
+    gsDBName = name;
+    std::sort(times.begin(), times.end());
+    f.line = QStringLiteral("login: login_to_shown_ms=%1 fastest_ms=%2 slowest_ms=%3")
+                 .arg(Median(times), 0, 'f', 1).arg(times.empty() ? 0.0 : times.front(), 0, 'f', 1)
+                 .arg(times.empty() ? 0.0 : times.back(), 0, 'f', 1);
+    f.legend = QStringLiteral("(login: from the accepted Start of the login, its check included, to the main window "
+                              "shown, offscreen without map data; median of the runs; goal under 500 ms)");
+    return f;
+}
+
 int MakeDatabase(const cCommandLine& line, long points, const QString& workdir)
 {
     const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/processing_bench");
@@ -104,7 +179,8 @@ int MakeDatabase(const cCommandLine& line, long points, const QString& workdir)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     SetProgramName(QStringLiteral("orvane"));
     cCommandLine line(QStringLiteral("mainwindow_bench"),
                       QStringLiteral("usage: mainwindow_bench [--points N] [--workdir DIR] [--db FILE] [--rounds N]\n"
@@ -138,7 +214,7 @@ int main(int argc, char** argv)
     if (!bench.database.Open(DatabasePath(), kDefaultDBPassword))
         return line.Fail(QStringLiteral("cannot open ") + DatabasePath() + QStringLiteral(": ") + bench.database.LastErrorText());
 
-    const std::vector<std::function<Figures(Bench&)>> measurements = {MeasureBackup};
+    const std::vector<std::function<Figures(Bench&)>> measurements = {MeasureBackup, MeasureLogin};
     bool ok = true;
     for (const auto& measure : measurements) {
         const Figures f = measure(bench);

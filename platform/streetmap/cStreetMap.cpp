@@ -61,6 +61,7 @@ void cStreetMap::SetViewWidthMiles(double miles)
 void cStreetMap::CenterOn(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
+    mViewPlaced = true;
     mCenterX = std::clamp(x, -180.0, 180.0);
     mCenterY = std::clamp(y, -85.0, 85.0);
     ViewChanged(false);
@@ -248,12 +249,29 @@ void cStreetMap::ApplyLoad(const MapLoadResult& result)
     mLoadedFiles = result.Files;
     mRoute = {};
     mBaseKey.clear();
+    CenterOnFirstData();
     if (!mAskedForIdRange) {
         mAskedForIdRange = true;
         emit SymbolIdRangeRequested();
     }
     Changed();
     emit DataLoaded();
+}
+
+void cStreetMap::CenterOnFirstData()
+{
+    // Without a saved view the default centre may lie far from the extract;
+    // unless a configuration or the host placed the view, the first data
+    // that arrives decides where the map looks.
+    if (mViewPlaced || mData.empty()) return;
+    MapRect box = MapRect::Empty();
+    for (const auto& set : mData) {
+        if (set->Box.IsEmpty()) continue;
+        box.Extend(set->Box.MinX, set->Box.MinY);
+        box.Extend(set->Box.MaxX, set->Box.MaxY);
+    }
+    if (box.IsEmpty()) return;
+    CenterOn(box.MinX + box.Width() / 2.0, box.MinY + box.Height() / 2.0);
 }
 
 bool cStreetMap::WaitForData(int timeoutMs)
@@ -815,6 +833,7 @@ bool cStreetMap::LoadConfiguration(const QString& path)
     const double x = s.value(QStringLiteral("View/CenterX")).toDouble(&okX);
     const double y = s.value(QStringLiteral("View/CenterY")).toDouble(&okY);
     const double w = s.value(QStringLiteral("View/WidthMiles")).toDouble(&okW);
+    mViewPlaced = true;
     if (okX && okY) CenterOn(x, y);
     if (okW) SetViewWidthMiles(w);
     MapLayers l = mLayers;

@@ -177,6 +177,7 @@ private:
     struct LoadSlot;
     void TakeLoad(const std::shared_ptr<LoadSlot>& slot);
     void ApplyLoad(const MapLoadResult& result);
+    void CenterOnFirstData();
     void StopLoader();
     void ViewChanged(bool zoomChanged);
     void PaintMap(QPainter& painter, const cMapProjection& view, bool printing);
@@ -210,6 +211,7 @@ private:
     bool mLoading = false;
     bool mCacheEnabled = true;
     bool mAskedForIdRange = false;
+    bool mViewPlaced = false; // by a configuration, the host or the first data
     quint64 mGeneration = 0;
     std::thread mLoader;
     std::shared_ptr<std::atomic<bool>> mCancel;

@@ -629,3 +629,39 @@ TEST(StreetMapLoading, LoadNowServesThePendingLoad)
     EXPECT_FALSE(map.IsLoading()); // the scheduled load did not start again
     EXPECT_EQ(loaded.count(), 1);
 }
+
+TEST(StreetMapLoading, FirstDataCentresTheViewUnlessAViewWasPlaced)
+{
+    TownData town;
+    {
+        cStreetMap map;
+        map.resize(300, 200);
+        map.SetDataFolder1(town.Folder);
+        map.LoadNow();
+        EXPECT_NEAR(map.CenterX(), kTownX, 0.02);
+        EXPECT_NEAR(map.CenterY(), kTownY, 0.02);
+        // Later loads leave the view where the user has it.
+        map.CenterOn(-100.0, 40.0);
+        map.SetDataFolder2(town.Folder);
+        map.LoadNow();
+        EXPECT_EQ(map.CenterX(), -100.0);
+    }
+    {
+        cStreetMap map;
+        map.CenterOn(-100.0, 40.0);
+        map.SetDataFolder1(town.Folder);
+        map.LoadNow();
+        EXPECT_EQ(map.CenterX(), -100.0);
+    }
+    {
+        cStreetMap saved;
+        saved.CenterOn(-95.0, 41.0);
+        const QString path = town.Workspace.File("view.cfg");
+        ASSERT_TRUE(saved.SaveConfiguration(path));
+        cStreetMap map;
+        ASSERT_TRUE(map.LoadConfiguration(path));
+        map.SetDataFolder1(town.Folder);
+        map.LoadNow();
+        EXPECT_EQ(map.CenterX(), -95.0);
+    }
+}
