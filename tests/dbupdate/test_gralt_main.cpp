@@ -162,6 +162,30 @@ TEST_F(DbUpdateFixture, MainRefusesAFileThatIsNoDatabase)
     EXPECT_EQ(m_ws.ReadFile(QStringLiteral("notes.db")), QByteArray("not a database\n"));
 }
 
+// Another program holds the write lock past the wait: the reason is shown,
+// never a silent failure, and nothing is written.
+TEST_F(DbUpdateFixture, MainShowsWhyALockedDatabaseWasNotUpdated)
+{
+    const int oldTimeout = db::cDatabase::DefaultBusyTimeout();
+    db::cDatabase::SetDefaultBusyTimeout(50);
+    for (const char* file : {"data/track.db", "data/QLEN.MDB"}) {
+        const QString path = MakeDb(QString::fromUtf8(file));
+        ASSERT_FALSE(path.isEmpty());
+        db::cDatabase holder;
+        ASSERT_TRUE(holder.Open(path, kFixturePassword));
+        ASSERT_TRUE(holder.Begin());
+        MsgBoxRecorder boxes;
+        EXPECT_EQ(Main(path, kFixturePassword), kExitUpdateFailed) << file;
+        ASSERT_EQ(boxes.shown.size(), 1u) << file;
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Function Main"));
+        EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String("locked"))) << boxes.shown[0].prompt.toStdString();
+        holder.Rollback();
+        holder.Close();
+        EXPECT_TRUE(Rows(path, QStringLiteral("ReportsAvailable")).isEmpty()) << file;
+    }
+    db::cDatabase::SetDefaultBusyTimeout(oldTimeout);
+}
+
 // The program as the user runs it: no display, so failures go to stderr.
 class GraltProcessTest : public DbUpdateFixture {
 protected:
