@@ -75,7 +75,14 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
         scan.AbortScan = true;
         QStringList none;
         scan.SingleLine(none);
-        RunFailure(QStringLiteral("No transaction could be started: ") + d->LastErrorText());
+        if (d->LastErrorNumber() == db::kErrLocked) {
+            // Another run or program holds the database past the wait: the
+            // file is not at fault and stays for the next run.
+            gsProcessMessage = QStringLiteral("The database is busy; the file was left for the next run.");
+            RunFailure(gsProcessMessage + QStringLiteral(" File: ") + path);
+        } else {
+            RunFailure(QStringLiteral("No transaction could be started: ") + d->LastErrorText());
+        }
         return PassEnd::Abandoned;
     }
 
