@@ -226,6 +226,21 @@ TEST_F(GraltProcessTest, UpdatesTheDatabaseNamedOnItsCommandLine)
     EXPECT_EQ(Rows(path, QStringLiteral("ReportsAvailable")).size(), 35);
 }
 
+// The reason of a locked database reaches standard error (after the
+// program's wait for the lock, five seconds).
+TEST_F(GraltProcessTest, LockedDatabaseIsReportedOnStandardError)
+{
+    const QString path = MakeDb(QStringLiteral("data/track.db"));
+    db::cDatabase holder;
+    ASSERT_TRUE(holder.Open(path, kFixturePassword));
+    ASSERT_TRUE(holder.Begin());
+    const Result r = RunGralt({path});
+    holder.Rollback();
+    EXPECT_EQ(r.exitCode, kExitUpdateFailed);
+    EXPECT_TRUE(r.err.contains(QLatin1String("Function Main"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("locked"))) << r.err.toStdString();
+}
+
 TEST_F(GraltProcessTest, NoArgumentsEndsSilently)
 {
     const Result r = RunGralt({});
