@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <csignal>
@@ -66,7 +67,7 @@ bool cFileScan::MakeWorkCopy(const QString& source, const QString& folder)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     QTemporaryFile out(folder + kWorkFilePrefix + QString::number(QCoreApplication::applicationPid())
-                       + QStringLiteral("-XXXXXX") + kWorkFileSuffix);
+                       + QLatin1Char('-') + HostTag() + QStringLiteral("-XXXXXX") + kWorkFileSuffix);
     out.setAutoRemove(false);
     if (!out.open())
         return false;
@@ -91,15 +92,26 @@ bool cFileScan::RemoveAbandonedWorkCopies(const QString& folder)
                                             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& name : names) {
         if (name.compare(QLatin1String("WORK.TXT"), Qt::CaseInsensitive) != 0) {
+            // The database folder may be shared: only this machine's
+            // processes can be asked whether they still run.
             bool ok = false;
             const qint64 pid = name.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
-            if (!ok || pid <= 0 || ProcessIsAlive(pid))
+            if (!ok || pid <= 0 || name.section(QLatin1Char('-'), 2, 2) != HostTag() || ProcessIsAlive(pid))
                 continue;
         }
         if (!QFile::remove(dir.filePath(name)))
             removedAll = false;
     }
     return removedAll;
+}
+
+QString cFileScan::HostTag()
+{
+    QString tag = QSysInfo::machineHostName();
+    for (QChar& c : tag)
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            c = QLatin1Char('_');
+    return tag.isEmpty() ? QStringLiteral("host") : tag;
 }
 
 bool cFileScan::ProcessIsAlive(qint64 pid)

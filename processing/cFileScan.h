@@ -2,9 +2,8 @@
 // Hands the processing loop a tracker file one line at a time.
 //
 // InitializeTheFile copies the file to a work copy of its own in the work
-// folder (the database folder), "WORK-<process>-<unique>.TXT", counts its
-// non-empty lines, notes vehicle-monitor
-// records, checks the field count of every timed record and builds the table
+// folder (the database folder), "WORK-<process>-<host>-<unique>.TXT",
+// counts its non-empty lines, notes vehicle-monitor records, checks the field count of every timed record and builds the table
 // of days the file covers. SingleLine then returns the lines of the work
 // copy one by one and deletes the copy at the end or after an abort; the
 // copy also goes with the object, and copies left by killed runs go with the
@@ -29,9 +28,12 @@ public:
     static inline const QString kSkipLine = QStringLiteral("Skip Line");
     // Text of element 0 at the end of the scan.
     static inline const QString kEndOfFile = QStringLiteral("0");
-    // Work copies are named prefix + process id + "-" + unique part + suffix.
+    // Work copies are named prefix + process id + "-" + host + "-" + unique
+    // part + suffix.
     static inline const QString kWorkFilePrefix = QStringLiteral("WORK-");
     static inline const QString kWorkFileSuffix = QStringLiteral(".TXT");
+    // This machine's name as it stands in a work copy's name.
+    static QString HostTag();
 
     // Receives ScanError: error number, description; setting ignoreError
     // keeps SingleLine from ending the scan after a failure.

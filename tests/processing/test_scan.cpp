@@ -64,7 +64,8 @@ protected:
     bool IsOwnWorkCopy(const QString& path) const
     {
         const QString prefix = m_workFolder + cFileScan::kWorkFilePrefix
-                               + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+                               + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+                               + cFileScan::HostTag() + QLatin1Char('-');
         return path.startsWith(prefix) && path.endsWith(cFileScan::kWorkFileSuffix)
                && path.size() > prefix.size() + cFileScan::kWorkFileSuffix.size();
     }
@@ -262,14 +263,20 @@ TEST_F(ScanTest, WorkCopiesOfKilledRunsAreRemoved)
     const QString left = QStringLiteral("WORK-%1-").arg(child);
     ASSERT_EQ(WorkFolderNames().size(), 1);
     ASSERT_TRUE(WorkFolderNames().constFirst().startsWith(left)) << WorkFolderNames().join(' ').toStdString();
-    const QString live = QStringLiteral("WORK-%1-another.TXT").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("Db/") + live, "*E5\r\n"));
+    // A live run of this machine, and a run of another machine sharing the
+    // folder (whose processes cannot be asked).
+    const QString live =
+        QStringLiteral("WORK-%1-%2-another.TXT").arg(QCoreApplication::applicationPid()).arg(cFileScan::HostTag());
+    const QString elsewhere = QStringLiteral("WORK-%1-otherhost-another.TXT").arg(child);
+    for (const QString& name : {live, elsewhere})
+        ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("Db/") + name, "*E5\r\n"));
 
     cFileScan scan;
     ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
     const QStringList names = WorkFolderNames();
-    EXPECT_EQ(names.size(), 2) << names.join(' ').toStdString();
+    EXPECT_EQ(names.size(), 3) << names.join(' ').toStdString();
     EXPECT_TRUE(names.contains(live));
+    EXPECT_TRUE(names.contains(elsewhere));
     EXPECT_TRUE(names.contains(QFileInfo(scan.WorkPath()).fileName()));
 }
 
