@@ -78,9 +78,9 @@ QStringList Columns(sqlite3* db, const QString& table)
     return names;
 }
 
-// Copies the named columns of the readable rows of one rowid table. A read that fails on a
-// damaged page is retried further on (doubling steps), then the first
-// readable rowid after the gap is searched back by halving.
+// Copies the named columns of the readable rows of one rowid table. A read
+// that fails on a damaged page is retried further on (doubling steps), then
+// the first readable rowid after the gap is searched back by halving.
 bool CopyTable(sqlite3* src, sqlite3* dst, const QString& table, const QStringList& columns, long long& copied,
                long long& gaps, DbFileResult& error)
 {

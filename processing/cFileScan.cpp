@@ -167,6 +167,7 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
         folder += QLatin1Char('/');
     CloseWorkCopy();
     RemoveWorkCopy();
+    m_workPath.clear();
     m_errorNumber = 0;
     m_errorText.clear();
 

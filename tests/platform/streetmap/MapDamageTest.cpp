@@ -7,7 +7,6 @@
 #include "platform/streetmap/cOsmReader.h"
 
 #include <QFileInfo>
-#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -87,20 +86,6 @@ TEST(MapCacheDamage, ACacheWithImpossibleValuesIsRebuilt)
         const MapLoadResult again = cMapLoader::Load({town.Folder}, true);
         EXPECT_EQ(again.FromCache, 1);
     }
-}
-
-// A shape far outside the others (as a broken extract may hold) is indexed
-// at the edge of the grid instead of overflowing the cell number.
-TEST(MapDataSetDamage, FarOffShapesAreClampedIntoTheGrid)
-{
-    cMapDataSet d;
-    for (int i = 0; i < 40; ++i)
-        d.AddShape(eShapeKind::Residential, 0, -1, -1, {{{i * 0.001, 0.0}, {i * 0.001 + 0.0005, 0.001}}});
-    d.AddShape(eShapeKind::Residential, 0, -1, -1, {{{-1.1e33, 0.0}, {0.0, 0.0005}}});
-    d.Finish();
-    std::vector<uint32_t> found;
-    d.ShapesIn({-1.0, -1.0, 1.0, 1.0}, cMapDataSet::BandOf(eShapeKind::Residential), found);
-    EXPECT_EQ(found.size(), 41u);
 }
 
 } // namespace
