@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/stat.h>
 
 namespace {
 
@@ -184,6 +185,28 @@ TEST_F(DbUpdateFixture, MainShowsWhyALockedDatabaseWasNotUpdated)
         EXPECT_TRUE(Rows(path, QStringLiteral("ReportsAvailable")).isEmpty()) << file;
     }
     db::cDatabase::SetDefaultBusyTimeout(oldTimeout);
+}
+
+// A database in a folder the user may not write to: the open fails at once
+// with its reason, nothing is written and nothing is left beside it.
+TEST_F(DbUpdateFixture, MainShowsWhyAReadOnlyDatabaseWasNotUpdated)
+{
+    const QString path = MakeDb(QStringLiteral("ro/track.db"));
+    ASSERT_FALSE(path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_EQ(chmod(QFile::encodeName(m_ws.Path()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const int status = testsupport::RunUnprivileged([&] {
+        MsgBoxRecorder boxes;
+        if (Main(path, kFixturePassword) != kExitOpenFailed) return 1;
+        if (boxes.shown.size() != 1 || boxes.shown[0].title != QStringLiteral("Function Main")) return 2;
+        return boxes.shown[0].prompt == QStringLiteral("The database is read-only: ") + path ? 0 : 3;
+    });
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_TRUE(Rows(path, QStringLiteral("FormList")).isEmpty());
 }
 
 // The program as the user runs it: no display, so failures go to stderr.

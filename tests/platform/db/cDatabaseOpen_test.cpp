@@ -7,29 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace db;
 
 namespace {
-
-// Runs check in a child process without root's rights (root may write any
-// file) and returns its exit status; 99 when the rights could not be dropped.
-int RunUnprivileged(const std::function<int()>& check)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        _exit(check());
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 QByteArray Bytes(const QString& path)
 {
@@ -64,7 +47,7 @@ TEST_F(DatabaseOpenTest, AFileThatCanOnlyBeReadIsRefusedAtOnce)
         ASSERT_EQ(chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
         ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
         const QByteArray before = Bytes(path);
-        const int status = RunUnprivileged([&] {
+        const int status = testsupport::RunUnprivileged([&] {
             cDatabase database;
             if (database.Open(path, dbtest::kPassword)) return 1;
             if (database.LastErrorNumber() != kErrReadOnlyFile) return 2;
