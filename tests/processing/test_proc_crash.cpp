@@ -124,7 +124,7 @@ TEST_F(ProcConcurrencyTest, TwoRunsBesideAThirdWriterStoreOnlyTheirOwnFiles)
     };
     const Case cases[] = {
         {"lock released in time", 600, 5000, 0, 2, 5},
-        {"lock held past the wait", 1500, 200, 10, 0, 0},
+        {"lock held past the wait", 2000, 200, 10, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
