@@ -1,13 +1,13 @@
 #include "core/DatabaseRebuild.h"
 
 #include "platform/db/cDatabase.h"
+#include "schema/ShippedSchema.h"
 
 #include <QFileInfo>
 #include <QFile>
 #include <QStringList>
 #include <limits>
 #include <sqlite3.h>
-#include <vector>
 
 namespace {
 
@@ -67,10 +67,6 @@ QString Quoted(const QString& identifier)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-struct SchemaEntry {
-    QString type, name, sql;
-};
-
 // Column names of a table in the source (read from the schema, not the rows).
 QStringList Columns(sqlite3* db, const QString& table)
 {
@@ -82,13 +78,12 @@ QStringList Columns(sqlite3* db, const QString& table)
     return names;
 }
 
-// Copies the readable rows of one rowid table. A read that fails on a
-// damaged page is retried further on (doubling steps), then the first
-// readable rowid after the gap is searched back by halving.
-bool CopyTable(sqlite3* src, sqlite3* dst, const QString& table, long long& copied, long long& gaps,
-               DbFileResult& error)
+// Copies the named columns of the readable rows of one rowid table. A read
+// that fails on a damaged page is retried further on (doubling steps), then
+// the first readable rowid after the gap is searched back by halving.
+bool CopyTable(sqlite3* src, sqlite3* dst, const QString& table, const QStringList& columns, long long& copied,
+               long long& gaps, DbFileResult& error)
 {
-    const QStringList columns = Columns(src, table);
     if (columns.isEmpty()) return true;
     QStringList quoted, marks;
     for (const QString& c : columns) {
@@ -162,13 +157,6 @@ bool CopyTable(sqlite3* src, sqlite3* dst, const QString& table, long long& copi
     }
 }
 
-long long PragmaInt(sqlite3* db, const char* pragma)
-{
-    Stmt st(db, QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma)));
-    if (st.ok() && sqlite3_step(st.get()) == SQLITE_ROW) return sqlite3_column_int64(st.get(), 0);
-    return 0;
-}
-
 }  // namespace
 
 DbFileResult CheckDatabaseFile(const QString& path)
@@ -195,20 +183,10 @@ DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, l
     Handle src;
     DbFileResult r = Open(src, source, SQLITE_OPEN_READONLY);
     if (!r.ok) return r;
-    std::vector<SchemaEntry> schema;
-    {
-        Stmt st(src.get(), QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL "
-                                          "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
-        if (!st.ok()) return Failure(src.get(), sqlite3_errcode(src.get()));
-        int rc;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            auto text = [&](int i) {
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)));
-            };
-            schema.push_back({text(0), text(1), text(2)});
-        }
-        if (rc != SQLITE_DONE) return Failure(src.get(), rc);
-    }
+    // The damaged file's schema is data, not code: nothing of it may run.
+    Exec(src.get(), QStringLiteral("PRAGMA trusted_schema = OFF"));
+    // The first read tells a file that cannot be read at all.
+    if (!(r = Exec(src.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"))).ok) return r;
     Handle dst;
     r = Open(dst, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!r.ok) return r;
@@ -218,28 +196,33 @@ DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, l
         QFile::remove(target);
         return failure;
     };
-    if (!(r = Exec(dst.get(), QStringLiteral("BEGIN"))).ok) return fail(r);
-    // Tables and indexes first (the indexes keep unique keys unique while the
-    // rows come in); triggers and views only after the rows, so no trigger
-    // fires on copied rows.
-    for (const bool late : {false, true}) {
-        for (const SchemaEntry& e : schema) {
-            const bool isLate = e.type == QLatin1String("trigger") || e.type == QLatin1String("view");
-            if (isLate != late) continue;
-            if (!(r = Exec(dst.get(), e.sql)).ok) return fail(r);
-        }
-        if (late) break;
-        long long copied = 0, gaps = 0;
-        for (const SchemaEntry& e : schema) {
-            if (e.type != QLatin1String("table")) continue;
-            if (e.sql.contains(QLatin1String("VIRTUAL TABLE"), Qt::CaseInsensitive)) continue;
-            if (!CopyTable(src.get(), dst.get(), e.name, copied, gaps, r)) return fail(r);
-        }
-        if (rowsCopied) *rowsCopied = copied;
-        if (gapsSkipped) *gapsSkipped = gaps;
+    // The new file gets the shipped schema; of the damaged file only rows of
+    // the shipped tables and columns are taken, by name, as bound values.
+    const QString schemaError = ApplyShippedSchema(dst.get());
+    if (!schemaError.isEmpty()) return fail(Failure(db::kErrOther, schemaError));
+    QStringList tables;
+    {
+        Stmt st(dst.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                          "AND name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+        if (!st.ok()) return fail(Failure(dst.get(), sqlite3_errcode(dst.get())));
+        while (sqlite3_step(st.get()) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
     }
-    Exec(dst.get(), QStringLiteral("PRAGMA user_version = %1").arg(PragmaInt(src.get(), "user_version")));
-    Exec(dst.get(), QStringLiteral("PRAGMA application_id = %1").arg(PragmaInt(src.get(), "application_id")));
+    if (!(r = Exec(dst.get(), QStringLiteral("BEGIN"))).ok) return fail(r);
+    long long copied = 0, gaps = 0;
+    for (const QString& table : tables) {
+        QStringList shared;
+        const QStringList wanted = Columns(dst.get(), table);
+        for (const QString& column : Columns(src.get(), table))
+            if (wanted.contains(column, Qt::CaseInsensitive)) shared << column;
+        if (shared.isEmpty()) continue;
+        // The damaged file's rows replace the shipped starting rows (the
+        // password hash of SchemaInfo among them).
+        if (!(r = Exec(dst.get(), QStringLiteral("DELETE FROM %1").arg(Quoted(table)))).ok) return fail(r);
+        if (!CopyTable(src.get(), dst.get(), table, shared, copied, gaps, r)) return fail(r);
+    }
+    if (rowsCopied) *rowsCopied = copied;
+    if (gapsSkipped) *gapsSkipped = gaps;
     if (!(r = Exec(dst.get(), QStringLiteral("COMMIT"))).ok) return fail(r);
     return {};
 }

@@ -13,9 +13,10 @@ struct DbFileResult {
 // not ok with the first problem found.
 DbFileResult CheckDatabaseFile(const QString& path);
 
-// Writes a new file at target from the damaged source: the source's own
-// schema, then table by table the rows that can still be read (rows on
-// unreadable pages are skipped). rowsCopied / rowsLost count rows written
+// Writes a new file at target from the damaged source: the shipped schema,
+// then table by table the rows of the shipped tables and columns that can
+// still be read (rows on unreadable pages are skipped). Nothing of the
+// source's own schema text is run. rowsCopied / rowsLost count rows written
 // and stretches skipped. The target must not exist.
 DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, long long* rowsCopied = nullptr,
                                  long long* gapsSkipped = nullptr);

@@ -57,15 +57,25 @@ int Main(const QString& commandLine, const QString& password)
         return kExitOpenFailed;
     }
 
+    // A database that takes no writes at all (locked by another program past
+    // the wait, or read-only) fails the start, not one catalogue: its reason
+    // is shown as the other start failures are, and the second update is
+    // not tried against the same lock.
+    const auto unusable = [&database] {
+        const long number = database.LastErrorNumber();
+        return number == db::kErrLocked || number == db::kErrReadOnlyFile;
+    };
+    QString reason;
     bool updated;
     if (IsQlenDatabase(path)) {
-        updated = UpdateQlenReports(database);
+        updated = UpdateQlenReports(database, &reason);
     } else {
         // The form list is brought up to date even when the reports fail.
-        const bool reports = UpdateReportsAvailable(database);
-        const bool forms = UpdateFormList(database);
+        const bool reports = UpdateReportsAvailable(database, &reason);
+        const bool forms = !reports && unusable() ? false : UpdateFormList(database, reports ? &reason : nullptr);
         updated = reports && forms;
     }
+    if (!updated && unusable()) MsgBox(reason, vbOKOnly, title);
     database.Close();
     return updated ? kExitOk : kExitUpdateFailed;
 }

@@ -3,7 +3,8 @@
 // file (first comma-separated field); the tool opens it with the database
 // password and brings its catalogue rows up to date. Failures of the start
 // show a message box (core/MessageBox.h) titled "Function Main" or
-// "Function VerifyCommandLine".
+// "Function VerifyCommandLine"; so does a database that takes no writes
+// (locked or read-only), which otherwise would fail only inside an update.
 #include <QString>
 
 namespace dbupdate {

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/FileDisposal.h"
+#include "processing/ProcessedFiles.h"
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreter.h"
 #include "processing/TrackerTime.h"
@@ -74,7 +75,14 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
         scan.AbortScan = true;
         QStringList none;
         scan.SingleLine(none);
-        RunFailure(QStringLiteral("No transaction could be started: ") + d->LastErrorText());
+        if (d->LastErrorNumber() == db::kErrLocked) {
+            // Another run or program holds the database past the wait: the
+            // file is not at fault and stays for the next run.
+            gsProcessMessage = QStringLiteral("The database is busy; the file was left for the next run.");
+            RunFailure(gsProcessMessage + QStringLiteral(" File: ") + path);
+        } else {
+            RunFailure(QStringLiteral("No transaction could be started: ") + d->LastErrorText());
+        }
         return PassEnd::Abandoned;
     }
 
@@ -145,6 +153,22 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
     return PassEnd::Settled;
 }
 
+// A file whose rows an earlier run committed (and was cut off before it
+// could delete it) is deleted as processed, and nothing is written.
+bool DeleteIfAlreadyStored(const QString& path)
+{
+    if (!procdb::Db())
+        return false;
+    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    if (!file || IsRecordedAsProcessed(*file) != 1)
+        return false;
+    LogError(QStringLiteral("The rows of ") + path
+             + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
+    if (!QFile::remove(path))
+        LogError(QStringLiteral("Cannot delete ") + path);
+    return true;
+}
+
 }  // namespace
 
 bool CleanGPSFile(const QString& path)
@@ -188,6 +212,10 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
         LogError(QStringLiteral("Error occurred in the ProcessGPSFile routine on the frmProcessDataFiles form\r\n")
                  + gsProcessMessage);
         return -1;
+    }
+    if (DeleteIfAlreadyStored(folder + gsProcessFileName)) {
+        gLastFate = FileFate::Processed;
+        return 0;
     }
     CycleRead(folder, window);
     busy.Release();

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/FailureNotes.h"
+#include "processing/ProcessedFiles.h"
 #include "processing/ProcessingDb.h"
 #include "processing/ProcessingState.h"
 #include "processing/TrackWriters.h"
@@ -79,6 +80,8 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
 
 }  // namespace
 
+std::function<void(const QString& path)> gAfterCommitHook;
+
 QString FolderPath(const QString& folder)
 {
     QString out = NormaliseFolder(folder);
@@ -137,6 +140,16 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         SetProcessingResult(-1, QStringLiteral("-1"), false);
         return SetAside(path, pass);
     }
+    // The record of the file goes with its rows: a file that survives the
+    // commit is then never stored a second time.
+    const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
+    if (!fingerprint || !RecordProcessedFile(*fingerprint)) {
+        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
+                 + QStringLiteral("The file ") + path + QStringLiteral(" could not be recorded as processed: ")
+                 + procdb::LastErrorText());
+        SetProcessingResult(-1, QStringLiteral("-1"), false);
+        return SetAside(path, pass);
+    }
     procdb::ResetStatements();
     if (!pass.Commit()) {
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
@@ -144,6 +157,8 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         SetProcessingResult(-1, QStringLiteral("-1"), false);
         return SetAside(path, pass);
     }
+    if (gAfterCommitHook)
+        gAfterCommitHook(path);
     // Only now that the rows are safe does the file go.
     if (IsExistingFile(path) && !QFile::remove(path))
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")

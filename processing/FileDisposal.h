@@ -5,6 +5,7 @@
 #include "platform/db/cDatabase.h"
 
 #include <QString>
+#include <functional>
 
 enum class FileFate {
     Untouched,   // the run was stopped: file and database as they were
@@ -16,6 +17,10 @@ enum class FileFate {
 // pass: the open transaction of the file's last pass (committed or rolled
 // back here). Never fails towards the caller; failures are logged.
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass);
+
+// Test seam: runs between the commit of a processed file's rows and the
+// deletion of the file (where a crash would leave both).
+extern std::function<void(const QString& path)> gAfterCommitHook;
 
 // A folder text from settings as a path that names can follow: "/" for
 // "\", and a trailing "/".

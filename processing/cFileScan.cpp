@@ -3,7 +3,13 @@
 #include "platform/ini/IniFile.h"
 #include "processing/TrackerSyntax.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <csignal>
 
 namespace ts = trackersyntax;
 
@@ -44,6 +50,73 @@ cFileScan::cFileScan()
 cFileScan::~cFileScan()
 {
     CloseWorkCopy();
+    RemoveWorkCopy();
+}
+
+void cFileScan::RemoveWorkCopy()
+{
+    if (!m_workPath.isEmpty() && QFileInfo::exists(m_workPath))
+        QFile::remove(m_workPath);
+}
+
+// Each run has a work copy of its own, named after its process and made
+// exclusively, so that two runs on one database never read each other's.
+bool cFileScan::MakeWorkCopy(const QString& source, const QString& folder)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile out(folder + kWorkFilePrefix + QString::number(QCoreApplication::applicationPid())
+                       + QLatin1Char('-') + HostTag() + QStringLiteral("-XXXXXX") + kWorkFileSuffix);
+    out.setAutoRemove(false);
+    if (!out.open())
+        return false;
+    m_workPath = out.fileName();
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 16)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    return in.error() == QFileDevice::NoError && out.flush();
+}
+
+// A run that was killed leaves its work copy behind: the copies of
+// processes that are gone are removed (the fixed-name copy of earlier
+// versions too). False when one of them could not be removed.
+bool cFileScan::RemoveAbandonedWorkCopies(const QString& folder)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    bool removedAll = true;
+    const QStringList names = dir.entryList({kWorkFilePrefix + QStringLiteral("*") + kWorkFileSuffix,
+                                             QStringLiteral("WORK.TXT")},
+                                            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        if (name.compare(QLatin1String("WORK.TXT"), Qt::CaseInsensitive) != 0) {
+            // The database folder may be shared: only this machine's
+            // processes can be asked whether they still run.
+            bool ok = false;
+            const qint64 pid = name.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
+            if (!ok || pid <= 0 || name.section(QLatin1Char('-'), 2, 2) != HostTag() || ProcessIsAlive(pid))
+                continue;
+        }
+        if (!QFile::remove(dir.filePath(name)))
+            removedAll = false;
+    }
+    return removedAll;
+}
+
+QString cFileScan::HostTag()
+{
+    QString tag = QSysInfo::machineHostName();
+    for (QChar& c : tag)
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            c = QLatin1Char('_');
+    return tag.isEmpty() ? QStringLiteral("host") : tag;
+}
+
+bool cFileScan::ProcessIsAlive(qint64 pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 void cFileScan::SetScanErrorHandler(ScanErrorHandler handler)
@@ -92,7 +165,9 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
     QString folder = NormaliseFolder(workFolder.trimmed());
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    m_workPath = folder + kWorkFileName;
+    CloseWorkCopy();
+    RemoveWorkCopy();
+    m_workPath.clear();
     m_errorNumber = 0;
     m_errorText.clear();
 
@@ -100,20 +175,18 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
         if (m_errorNumber == 0)
             RecordError(kErrUnexpected, kInitUnexpected);
         CloseWorkCopy();
+        RemoveWorkCopy();
         m_failed = true;
         RaiseScanError();
         return false;
     };
 
-    if (QFileInfo::exists(m_workPath)) {
-        CloseWorkCopy();
-        QFile::remove(m_workPath);
-        if (QFileInfo::exists(m_workPath)) {
-            RecordError(kErrDeleting, kInitDeleting);
-            RaiseScanError();
-        }
+    if (!RemoveAbandonedWorkCopies(folder)) {
+        RecordError(kErrDeleting, kInitDeleting);
+        RaiseScanError();
+        m_errorNumber = 0;
     }
-    if (!QFile::copy(source, m_workPath))
+    if (!MakeWorkCopy(source, folder))
         return fail();
     // A copy that vanished right after copying is a failure, not an empty file.
     if (!QFileInfo::exists(m_workPath))

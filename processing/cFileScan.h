@@ -1,11 +1,13 @@
 #pragma once
 // Hands the processing loop a tracker file one line at a time.
 //
-// InitializeTheFile copies the file to "WORK.TXT" in the work folder (the
-// database folder), counts its non-empty lines, notes vehicle-monitor
-// records, checks the field count of every timed record and builds the table
+// InitializeTheFile copies the file to a work copy of its own in the work
+// folder (the database folder), "WORK-<process>-<host>-<unique>.TXT",
+// counts its non-empty lines, notes vehicle-monitor records, checks the field count of every timed record and builds the table
 // of days the file covers. SingleLine then returns the lines of the work
-// copy one by one and deletes the copy at the end or after an abort.
+// copy one by one and deletes the copy at the end or after an abort; the
+// copy also goes with the object, and copies left by killed runs go with the
+// next InitializeTheFile.
 //
 // SingleLine's list: element 0 is the number of fields and elements 1..n
 // are fields 0..n-1 of the record; "0" alone is the end of the file; "Skip
@@ -26,8 +28,12 @@ public:
     static inline const QString kSkipLine = QStringLiteral("Skip Line");
     // Text of element 0 at the end of the scan.
     static inline const QString kEndOfFile = QStringLiteral("0");
-    // File name of the work copy inside the work folder.
-    static inline const QString kWorkFileName = QStringLiteral("WORK.TXT");
+    // Work copies are named prefix + process id + "-" + host + "-" + unique
+    // part + suffix.
+    static inline const QString kWorkFilePrefix = QStringLiteral("WORK-");
+    static inline const QString kWorkFileSuffix = QStringLiteral(".TXT");
+    // This machine's name as it stands in a work copy's name.
+    static QString HostTag();
 
     // Receives ScanError: error number, description; setting ignoreError
     // keeps SingleLine from ending the scan after a failure.
@@ -53,7 +59,7 @@ public:
     // of the wrong length. Informational: the file still goes on.
     bool FileIsValid = true;
 
-    // Copies source to the work folder's "WORK.TXT" and reads it through.
+    // Copies source to a new work copy in the work folder and reads it through.
     // False after a failure (the error is recorded and ScanError raised).
     bool InitializeTheFile(const QString& source, const QString& workFolder);
     // Fills fields with the next line (see above).
@@ -90,6 +96,10 @@ private:
     void AddToDayTable(QByteArrayView date, QByteArrayView time);
     void ResetDayTable();
     void CloseWorkCopy();
+    void RemoveWorkCopy();
+    bool MakeWorkCopy(const QString& source, const QString& folder);
+    bool RemoveAbandonedWorkCopies(const QString& folder);
+    static bool ProcessIsAlive(qint64 pid);
     void EndScan(QStringList& fields);
 
     QString m_workPath;

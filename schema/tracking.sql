@@ -35,6 +35,19 @@ CREATE TABLE SchemaInfo (
 INSERT INTO SchemaInfo (Key, Value) VALUES ('SchemaVersion', '1');
 INSERT INTO SchemaInfo (Key, Value) VALUES ('PasswordHash', '');
 
+-- Our own bookkeeping: the tracker files whose rows processing committed,
+-- written in the same transaction as the rows. A file that outlives its
+-- commit (a crash before its deletion) is known by name, size and content
+-- hash and deleted on the next run instead of being stored twice.
+CREATE TABLE ProcessedFiles (
+    ProcessedFileID INTEGER PRIMARY KEY,
+    FileName        TEXT NOT NULL COLLATE NOCASE,
+    FileSize        INTEGER NOT NULL,
+    ContentHash     TEXT NOT NULL,
+    ProcessedAt     TEXT
+);
+CREATE INDEX ProcessedFilesByHash ON ProcessedFiles (ContentHash);
+
 -- ---------------------------------------------------------------------------
 -- Settings and catalogues
 

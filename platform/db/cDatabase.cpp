@@ -1,8 +1,11 @@
 #include "platform/db/cDatabase.h"
 
 #include "platform/db/SqlValue.h"
+#include "schema/ShippedSchema.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -154,6 +157,16 @@ void cDatabase::SetBusyTimeout(int milliseconds)
     if (m_db) sqlite3_busy_timeout(m_db, std::max(0, milliseconds));
 }
 
+// The file and its folder (where the journal and the log's side files go)
+// must both be writable.
+static bool CanWriteBeside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray file = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+}
+
 bool cDatabase::OpenHandle(const QString& path, bool readOnly)
 {
     Close();
@@ -161,6 +174,13 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile()) {
         SetError(kErrCantOpen, QStringLiteral("Could not find file '%1'.").arg(path));
+        return false;
+    }
+    // SQLite would quietly fall back to reading only (and leave its side
+    // files behind); a writer must learn at once that it cannot write.
+    const QString readOnlyText = QStringLiteral("The database is read-only: %1").arg(path);
+    if (!readOnly && !CanWriteBeside(path)) {
+        SetError(kErrReadOnlyFile, readOnlyText);
         return false;
     }
     // Never SQLITE_OPEN_CREATE: opening must not leave an empty file behind.
@@ -172,6 +192,11 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
                                        : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
         SetError(MapError(rc, message), message);
+        return false;
+    }
+    if (!readOnly && sqlite3_db_readonly(handle, "main") == 1) {
+        sqlite3_close_v2(handle);
+        SetError(kErrReadOnlyFile, readOnlyText);
         return false;
     }
     m_db = handle;
@@ -235,10 +260,36 @@ bool cDatabase::Open(const QString& path, const QString& password)
         SetError(kErrBadPassword, QStringLiteral("Not a valid password."));
         return false;
     }
+    if (!CheckSchemaVersion()) {
+        const long no = m_errNo;
+        const QString text = m_errText;
+        Close();
+        SetError(no, text);
+        return false;
+    }
     // Only now: switching the journal writes to the file, and a refused open
     // must leave a file that is not ours (or not for us) as it was.
     ConfigureConnection(false);
     ClearError();
+    return true;
+}
+
+// There are no migrations yet: a file of another schema version is refused
+// before anything is written to it.
+bool cDatabase::CheckSchemaVersion()
+{
+    const int engine = Scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    const QVariant ours = Scalar(QStringLiteral("SELECT Value FROM SchemaInfo WHERE Key='SchemaVersion'"));
+    bool haveOurs = false;
+    const int recorded = ours.toString().trimmed().toInt(&haveOurs);
+    if (engine > kShippedSchemaVersion || (haveOurs && recorded > kShippedSchemaVersion)) {
+        SetError(kErrOther, QStringLiteral("This database was made by a newer version of the suite."));
+        return false;
+    }
+    if (engine < kShippedSchemaVersion || (haveOurs && recorded < kShippedSchemaVersion)) {
+        SetError(kErrOther, QStringLiteral("This database must be brought up to date."));
+        return false;
+    }
     return true;
 }
 

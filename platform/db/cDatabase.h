@@ -241,10 +241,13 @@ public:
     // exist (a missing file is not created: kErrCantOpen) and must be a
     // database of this suite (kErrNotADatabase otherwise). The password is
     // checked against the salted hash the database stores (kErrBadPassword).
+    // A file that can only be read fails with kErrReadOnlyFile; a schema
+    // version other than the program's with kErrOther.
     bool Open(const QString& path, const QString& password);
     // Opens without the password check; only for tools that create or repair
     // a file (the creation tool, repair). readOnly opens the file read-only.
     // The file must exist and be an SQLite file; SchemaInfo is not required.
+    // Opened for writing, a file that can only be read fails as in Open.
     bool OpenUnchecked(const QString& path, bool readOnly = false);
     // Closes every recordset and statement of the connection, writes the
     // journal back into the file as far as other connections allow, closes.
@@ -320,6 +323,7 @@ private:
     bool SetErrorFromHandle(int rc);
     void SetError(long no, const QString& text);
     bool OpenHandle(const QString& path, bool readOnly);
+    bool CheckSchemaVersion();
     void ConfigureConnection(bool readOnly);
     sqlite3_stmt* PrepareRaw(const QString& sql);
     void Register(cRecordset* rs) { m_recordsets.push_back(rs); }

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace streetmap {
@@ -51,6 +52,61 @@ Header HeaderFor(const QString& sourcePath)
     return h;
 }
 
+bool IsCoordinate(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y) && x >= -180.0 && x <= 180.0 && y >= -90.0 && y <= 90.0;
+}
+
+bool IsBox(const MapRect& b)
+{
+    return IsCoordinate(b.MinX, b.MinY) && IsCoordinate(b.MaxX, b.MaxY) && b.MinX <= b.MaxX && b.MinY <= b.MaxY;
+}
+
+bool IsName(int32_t index, size_t names)
+{
+    return index >= -1 && (index < 0 || static_cast<size_t>(index) < names);
+}
+
+// Every value the map later computes with or indexes by is checked: a cache
+// damaged on disk (or written by hand) is rebuilt, never trusted.
+bool IsSound(const cMapDataSet& d)
+{
+    const size_t names = d.Names.size();
+    if (!(d.Shapes.empty() && d.Places.empty() && d.Addresses.empty() && d.AddressLines.empty()) && !IsBox(d.Box))
+        return false;
+    for (const MapShape& s : d.Shapes) {
+        if (s.Kind >= eShapeKind::Count || !IsBox(s.Box) || !IsName(s.Name, names) || !IsName(s.Ref, names))
+            return false;
+        for (int lod = 0; lod < kLodCount; ++lod)
+            if (static_cast<size_t>(s.LodFirstPart[lod]) + s.LodPartCount[lod] > d.Parts.size()) return false;
+    }
+    for (const MapPart& p : d.Parts)
+        if (static_cast<size_t>(p.First) + p.Count > d.Points.size()) return false;
+    for (const std::vector<MapPoint>* points : {&d.Points, &d.LinePoints, &d.Graph.Vertices})
+        for (const MapPoint& p : *points)
+            if (!IsCoordinate(p.X, p.Y)) return false;
+    for (const MapPlace& p : d.Places)
+        if (p.Kind > ePlaceKind::Landmark || !IsCoordinate(p.X, p.Y) || !IsName(p.Name, names)) return false;
+    for (const MapAddress& a : d.Addresses)
+        if (!IsCoordinate(a.X, a.Y) || !IsName(a.Street, names) || !IsName(a.City, names) ||
+            !IsName(a.HouseNumber, names) || !IsName(a.State, names) || !IsName(a.Postcode, names))
+            return false;
+    for (const MapAddressLine& l : d.AddressLines)
+        if (static_cast<size_t>(l.FirstPoint) + l.PointCount > d.LinePoints.size() || l.Step <= 0 || !IsBox(l.Box) ||
+            !IsName(l.Street, names) || !IsName(l.City, names) || !IsName(l.State, names) ||
+            !IsName(l.Postcode, names))
+            return false;
+    if (d.Graph.EdgeStart.size() != d.Graph.Vertices.size() + 1) return false;
+    if (!d.Graph.EdgeStart.empty() && d.Graph.EdgeStart.back() != d.Graph.Edges.size()) return false;
+    if (!std::is_sorted(d.Graph.EdgeStart.begin(), d.Graph.EdgeStart.end())) return false;
+    for (const MapEdge& e : d.Graph.Edges)
+        if (e.To >= d.Graph.Vertices.size() || e.Shape >= d.Shapes.size() || !std::isfinite(e.Metres) ||
+            e.Metres < 0.0f)
+            return false;
+    return std::is_sorted(d.Addresses.begin(), d.Addresses.end(),
+                          [](const MapAddress& a, const MapAddress& b) { return a.X < b.X; });
+}
+
 } // namespace
 
 QString cMapCache::CachePathFor(const QString& sourcePath) { return sourcePath + QStringLiteral(".orvcache"); }
@@ -83,23 +139,11 @@ std::unique_ptr<cMapDataSet> cMapCache::Load(const QString& sourcePath)
         data->Names.push_back(QString::fromUtf8(names.data() + start, end - start));
         start = end;
     }
-    // A damaged cache must not index past its arrays.
-    for (const MapShape& s : data->Shapes)
-        for (int lod = 0; lod < kLodCount; ++lod)
-            if (static_cast<size_t>(s.LodFirstPart[lod]) + s.LodPartCount[lod] > data->Parts.size()) return nullptr;
-    for (const MapAddressLine& l : data->AddressLines)
-        if (static_cast<size_t>(l.FirstPoint) + l.PointCount > data->LinePoints.size() || l.Step <= 0) return nullptr;
-    for (const MapPart& p : data->Parts)
-        if (static_cast<size_t>(p.First) + p.Count > data->Points.size()) return nullptr;
-    if (data->Graph.EdgeStart.size() != data->Graph.Vertices.size() + 1) return nullptr;
-    if (!data->Graph.EdgeStart.empty() && data->Graph.EdgeStart.back() != data->Graph.Edges.size()) return nullptr;
-    if (!std::is_sorted(data->Addresses.begin(), data->Addresses.end(),
-                        [](const MapAddress& a, const MapAddress& b) { return a.X < b.X; }))
+    if (!IsSound(*data)) {
+        file.close();
+        QFile::remove(CachePathFor(sourcePath));
         return nullptr;
-    for (uint32_t start : data->Graph.EdgeStart)
-        if (start > data->Graph.Edges.size()) return nullptr;
-    for (const MapEdge& e : data->Graph.Edges)
-        if (e.To >= data->Graph.Vertices.size() || e.Shape >= data->Shapes.size()) return nullptr;
+    }
     data->BuildIndex();
     return data;
 }

@@ -173,18 +173,27 @@ void cMapDataSet::Finish()
     BuildIndex();
 }
 
+// Clamped while still a double: a far-off or broken coordinate must not
+// overflow the conversion to a cell number.
+static int CellNumber(double offset, double cellSize, int cells)
+{
+    const double cell = std::floor(offset / cellSize);
+    if (!(cell >= 0.0)) return 0;  // also NaN
+    return cell >= cells - 1 ? cells - 1 : static_cast<int>(cell);
+}
+
 void cMapDataSet::CellOf(double x, double y, int& cx, int& cy) const
 {
-    cx = std::clamp(static_cast<int>(std::floor((x - Box.MinX) / mCellW)), 0, mCellsX - 1);
-    cy = std::clamp(static_cast<int>(std::floor((y - Box.MinY) / mCellH)), 0, mCellsY - 1);
+    cx = CellNumber(x - Box.MinX, mCellW, mCellsX);
+    cy = CellNumber(y - Box.MinY, mCellH, mCellsY);
 }
 
 void cMapDataSet::BuildIndex()
 {
     const int side = std::clamp(static_cast<int>(std::sqrt(Shapes.size() / 4.0)), 1, 512);
     mCellsX = mCellsY = side;
-    mCellW = std::max(1e-9, Box.Width() / side);
-    mCellH = std::max(1e-9, Box.Height() / side);
+    mCellW = std::isfinite(Box.Width()) ? std::max(1e-9, Box.Width() / side) : 1.0;
+    mCellH = std::isfinite(Box.Height()) ? std::max(1e-9, Box.Height() / side) : 1.0;
     const size_t cells = static_cast<size_t>(mCellsX) * mCellsY;
     for (int band = 0; band < kBandCount; ++band) {
         BandGrid& g = mGrids[band];

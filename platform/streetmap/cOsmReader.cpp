@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <QDebug>
 
 namespace streetmap {
 namespace {
@@ -361,6 +364,7 @@ std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& erro
         osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, filter};
         // The relation pass reads the whole file too: it stops when asked.
         {
+            std::unordered_set<osmium::object_id_type> relationIds;
             osmium::io::Reader relations{input, osmium::osm_entity_bits::relation};
             while (osmium::memory::Buffer buffer = relations.read()) {
                 if (cancel && cancel->load()) {
@@ -368,7 +372,18 @@ std::unique_ptr<cMapDataSet> cOsmReader::Read(const QString& path, QString& erro
                     errorText = QStringLiteral("cancelled");
                     return nullptr;
                 }
-                osmium::apply(buffer, areas);
+                // Two relations of one id would make the area assembly read
+                // outside its member list: the first one is kept.
+                for (const osmium::Relation& relation : buffer.select<osmium::Relation>()) {
+                    if (!relationIds.insert(relation.id()).second) {
+                        qWarning().noquote() << QStringLiteral("Map extract %1: relation %2 appears more than once; "
+                                                               "only the first is used.")
+                                                    .arg(path)
+                                                    .arg(relation.id());
+                        continue;
+                    }
+                    areas.relation(relation);
+                }
             }
             relations.close();
             areas.prepare_for_lookup();

@@ -1,5 +1,6 @@
 // Database utility: switches, settings, compaction and repair.
 #include "core/COM_DbMain.h"
+#include "core/DatabaseRebuild.h"
 #include "core/clsDBUtil.h"
 #include "platform/ini/IniFile.h"
 #include "test_coreservices_support.h"
@@ -316,6 +317,47 @@ TEST_F(DBUtilFileTest, RepairRebuildsADamagedFileFromReadableRows)
         db::cDatabase database;
         ASSERT_TRUE(database.Open(m_path, kDefaultDBPassword));
         EXPECT_EQ(database.Scalar("PRAGMA integrity_check").toString(), "ok");
+    }
+}
+
+// A planted file's schema text would run on the new file if it were
+// executed: only the shipped schema is, and only shipped columns come over.
+TEST_F(DBUtilFileTest, RebuildRunsNothingOfTheDamagedFilesSchema)
+{
+    struct Case { const char* name; const char* object; const char* plant; };
+    const Case cases[] = {
+        {"table", "Extra", ""},
+        {"trigger", "Planted", "CREATE TRIGGER Planted AFTER INSERT ON Extra BEGIN SELECT 1; END"},
+        {"index", "PlantedIndex", "CREATE INDEX PlantedIndex ON Extra (A)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString evil = m_ws.File(QStringLiteral("evil-%1.db").arg(QLatin1String(c.name)));
+        const QString work = m_ws.File("rebuilt.mdb");
+        QFile::remove(work);
+        RunSql(QStringLiteral("ALTER TABLE VehicleInfo ADD COLUMN Foreign1 TEXT DEFAULT 'x';"
+                              "CREATE TABLE Extra (A); INSERT INTO Extra VALUES (1);")
+               + QLatin1String(c.plant) + QLatin1Char(';'));
+        RunSql(QStringLiteral("PRAGMA writable_schema = ON;"
+                              "UPDATE sqlite_master SET sql = sql || '; ATTACH DATABASE ''%1'' AS evil; "
+                              "CREATE TABLE evil.t (a)' WHERE name = '%2';")
+                   .arg(evil, QLatin1String(c.object)));
+        long long copied = 0;
+        const DbFileResult r = RebuildDatabaseFile(m_path, work, &copied);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(evil));
+        EXPECT_GT(copied, kPoints);
+        ASSERT_TRUE(QFile::remove(m_path));
+        ASSERT_TRUE(QFile::rename(work, m_path));
+        EXPECT_EQ(Rows("VehicleInfo"), 20);
+        EXPECT_EQ(Rows("GPSCoordinates"), kPoints);
+        EXPECT_EQ(Rows("UserNames"), 1);
+        db::cDatabase database;
+        ASSERT_TRUE(database.Open(m_path, kDefaultDBPassword)) << database.LastErrorText().toStdString();
+        EXPECT_FALSE(database.Scalar("SELECT 1 FROM sqlite_master WHERE name IN ('Extra', 'Planted', "
+                                     "'PlantedIndex')").isValid());
+        EXPECT_FALSE(database.Scalar("SELECT Foreign1 FROM VehicleInfo").isValid());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +163,52 @@ TEST_F(DbUpdateFixture, MainRefusesAFileThatIsNoDatabase)
     EXPECT_EQ(m_ws.ReadFile(QStringLiteral("notes.db")), QByteArray("not a database\n"));
 }
 
+// Another program holds the write lock past the wait: the reason is shown,
+// never a silent failure, and nothing is written.
+TEST_F(DbUpdateFixture, MainShowsWhyALockedDatabaseWasNotUpdated)
+{
+    const int oldTimeout = db::cDatabase::DefaultBusyTimeout();
+    db::cDatabase::SetDefaultBusyTimeout(50);
+    for (const char* file : {"data/track.db", "data/QLEN.MDB"}) {
+        const QString path = MakeDb(QString::fromUtf8(file));
+        ASSERT_FALSE(path.isEmpty());
+        db::cDatabase holder;
+        ASSERT_TRUE(holder.Open(path, kFixturePassword));
+        ASSERT_TRUE(holder.Begin());
+        MsgBoxRecorder boxes;
+        EXPECT_EQ(Main(path, kFixturePassword), kExitUpdateFailed) << file;
+        ASSERT_EQ(boxes.shown.size(), 1u) << file;
+        EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Function Main"));
+        EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String("locked"))) << boxes.shown[0].prompt.toStdString();
+        holder.Rollback();
+        holder.Close();
+        EXPECT_TRUE(Rows(path, QStringLiteral("ReportsAvailable")).isEmpty()) << file;
+    }
+    db::cDatabase::SetDefaultBusyTimeout(oldTimeout);
+}
+
+// A database in a folder the user may not write to: the open fails at once
+// with its reason, nothing is written and nothing is left beside it.
+TEST_F(DbUpdateFixture, MainShowsWhyAReadOnlyDatabaseWasNotUpdated)
+{
+    const QString path = MakeDb(QStringLiteral("ro/track.db"));
+    ASSERT_FALSE(path.isEmpty());
+    const QString folder = QFileInfo(path).absolutePath();
+    ASSERT_EQ(chmod(QFile::encodeName(m_ws.Path()).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const int status = testsupport::RunUnprivileged([&] {
+        MsgBoxRecorder boxes;
+        if (Main(path, kFixturePassword) != kExitOpenFailed) return 1;
+        if (boxes.shown.size() != 1 || boxes.shown[0].title != QStringLiteral("Function Main")) return 2;
+        return boxes.shown[0].prompt == QStringLiteral("The database is read-only: ") + path ? 0 : 3;
+    });
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    EXPECT_TRUE(Rows(path, QStringLiteral("FormList")).isEmpty());
+}
+
 // The program as the user runs it: no display, so failures go to stderr.
 class GraltProcessTest : public DbUpdateFixture {
 protected:
@@ -200,6 +247,21 @@ TEST_F(GraltProcessTest, UpdatesTheDatabaseNamedOnItsCommandLine)
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(Rows(path, QStringLiteral("FormList")).size(), 21);
     EXPECT_EQ(Rows(path, QStringLiteral("ReportsAvailable")).size(), 35);
+}
+
+// The reason of a locked database reaches standard error (after the
+// program's wait for the lock, five seconds).
+TEST_F(GraltProcessTest, LockedDatabaseIsReportedOnStandardError)
+{
+    const QString path = MakeDb(QStringLiteral("data/track.db"));
+    db::cDatabase holder;
+    ASSERT_TRUE(holder.Open(path, kFixturePassword));
+    ASSERT_TRUE(holder.Begin());
+    const Result r = RunGralt({path});
+    holder.Rollback();
+    EXPECT_EQ(r.exitCode, kExitUpdateFailed);
+    EXPECT_TRUE(r.err.contains(QLatin1String("Function Main"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("locked"))) << r.err.toStdString();
 }
 
 TEST_F(GraltProcessTest, NoArgumentsEndsSilently)

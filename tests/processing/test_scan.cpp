@@ -5,10 +5,13 @@
 #include "tests/processing/TrackerTestFiles.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +58,22 @@ protected:
             raised.numbers.append(number);
             raised.texts.append(text);
         });
+    }
+
+    // True for a work copy of this process in the work folder.
+    bool IsOwnWorkCopy(const QString& path) const
+    {
+        const QString prefix = m_workFolder + cFileScan::kWorkFilePrefix
+                               + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+                               + cFileScan::HostTag() + QLatin1Char('-');
+        return path.startsWith(prefix) && path.endsWith(cFileScan::kWorkFileSuffix)
+               && path.size() > prefix.size() + cFileScan::kWorkFileSuffix.size();
+    }
+
+    // Names in the work folder.
+    QStringList WorkFolderNames() const
+    {
+        return QDir(m_workFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     testsupport::TempWorkspace m_ws;
@@ -151,7 +170,7 @@ TEST_F(ScanTest, LinesHandedOnWithSkipLineAndEnd)
     cFileScan scan;
     ASSERT_TRUE(scan.InitializeTheFile(DataFile(QStringLiteral("scan_days.GPS")), m_workFolder));
     const QString workPath = scan.WorkPath();
-    EXPECT_EQ(workPath, m_workFolder + QStringLiteral("WORK.TXT"));
+    EXPECT_TRUE(IsOwnWorkCopy(workPath)) << workPath.toStdString();
     EXPECT_EQ(ReadAll(workPath), ReadAll(DataFile(QStringLiteral("scan_days.GPS"))));
 
     const QList<QStringList> lines = AllLines(scan);
@@ -202,15 +221,80 @@ TEST_F(ScanTest, AbortEndsTheScanAndRemovesTheWorkCopy)
     EXPECT_EQ(fields, QStringList{cFileScan::kEndOfFile});
 }
 
-TEST_F(ScanTest, OldWorkCopyIsReplaced)
+TEST_F(ScanTest, FixedNameWorkCopyOfEarlierVersionsIsRemoved)
 {
     ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("Db/WORK.TXT"), QByteArray("*E99\r\n*E98\r\n*E97\r\n")));
     cFileScan scan;
     ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
     EXPECT_EQ(scan.LineCount, 1);
+    EXPECT_FALSE(QFileInfo::exists(m_workFolder + QStringLiteral("WORK.TXT")));
     const QList<QStringList> lines = AllLines(scan);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], (QStringList{"1", "*E12"}));
+}
+
+// Two runs on one database scan side by side: each reads its own file.
+TEST_F(ScanTest, TwoScansInOneFolderReadTheirOwnCopies)
+{
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("A.GPS"), "*E1\r\n"));
+    ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("B.GPS"), "*E2\r\n*E3\r\n"));
+    cFileScan a, b;
+    ASSERT_TRUE(a.InitializeTheFile(m_ws.File(QStringLiteral("A.GPS")), m_workFolder));
+    ASSERT_TRUE(b.InitializeTheFile(m_ws.File(QStringLiteral("B.GPS")), m_workFolder));
+    EXPECT_NE(a.WorkPath(), b.WorkPath());
+    EXPECT_EQ(AllLines(a), (QList<QStringList>{{"1", "*E1"}, {cFileScan::kEndOfFile}}));
+    EXPECT_EQ(AllLines(b), (QList<QStringList>{{"1", "*E2"}, {"1", "*E3"}, {cFileScan::kEndOfFile}}));
+    EXPECT_TRUE(WorkFolderNames().isEmpty()) << WorkFolderNames().join(' ').toStdString();
+}
+
+// Copies of processes that are gone are removed; copies of live ones stay.
+TEST_F(ScanTest, WorkCopiesOfKilledRunsAreRemoved)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // A run killed in the middle of its scan.
+        cFileScan killed;
+        _exit(killed.InitializeTheFile(Source("*E12\r\n"), m_workFolder) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    const QString left = QStringLiteral("WORK-%1-").arg(child);
+    ASSERT_EQ(WorkFolderNames().size(), 1);
+    ASSERT_TRUE(WorkFolderNames().constFirst().startsWith(left)) << WorkFolderNames().join(' ').toStdString();
+    // A live run of this machine, and a run of another machine sharing the
+    // folder (whose processes cannot be asked).
+    const QString live =
+        QStringLiteral("WORK-%1-%2-another.TXT").arg(QCoreApplication::applicationPid()).arg(cFileScan::HostTag());
+    const QString elsewhere = QStringLiteral("WORK-%1-otherhost-another.TXT").arg(child);
+    for (const QString& name : {live, elsewhere})
+        ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("Db/") + name, "*E5\r\n"));
+
+    cFileScan scan;
+    ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
+    const QStringList names = WorkFolderNames();
+    EXPECT_EQ(names.size(), 3) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains(live));
+    EXPECT_TRUE(names.contains(elsewhere));
+    EXPECT_TRUE(names.contains(QFileInfo(scan.WorkPath()).fileName()));
+}
+
+// A scan that ends without reading to the end (a failure, a stop, an
+// exception in the caller) takes its work copy along.
+TEST_F(ScanTest, WorkCopyGoesWithTheScan)
+{
+    QString path;
+    {
+        cFileScan scan;
+        ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n*E13\r\n"), m_workFolder));
+        QStringList fields;
+        scan.SingleLine(fields);
+        path = scan.WorkPath();
+        ASSERT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(WorkFolderNames().isEmpty());
 }
 
 TEST_F(ScanTest, WorkFolderWrittenEitherWay)
@@ -221,7 +305,7 @@ TEST_F(ScanTest, WorkFolderWrittenEitherWay)
         SCOPED_TRACE(given.toStdString());
         cFileScan scan;
         ASSERT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), given));
-        EXPECT_EQ(scan.WorkPath(), m_workFolder + QStringLiteral("WORK.TXT"));
+        EXPECT_TRUE(IsOwnWorkCopy(scan.WorkPath())) << scan.WorkPath().toStdString();
         EXPECT_TRUE(QFileInfo::exists(scan.WorkPath()));
         AllLines(scan);
     }
@@ -316,21 +400,19 @@ TEST_F(ScanTest, CopiesOfAnEarlierLineStayAsTheyWere)
     EXPECT_EQ(firstTime, QStringLiteral("083015"));
 }
 
-TEST_F(ScanTest, OldWorkCopyThatCannotBeDeletedFailsTheScan)
+TEST_F(ScanTest, AbandonedCopyThatCannotBeDeletedIsReportedAndTheScanGoesOn)
 {
-    // A folder in the work copy's place can be neither deleted nor overwritten.
+    // A folder in an old work copy's place cannot be deleted; the scan has a
+    // copy of its own all the same.
     ASSERT_TRUE(QDir(m_workFolder).mkpath(QStringLiteral("WORK.TXT/inside")));
     cFileScan scan;
     Raised raised;
     Listen(scan, raised);
-    const QList<long>& numbers = raised.numbers;
-    const QStringList& texts = raised.texts;
-    EXPECT_FALSE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
-    EXPECT_TRUE(scan.ScanFailed());
-    // Raised once when the old copy stays, once more when the copy fails.
-    EXPECT_EQ(numbers, (QList<long>{1012, 1012}));
-    EXPECT_EQ(texts.value(0), QStringLiteral("Deleting File. Error in Procedure:cFileScan.InitializeTheFile"));
-    EXPECT_EQ(scan.LineCount, 0);
+    EXPECT_TRUE(scan.InitializeTheFile(Source("*E12\r\n"), m_workFolder));
+    EXPECT_FALSE(scan.ScanFailed());
+    EXPECT_EQ(raised.numbers, (QList<long>{1012}));
+    EXPECT_EQ(raised.texts.value(0), QStringLiteral("Deleting File. Error in Procedure:cFileScan.InitializeTheFile"));
+    EXPECT_EQ(scan.LineCount, 1);
     EXPECT_TRUE(QFileInfo(m_workFolder + QStringLiteral("WORK.TXT")).isDir());
 }
 

@@ -160,6 +160,7 @@ const TableCase kTables[] = {
     {"VehicleSummary", "ReportID VehicleID"},
     {"EmployeeSummary", "ReportID"},
     {"SchemaInfo", "Key Value"},
+    {"ProcessedFiles", "FileName FileSize ContentHash ProcessedAt"},
 };
 
 TEST_F(SchemaTest, EveryTableHasTheColumnsTheProgramsUse)
@@ -188,6 +189,7 @@ TEST_F(SchemaTest, KeysAreTheRowIdsWhereWritersMakeUniqueKeys)
         {"FieldMarkedLocations", "MarkLocationID"}, {"MarkLocation", "MarkLocationID"},
         {"Extra2", "UniqueID"}, {"GPSTrackRPT", "ReportRecordNumber"},
         {"StatesAndProvinces", "PomvarAbbreviation"}, {"SchemaInfo", "Key"},
+        {"ProcessedFiles", "ProcessedFileID"},
     };
     for (const Key& k : keys) {
         EXPECT_EQ(One(QString("SELECT name FROM pragma_table_info('%1') WHERE pk = 1").arg(k.table)),

@@ -3,6 +3,7 @@
 // own, and databases made from the shipped schema.
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -29,5 +30,11 @@ private:
     QByteArray m_oldConfig;
     bool m_hadConfig = false;
 };
+
+// Runs check in a forked child without root's rights (root may write any
+// file, so a read-only file means nothing to it) and returns the child's
+// exit status: check's result, 99 when the rights could not be dropped, -1
+// when the child did not end normally. Open no database before the call.
+int RunUnprivileged(const std::function<int()>& check);
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #include "tests/platform/db/DbTestFiles.h"
 
 #include "platform/db/cDatabase.h"
+#include "schema/ShippedSchema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,6 +46,8 @@ bool MakeTestDatabase(const QString& path, const QString& ddl, bool withSchemaIn
              && sqlite3_bind_text(stmt, 1, hash.constData(), static_cast<int>(hash.size()), SQLITE_TRANSIENT) == SQLITE_OK
              && sqlite3_step(stmt) == SQLITE_DONE;
         sqlite3_finalize(stmt);
+        ok = ok && Exec(handle, QStringLiteral("INSERT INTO SchemaInfo (Key, Value) VALUES ('SchemaVersion', '%1');"
+                                               "PRAGMA user_version = %1").arg(kShippedSchemaVersion));
     }
     if (ok && !ddl.isEmpty()) ok = Exec(handle, ddl);
     sqlite3_close(handle);

@@ -1,0 +1,185 @@
+// Processing cut off by a crash, and processing beside other runs.
+#include "processing/FileDisposal.h"
+#include "test_proc_fixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace proctest {
+namespace {
+
+class ProcCrashTest : public ProcFixture {
+protected:
+    void TearDown() override
+    {
+        gAfterCommitHook = nullptr;
+        ProcFixture::TearDown();
+    }
+
+    QString Log()
+    {
+        CloseLogFile();
+        QFile log(LogFilePath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
+    }
+};
+
+// The file outlives the commit of its rows (a crash before the deletion):
+// the next run deletes it and writes nothing.
+TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
+{
+    struct Case {
+        const char* data;   // stored in one pass, or cleaned and read again
+        qlonglong points;
+    };
+    const Case cases[] = {{"proc_basic.GPS", 3}, {"proc_noposition.GPS", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        SetUp();
+        const QString path = gsProcessPath + QStringLiteral("A.FP");
+        const QString survivor = ws->Path() + QStringLiteral("/survivor");
+        gAfterCommitHook = [&](const QString& committed) { ASSERT_TRUE(QFile::copy(committed, survivor)); };
+        ASSERT_EQ(ProcessData(QLatin1String(c.data), QStringLiteral("A.FP")), 0);
+        gAfterCommitHook = nullptr;
+        ASSERT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+        ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("FileName = 'A.FP'")), 1);
+
+        ASSERT_TRUE(QFile::rename(survivor, path));
+        gsProcessFileName = QStringLiteral("A.FP");
+        gbContinueProcessing = true;
+        EXPECT_EQ(ProcessCurrentFile(QStringLiteral("A.FP"), gsProcessPath, &window), 0);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 1);
+        EXPECT_TRUE(Log().simplified().contains(QLatin1String("were stored by an earlier run"))) << Log().toStdString();
+        TearDown();
+    }
+}
+
+// Another file of the same name, or the same bytes under another name, is
+// new data and is stored.
+TEST_F(ProcCrashTest, OnlyTheSameNameAndContentCountAsStored)
+{
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_midnight.GPS"), QStringLiteral("A.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 3);
+    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 3);
+}
+
+// Two runs on one database while a third writer holds its lock, each in a
+// process of its own, as two windows or a window beside a download are.
+class ProcConcurrencyTest : public ProcFixture {
+protected:
+    static inline const QString kBusy = QStringLiteral("The database is busy; the file was left for the next run.");
+
+    // Exit statuses of a run: 0 stored, 10 left for later with the busy
+    // text, 20 anything else.
+    int Run(const QString& name, int busyTimeoutMs)
+    {
+        db::cDatabase::SetDefaultBusyTimeout(busyTimeoutMs);
+        goDAO = std::make_shared<cDAO>();
+        if (!goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword))
+            return 30;
+        gsProcessFileName = name;
+        gbContinueProcessing = true;
+        gsDownloadProcessFolder = gsProcessPath;
+        const long result = ProcessCurrentFile(name, gsProcessPath, &window);
+        if (result == 0)
+            return InProc(name) ? 21 : 0;
+        return gsProcessMessage == kBusy && InProc(name) ? 10 : 20;
+    }
+
+    pid_t Fork(const std::function<int()>& work)
+    {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(work());
+        return child;
+    }
+
+    static int Wait(pid_t child)
+    {
+        int status = 0;
+        if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+};
+
+TEST_F(ProcConcurrencyTest, TwoRunsBesideAThirdWriterStoreOnlyTheirOwnFiles)
+{
+    struct Case {
+        const char* name;
+        int holdMs;        // how long the third writer holds the lock
+        int busyTimeoutMs; // how long the runs wait for it
+        int exitStatus;    // of both runs
+        qlonglong downloads, points;
+    };
+    const Case cases[] = {
+        {"lock released in time", 600, 5000, 0, 2, 5},
+        {"lock held past the wait", 2000, 200, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // No connection may cross the forks.
+        goDAO->DB_Close();
+        goDAO.reset();
+        const QByteArray a = ReadData(QStringLiteral("proc_basic.GPS"));
+        const QByteArray b = ReadData(QStringLiteral("proc_midnight.GPS"));
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/A.FP"), a));
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/B.FP"), b));
+
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = Fork([&] {
+            db::cDatabase third;
+            if (!third.Open(DbPath(), kDefaultDBPassword) || !third.Begin())
+                return 1;
+            const char go = 'x';
+            if (write(ready[1], &go, 1) != 1)
+                return 2;
+            usleep(static_cast<useconds_t>(c.holdMs) * 1000);
+            third.Rollback();
+            return 0;
+        });
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        // A copies its file and waits for the lock; then B does the same.
+        const pid_t runA = Fork([&] { return Run(QStringLiteral("A.FP"), c.busyTimeoutMs); });
+        usleep(150 * 1000);
+        const pid_t runB = Fork([&] { return Run(QStringLiteral("B.FP"), c.busyTimeoutMs); });
+        EXPECT_EQ(Wait(runA), c.exitStatus);
+        EXPECT_EQ(Wait(runB), c.exitStatus);
+        EXPECT_EQ(Wait(holder), 0);
+
+        goDAO = std::make_shared<cDAO>();
+        ASSERT_TRUE(goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
+        EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), c.downloads);
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
+        // Each file's record holds its own content.
+        for (const auto& [name, bytes] : {std::pair{"A.FP", a}, std::pair{"B.FP", b}}) {
+            const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+            EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"),
+                            QStringLiteral("FileName = '%1' AND ContentHash = '%2'").arg(QLatin1String(name), hash)),
+                      c.downloads / 2)
+                << name;
+        }
+        EXPECT_EQ(InProc(QStringLiteral("A.FP")), c.downloads == 0);
+        EXPECT_EQ(InProc(QStringLiteral("B.FP")), c.downloads == 0);
+        EXPECT_TRUE(QDir(gsDBFolder).entryList({QStringLiteral("WORK*")}, QDir::Files).isEmpty());
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace proctest
