@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -111,7 +112,8 @@ protected:
         CloseLogFile();
         QFile f(LogFilePath());
         if (!f.open(QIODevice::ReadOnly)) return QString();
-        return QString::fromUtf8(f.readAll());
+        // Entries wrap into indented lines: joined again here.
+        return QString::fromUtf8(f.readAll()).remove(QRegularExpression(QStringLiteral("\\r?\\n {8}")));
     }
 
     testsupport::TempWorkspace m_ws;
