@@ -11,6 +11,7 @@
 #include "reports/ReportTotals.h"
 #include "reports/ReportWriters.h"
 #include "reports/VehicleName.h"
+#include "reports/cPointPrefetcher.h"
 #include "reports/cTrackCompiler.h"
 
 #include <QHash>
@@ -20,14 +21,6 @@ namespace {
 const QColor kRed(255, 0, 0);
 const QColor kYellow(255, 255, 0);
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-
-QString TrackTrace(long track, long date, long time)
-{
-    return QStringLiteral("Track %1 has a point without date, time, speed or position (date %2, time %3).")
-        .arg(track)
-        .arg(date)
-        .arg(time);
-}
 
 }  // namespace
 
@@ -75,43 +68,6 @@ long cReportRun::GetNextReportNumber()
     return top.isNull() ? 1 : long(top.toLongLong()) + 1;
 }
 
-bool cReportRun::ReadPoints(long track, std::vector<TrackPoint>& points, long& error)
-{
-    points.clear();
-    // One statement per run would do as well; the cost is the rows.
-    static const QString sql = QStringLiteral(
-        "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF FROM GPSCoordinates "
-        "WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime");
-    auto st = m_db.Prepare(sql);
-    if (!st) {
-        error = Fail(m_db.LastErrorNumber(), m_db.LastErrorText());
-        return false;
-    }
-    st->BindInt64(1, track);
-    st->BindInt64(2, m_state.ReportParameters.StartTime);
-    st->BindInt64(3, m_state.ReportParameters.StopTime);
-    while (st->Step()) {
-        TrackPoint p;
-        if (st->ColumnIsNull(0) || st->ColumnIsNull(1) || st->ColumnIsNull(2) || st->ColumnIsNull(3)
-            || st->ColumnIsNull(4)) {
-            error = Fail(-1, TrackTrace(track, st->ColumnInt64(0), st->ColumnInt64(1)));
-            return false;
-        }
-        p.RCVDate = long(st->ColumnInt64(0));
-        p.RCVTime = long(st->ColumnInt64(1));
-        p.Speed = st->ColumnDouble(2);
-        p.Longitude = st->ColumnDouble(3);
-        p.Latitude = st->ColumnDouble(4);
-        if (!st->ColumnIsNull(5)) p.PowerOnOFF = st->ColumnText(5);
-        points.push_back(std::move(p));
-    }
-    if (!st->Done()) {
-        error = Fail(st->LastErrorNumber(), st->LastErrorText());
-        return false;
-    }
-    return true;
-}
-
 long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
 {
     BusyCursor busy;
@@ -131,23 +87,20 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
     if (!tx.Active()) return Fail(m_db.LastErrorNumber(), m_db.LastErrorText());
     if (!ReadyReportTables(reportId)) return Fail(m_db.LastErrorNumber(), m_db.LastErrorText());
 
-    // The subject query's tracks with their row counts: every point is read
-    // once, by its track's points query.
-    struct Track { long Id, Employee, Vehicle, Rows; };
+    // The subject query's tracks, each asked for by its number: the subject
+    // rows themselves are not read here, every point is read once, by its
+    // track's points query.
+    struct Track { long Id, Employee, Vehicle; };
     std::vector<Track> tracks;
-    long total = 0;
     {
         auto rs = m_db.Prepare(QStringLiteral(
-            "SELECT TrackID, EmployeeNumber, VehicleNumber, COUNT(*) FROM (%1) "
-            "GROUP BY TrackID, EmployeeNumber, VehicleNumber ORDER BY TrackID").arg(subject.Sql));
+            "SELECT e.TrackID, e.EmployeeNumber, e.VehicleNumber FROM EmployeeTrackActivity e "
+            "WHERE EXISTS (SELECT 1 FROM (%1) s WHERE s.TrackID = e.TrackID) ORDER BY e.TrackID").arg(subject.Sql));
         if (!rs || !rs->BindAll(subject.Params))
             return Fail(rs ? rs->LastErrorNumber() : m_db.LastErrorNumber(),
                         rs ? rs->LastErrorText() : m_db.LastErrorText());
-        while (rs->Step()) {
-            tracks.push_back({long(rs->ColumnInt64(0)), long(rs->ColumnInt64(1)), long(rs->ColumnInt64(2)),
-                              long(rs->ColumnInt64(3))});
-            total += tracks.back().Rows;
-        }
+        while (rs->Step())
+            tracks.push_back({long(rs->ColumnInt64(0)), long(rs->ColumnInt64(1)), long(rs->ColumnInt64(2))});
         if (!rs->Done()) return Fail(rs->LastErrorNumber(), rs->LastErrorText());
     }
     if (tracks.empty()) {
@@ -188,9 +141,17 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         return 3L;
     };
 
-    long passed = 0;
+    cPointPrefetcher::Request request;
+    request.DatabasePath = m_db.Path();
+    request.Password = gsDBPassword;
+    for (const Track& t : tracks) request.Tracks.push_back(t.Id);
+    request.StartTime = st.ReportParameters.StartTime;
+    request.StopTime = st.ReportParameters.StopTime;
+    cPointPrefetcher prefetcher(std::move(request), Workers, m_distance);
+
     std::vector<TrackPoint> points;
-    for (const Track& t : tracks) {
+    for (size_t k = 0; k < tracks.size(); ++k) {
+        const Track& t = tracks[k];
         QString line = QStringLiteral("Processing reporting records for :\n");
         if (IsEmployeeReport(reportId)) line += employeeName(t.Employee) + QStringLiteral(" !");
         else line += vehicleName(t.Vehicle);
@@ -202,15 +163,14 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         st.CurrentEmployeeName = employeeName(t.Employee);
         st.CurrentVehicleNumber = t.Vehicle;
         st.CurrentVehicleName = vehicleName(t.Vehicle);
-        long readError = 0;
-        if (!ReadPoints(t.Id, points, readError)) return readError;
+        QString readError;
+        if (!prefetcher.Take(k, points, readError)) return Fail(-1, readError);
         const long rc = compiler.ProcessIndividualGPSReport(points, st.CurrentEmployeeNumber, st.CurrentEmployeeName,
                                                             st.CurrentVehicleNumber, st.CurrentVehicleName);
         if (rc == 3 || st.CancelPrintFlag) return cancelled();
         if (rc != 0) return rc;  // logged by the compiler
         st.NewTrackFlag = false;
-        passed += t.Rows;
-        const double percent = double(passed) / double(total) * 100.0;
+        const double percent = double(k + 1) / double(tracks.size()) * 100.0;
         m_progress.SetRunProgress(percent > 100.0 ? 100 : int(CIntRound(percent)));
         m_progress.ServeEvents();
     }
@@ -272,4 +232,10 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
     if (st.CancelPrintFlag) return cancelled();
     if (!tx.Commit()) return Fail(m_db.LastErrorNumber(), m_db.LastErrorText());
     return 0;
+}
+
+int cReportRun::DefaultWorkers()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return int(std::clamp(n > 1 ? n - 1 : 1u, 1u, 3u));
 }

@@ -15,8 +15,9 @@
 namespace db { class cDatabase; }
 
 // The report's subject query: the points of the period for the chosen
-// subjects, joined with their tracks (EmployeeNumber, VehicleNumber,
-// TrackID), values bound, never spliced.
+// subjects, joined with their tracks, values bound, never spliced. Its rows
+// carry the column TrackID (of EmployeeTrackActivity); the run compiles each
+// of its tracks once, in TrackID order.
 struct SubjectQuery {
     QString Sql;
     QVariantList Params;
@@ -47,10 +48,12 @@ public:
     // GetVehicleName unless replaced (tests). Asked once per subject and run.
     std::function<QString(long)> EmployeeName;
     std::function<QString(long)> VehicleName;
+    // Worker threads that read the tracks' points ahead of the compiler.
+    int Workers = DefaultWorkers();
+    static int DefaultWorkers();
 
 private:
     long Fail(long number, const QString& text);
-    bool ReadPoints(long track, std::vector<TrackPoint>& points, long& error);
 
     ReportState& m_state;
     db::cDatabase& m_db;

@@ -2,6 +2,7 @@
 
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
+#include "reports/ReportClock.h"
 #include "reports/ReportDurations.h"
 #include "reports/ReportTotals.h"
 #include "reports/ReportWriters.h"
@@ -12,29 +13,22 @@
 namespace {
 
 const QColor kYellow(255, 255, 0);
-const QString kUnitSeconds = QStringLiteral("S");
-const QString kUnitMinutes = QStringLiteral("MIN");
 constexpr qint64 kServeIntervalMs = 5;
 
 QString Num(long v) { return QString::number(v); }
-
-bool IsPossiblePosition(double lon, double lat)
-{
-    return std::isfinite(lon) && std::isfinite(lat) && std::fabs(lon) <= 180.0 && std::fabs(lat) <= 90.0;
-}
 
 }  // namespace
 
 long RowMinutes(const GPSReportRecord& r)
 {
     const long d = r.DateOfTracking.toLong();
-    return DateDiffByUnit(d, r.StartTime.toLong(), d, r.StopTime.toLong(), kUnitMinutes);
+    return MinutesBetween(d, r.StartTime.toLong(), d, r.StopTime.toLong());
 }
 
 long RowSeconds(const GPSReportRecord& r)
 {
     const long d = r.DateOfTracking.toLong();
-    return DateDiffByUnit(d, r.StartTime.toLong(), d, r.StopTime.toLong(), kUnitSeconds);
+    return SecondsBetween(d, r.StartTime.toLong(), d, r.StopTime.toLong());
 }
 
 cTrackCompiler::cTrackCompiler(ReportRunContext context) : m_c(std::move(context)) {}
@@ -139,19 +133,26 @@ QString cTrackCompiler::EndLocationText(const TrackPoint& p)
     return t;
 }
 
-double cTrackCompiler::Miles(double x1, double y1, double x2, double y2)
+double cTrackCompiler::Miles(const TrackPoint& from, const TrackPoint& to)
 {
+    double miles = to.SegmentMiles;
+    if (miles == kSegmentNotTaken) {
+        miles = IsPossiblePosition(from.Longitude, from.Latitude) && IsPossiblePosition(to.Longitude, to.Latitude)
+                    ? double(CIntRound(m_c.Distance(from.Longitude, from.Latitude, to.Longitude, to.Latitude))) / 1000.0
+                    : kImpossibleSegment;
+    }
     // An impossible coordinate would make the control answer "very far";
     // such a segment counts no miles.
-    if (!IsPossiblePosition(x1, y1) || !IsPossiblePosition(x2, y2)) {
+    if (miles == kImpossibleSegment) {
         if (!m_badDistanceLogged)
             LogError(QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1\r\n")
                          + QStringLiteral("A point of the track of %1 on %2 has an impossible position; its segments count no miles.")
-                               .arg(m_vehicleName, m_c.State.CurrentRow.DateOfTracking));
+                               .arg(m_vehicleName)
+                               .arg(to.RCVDate));
         m_badDistanceLogged = true;
         return 0.0;
     }
-    return double(CIntRound(m_c.Distance(x1, y1, x2, y2))) / 1000.0;
+    return miles;
 }
 
 bool cTrackCompiler::ServeIfDue(long done, long count)
@@ -214,14 +215,13 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     long previousSpeed = 0;
     double legMaxSpeed = 0;
     long overLimitStart = 0;
-    double prevLon = 0, prevLat = 0;
     auto fail = [&]() { return Failed(m_writeError, QStringLiteral("The report row was not stored.")); };
 
     for (long i = 0; i < count; ++i) {
         const TrackPoint& p = pts[size_t(i)];
         double gapSeconds = 0;
         if (i == 0) {
-            if (p.PowerOnOFF.toUpper() == QLatin1String("ON")) {
+            if (p.PowerOnOFF.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
                 cur = PowerRowOf(p, true);
                 if (!Write(cur)) return fail();
             }
@@ -251,7 +251,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 if (overLimitStart == 0) {
                     overLimitStart = p.RCVTime;
                 } else {
-                    const long g = MapperDateDiffByUnit(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime, kUnitSeconds);
+                    const long g = SecondsBetween(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime);
                     overLimitStart = p.RCVTime;
                     if (g < stopGap) st.Speeds.OverLimitSeconds += g;
                     else overLimitStart = 0;
@@ -259,18 +259,18 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 st.Speeds.OverLimitSpeedSum += long(pointSpeed);
                 st.Speeds.OverLimitCount += 1;
             } else if (overLimitStart != 0) {
-                const long g = MapperDateDiffByUnit(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime, kUnitSeconds);
+                const long g = SecondsBetween(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime);
                 overLimitStart = 0;
                 if (g < stopGap) st.Speeds.OverLimitSeconds += g;
             }
             st.Speeds.SpeedSum += pointSpeed;
             st.Speeds.SpeedCount += 1;
-            gapSeconds = MapperDateDiffByUnit(prev.RCVDate, prev.RCVTime, p.RCVDate, p.RCVTime, kUnitSeconds);
-            cur.totalMiles += Miles(prevLon, prevLat, p.Longitude, p.Latitude);
+            gapSeconds = SecondsBetween(prev.RCVDate, prev.RCVTime, p.RCVDate, p.RCVTime);
+            cur.totalMiles += Miles(prev, p);
             // Power rows: not at the last point (the end of the walk deals
             // with it); the power-on row goes before the power-off row of
             // the point before it.
-            if (p.PowerOnOFF.toUpper() == QLatin1String("ON") && i + 1 < count) {
+            if (p.PowerOnOFF.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 && i + 1 < count) {
                 st.PowerRow = PowerRowOf(p, true);
                 if (!Write(st.PowerRow)) return fail();
                 st.PowerRow = PowerRowOf(prev, false);
@@ -335,8 +335,8 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             // Moving.
             if (pointSpeed > legMaxSpeed) legMaxSpeed = pointSpeed;
             if (transitOpen) {
+                // The leg's duration is taken when it is written.
                 cur.StopTime = Num(p.RCVTime);
-                cur.TimeDuration = RowMinutes(cur);
             } else {
                 if (stopPending) {
                     // Minutes never carry the seconds marker.
@@ -358,8 +358,6 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             }
         }
 
-        prevLon = p.Longitude;
-        prevLat = p.Latitude;
         if (ServeIfDue(i + 1, count)) return 3;
     }
 
@@ -377,7 +375,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         cur.LocationType = QStringLiteral("T");
         if (count == 1) {
             cur.PowerTime = 0;
-            cur.totalMiles += Miles(prevLon, prevLat, last.Longitude, last.Latitude);
+            TrackPoint self = last;  // the distance from the point to itself
+            self.SegmentMiles = kSegmentNotTaken;
+            cur.totalMiles += Miles(last, self);
         }
         cur.TimeDuration = RowMinutes(cur);
         transitSeconds += RowSeconds(cur);

@@ -45,7 +45,7 @@ private:
     struct Location { QString Kind; QString Text; };
     Location LocationText(const TrackPoint& p);
     QString EndLocationText(const TrackPoint& p);
-    double Miles(double x1, double y1, double x2, double y2);
+    double Miles(const TrackPoint& from, const TrackPoint& to);
     void SetCommon(GPSReportRecord& r) const;
     GPSReportRecord PowerRowOf(const TrackPoint& p, bool on) const;
     bool Write(const GPSReportRecord& r);
