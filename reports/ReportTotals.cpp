@@ -32,3 +32,23 @@ void cReportTotals::Add(const GPSReportRecord& row)
     m_vehicle[{row.VehicleNumber, 0}].Add(row);
     m_date[date].Add(row);
 }
+
+void FillTotals(SummaryRecord& out, const RowTotals& t, bool stopAsClock)
+{
+    out.totaltime = t.Total.TotalMinutes();
+    out.TotalTransittime = t.TransitMinutes;
+    out.TotalStopTime = stopAsClock ? t.Stop.AsClockNumber() : t.Stop.TotalMinutes();
+    out.TotalNumberOfStops = t.Stops;
+    out.TotalNumberOfTransitRoutes = t.TransitRoutes;
+    out.TotalMileage = t.Mileage;
+}
+
+void SubtractTotals(SummaryRecord& out, const SummaryRecord& a, const SummaryRecord& b)
+{
+    out.totaltime = a.totaltime - b.totaltime;
+    out.TotalTransittime = a.TotalTransittime - b.TotalTransittime;
+    out.TotalStopTime = a.TotalStopTime - b.TotalStopTime;
+    out.TotalNumberOfStops = a.TotalNumberOfStops - b.TotalNumberOfStops;
+    out.TotalNumberOfTransitRoutes = a.TotalNumberOfTransitRoutes - b.TotalNumberOfTransitRoutes;
+    out.TotalMileage = a.TotalMileage - b.TotalMileage;
+}

@@ -21,6 +21,12 @@ struct RowTotals {
     void Add(const GPSReportRecord& row);
 };
 
+// The totals into a summary record's durations, counts and miles: the stop
+// time in minutes, or as a clock time HHMMSS (the employee date summary).
+void FillTotals(SummaryRecord& out, const RowTotals& totals, bool stopAsClock);
+// out's totals := a's minus b's.
+void SubtractTotals(SummaryRecord& out, const SummaryRecord& a, const SummaryRecord& b);
+
 class cReportTotals {
 public:
     void Clear();

@@ -418,6 +418,16 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     return st.CancelPrintFlag ? 3 : 0;
 }
 
+SummaryRecord cTrackCompiler::SubjectRecord() const
+{
+    SummaryRecord r;
+    r.EmployeeNumber = m_c.State.CurrentRow.EmployeeNumber;
+    r.VehicleNumber = m_c.State.CurrentRow.VehicleNumber;
+    r.ReportID = m_c.State.CurrentReportID;
+    r.ReportNumber = m_c.State.CurrentReportNumber;
+    return r;
+}
+
 long cTrackCompiler::WriteSummaries(long trackDate, long employee, long transitSeconds)
 {
     ReportState& st = m_c.State;
@@ -434,19 +444,10 @@ long cTrackCompiler::WriteSummaries(long trackDate, long employee, long transitS
     long dateTransit = 0;
     if (day) {
         SummaryRecord& d = st.DateSummaryRecord;
-        d = SummaryRecord();
-        d.EmployeeNumber = cur.EmployeeNumber;
-        d.VehicleNumber = cur.VehicleNumber;
-        d.ReportID = id;
-        d.ReportNumber = st.CurrentReportNumber;
-        d.totaltime = day->Total.TotalMinutes();
-        d.TotalTransittime = day->TransitMinutes;
+        d = SubjectRecord();
         // The employee's stop time is a clock time HHMMSS; the vehicle's
         // whole minutes.
-        d.TotalStopTime = employeeDate ? day->Stop.AsClockNumber() : day->Stop.TotalMinutes();
-        d.TotalNumberOfStops = day->Stops;
-        d.TotalNumberOfTransitRoutes = day->TransitRoutes;
-        d.TotalMileage = day->Mileage;
+        FillTotals(d, *day, employeeDate);
         d.Date = Num(trackDate);
         dateTransit = day->TransitMinutes;
         const long rc = m_c.Writers.WriteCurrentDateSummaryRecord(
@@ -473,24 +474,10 @@ long cTrackCompiler::WriteSummaries(long trackDate, long employee, long transitS
         SummaryRecord& given = employeeSubject ? m_c.Totals.GivenToEmployee(cur.EmployeeNumber)
                                                : m_c.Totals.GivenToVehicle(cur.VehicleNumber);
         SummaryRecord now;
-        now.totaltime = all->Total.TotalMinutes();
-        now.TotalTransittime = all->TransitMinutes;
-        now.TotalStopTime = all->Stop.TotalMinutes();
-        now.TotalNumberOfStops = all->Stops;
-        now.TotalNumberOfTransitRoutes = all->TransitRoutes;
-        now.TotalMileage = all->Mileage;
+        FillTotals(now, *all, false);
         SummaryRecord& s = st.SubjectSummaryRecord;
-        s = SummaryRecord();
-        s.EmployeeNumber = cur.EmployeeNumber;
-        s.VehicleNumber = cur.VehicleNumber;
-        s.ReportID = id;
-        s.ReportNumber = st.CurrentReportNumber;
-        s.totaltime = now.totaltime - given.totaltime;
-        s.TotalTransittime = now.TotalTransittime - given.TotalTransittime;
-        s.TotalStopTime = now.TotalStopTime - given.TotalStopTime;
-        s.TotalNumberOfStops = now.TotalNumberOfStops - given.TotalNumberOfStops;
-        s.TotalNumberOfTransitRoutes = now.TotalNumberOfTransitRoutes - given.TotalNumberOfTransitRoutes;
-        s.TotalMileage = now.TotalMileage - given.TotalMileage;
+        s = SubjectRecord();
+        SubtractTotals(s, now, given);
         s.Date = cur.DateOfTracking;
         const long rc = m_c.Writers.WriteCurrentGPSSummaryRecord(
             s, employeeSubject ? QStringLiteral("Employee") : QStringLiteral("Vehicle"));

@@ -50,6 +50,8 @@ private:
     GPSReportRecord PowerRowOf(const TrackPoint& p, bool on) const;
     bool Write(const GPSReportRecord& r);
     bool ServeIfDue(long done, long count);
+    // A summary record naming the current row's subjects and the run.
+    SummaryRecord SubjectRecord() const;
     long WriteSummaries(long trackDate, long employee, long transitSeconds);
     long Failed(long number, const QString& text);
 

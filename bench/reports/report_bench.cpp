@@ -5,7 +5,9 @@
 //     points directly: one track a day, a point every second while driving
 //     around the town of the street-map tests at 0 to 70 mph, stops of 1 to
 //     15 minutes between drives (about 60 a day, fewer when the points fill
-//     the day; some in fixed locations), power on after a stop now and then.
+//     the day: at 2.6 million points in 31 days each stop is then about a
+//     minute long; some in fixed locations), power on after a stop now and
+//     then.
 //     Then it times (a) a plain read of the compiler's six columns of those
 //     rows through one prepared statement of the sqlite3 C API and (b) the
 //     report run (interval 1 minute, maximum speed 55) up to its commit,
@@ -125,7 +127,7 @@ long WritePoints(db::cDatabase& d, long points, long days, long firstDate, QStri
         track->Execute({qlonglong(day + 1), qlonglong(date)});
         // About 60 stops of 1 to 15 minutes, as many as the day leaves room for.
         const long room = 86399 - 60 - perDay;
-        const long stops = std::clamp(room / 480, 0L, 60L);
+        const long stops = std::clamp(room / 61, 0L, 60L);
         const long legLength = perDay / (stops + 1) + 1;
         long second = 60;
         for (long k = 0; k < perDay; ++k, ++second) {

@@ -1,17 +1,16 @@
 #pragma once
-// Fixture of the report compilation tests: a database made from the shipped
-// schema, opened as the program opens it (goDAO, goDatabase) and once more as
-// the run's own connection; fakes for the status display, the street
+// Fixture of the report compilation tests: the core services' database,
+// opened once more as the run's own connection; fakes for the status display, the street
 // addresses (by longitude) and the map distance (1 mile per 0.01 degree of
 // longitude).
-#include "core/COM_Error.h"
-#include "core/globals.h"
-#include "platform/db/cDAO.h"
+#include "core/CommonLocations.h"
 #include "platform/db/cDatabase.h"
 #include "reports/ReportServices.h"
-#include "tests/support/TestSupport.h"
+#include "reports/ReportTotals.h"
+#include "reports/ReportWriters.h"
+#include "reports/cTrackCompiler.h"
+#include "tests/core/test_coreservices_support.h"
 
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <cmath>
@@ -53,41 +52,21 @@ inline double FakeDistance(double x1, double, double x2, double)
     return std::fabs(x2 - x1) / 0.01 * 1000.0;
 }
 
-class ReportDbTest : public ::testing::Test {
+class ReportDbTest : public CoreDbTest {
 protected:
     void SetUp() override
     {
-        ResetGlobals();
-        m_path = m_ws.File(QStringLiteral("tracking.mdb"));
-        QString error;
-        ASSERT_TRUE(testsupport::MakeSchemaDatabase(m_path, &error)) << error.toStdString();
-        gsDBFolder = m_ws.Path() + QStringLiteral("/");
-        gsDBName = QStringLiteral("tracking.mdb");
+        CoreDbTest::SetUp();
         gsDBPassword = kDefaultDBPassword;
-        goDAO = std::make_shared<cDAO>();
-        ASSERT_TRUE(goDAO->DB_Connect(m_path, QStringLiteral("ws"), QStringLiteral("admin"), kDefaultDBPassword));
-        goDatabase = goDAO->Db;
         ASSERT_TRUE(m_run.Open(m_path, kDefaultDBPassword)) << m_run.LastErrorText().toStdString();
     }
 
     void TearDown() override
     {
         m_run.Close();
-        goDatabase.reset();
-        if (goDAO) goDAO->DB_Close();
-        goDAO.reset();
-        CloseLogFile();
-        ResetGlobals();
+        CoreDbTest::TearDown();
     }
 
-    void Exec(const QString& sql, const db::Params& params = {})
-    {
-        ASSERT_TRUE(m_run.Execute(sql, params)) << sql.toStdString() << ": " << m_run.LastErrorText().toStdString();
-    }
-    qlonglong Count(const QString& sql, const db::Params& params = {})
-    {
-        return m_run.Scalar(sql, params).toLongLong();
-    }
     void AddTrack(long track, long employee, long vehicle, long date)
     {
         Exec(QStringLiteral("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
@@ -107,16 +86,35 @@ protected:
         Exec(QStringLiteral("INSERT INTO CommonLocations (LocationName, Longitude, Latitude, Field2) VALUES (?,?,?,?)"),
              {name, lon, lat, QString::number(level)});
     }
-    QString LogText()
+    // The log with its wrapped entries joined again.
+    QString UnwrappedLog()
     {
-        CloseLogFile();
-        QFile f(LogFilePath());
-        if (!f.open(QIODevice::ReadOnly)) return QString();
-        // Entries wrap into indented lines: joined again here.
-        return QString::fromUtf8(f.readAll()).remove(QRegularExpression(QStringLiteral("\\r?\\n {8}")));
+        return LogText().remove(QRegularExpression(QStringLiteral("\\r?\\n {8}")));
     }
 
-    testsupport::TempWorkspace m_ws;
-    QString m_path;
-    db::cDatabase m_run;
+    db::cDatabase m_run;  // the run's own connection
+};
+
+// The per-track compiler with fakes for its neighbours.
+class CompilerTest : public ReportDbTest {
+protected:
+    long Compile(const std::vector<TrackPoint>& points, long reportId, long interval, long employee = 5,
+                 long vehicle = 9)
+    {
+        m_state.CurrentReportID = reportId;
+        m_state.CurrentReportNumber = 7;
+        m_state.CurrentEmployeeName = QStringLiteral("Doe, Jane");
+        m_state.ReportParameters = {20260105, 20260105, 0, 235959, interval};
+        m_state.MaxSpeedText = QStringLiteral("55");
+        CommonLocations locations;
+        EXPECT_TRUE(ReadCommonLocations(m_run, locations));
+        cTrackCompiler compiler({m_state, m_writers, m_totals, m_progress, m_addresses, &FakeDistance, locations});
+        return compiler.ProcessIndividualGPSReport(points, employee, QString(), vehicle, QStringLiteral("Van 9"));
+    }
+
+    ReportState m_state;
+    cReportWriters m_writers{m_run};
+    cReportTotals m_totals;
+    FakeProgress m_progress;
+    FakeAddresses m_addresses;
 };

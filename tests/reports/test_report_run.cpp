@@ -117,7 +117,7 @@ TEST_F(ReportRunTest, EmployeeReportWritesDateAndHeaderRows)
     AddDriveWithStop(1, 5, 9, kDay1, 8);
     AddDriveWithStop(2, 5, 9, kDay2, 9);
     Exec(QStringLiteral("INSERT INTO GPSTrackingRPTHeader (ReportID, ReportNumber) VALUES (8, 4)"));
-    ASSERT_EQ(Run(1), 0) << LogText().toStdString();
+    ASSERT_EQ(Run(1), 0) << UnwrappedLog().toStdString();
     EXPECT_EQ(m_state.CurrentReportNumber, 5);
     EXPECT_EQ(m_progress.runPercent, 100);
     EXPECT_EQ(m_progress.frames, QStringList({"Processing", "CompilingReport"}));
@@ -173,7 +173,7 @@ TEST_F(ReportRunTest, VehicleReportCompilesEachTrackOnce)
 {
     AddDriveWithStop(1, 5, 9, kDay1, 8);
     AddDriveWithStop(2, -99, 9, kDay1, 14);
-    ASSERT_EQ(Run(21), 0) << LogText().toStdString();
+    ASSERT_EQ(Run(21), 0) << UnwrappedLog().toStdString();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 10);
     EXPECT_TRUE(m_progress.statusLines.contains(QStringLiteral("Processing reporting records for :\nVan 9")));
     auto v = m_run.OpenRecordset(QStringLiteral("SELECT * FROM VehicleDateSummary"));
@@ -211,7 +211,7 @@ TEST_F(ReportRunTest, AFailedWriteLeavesTheTablesAsTheyWere)
                         "AND NEW.DateOfTracking = 20260106 BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
     EXPECT_NE(Run(1), 0);
     EXPECT_EQ(Tables().toStdString(), before.toStdString());
-    const QString log = LogText();
+    const QString log = UnwrappedLog();
     EXPECT_TRUE(log.contains(QStringLiteral("Critical Error occurred in WriteCurrentGPSRecord in frmReports1!")));
     EXPECT_TRUE(log.contains(QStringLiteral("forced failure")));
 }
@@ -226,7 +226,7 @@ TEST_F(ReportRunTest, AMaximumSpeedThatIsNoNumberIsRefusedBeforeClearing)
         EXPECT_EQ(Run(1), -1) << text;
         EXPECT_EQ(Tables().toStdString(), before.toStdString());
     }
-    EXPECT_TRUE(LogText().contains(QStringLiteral("The maximum speed \"fast\" is not a number.")));
+    EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("The maximum speed \"fast\" is not a number.")));
 }
 
 TEST_F(ReportRunTest, APointWithoutTimeFailsTheRunAndNamesIt)
@@ -236,7 +236,7 @@ TEST_F(ReportRunTest, APointWithoutTimeFailsTheRunAndNamesIt)
                         "VALUES (1, -100, 40, 20260105, 83000, NULL)"));
     EXPECT_EQ(Run(1), -1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("Track 1 has a point without date, time, speed or position (date 20260105, time 83000).")));
+    EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("Track 1 has a point without date, time, speed or position (date 20260105, time 83000).")));
 }
 
 TEST_F(ReportRunTest, AnUnsetDatabaseLocationFails)
@@ -245,4 +245,19 @@ TEST_F(ReportRunTest, AnUnsetDatabaseLocationFails)
     gsDBFolder.clear();
     EXPECT_EQ(Run(1), -1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
+}
+
+TEST_F(ReportRunTest, OneWorkerAndSeveralGiveTheSameRows)
+{
+    for (long t = 1; t <= 6; ++t) AddDriveWithStop(t, 5, 9, t % 2 ? kDay1 : kDay2, 6 + t);
+    auto runWith = [this](int workers) {
+        cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
+        run.Workers = workers;
+        EXPECT_EQ(run.ProcessGPSReport(1, Subject(1)), 0);
+        return Tables();
+    };
+    const QString one = runWith(1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 30);
+    EXPECT_EQ(runWith(4).toStdString(), one.toStdString());
+    EXPECT_EQ(runWith(2).toStdString(), one.toStdString());
 }

@@ -1,28 +1,13 @@
 // The per-track summaries: date summaries, the parameter row and the
 // subject summary, with marked stop seconds decoded in every sum.
 #include "ReportTestFixture.h"
-#include "reports/ReportTotals.h"
-#include "reports/ReportWriters.h"
-#include "reports/cTrackCompiler.h"
 
 namespace {
 
 constexpr long kDate = 20260105;
 
-class SummariesTest : public ReportDbTest {
+class SummariesTest : public CompilerTest {
 protected:
-    long Compile(const std::vector<TrackPoint>& points, long reportId, long interval, long employee = 5,
-                 long vehicle = 9)
-    {
-        m_state.CurrentReportID = reportId;
-        m_state.CurrentReportNumber = 3;
-        m_state.ReportParameters = {kDate, kDate, 0, 235959, interval};
-        m_state.MaxSpeedText = QStringLiteral("55");
-        CommonLocations none;
-        cTrackCompiler compiler({m_state, m_writers, m_totals, m_progress, m_addresses, &FakeDistance, none});
-        return compiler.ProcessIndividualGPSReport(points, employee, QString(), vehicle, QStringLiteral("Van"));
-    }
-
     // Code 450: stops of 45, 130 and 900 seconds between short legs; the
     // legs add 1 minute of transit (10:00:55 to 10:01:00).
     static std::vector<TrackPoint> ThreeShortStops(long startTime = 100000)
@@ -43,12 +28,6 @@ protected:
         for (int i = 0; i < rs->FieldCount(); ++i) out << rs->Field(i);
         return out;
     }
-
-    ReportState m_state;
-    cReportWriters m_writers{m_run};
-    cReportTotals m_totals;
-    FakeProgress m_progress;
-    FakeAddresses m_addresses;
 };
 
 }  // namespace

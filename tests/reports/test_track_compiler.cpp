@@ -2,9 +2,6 @@
 // it writes (in the order they are added) and, where it matters, its speed
 // statistics.
 #include "ReportTestFixture.h"
-#include "reports/ReportTotals.h"
-#include "reports/ReportWriters.h"
-#include "reports/cTrackCompiler.h"
 
 namespace {
 
@@ -22,7 +19,7 @@ struct Case {
     bool locations = false;
 };
 
-class TrackCompilerTest : public ReportDbTest {
+class TrackCompilerTest : public CompilerTest {
 protected:
     QStringList Rows()
     {
@@ -39,19 +36,6 @@ protected:
         return out;
     }
 
-    long Compile(const std::vector<TrackPoint>& points, long reportId = 1, long interval = 1)
-    {
-        m_state.CurrentReportID = reportId;
-        m_state.CurrentReportNumber = 7;
-        m_state.CurrentEmployeeName = QStringLiteral("Doe, Jane");
-        m_state.ReportParameters.TimeInterval = interval;
-        m_state.MaxSpeedText = QStringLiteral("55");
-        CommonLocations locations;
-        EXPECT_TRUE(ReadCommonLocations(m_run, locations));
-        cTrackCompiler compiler({m_state, m_writers, m_totals, m_progress, m_addresses, &FakeDistance, locations});
-        return compiler.ProcessIndividualGPSReport(points, 5, QString(), 9, QStringLiteral("Van 9"));
-    }
-
     static std::vector<TrackPoint> Points(const std::vector<P>& ps)
     {
         std::vector<TrackPoint> out;
@@ -59,12 +43,6 @@ protected:
             out.push_back({p.date, p.time, p.speed, p.lon, 40.0, p.power ? QString::fromLatin1(p.power) : QString()});
         return out;
     }
-
-    ReportState m_state;
-    cReportWriters m_writers{m_run};
-    cReportTotals m_totals;
-    FakeProgress m_progress;
-    FakeAddresses m_addresses;
 };
 
 const std::vector<Case>& Cases()
@@ -164,14 +142,14 @@ TEST_F(TrackCompilerTest, RowsOfEachRule)
 
 TEST_F(TrackCompilerTest, OnePointCountsItsSpeedTwice)
 {
-    EXPECT_EQ(Compile(Points({{90000, 35.9, -100.0}}), 7), 0);
+    EXPECT_EQ(Compile(Points({{90000, 35.9, -100.0}}), 7, 1), 0);
     EXPECT_EQ(m_state.Speeds.SpeedSum, 70.0);
     EXPECT_EQ(m_state.Speeds.SpeedCount, 2);
 }
 
 TEST_F(TrackCompilerTest, FirstSpeedIsCutLaterSpeedsRoundHalfEven)
 {
-    EXPECT_EQ(Compile(Points({{90000, 35.9, -100.0}, {90010, 35.5, -100.0}, {90020, 34.5, -100.0}}), 7), 0);
+    EXPECT_EQ(Compile(Points({{90000, 35.9, -100.0}, {90010, 35.5, -100.0}, {90020, 34.5, -100.0}}), 7, 1), 0);
     EXPECT_EQ(m_state.Speeds.SpeedSum, 35.0 + 36.0 + 34.0);
 }
 
@@ -181,7 +159,7 @@ TEST_F(TrackCompilerTest, OverLimitSecondsStopAtALongGap)
     // 60 at 9:05:20 (nothing, and nothing from there to 40 at 9:05:30), then
     // 60 at 9:05:40 and 50 at 9:05:50 (10 s).
     EXPECT_EQ(Compile(Points({{90000, 60, -100.0}, {90020, 70, -100.0}, {90520, 60, -100.0}, {90530, 40, -100.0},
-                              {90540, 60, -100.0}, {90550, 50, -100.0}}), 7),
+                              {90540, 60, -100.0}, {90550, 50, -100.0}}), 7, 1),
               0);
     EXPECT_EQ(m_state.Speeds.OverLimitSeconds, 20 + 10);
     EXPECT_EQ(m_state.Speeds.OverLimitCount, 3);  // the first point is not counted
@@ -190,16 +168,16 @@ TEST_F(TrackCompilerTest, OverLimitSecondsStopAtALongGap)
 
 TEST_F(TrackCompilerTest, ImpossiblePositionCountsNoMilesAndIsLoggedOnce)
 {
-    EXPECT_EQ(Compile(Points({{90000, 30, -100.0}, {90010, 30, 500.0}, {90020, 30, 600.0}, {90030, 30, -99.99}}), 7), 0);
+    EXPECT_EQ(Compile(Points({{90000, 30, -100.0}, {90010, 30, 500.0}, {90020, 30, 600.0}, {90030, 30, -99.99}}), 7, 1), 0);
     auto rs = m_run.OpenRecordset(QStringLiteral("SELECT totalMiles FROM GPSTrackRPT WHERE IsTransit = 1"));
     ASSERT_TRUE(rs && !rs->AtEOF());
     EXPECT_DOUBLE_EQ(rs->Field(0).toDouble(), 0.0);
-    EXPECT_EQ(LogText().count(QStringLiteral("impossible position")), 1);
+    EXPECT_EQ(UnwrappedLog().count(QStringLiteral("impossible position")), 1);
 }
 
 TEST_F(TrackCompilerTest, EmptyTrackAddsNothing)
 {
-    EXPECT_EQ(Compile({}, 1), 0);
+    EXPECT_EQ(Compile({}, 1, 1), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EmployeeDateSummary")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 0);
@@ -210,6 +188,6 @@ TEST_F(TrackCompilerTest, CancelAfterAPointReturns3)
     std::vector<TrackPoint> many;
     for (long i = 0; i < 200000; ++i) many.push_back({kDate, 80000 + (i % 60) + (i / 60 % 60) * 100 + (i / 3600) * 10000, 30, -100.0, 40.0, {}});
     m_progress.onServe = [this] { m_state.CancelPrintFlag = true; };
-    EXPECT_EQ(Compile(many, 7), 3);
+    EXPECT_EQ(Compile(many, 7, 1), 3);
     EXPECT_GE(m_progress.served, 1);
 }

@@ -12,7 +12,7 @@ TEST_F(VehicleNameTest, NamesByVehicleNumber)
     EXPECT_EQ(GetVehicleName(3), QStringLiteral("Unknown"));
     EXPECT_EQ(GetVehicleName(-99), QStringLiteral("None - Subject Tracking Only"));
     EXPECT_EQ(GetVehicleName(77), QStringLiteral("Error"));
-    EXPECT_TRUE(LogText().contains(QStringLiteral("Error: occurred in GetVehicleName:frmReports1")));
+    EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("Error: occurred in GetVehicleName:frmReports1")));
     gsDBFolder.clear();
     EXPECT_EQ(GetVehicleName(9), QString());
     EXPECT_EQ(GetVehicleName(-99), QStringLiteral("None - Subject Tracking Only"));
