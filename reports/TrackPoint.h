@@ -10,6 +10,9 @@ struct TrackPoint {
     double Longitude = 0.0;
     double Latitude = 0.0;
     QString PowerOnOFF;
+    // Seconds the unit's clock was off (read by the alternative compiler).
+    long TimeDeviation = 0;
+    bool HasTimeDeviation = false;
     // Miles from the previous point, when taken ahead of the walk; the walk
     // takes it itself while it is kSegmentNotTaken.
     double SegmentMiles = -1.0;

@@ -4,6 +4,12 @@
 #include "platform/db/cDatabase.h"
 
 
+double MilesBetween(const ReportDistance& distance, double x1, double y1, double x2, double y2)
+{
+    if (!IsPossiblePosition(x1, y1) || !IsPossiblePosition(x2, y2)) return kImpossibleSegment;
+    return double(CIntRound(distance(x1, y1, x2, y2))) / 1000.0;
+}
+
 void ComputeSegmentMiles(std::vector<TrackPoint>& points, const ReportDistance& distance)
 {
     for (size_t i = 0; i < points.size(); ++i) {
@@ -13,10 +19,7 @@ void ComputeSegmentMiles(std::vector<TrackPoint>& points, const ReportDistance& 
             continue;
         }
         const TrackPoint& q = points[i - 1];
-        if (!IsPossiblePosition(q.Longitude, q.Latitude) || !IsPossiblePosition(p.Longitude, p.Latitude))
-            p.SegmentMiles = kImpossibleSegment;
-        else
-            p.SegmentMiles = double(CIntRound(distance(q.Longitude, q.Latitude, p.Longitude, p.Latitude))) / 1000.0;
+        p.SegmentMiles = MilesBetween(distance, q.Longitude, q.Latitude, p.Longitude, p.Latitude);
     }
 }
 

@@ -57,3 +57,6 @@ private:
 // even, divided by 1000) into each point's SegmentMiles; the first point
 // gets 0, a segment with an impossible coordinate kImpossibleSegment.
 void ComputeSegmentMiles(std::vector<TrackPoint>& points, const ReportDistance& distance);
+// Miles between two positions as the compilers count them; kImpossibleSegment
+// when either position is impossible.
+double MilesBetween(const ReportDistance& distance, double x1, double y1, double x2, double y2);

@@ -6,6 +6,7 @@
 #include "reports/ReportDurations.h"
 #include "reports/ReportTotals.h"
 #include "reports/ReportWriters.h"
+#include "reports/cPointPrefetcher.h"
 
 #include <QStringList>
 #include <cmath>
@@ -136,11 +137,8 @@ QString cTrackCompiler::EndLocationText(const TrackPoint& p)
 double cTrackCompiler::Miles(const TrackPoint& from, const TrackPoint& to)
 {
     double miles = to.SegmentMiles;
-    if (miles == kSegmentNotTaken) {
-        miles = IsPossiblePosition(from.Longitude, from.Latitude) && IsPossiblePosition(to.Longitude, to.Latitude)
-                    ? double(CIntRound(m_c.Distance(from.Longitude, from.Latitude, to.Longitude, to.Latitude))) / 1000.0
-                    : kImpossibleSegment;
-    }
+    if (miles == kSegmentNotTaken)
+        miles = MilesBetween(m_c.Distance, from.Longitude, from.Latitude, to.Longitude, to.Latitude);
     // An impossible coordinate would make the control answer "very far";
     // such a segment counts no miles.
     if (miles == kImpossibleSegment) {
@@ -411,78 +409,14 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         if (!Write(st.PowerRow)) return fail();
     }
 
-    const long rc = WriteSummaries(trackDate, employee, transitSeconds);
+    SummaryPlan plan;
+    plan.EmployeeDate = plan.StopAsClock = HasEmployeeDateSummary(st.CurrentReportID);
+    plan.ParameterRow = st.CurrentReportID == 1 || st.CurrentReportID == 2;
+    plan.EmployeeSubject = HasEmployeeSubjectSummary(st.CurrentReportID);
+    const long rc = WriteTrackSummaries(m_c, plan, trackDate, employee, transitSeconds);
     if (rc != 0) return rc;
     m_c.Progress.SetTrackStatus(false, QString(), kYellow);
     m_c.Progress.SetTrackProgress(0);
     return st.CancelPrintFlag ? 3 : 0;
 }
 
-SummaryRecord cTrackCompiler::SubjectRecord() const
-{
-    SummaryRecord r;
-    r.EmployeeNumber = m_c.State.CurrentRow.EmployeeNumber;
-    r.VehicleNumber = m_c.State.CurrentRow.VehicleNumber;
-    r.ReportID = m_c.State.CurrentReportID;
-    r.ReportNumber = m_c.State.CurrentReportNumber;
-    return r;
-}
-
-long cTrackCompiler::WriteSummaries(long trackDate, long employee, long transitSeconds)
-{
-    ReportState& st = m_c.State;
-    const long id = st.CurrentReportID;
-    const GPSReportRecord& cur = st.CurrentRow;
-    st.NewTrackFlag = true;
-
-    // Date summary of the track's subject and first date.
-    const bool employeeDate = HasEmployeeDateSummary(id);
-    const RowTotals* day = employeeDate ? m_c.Totals.EmployeeDate(employee, trackDate)
-                                        : m_c.Totals.VehicleDate(cur.VehicleNumber, trackDate);
-    m_c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Daily Summary Information : ")
-                                          + ConvertField2StandardDate(Num(trackDate)), kYellow);
-    long dateTransit = 0;
-    if (day) {
-        SummaryRecord& d = st.DateSummaryRecord;
-        d = SubjectRecord();
-        // The employee's stop time is a clock time HHMMSS; the vehicle's
-        // whole minutes.
-        FillTotals(d, *day, employeeDate);
-        d.Date = Num(trackDate);
-        dateTransit = day->TransitMinutes;
-        const long rc = m_c.Writers.WriteCurrentDateSummaryRecord(
-            d, employeeDate ? QStringLiteral("Employee") : QStringLiteral("Vehicle"),
-            st.ReportParameters.StartTime, st.ReportParameters.StopTime);
-        if (rc != 0) return rc;
-    }
-    m_c.Progress.SetTrackStatus(false, QString(), kYellow);
-
-    // Parameter row of the track's first date.
-    if (id == 1 || id == 2) {
-        const long rc = m_c.Writers.WriteParameterRow(trackDate, id, st.Speeds, transitSeconds, dateTransit,
-                                                      st.MaxSpeedText, StopIntervalText(st.ReportParameters.TimeInterval));
-        if (rc != 0) return rc;
-    }
-
-    // Subject summary: the subject's run totals, each row counted once; the
-    // writer adds, so it gets what this track added.
-    const bool employeeSubject = HasEmployeeSubjectSummary(id);
-    const RowTotals* all = employeeSubject ? m_c.Totals.Employee(cur.EmployeeNumber)
-                                           : m_c.Totals.Vehicle(cur.VehicleNumber);
-    m_c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Individual Summary Information "), kYellow);
-    if (all) {
-        SummaryRecord& given = employeeSubject ? m_c.Totals.GivenToEmployee(cur.EmployeeNumber)
-                                               : m_c.Totals.GivenToVehicle(cur.VehicleNumber);
-        SummaryRecord now;
-        FillTotals(now, *all, false);
-        SummaryRecord& s = st.SubjectSummaryRecord;
-        s = SubjectRecord();
-        SubtractTotals(s, now, given);
-        s.Date = cur.DateOfTracking;
-        const long rc = m_c.Writers.WriteCurrentGPSSummaryRecord(
-            s, employeeSubject ? QStringLiteral("Employee") : QStringLiteral("Vehicle"));
-        if (rc != 0) return rc;
-        given = now;
-    }
-    return 0;
-}

@@ -3,26 +3,12 @@
 // and writes its begin, power, stop, transit and end rows, then its date
 // summary, the parameter row (reports 1 and 2) and its subject's summary.
 // Plain class: the report run hands it the points and its neighbours.
-#include "core/CommonLocations.h"
-#include "reports/ReportRecords.h"
-#include "reports/ReportServices.h"
+#include "reports/ReportRunContext.h"
 #include "reports/TrackPoint.h"
 
 #include <QElapsedTimer>
 #include <vector>
 
-class cReportWriters;
-class cReportTotals;
-
-struct ReportRunContext {
-    ReportState& State;
-    cReportWriters& Writers;
-    cReportTotals& Totals;
-    ReportProgress& Progress;
-    ReportAddressLookup& Address;
-    ReportDistance Distance;
-    const CommonLocations& Locations;
-};
 
 class cTrackCompiler {
 public:
@@ -50,9 +36,6 @@ private:
     GPSReportRecord PowerRowOf(const TrackPoint& p, bool on) const;
     bool Write(const GPSReportRecord& r);
     bool ServeIfDue(long done, long count);
-    // A summary record naming the current row's subjects and the run.
-    SummaryRecord SubjectRecord() const;
-    long WriteSummaries(long trackDate, long employee, long transitSeconds);
     long Failed(long number, const QString& text);
 
     ReportRunContext m_c;
