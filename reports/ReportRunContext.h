@@ -34,3 +34,10 @@ struct SummaryPlan {
 // number of the writer's error (logged).
 long WriteTrackSummaries(ReportRunContext& context, const SummaryPlan& plan, long trackDate, long employee,
                          long transitSeconds);
+
+// Writes one GPSTrackRPT row and counts it into the run's totals. 0, else
+// the writer's error number (logged by the writer).
+long WriteReportRow(ReportRunContext& context, const GPSReportRecord& row);
+// The fixed locations' names of a lookup, entries 0 to 9 trimmed and joined
+// with ", ", up to the first empty one.
+QString JoinedLocationNames(const LocationNameSlots& names);

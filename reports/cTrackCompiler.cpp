@@ -95,13 +95,8 @@ GPSReportRecord cTrackCompiler::PowerRowOf(const TrackPoint& p, bool on) const
 
 bool cTrackCompiler::Write(const GPSReportRecord& r)
 {
-    const long rc = m_c.Writers.WriteCurrentGPSRecord(r, m_c.State.ReportParameters.TimeInterval);
-    if (rc != 0) {
-        m_writeError = rc;
-        return false;
-    }
-    m_c.Totals.Add(r);
-    return true;
+    m_writeError = WriteReportRow(m_c, r);
+    return m_writeError == 0;
 }
 
 cTrackCompiler::Location cTrackCompiler::LocationText(const TrackPoint& p)
@@ -114,13 +109,7 @@ cTrackCompiler::Location cTrackCompiler::LocationText(const TrackPoint& p)
         out.Text = (address.isEmpty() || address == QLatin1String(" ")) ? QStringLiteral("Unknown") : address;
         return out;
     }
-    QStringList names;
-    for (int i = 0; i < 10; ++i) {
-        const QString name = m_slots[static_cast<size_t>(i)].trimmed();
-        if (name.isEmpty()) break;
-        names << name;
-    }
-    out.Text = names.join(QStringLiteral(", "));
+    out.Text = JoinedLocationNames(m_slots);
     return out;
 }
 

@@ -67,13 +67,7 @@ void cTrackCompiler2::Locate(GPSReportRecord& r, const TrackPoint& p)
         r.LocationName = QStringLiteral("Unknown");
         return;
     }
-    QStringList names;
-    for (int i = 0; i < 10; ++i) {
-        const QString name = m_slots[size_t(i)].trimmed();
-        if (name.isEmpty()) break;
-        names << name;
-    }
-    r.LocationName = names.join(QStringLiteral(", "));
+    r.LocationName = JoinedLocationNames(m_slots);
 }
 
 void cTrackCompiler2::StopRowFrom(const TrackPoint& before, const TrackPoint& stop)
@@ -101,13 +95,8 @@ double cTrackCompiler2::MilesFromLast(const TrackPoint& p)
 
 bool cTrackCompiler2::Write(const GPSReportRecord& r)
 {
-    const long rc = m_c.Writers.WriteCurrentGPSRecord(r, m_c.State.ReportParameters.TimeInterval);
-    if (rc != 0) {
-        m_writeError = rc;
-        return false;
-    }
-    m_c.Totals.Add(r);
-    return true;
+    m_writeError = WriteReportRow(m_c, r);
+    return m_writeError == 0;
 }
 
 bool cTrackCompiler2::CloseTransit(const TrackPoint& at)

@@ -1,4 +1,6 @@
 #include "core/COM_Date.h"
+
+#include <QStringList>
 #include "reports/ReportRunContext.h"
 #include "reports/ReportTotals.h"
 #include "reports/ReportWriters.h"
@@ -20,6 +22,24 @@ SummaryRecord SubjectRecord(const ReportState& st)
 }
 
 }  // namespace
+
+long WriteReportRow(ReportRunContext& c, const GPSReportRecord& row)
+{
+    const long rc = c.Writers.WriteCurrentGPSRecord(row, c.State.ReportParameters.TimeInterval);
+    if (rc == 0) c.Totals.Add(row);
+    return rc;
+}
+
+QString JoinedLocationNames(const LocationNameSlots& slotNames)
+{
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = slotNames[size_t(i)].trimmed();
+        if (name.isEmpty()) break;
+        names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
 
 long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trackDate, long employee,
                          long transitSeconds)
