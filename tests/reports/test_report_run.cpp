@@ -242,7 +242,7 @@ TEST_F(ReportRunTest, APointWithoutTimeFailsTheRunAndNamesIt)
 TEST_F(ReportRunTest, AnUnsetDatabaseLocationFails)
 {
     AddDriveWithStop(1, 5, 9, kDay1, 8);
-    gsDBFolder.clear();
+    gsDBName.clear();  // the folder stays, so the log stays in it
     EXPECT_EQ(Run(1), -1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
 }
