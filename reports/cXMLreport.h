@@ -8,8 +8,10 @@
 // LastError; what it wrote before the failure stays.
 #include "platform/xmldom/XmlDom.h"
 
+#include <QDateTime>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,11 +99,66 @@ public:
     static void xmlNode_SetAttrib(const QString& name, const QVariant& value, xmldom::cElement& node);
     std::optional<qint16> xmlNode_AppendElement(const QString& name, xmldom::cElement& parent);
 
+    // Report document builder. Positions are those of the new elements
+    // among their parents' children; nullopt after a failure.
+    std::optional<qint16> xmlRpt_NewReport(const QVariant& version, const QVariant& alias, const QVariant& title,
+                                           const QVariant& columnCount, const QVariant& display);
+    std::optional<qint16> xmlRpt_WriteHeader(const QVariant& version, const QVariant& alias, const QVariant& title,
+                                             const QVariant& columnCount, const QVariant& display);
+    bool xmlRpt_AddColumnNames(const QString& names, qint16 columnsPosition);
+    std::optional<qint16> xmlRpt_AddColumnName(xmldom::cElement& node, const QString& text);
+    std::optional<qint16> xmlRpt_AddPage(const QVariant& pageNumber);
+    std::optional<qint16> xmlRpt_AddGroup(qint16 pagePosition, const QString& name, const QString& attributeName,
+                                          const QVariant& attributeValue);
+    std::optional<qint16> xmlRpt_AddRow(xmldom::cElement& group, const QString& type, const QVariant& skipCount);
+    bool xmlRpt_SetColumn(xmldom::cElement& group, long rowPosition, const QVariant& column, const QVariant& value);
+    bool xmlRpt_CopyColumn(long sourceRow, const QString& sourceAttribute, long targetRow, const QVariant& targetColumn,
+                           int format, const xmldom::cElement& source, xmldom::cElement& target);
+    std::optional<qint16> xmlNode_AppendTextElement(const QString& name, const QString& text, xmldom::cElement& parent);
+    // False (nothing changed) for a document of another kind or report;
+    // nullopt after a failure.
+    std::optional<bool> xmlRpt_LoadHeader();
+    bool columnArray_Add(const QVariant& number, const QVariant& heading);
+    // The clock of the document header (tests set it).
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+
+    // HTML report page writer: builds the pages of xmlObj into htmlStream.
+    // False after a failure (what was written stays); a document that is
+    // not this report's, or has no pages, leaves htmlStream as it was.
+    bool html_BuildReport();
+
     // The null value of the class's variants.
     static QVariant Null() { return QVariant::fromValue(nullptr); }
     static bool IsNull(const QVariant& v);
 
 private:
+    // Page writer (pages, frames, cells) and row writers.
+    QString html_PageHeader();
+    QString html_ColumnHeaderRow();
+    void html_OpenPage(qint16 page);
+    void html_ClosePage();
+    void html_PageNumberBlock(qint16 page);
+    static QString html_Cell(const QString& cls, const QString& align, const QString& colspan, const QString& text);
+    static QString html_FormattedCell(const QString& cls, const QString& align, const QString& colspan, bool bold,
+                                      bool underline, const QString& text);
+    static QString html_StyleSheet();
+    static QString html_PageStyle();
+    std::optional<QString> html_GroupingTable(int position, const xmldom::cElement& page);
+    std::optional<QString> html_GroupingRows(const xmldom::cElement& group);
+    std::optional<qint16> html_DataRows(const xmldom::cElement& group, const QString& kind);
+    bool html_IsBoldRow(const xmldom::cElement& row) const;
+    QString html_CellBorderStyle() const;
+    std::optional<qint16> html_SummaryBlock(qint16 lines, int position, const xmldom::cElement& page);
+    bool html_SummaryRows(const xmldom::cElement& group, const QString& kind);
+    std::optional<qint16> html_TimeReportSummaryBlock(qint16 lines, int position, const xmldom::cElement& page);
+    std::optional<qint16> html_GPSPageSummaryBlock(qint16 lines, int position, const xmldom::cElement& page);
+    bool html_SummaryTableRows(int kind, const xmldom::cElement& group);
+    std::optional<qint16> ColumnCountOf(const xmldom::cElement& group);
+    // Data rows (summary false) or summary rows of a group; the line count.
+    std::optional<qint16> WriteRows(const xmldom::cElement& group, const QString& kind, bool summary);
+    std::optional<qint16> SummaryTableBlock(qint16 lines, int position, const xmldom::cElement& page,
+                                            const QString& prefix, bool breakInFrame, int kindOf1);
+
     bool Fail(const QString& why);
     std::optional<qint16> ChildCount16(const xmldom::cElement& e);
     using Condition = std::pair<QString, QVariant>;

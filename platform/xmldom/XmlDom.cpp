@@ -95,14 +95,14 @@ bool cDocument::LoadXml(const QString& text)
             open.push_back(e);
         } else if (reader.isEndElement()) {
             open.pop_back();
+        } else if (reader.isCharacters() && !open.empty()) {
+            open.back()->SetText(open.back()->Text() + reader.text().toString());
         }
     }
     if (reader.hasError() || !root) return false;
     m_root = std::move(root);
     return true;
 }
-
-namespace {
 
 QString Escaped(const QString& text)
 {
@@ -120,17 +120,19 @@ QString Escaped(const QString& text)
     return out;
 }
 
+namespace {
+
 void Write(const cElement& e, QString& out)
 {
     out += QLatin1Char('<') + e.Name();
     for (int i = 0; i < e.AttributeCount(); ++i)
         out += QLatin1Char(' ') + e.AttributeNameAt(i) + QStringLiteral("=\"") + Escaped(e.AttributeValueAt(i))
                + QLatin1Char('"');
-    if (e.ChildCount() == 0) {
+    if (e.ChildCount() == 0 && e.Text().isEmpty()) {
         out += QStringLiteral("/>");
         return;
     }
-    out += QLatin1Char('>');
+    out += QLatin1Char('>') + Escaped(e.Text());
     for (int i = 0; i < e.ChildCount(); ++i) Write(*e.Child(i), out);
     out += QStringLiteral("</") + e.Name() + QLatin1Char('>');
 }

@@ -31,8 +31,13 @@ public:
     const QString& AttributeValueAt(int position) const { return m_attributes[size_t(position)].second; }
     bool SetAttributeAt(int position, const QString& value);
 
+    // The element's own text content.
+    const QString& Text() const { return m_text; }
+    void SetText(const QString& text) { m_text = text; }
+
 private:
     QString m_name;
+    QString m_text;
     std::vector<std::pair<QString, QString>> m_attributes;
     std::vector<std::unique_ptr<cElement>> m_children;
 };
@@ -52,6 +57,9 @@ public:
 private:
     std::unique_ptr<cElement> m_root;
 };
+
+// Text with &, <, > and " written as entities.
+QString Escaped(const QString& text);
 
 // True for a name an element or attribute may carry.
 bool IsXmlName(const QString& name);

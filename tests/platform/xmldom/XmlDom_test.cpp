@@ -46,3 +46,12 @@ TEST(XmlDom, RefusesWhatIsNoXml)
     EXPECT_TRUE(IsXmlName(QStringLiteral("Description")));
     EXPECT_FALSE(IsXmlName(QString()));
 }
+
+TEST(XmlDom, TextContent)
+{
+    cDocument d;
+    ASSERT_TRUE(d.LoadXml(QStringLiteral("<Report><Version>7</Version><TITLE>a &amp; b</TITLE></Report>")));
+    EXPECT_EQ(d.DocumentElement()->Child(1)->Text(), QStringLiteral("a & b"));
+    d.DocumentElement()->Child(0)->SetText(QStringLiteral("8"));
+    EXPECT_EQ(d.ToXml(), QStringLiteral("<Report><Version>8</Version><TITLE>a &amp; b</TITLE></Report>"));
+}
