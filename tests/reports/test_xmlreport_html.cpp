@@ -3,6 +3,7 @@
 #include "reports/cXMLreport.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -219,4 +220,109 @@ TEST(XmlReportDocument, HeaderLoadRepeatsHeadingsWithoutInit)
     EXPECT_EQ((*x.columnArray)[0][0].toInt(), 4);
     EXPECT_EQ((*x.columnArray)[2][4].toString(), QStringLiteral("Two"));
     EXPECT_EQ(x.rptTitle, QStringLiteral("ti"));
+}
+
+namespace {
+
+// One page element with the given groups (built by the caller), report id.
+QString PageOf(qint16 reportId, const std::function<void(cXMLreport&, xmldom::cElement&, qint16)>& fill)
+{
+    cXMLreport x;
+    x.Init();
+    const auto columns = x.xmlRpt_NewReport(reportId, QString(), QStringLiteral("T"), 0, QStringLiteral("no"));
+    EXPECT_TRUE(columns);
+    const auto page = x.xmlRpt_AddPage(1);
+    x.xmlRpt_AddGroup(*page, QStringLiteral("SLOT"), QStringLiteral("C"), 1);
+    fill(x, *x.xmlObj().DocumentElement()->Child(*page), *page);
+    x.rptID = reportId;
+    EXPECT_TRUE(x.html_BuildReport()) << x.LastError.toStdString();
+    const qsizetype start = x.htmlStream.indexOf(QStringLiteral("cellpading=0>\r\n"));
+    return x.htmlStream.mid(start + 15, x.htmlStream.indexOf(QStringLiteral("</IE:DEVICERECT>")) - start - 15);
+}
+
+void Row(cXMLreport& x, xmldom::cElement& group, const QString& type, const QStringList& values, int skip = 0)
+{
+    const auto r = x.xmlRpt_AddRow(group, type, skip);
+    for (int i = 0; i < values.size(); ++i) x.xmlRpt_SetColumn(group, *r, i + 1, values[i]);
+}
+
+xmldom::cElement& Group(cXMLreport& x, xmldom::cElement& page, qint16 pagePos, const QString& name, int c)
+{
+    const auto g = x.xmlRpt_AddGroup(pagePos, name, QStringLiteral("C"), c);
+    return *page.Child(*g);
+}
+
+}  // namespace
+
+TEST(XmlReportRows, BoldRowsAndBordersByReport)
+{
+    auto page = [](qint16 id) {
+        return PageOf(id, [](cXMLreport& x, xmldom::cElement& p, qint16 pos) {
+            xmldom::cElement& g = Group(x, p, pos, QStringLiteral("DATA"), 5);
+            Row(x, g, QStringLiteral("data"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("in transit")});
+            Row(x, g, QStringLiteral("data"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("Stop here")});
+            Row(x, g, QStringLiteral("line"), {});
+        });
+    };
+    const QString one = page(1);
+    EXPECT_EQ(one.count(QStringLiteral("<tr style='font-weight:bold;'>")), 2);  // the stop and the line row
+    EXPECT_TRUE(one.contains(QStringLiteral("&nbsp;In&nbsp;Transit</td>")));
+    EXPECT_TRUE(one.contains(QStringLiteral("<td  height=25  style='border-bottom:0.3mm solid silver;' class=dataDetail")));
+    EXPECT_TRUE(one.contains(QStringLiteral("<td colspan=5><hr color=silver></td>")));
+    const QString thirtyOne = page(31);
+    EXPECT_EQ(thirtyOne.count(QStringLiteral("<tr style='font-weight:bold;'>")), 1);
+    const QString other = page(5);
+    EXPECT_EQ(other.count(QStringLiteral("font-weight:bold")), 0);
+    EXPECT_FALSE(other.contains(QStringLiteral("border-bottom")));
+}
+
+TEST(XmlReportRows, LongCellsCountLinesAndBreakPages)
+{
+    // 70 characters count 2 lines: 12 such groups bring 5 + 24 = 29 and
+    // break after the 11th (27).
+    const QString seventy(70, QLatin1Char('x'));
+    cXMLreport x;
+    x.Init();
+    x.xmlRpt_NewReport(7, QString(), QStringLiteral("T"), 0, QStringLiteral("no"));
+    const auto pos = x.xmlRpt_AddPage(1);
+    xmldom::cElement& page = *x.xmlObj().DocumentElement()->Child(*pos);
+    x.xmlRpt_AddGroup(*pos, QStringLiteral("SLOT"), QStringLiteral("C"), 1);
+    for (int i = 0; i < 12; ++i) Row(x, Group(x, page, *pos, QStringLiteral("DATA"), 2), QStringLiteral("data"), {seventy});
+    x.rptID = 7;
+    ASSERT_TRUE(x.html_BuildReport());
+    EXPECT_EQ(x.totalPages, 2);
+    const QStringList pages = x.htmlStream.split(QStringLiteral("<DIV id=myPRNpage"));
+    EXPECT_EQ(pages[1].count(seventy), 11);
+}
+
+TEST(XmlReportRows, SkipMsgAndEmptySummaries)
+{
+    const QString text = PageOf(7, [](cXMLreport& x, xmldom::cElement& p, qint16 pos) {
+        xmldom::cElement& g = Group(x, p, pos, QStringLiteral("DATA"), 3);
+        Row(x, g, QStringLiteral("skip"), {}, 0);
+        Row(x, g, QStringLiteral("skip"), {}, 2);
+        Row(x, g, QStringLiteral("msg"), {});
+        Group(x, p, pos, QStringLiteral("TIMEREPSUMMARY2"), 3);
+        Group(x, p, pos, QStringLiteral("SUMMARY"), 3);
+        Group(x, p, pos, QStringLiteral("OTHER"), 3);
+    });
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<tr></tr>\r\n<tr><td>&nbsp;</td><td>&nbsp;</td></tr>\r\n<tr></tr>\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<table border=1 cellspacing=0 cellpading=0 align=right>\r\n</table>\r\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("smryDetail")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Days Accrual")));
+}
+
+TEST(XmlReportRows, AShortRowIsAnErrorNotACrash)
+{
+    cXMLreport x;
+    x.Init();
+    x.xmlRpt_NewReport(7, QString(), QStringLiteral("T"), 0, QStringLiteral("no"));
+    const auto pos = x.xmlRpt_AddPage(1);
+    xmldom::cElement& page = *x.xmlObj().DocumentElement()->Child(*pos);
+    x.xmlRpt_AddGroup(*pos, QStringLiteral("SLOT"), QStringLiteral("C"), 1);
+    Row(x, Group(x, page, *pos, QStringLiteral("DATA"), 4), QStringLiteral("data"), {QStringLiteral("only one")});
+    x.rptID = 7;
+    EXPECT_FALSE(x.html_BuildReport());
+    EXPECT_FALSE(x.LastError.isEmpty());
+    EXPECT_TRUE(x.htmlStream.startsWith(QStringLiteral("<HTML XMLNS:IE>")));  // what was written stays
 }
