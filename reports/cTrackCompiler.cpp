@@ -201,6 +201,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     double pointSpeed = 0;
     long previousSpeed = 0;
     double legMaxSpeed = 0;
+    long legStopTime = -1;  // the open leg's last moving point; -1: none yet
     long overLimitStart = 0;
     auto fail = [&]() { return Failed(m_writeError, QStringLiteral("The report row was not stored.")); };
 
@@ -322,8 +323,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             // Moving.
             if (pointSpeed > legMaxSpeed) legMaxSpeed = pointSpeed;
             if (transitOpen) {
-                // The leg's duration is taken when it is written.
-                cur.StopTime = Num(p.RCVTime);
+                // The leg's stop time becomes text, and its duration is
+                // taken, only when the leg is written.
+                legStopTime = p.RCVTime;
             } else {
                 if (stopPending) {
                     // Minutes never carry the seconds marker.
@@ -339,6 +341,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 cur.DateOfTracking = Num(p.RCVDate);
                 cur.StartTime = Num(p.RCVTime);
                 cur.StopTime = QStringLiteral("0");
+                legStopTime = -1;
                 cur.PowerOnOFF.clear();
                 SetCommon(cur);
                 transitOpen = true;
@@ -356,6 +359,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         st.Speeds.SpeedCount += 1;
     }
     if (transitOpen) {
+        if (legStopTime >= 0) cur.StopTime = Num(legStopTime);
         cur.IsTransit = true;
         cur.IsStop = cur.isPowerREcord = false;
         cur.LocationName = QStringLiteral("In Transit");
