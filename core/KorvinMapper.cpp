@@ -4,6 +4,7 @@
 #include "core/COM_DBValues.h"
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
+#include "core/CommonLocations.h"
 #include "core/COM_Mapping.h"
 #include "core/LookupSupport.h"
 #include "core/MessageBox.h"
@@ -230,36 +231,15 @@ QString GetLocationNamesAt(double longitude, double latitude, double /*deviation
     SetOk(ok);
     BusyCursor busy;
     for (QString& slot : gsLocationNameMatches) slot.clear();
-    const double defaultWidth = SettingsTargetAreaDeviation();
     if (!goDatabase) {
         ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
         return QStringLiteral("U-Unknown");
     }
-    auto rs = goDatabase->OpenRecordset(QStringLiteral("Select * from CommonLocations ORDER BY CommonLocationNumber"));
-    if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), goDatabase->LastErrorText());
+    CommonLocations locations;
+    QString error;
+    if (!ReadCommonLocations(*goDatabase, locations, &error)) {
+        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), error);
         return QStringLiteral("U-Unknown");
     }
-    int found = 0;
-    for (; !rs->AtEOF() && found < kLocationNameSlots; rs->MoveNext()) {
-        // A whole level 0 to 11 picks its fixed width; anything else
-        // (including fractions) takes the settings value.
-        double d = defaultWidth;
-        const QString level = rs->Text(QStringLiteral("Field2")).trimmed();
-        if (IsNumeric(level)) {
-            const double v = Val(level);
-            if (v >= 0 && v <= 11 && v == static_cast<double>(static_cast<int>(v)))
-                d = FixedLevelHalfWidth(static_cast<int>(v));
-        }
-        if (rs->IsNull(QStringLiteral("Longitude")) || rs->IsNull(QStringLiteral("Latitude"))) continue;
-        const double lon = rs->Field(QStringLiteral("Longitude")).toDouble();
-        const double lat = rs->Field(QStringLiteral("Latitude")).toDouble();
-        if (WithinHalfWidth(longitude, lon, d, false) && WithinHalfWidth(latitude, lat, d, false))
-            gsLocationNameMatches[static_cast<size_t>(found++)] =
-                QStringLiteral("L-") + rs->Text(QStringLiteral("LocationName"));
-    }
-    if (found == 0) return QStringLiteral("U-Unknown");
-    QStringList names;
-    for (int i = found - 1; i >= 0; --i) names << gsLocationNameMatches[static_cast<size_t>(i)];
-    return names.join(QLatin1Char(' '));
+    return MatchLocationNames(locations, longitude, latitude, gsLocationNameMatches);
 }

@@ -1,0 +1,103 @@
+#include "core/COM_Date.h"
+
+#include <QStringList>
+#include "reports/ReportRunContext.h"
+#include "reports/ReportTotals.h"
+#include "reports/ReportWriters.h"
+#include "reports/cTrackCompiler.h"
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+
+// A summary record naming the current row's subjects and the run.
+SummaryRecord SubjectRecord(const ReportState& st)
+{
+    SummaryRecord r;
+    r.EmployeeNumber = st.CurrentRow.EmployeeNumber;
+    r.VehicleNumber = st.CurrentRow.VehicleNumber;
+    r.ReportID = st.CurrentReportID;
+    r.ReportNumber = st.CurrentReportNumber;
+    return r;
+}
+
+}  // namespace
+
+long WriteReportRow(ReportRunContext& c, const GPSReportRecord& row)
+{
+    const long rc = c.Writers.WriteCurrentGPSRecord(row, c.State.ReportParameters.TimeInterval);
+    if (rc == 0) c.Totals.Add(row);
+    return rc;
+}
+
+QString JoinedLocationNames(const LocationNameSlots& slotNames)
+{
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = slotNames[size_t(i)].trimmed();
+        if (name.isEmpty()) break;
+        names << name;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trackDate, long employee,
+                         long transitSeconds)
+{
+    ReportState& st = c.State;
+    const GPSReportRecord& cur = st.CurrentRow;
+    st.NewTrackFlag = true;
+
+    // Date summary of the track's subject and first date.
+    const bool employeeDate = plan.EmployeeDate;
+    const RowTotals* day = !plan.DateSummary ? nullptr
+                           : employeeDate    ? c.Totals.EmployeeDate(employee, trackDate)
+                                             : c.Totals.VehicleDate(cur.VehicleNumber, trackDate);
+    const QString dateText = ConvertField2StandardDate(QString::number(trackDate));
+    if (plan.DateSummary)
+        c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Daily Summary Information : ") + dateText, kYellow);
+    long dateTransit = 0;
+    if (day) {
+        SummaryRecord& d = st.DateSummaryRecord;
+        d = SubjectRecord(st);
+        FillTotals(d, *day, plan.StopAsClock);
+        d.Date = QString::number(trackDate);
+        dateTransit = day->TransitMinutes;
+        const long rc = c.Writers.WriteCurrentDateSummaryRecord(
+            d, employeeDate ? QStringLiteral("Employee") : QStringLiteral("Vehicle"),
+            st.ReportParameters.StartTime, st.ReportParameters.StopTime);
+        if (rc != 0) return rc;
+    }
+    c.Progress.SetTrackStatus(false, QString(), kYellow);
+
+    // Parameter row of the track's first date.
+    if (plan.ParameterRow) {
+        const long rc = c.Writers.WriteParameterRow(
+            trackDate, st.CurrentReportID, st.Speeds, transitSeconds, dateTransit, st.MaxSpeedText,
+            cTrackCompiler::StopIntervalText(st.ReportParameters.TimeInterval));
+        if (rc != 0) return rc;
+    }
+
+    // Subject summary: the subject's run totals, each row counted once; the
+    // writer adds, so it gets what this track added.
+    if (!plan.SubjectSummary) return 0;
+    const bool employeeSubject = plan.EmployeeSubject;
+    const RowTotals* all = employeeSubject ? c.Totals.Employee(cur.EmployeeNumber)
+                                           : c.Totals.Vehicle(cur.VehicleNumber);
+    c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Individual Summary Information "), kYellow);
+    if (all) {
+        SummaryRecord& given = employeeSubject ? c.Totals.GivenToEmployee(cur.EmployeeNumber)
+                                               : c.Totals.GivenToVehicle(cur.VehicleNumber);
+        SummaryRecord now;
+        FillTotals(now, *all, false);
+        SummaryRecord& s = st.SubjectSummaryRecord;
+        s = SubjectRecord(st);
+        SubtractTotals(s, now, given);
+        s.Date = cur.DateOfTracking;
+        const long rc = c.Writers.WriteCurrentGPSSummaryRecord(
+            s, employeeSubject ? QStringLiteral("Employee") : QStringLiteral("Vehicle"));
+        if (rc != 0) return rc;
+        given = now;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "reports/ReportServices.h"
+
+#include "platform/streetmap/MapDistance.h"
+
+namespace {
+class NoAddressLookup : public ReportAddressLookup {
+public:
+    QString FindClosest(double, double) override { return QString(); }
+};
+NoAddressLookup gNoAddress;
+ReportAddressLookup* gAddressLookup = &gNoAddress;
+}  // namespace
+
+void SetDefaultReportAddressLookup(ReportAddressLookup* lookup)
+{
+    gAddressLookup = lookup ? lookup : &gNoAddress;
+}
+
+ReportAddressLookup& DefaultReportAddressLookup() { return *gAddressLookup; }
+
+ReportDistance DefaultReportDistance() { return &streetmap::DistanceMilliMiles; }

@@ -1,0 +1,415 @@
+#include "reports/cTrackCompiler.h"
+
+#include "core/COM_Date.h"
+#include "core/COM_Error.h"
+#include "reports/ReportClock.h"
+#include "reports/ReportDurations.h"
+#include "reports/ReportTotals.h"
+#include "reports/ReportWriters.h"
+#include "reports/cPointPrefetcher.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+constexpr qint64 kServeIntervalMs = 5;
+
+QString Num(long v) { return QString::number(v); }
+
+}  // namespace
+
+long RowMinutes(const GPSReportRecord& r)
+{
+    const long d = r.DateOfTracking.toLong();
+    return MinutesBetween(d, r.StartTime.toLong(), d, r.StopTime.toLong());
+}
+
+long RowSeconds(const GPSReportRecord& r)
+{
+    const long d = r.DateOfTracking.toLong();
+    return SecondsBetween(d, r.StartTime.toLong(), d, r.StopTime.toLong());
+}
+
+cTrackCompiler::cTrackCompiler(ReportRunContext context) : m_c(std::move(context)) {}
+
+long cTrackCompiler::StopGapSecondsOf(long code)
+{
+    switch (code) {
+    case 350: return 15;
+    case 300: return 30;
+    case 450: return 45;
+    default: return code * 60;
+    }
+}
+
+QString cTrackCompiler::StopIntervalText(long code)
+{
+    switch (code) {
+    case 450: return QStringLiteral("45 seconds");
+    case 350: return QStringLiteral("15 seconds");
+    case 300: return QStringLiteral("30 seconds");
+    default: return Num(SecondsToMinutes(StopGapSecondsOf(code))) + QStringLiteral(" minutes");
+    }
+}
+
+void cTrackCompiler::ResetCurrentRow()
+{
+    GPSReportRecord& r = m_c.State.CurrentRow;
+    r.ReportID = r.ReportNumber = r.EmployeeNumber = r.VehicleNumber = -1;
+    r.IsStop = r.IsTransit = r.isPowerREcord = r.KnownLocation = false;
+    r.totalMiles = 0.0;
+    r.TimeDuration = r.PowerTime = 0;
+    r.DateOfTracking.clear();
+    r.StartTime.clear();
+    r.EmployeeName.clear();
+    r.VehicleName.clear();
+    r.PowerOnOFF.clear();
+    r.StopTime = QStringLiteral("0");
+}
+
+void cTrackCompiler::SetCommon(GPSReportRecord& r) const
+{
+    r.ReportID = m_c.State.CurrentReportID;
+    r.ReportNumber = m_c.State.CurrentReportNumber;
+    r.EmployeeNumber = m_employee;
+    r.VehicleNumber = m_vehicle;
+    r.EmployeeName = m_c.State.CurrentEmployeeName;
+    r.VehicleName = m_vehicleName;
+    r.KnownLocation = false;
+}
+
+GPSReportRecord cTrackCompiler::PowerRowOf(const TrackPoint& p, bool on) const
+{
+    GPSReportRecord r;
+    r.isPowerREcord = true;
+    r.LocationName = on ? QStringLiteral("Power ON") : QStringLiteral("Power OFF");
+    r.LocationType = on ? QStringLiteral("P") : QStringLiteral("Z");
+    r.PowerOnOFF = on ? QStringLiteral("ON") : QStringLiteral("OFF");
+    r.DateOfTracking = Num(p.RCVDate);
+    r.StartTime = r.StopTime = Num(p.RCVTime);
+    SetCommon(r);
+    return r;
+}
+
+bool cTrackCompiler::Write(const GPSReportRecord& r)
+{
+    m_writeError = WriteReportRow(m_c, r);
+    return m_writeError == 0;
+}
+
+cTrackCompiler::Location cTrackCompiler::LocationText(const TrackPoint& p)
+{
+    const QString t = MatchLocationNames(m_c.Locations, p.Longitude, p.Latitude, m_slots);
+    Location out;
+    out.Kind = t.section(QLatin1Char('-'), 0, 0);
+    if (out.Kind == QLatin1String("U")) {
+        const QString address = m_c.Address.FindClosest(p.Longitude, p.Latitude);
+        out.Text = (address.isEmpty() || address == QLatin1String(" ")) ? QStringLiteral("Unknown") : address;
+        return out;
+    }
+    out.Text = JoinedLocationNames(m_slots);
+    return out;
+}
+
+QString cTrackCompiler::EndLocationText(const TrackPoint& p)
+{
+    QString t = MatchLocationNames(m_c.Locations, p.Longitude, p.Latitude, m_slots);
+    if (t == QLatin1String("U-Unknown")) {
+        const QString address = m_c.Address.FindClosest(p.Longitude, p.Latitude);
+        if (!address.isEmpty() && address != QLatin1String(" ")) t = address;
+    }
+    return t;
+}
+
+double cTrackCompiler::Miles(const TrackPoint& from, const TrackPoint& to)
+{
+    double miles = to.SegmentMiles;
+    if (miles == kSegmentNotTaken)
+        miles = MilesBetween(m_c.Distance, from.Longitude, from.Latitude, to.Longitude, to.Latitude);
+    // An impossible coordinate would make the control answer "very far";
+    // such a segment counts no miles.
+    if (miles == kImpossibleSegment) {
+        if (!m_badDistanceLogged)
+            LogError(QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1\r\n")
+                         + QStringLiteral("A point of the track of %1 on %2 has an impossible position; its segments count no miles.")
+                               .arg(m_vehicleName)
+                               .arg(to.RCVDate));
+        m_badDistanceLogged = true;
+        return 0.0;
+    }
+    return miles;
+}
+
+bool cTrackCompiler::ServeIfDue(long done, long count)
+{
+    if (m_sinceServe.elapsed() < kServeIntervalMs) return false;
+    m_sinceServe.restart();
+    const double q = double(done) * 100.0 / double(count);
+    m_c.Progress.SetTrackProgress(q > 100.0 ? 100 : int(CIntRound(q)));
+    m_c.Progress.ServeEvents();
+    return m_c.State.CancelPrintFlag.load();
+}
+
+long cTrackCompiler::Failed(long number, const QString& text)
+{
+    LogError(QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1\r\n") + text, QString());
+    return number != 0 ? number : -1;
+}
+
+long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& pts, long employee,
+                                                const QString& /*employeeName*/, long vehicle,
+                                                const QString& vehicleName)
+{
+    ReportState& st = m_c.State;
+    GPSReportRecord& cur = st.CurrentRow;
+    GPSReportRecord& stop = st.StopRow;
+    m_employee = employee;
+    m_vehicle = vehicle;
+    m_vehicleName = vehicleName;
+    m_writeError = 0;
+    m_badDistanceLogged = false;
+    st.Speeds = SpeedStatistics();
+    long transitSeconds = 0;
+    bool transitOpen = false;
+    st.NewTrackFlag = true;
+
+    // A track without points adds nothing: there is no date or subject to
+    // summarise it under.
+    if (pts.empty()) return st.CancelPrintFlag ? 3 : 0;
+    bool okMax = false;
+    const long maxSpeed = long(CIntRound(st.MaxSpeedText.trimmed().toDouble(&okMax)));
+    if (!okMax) return Failed(13, QStringLiteral("Type mismatch"));
+
+    const long stopGap = StopGapSecondsOf(st.ReportParameters.TimeInterval);
+    const long count = long(pts.size());
+    const long trackDate = pts.front().RCVDate;
+    m_c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Tracking Information for ")
+                                          + ConvertField2StandardDate(Num(trackDate)), kYellow);
+    m_c.Progress.SetTrackProgress(0);
+    m_sinceServe.start();
+
+    bool stopPending = false;
+    ResetCurrentRow();
+    stop = GPSReportRecord();
+    stop.IsTransit = true;
+    SetCommon(stop);
+    stop.DateOfTracking = Num(trackDate);
+    stop.StartTime = stop.StopTime = Num(pts.front().RCVTime);
+
+    double pointSpeed = 0;
+    long previousSpeed = 0;
+    double legMaxSpeed = 0;
+    long legStopTime = -1;  // the open leg's last moving point; -1: none yet
+    long overLimitStart = 0;
+    auto fail = [&]() { return Failed(m_writeError, QStringLiteral("The report row was not stored.")); };
+
+    for (long i = 0; i < count; ++i) {
+        const TrackPoint& p = pts[size_t(i)];
+        double gapSeconds = 0;
+        if (i == 0) {
+            if (p.PowerOnOFF.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
+                cur = PowerRowOf(p, true);
+                if (!Write(cur)) return fail();
+            }
+            const Location loc = LocationText(p);
+            cur.IsStop = cur.IsTransit = cur.isPowerREcord = false;
+            cur.LocationType = QStringLiteral("S");
+            cur.LocationName = QStringLiteral("Begin: ") + loc.Text;
+            cur.totalMiles = 0;
+            cur.PowerTime = 0;
+            cur.TimeDuration = 0;
+            cur.DateOfTracking = Num(p.RCVDate);
+            cur.StartTime = cur.StopTime = Num(p.RCVTime);
+            cur.PowerOnOFF.clear();
+            SetCommon(cur);
+            pointSpeed = std::trunc(p.Speed);
+            if (!Write(cur)) return fail();
+            st.Speeds.SpeedSum += pointSpeed;
+            legMaxSpeed = pointSpeed;
+            st.Speeds.SpeedCount += 1;
+            overLimitStart = pointSpeed >= maxSpeed ? p.RCVTime : 0;
+        } else {
+            const TrackPoint& prev = pts[size_t(i - 1)];
+            previousSpeed = long(pointSpeed);
+            pointSpeed = double(CIntRound(p.Speed));
+            if (pointSpeed > cur.PowerTime) cur.PowerTime = long(pointSpeed);
+            if (pointSpeed >= maxSpeed) {
+                if (overLimitStart == 0) {
+                    overLimitStart = p.RCVTime;
+                } else {
+                    const long g = SecondsBetween(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime);
+                    overLimitStart = p.RCVTime;
+                    if (g < stopGap) st.Speeds.OverLimitSeconds += g;
+                    else overLimitStart = 0;
+                }
+                st.Speeds.OverLimitSpeedSum += long(pointSpeed);
+                st.Speeds.OverLimitCount += 1;
+            } else if (overLimitStart != 0) {
+                const long g = SecondsBetween(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime);
+                overLimitStart = 0;
+                if (g < stopGap) st.Speeds.OverLimitSeconds += g;
+            }
+            st.Speeds.SpeedSum += pointSpeed;
+            st.Speeds.SpeedCount += 1;
+            gapSeconds = SecondsBetween(prev.RCVDate, prev.RCVTime, p.RCVDate, p.RCVTime);
+            cur.totalMiles += Miles(prev, p);
+            // Power rows: not at the last point (the end of the walk deals
+            // with it); the power-on row goes before the power-off row of
+            // the point before it.
+            if (p.PowerOnOFF.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 && i + 1 < count) {
+                st.PowerRow = PowerRowOf(p, true);
+                if (!Write(st.PowerRow)) return fail();
+                st.PowerRow = PowerRowOf(prev, false);
+                if (!Write(st.PowerRow)) return fail();
+            }
+        }
+
+        if (gapSeconds >= stopGap && i > 0) {
+            // Stop: the gap from the previous point to this one.
+            const TrackPoint& prev = pts[size_t(i - 1)];
+            if (transitOpen) {
+                cur.StopTime = Num(prev.RCVTime);
+                // A leg starts where the last stop ended, unless it began
+                // earlier; times compare as numbers.
+                const long legStart = cur.StartTime.toLong();
+                if (!(legStart < stop.StartTime.toLong() || legStart < stop.StopTime.toLong()
+                      || stop.StopTime.isEmpty()))
+                    cur.StartTime = stop.StopTime;
+                cur.TimeDuration = RowMinutes(cur);
+                transitSeconds += RowSeconds(cur);
+                cur.PowerTime = legMaxSpeed != 0 ? long(legMaxSpeed) : previousSpeed;
+                legMaxSpeed = 0;
+                if (!Write(cur)) return fail();
+                cur.totalMiles = 0;
+                cur.PowerTime = long(pointSpeed);
+                transitOpen = false;
+                previousSpeed = long(pointSpeed);
+            } else if (stopPending) {
+                if (stopGap < 60) stop.TimeDuration = MarkSeconds(stop.TimeDuration);
+                if (!Write(stop)) return fail();
+                // The transit between the two stops.
+                cur.IsTransit = true;
+                cur.IsStop = cur.isPowerREcord = false;
+                cur.LocationName = QStringLiteral("In Transit");
+                cur.LocationType = QStringLiteral("T");
+                cur.PowerTime = previousSpeed;
+                cur.DateOfTracking = Num(p.RCVDate);
+                cur.StartTime = cur.StopTime = stop.StopTime;
+                cur.TimeDuration = 0;
+                cur.PowerOnOFF.clear();
+                SetCommon(cur);
+                if (!Write(cur)) return fail();
+                cur.totalMiles = 0;
+                previousSpeed = long(pointSpeed);
+                transitOpen = false;
+            }
+            const Location loc = LocationText(prev);
+            stop.IsStop = true;
+            stop.IsTransit = stop.isPowerREcord = false;
+            stop.LocationType = loc.Kind;
+            stop.LocationName = loc.Text;
+            stop.PowerTime = 0;
+            stop.PowerOnOFF.clear();
+            stop.DateOfTracking = Num(prev.RCVDate);
+            stop.StartTime = Num(prev.RCVTime);
+            SetCommon(stop);
+            stop.StopTime = Num(p.RCVTime);
+            stop.TimeDuration = stopGap >= 60 ? RowMinutes(stop) : RowSeconds(stop);
+            transitOpen = false;
+            stopPending = true;
+        } else {
+            // Moving.
+            if (pointSpeed > legMaxSpeed) legMaxSpeed = pointSpeed;
+            if (transitOpen) {
+                // The leg's stop time becomes text, and its duration is
+                // taken, only when the leg is written.
+                legStopTime = p.RCVTime;
+            } else {
+                if (stopPending) {
+                    // Minutes never carry the seconds marker.
+                    stop.TimeDuration = stopGap >= 60 ? RowMinutes(stop) : MarkSeconds(stop.TimeDuration);
+                    if (!Write(stop)) return fail();
+                    stopPending = false;
+                }
+                cur.IsTransit = true;
+                cur.IsStop = cur.isPowerREcord = false;
+                cur.LocationName = QStringLiteral("In Transit");
+                cur.LocationType = QStringLiteral("T");
+                cur.TimeDuration = 0;
+                cur.DateOfTracking = Num(p.RCVDate);
+                cur.StartTime = Num(p.RCVTime);
+                cur.StopTime = QStringLiteral("0");
+                legStopTime = -1;
+                cur.PowerOnOFF.clear();
+                SetCommon(cur);
+                transitOpen = true;
+            }
+        }
+
+        if (ServeIfDue(i + 1, count)) return 3;
+    }
+
+    // The end of the walk.
+    const TrackPoint& last = pts.back();
+    if (count == 1) {
+        pointSpeed = std::trunc(last.Speed);
+        st.Speeds.SpeedSum += pointSpeed;
+        st.Speeds.SpeedCount += 1;
+    }
+    if (transitOpen) {
+        if (legStopTime >= 0) cur.StopTime = Num(legStopTime);
+        cur.IsTransit = true;
+        cur.IsStop = cur.isPowerREcord = false;
+        cur.LocationName = QStringLiteral("In Transit");
+        cur.LocationType = QStringLiteral("T");
+        if (count == 1) {
+            cur.PowerTime = 0;
+            TrackPoint self = last;  // the distance from the point to itself
+            self.SegmentMiles = kSegmentNotTaken;
+            cur.totalMiles += Miles(last, self);
+        }
+        cur.TimeDuration = RowMinutes(cur);
+        transitSeconds += RowSeconds(cur);
+        cur.DateOfTracking = Num(last.RCVDate);
+        cur.PowerOnOFF.clear();
+        SetCommon(cur);
+        if (cur.StartTime == QLatin1String("0")) cur.StartTime = Num(last.RCVTime);
+        if (last.PowerOnOFF == QLatin1String("ON"))
+            cur.StopTime = Num(pts[size_t(count > 1 ? count - 2 : 0)].RCVTime);
+        else
+            cur.StopTime = Num(last.RCVTime);
+        if (!Write(cur)) return fail();
+        cur.totalMiles = 0;
+    }
+    // A stop still pending here is dropped.
+
+    const QString endText = EndLocationText(last);
+    cur.IsStop = cur.IsTransit = cur.isPowerREcord = false;
+    cur.LocationName = QStringLiteral("End: ") + endText;
+    cur.LocationType = QStringLiteral("X");
+    cur.totalMiles = 0;
+    cur.PowerTime = 0;
+    cur.DateOfTracking = Num(last.RCVDate);
+    cur.PowerOnOFF.clear();
+    cur.StartTime = cur.StopTime = Num(last.RCVTime);
+    cur.TimeDuration = 0;
+    SetCommon(cur);
+    if (!Write(cur)) return fail();
+    if (last.PowerOnOFF == QLatin1String("ON")) {
+        st.PowerRow = PowerRowOf(last, false);
+        if (!Write(st.PowerRow)) return fail();
+    }
+
+    SummaryPlan plan;
+    plan.EmployeeDate = plan.StopAsClock = HasEmployeeDateSummary(st.CurrentReportID);
+    plan.ParameterRow = st.CurrentReportID == 1 || st.CurrentReportID == 2;
+    plan.EmployeeSubject = HasEmployeeSubjectSummary(st.CurrentReportID);
+    const long rc = WriteTrackSummaries(m_c, plan, trackDate, employee, transitSeconds);
+    if (rc != 0) return rc;
+    m_c.Progress.SetTrackStatus(false, QString(), kYellow);
+    m_c.Progress.SetTrackProgress(0);
+    return st.CancelPrintFlag ? 3 : 0;
+}
+

@@ -1,0 +1,263 @@
+// The compilation run: run numbers, clearing, tracks, date and header rows,
+// and the one transaction that a cancel or a failure rolls back whole.
+#include "ReportTestFixture.h"
+#include "core/MessageBox.h"
+#include "reports/cReportRun.h"
+
+namespace {
+
+constexpr long kDay1 = 20260105;
+constexpr long kDay2 = 20260106;
+
+class ReportRunTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        m_state.MaxSpeedText = QStringLiteral("55");
+        m_state.ReportParameters = {kDay1, kDay2, 0, 235959, 1};
+        Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (9, 'Van 9'), (4, '  ')"));
+        Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (5, 'Doe, Jane')"));
+    }
+
+    // A track with a stop: moving 10 minutes (a point every 30 seconds, 0.01
+    // degree apart), stopped 5, moving 10.
+    void AddDriveWithStop(long track, long employee, long vehicle, long date, long startHour)
+    {
+        AddTrack(track, employee, vehicle, date);
+        const long h = startHour * 10000;
+        double lon = -100.0;
+        auto at = [h](long s) { return h + s / 60 * 100 + s % 60; };
+        for (long s = 0; s <= 600; s += 30) AddPoint(track, date, at(s), 40, lon += 0.01);
+        for (long s = 900; s <= 1500; s += 30) AddPoint(track, date, at(s), 60, lon += 0.01);
+    }
+
+    SubjectQuery Subject(long reportId)
+    {
+        const QString subjectColumn = reportId >= 21 || reportId == 2 ? QStringLiteral("VehicleNumber")
+                                                                      : QStringLiteral("EmployeeNumber");
+        SubjectQuery q;
+        q.Sql = QStringLiteral(
+                    "SELECT EmployeeTrackActivity.*, GPSCoordinates.* FROM EmployeeTrackActivity INNER JOIN GPSCoordinates "
+                    "ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID WHERE GPSCoordinates.RCVDate >= ? "
+                    "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 = ? "
+                    "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
+                    .arg(subjectColumn);
+        q.Params = {qlonglong(kDay1), qlonglong(kDay2), qlonglong(reportId >= 21 || reportId == 2 ? 9 : 5)};
+        return q;
+    }
+
+    long Run(long reportId)
+    {
+        cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
+        return run.ProcessGPSReport(reportId, Subject(reportId));
+    }
+
+    // Every row of the work tables, as text, to compare states.
+    QString Tables()
+    {
+        QString out;
+        for (const char* t : {"GPSTrackingRPTHeader", "GPSTrackRPT", "GPSDateSummary", "VehicleDateSummary",
+                              "EmployeeDateSummary", "VehicleGPSSummary", "EmployeeGPSSummary", "Extra1"}) {
+            auto rs = m_run.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+            for (; rs && !rs->AtEOF(); rs->MoveNext()) {
+                out += QLatin1String(t);
+                for (int i = 0; i < rs->FieldCount(); ++i) out += QLatin1Char('|') + rs->Field(i).toString();
+                out += QLatin1Char('\n');
+            }
+        }
+        return out;
+    }
+
+    ReportState m_state;
+    FakeProgress m_progress;
+    FakeAddresses m_addresses;
+    MsgBoxRecorder m_boxes;
+};
+
+}  // namespace
+
+TEST_F(ReportRunTest, RunNumbersFollowEveryReportsHeaders)
+{
+    cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
+    EXPECT_EQ(run.GetNextReportNumber(), 1);
+    Exec(QStringLiteral("INSERT INTO GPSTrackingRPTHeader (ReportID, ReportNumber) VALUES (8, 41), (1, 3)"));
+    EXPECT_EQ(run.GetNextReportNumber(), 42);
+    gsDBName.clear();
+    EXPECT_EQ(run.GetNextReportNumber(), 0);
+}
+
+TEST_F(ReportRunTest, ClearingTakesTheReportsRowsAndAllOfExtra1)
+{
+    Exec(QStringLiteral("INSERT INTO GPSTrackRPT (ReportID, ReportNumber) VALUES (1, 1), (2, 1)"));
+    Exec(QStringLiteral("INSERT INTO VehicleGPSSummary (ReportID, ReportNumber) VALUES (1, 1), (2, 1)"));
+    Exec(QStringLiteral("INSERT INTO Extra1 (UniqueID, OtherID) VALUES (1, 2), (3, 4)"));
+    cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
+    EXPECT_TRUE(run.ReadyReportTables(1));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT WHERE ReportID = 2")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT WHERE ReportID = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM VehicleGPSSummary")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 0);
+}
+
+TEST_F(ReportRunTest, NoSubjectRowsTellsTheUserAndAnswers3)
+{
+    Exec(QStringLiteral("INSERT INTO GPSTrackRPT (ReportID, ReportNumber) VALUES (1, 1)"));
+    EXPECT_EQ(Run(1), 3);
+    ASSERT_EQ(m_boxes.shown.size(), 1u);
+    EXPECT_EQ(m_boxes.shown[0].prompt, QStringLiteral("There are no records for the selection criteria."));
+    EXPECT_EQ(m_boxes.shown[0].title, QStringLiteral("Korvin Tracker Lite"));
+    EXPECT_EQ(m_boxes.shown[0].style, vbInformation);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackingRPTHeader")), 0);
+}
+
+TEST_F(ReportRunTest, EmployeeReportWritesDateAndHeaderRows)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    AddDriveWithStop(2, 5, 9, kDay2, 9);
+    Exec(QStringLiteral("INSERT INTO GPSTrackingRPTHeader (ReportID, ReportNumber) VALUES (8, 4)"));
+    ASSERT_EQ(Run(1), 0) << UnwrappedLog().toStdString();
+    EXPECT_EQ(m_state.CurrentReportNumber, 5);
+    EXPECT_EQ(m_progress.runPercent, 100);
+    EXPECT_EQ(m_progress.frames, QStringList({"Processing", "CompilingReport"}));
+    EXPECT_TRUE(m_progress.statusLines.contains(QStringLiteral("Processing reporting records for :\nDoe, Jane !")));
+
+    // Each track: begin, leg (10 min), stop (5 min), leg (10 min), end.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT WHERE ReportID = 1 AND ReportNumber = 5")), 10);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(DISTINCT VehicleName || EmployeeName) FROM GPSTrackRPT")), 1);
+    EXPECT_EQ(m_run.Scalar(QStringLiteral("SELECT VehicleName FROM GPSTrackRPT LIMIT 1")).toString(), QStringLiteral("Van 9"));
+
+    auto d = m_run.OpenRecordset(QStringLiteral(
+        "SELECT \"Date\", TotalTime, TotalTransitTime, TotalStopTime, TotalNumberOfStops, TotalNumberOfTransitRoutes, "
+        "TotalMileage, StartTime, StopTime, MaxSpeed, MinSpeed FROM GPSDateSummary ORDER BY \"Date\""));
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->RecordCount(), 2);
+    QStringList dates;
+    for (; !d->AtEOF(); d->MoveNext()) {
+        QStringList f;
+        for (int i = 0; i < d->FieldCount(); ++i) f << d->Field(i).toString();
+        dates << f.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(dates.join(QLatin1Char(' ')).toStdString(),
+              "20260105|25|20|5|1|2|41|80000|82500|55|1 20260106|25|20|5|1|2|41|90000|92500|55|1");
+
+    auto h = m_run.OpenRecordset(QStringLiteral("SELECT * FROM GPSTrackingRPTHeader WHERE ReportID = 1"));
+    ASSERT_TRUE(h && h->RecordCount() == 1);
+    EXPECT_EQ(h->Field(QStringLiteral("ReportNumber")).toLongLong(), 5);
+    EXPECT_EQ(h->Field(QStringLiteral("totaltime")).toLongLong(), 50);
+    EXPECT_EQ(h->Field(QStringLiteral("TotalStopTime")).toLongLong(), 10);
+    EXPECT_EQ(h->Field(QStringLiteral("TotalNumberOfStops")).toLongLong(), 2);
+    EXPECT_EQ(h->Field(QStringLiteral("TotalNumberOfTransitRoutes")).toLongLong(), 4);
+    EXPECT_DOUBLE_EQ(h->Field(QStringLiteral("TotalMileage")).toDouble(), 82.0);
+    EXPECT_EQ(h->Field(QStringLiteral("StartDate")).toLongLong(), kDay1);
+    EXPECT_EQ(h->Field(QStringLiteral("StartTime")).toLongLong(), 80000);
+    EXPECT_EQ(h->Field(QStringLiteral("StopDate")).toLongLong(), kDay2);
+    EXPECT_EQ(h->Field(QStringLiteral("StopTime")).toLongLong(), 92500);
+    EXPECT_EQ(h->Field(QStringLiteral("ReportStartDate")).toLongLong(), kDay1);
+    EXPECT_EQ(h->Field(QStringLiteral("ReportStopTime")).toLongLong(), 235959);
+    EXPECT_EQ(h->Field(QStringLiteral("ReportStopTimeDuration")).toLongLong(), 1);
+
+    // The subject row holds the run totals, each row once.
+    auto s = m_run.OpenRecordset(QStringLiteral("SELECT * FROM EmployeeGPSSummary"));
+    ASSERT_TRUE(s && s->RecordCount() == 1);
+    EXPECT_EQ(s->Field(QStringLiteral("EmployeeNumber")).toLongLong(), 5);
+    EXPECT_EQ(s->Field(QStringLiteral("totaltime")).toLongLong(), 50);
+    EXPECT_EQ(s->Field(QStringLiteral("TotalNumberOfStops")).toLongLong(), 2);
+    EXPECT_DOUBLE_EQ(s->Field(QStringLiteral("TotalMileage")).toDouble(), 82.0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EmployeeDateSummary")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 2);
+}
+
+TEST_F(ReportRunTest, VehicleReportCompilesEachTrackOnce)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    AddDriveWithStop(2, -99, 9, kDay1, 14);
+    ASSERT_EQ(Run(21), 0) << UnwrappedLog().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 10);
+    EXPECT_TRUE(m_progress.statusLines.contains(QStringLiteral("Processing reporting records for :\nVan 9")));
+    auto v = m_run.OpenRecordset(QStringLiteral("SELECT * FROM VehicleDateSummary"));
+    ASSERT_TRUE(v && v->RecordCount() == 1);
+    EXPECT_EQ(v->Field(QStringLiteral("totaltime")).toLongLong(), 50);
+    EXPECT_EQ(v->Field(QStringLiteral("TotalNumberOfStops")).toLongLong(), 2);
+    auto s = m_run.OpenRecordset(QStringLiteral("SELECT * FROM VehicleGPSSummary"));
+    ASSERT_TRUE(s && s->RecordCount() == 1);
+    EXPECT_EQ(s->Field(QStringLiteral("totaltime")).toLongLong(), 50);
+    EXPECT_EQ(s->Field(QStringLiteral("TotalNumberOfTransitRoutes")).toLongLong(), 4);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EmployeeGPSSummary")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSDateSummary")), 1);
+}
+
+TEST_F(ReportRunTest, CancelLeavesTheTablesAsTheyWere)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    AddDriveWithStop(2, 5, 9, kDay2, 9);
+    ASSERT_EQ(Run(1), 0);
+    const QString before = Tables();
+    m_progress.onServe = [this] { m_state.CancelPrintFlag = true; };
+    EXPECT_EQ(Run(1), 3);
+    EXPECT_EQ(m_progress.frames.last(), QStringLiteral("Regular"));
+    EXPECT_EQ(Tables().toStdString(), before.toStdString());
+}
+
+TEST_F(ReportRunTest, AFailedWriteLeavesTheTablesAsTheyWere)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    AddDriveWithStop(2, 5, 9, kDay2, 9);
+    ASSERT_EQ(Run(1), 0);
+    const QString before = Tables();
+    Exec(QStringLiteral("CREATE TRIGGER ForcedFailure BEFORE INSERT ON GPSTrackRPT WHEN NEW.LocationType = 'X' "
+                        "AND NEW.DateOfTracking = 20260106 BEGIN SELECT RAISE(ABORT, 'forced failure'); END"));
+    EXPECT_NE(Run(1), 0);
+    EXPECT_EQ(Tables().toStdString(), before.toStdString());
+    const QString log = UnwrappedLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Critical Error occurred in WriteCurrentGPSRecord in frmReports1!")));
+    EXPECT_TRUE(log.contains(QStringLiteral("forced failure")));
+}
+
+TEST_F(ReportRunTest, AMaximumSpeedThatIsNoNumberIsRefusedBeforeClearing)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    ASSERT_EQ(Run(1), 0);
+    const QString before = Tables();
+    for (const char* text : {"", "fast", "5 5"}) {
+        m_state.MaxSpeedText = QString::fromLatin1(text);
+        EXPECT_EQ(Run(1), -1) << text;
+        EXPECT_EQ(Tables().toStdString(), before.toStdString());
+    }
+    EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("The maximum speed \"fast\" is not a number.")));
+}
+
+TEST_F(ReportRunTest, APointWithoutTimeFailsTheRunAndNamesIt)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    Exec(QStringLiteral("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) "
+                        "VALUES (1, -100, 40, 20260105, 83000, NULL)"));
+    EXPECT_EQ(Run(1), -1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
+    EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("Track 1 has a point without date, time, speed or position (date 20260105, time 83000).")));
+}
+
+TEST_F(ReportRunTest, AnUnsetDatabaseLocationFails)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    gsDBName.clear();  // the folder stays, so the log stays in it
+    EXPECT_EQ(Run(1), -1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 0);
+}
+
+TEST_F(ReportRunTest, OneWorkerAndSeveralGiveTheSameRows)
+{
+    for (long t = 1; t <= 6; ++t) AddDriveWithStop(t, 5, 9, t % 2 ? kDay1 : kDay2, 6 + t);
+    auto runWith = [this](int workers) {
+        cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
+        run.Workers = workers;
+        EXPECT_EQ(run.ProcessGPSReport(1, Subject(1)), 0);
+        return Tables();
+    };
+    const QString one = runWith(1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 30);
+    EXPECT_EQ(runWith(4).toStdString(), one.toStdString());
+    EXPECT_EQ(runWith(2).toStdString(), one.toStdString());
+}
