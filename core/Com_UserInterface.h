@@ -61,3 +61,10 @@ void CenterForm(QWidget* window);
 // Sets a control's editability and look by its name prefix ("cmd", "opt",
 // "ssopt", "chk", "cbo", "cmb", "txt", "zelk"); other prefixes do nothing.
 void SetControlsLocked(QWidget* control, bool editable, const QString& prefix);
+
+// --- Command buttons that take a key press as a click (record and
+// administration windows).
+class QAbstractButton;
+// Any key that produces a character, Enter and space included, clicks the
+// button while it has the focus.
+void InstallKeyAsClick(QAbstractButton* button);
