@@ -6,5 +6,5 @@ class RecordsHost;
 
 // Hands the main window one opener per command: "mnuDatabasePurge",
 // "mnuDatabaseCompactAndRepair", "mnuChangeUserName", "mnuChangePassword",
-// "mnuAbout". host must outlive the openers.
+// "mnuAbout", "mnuView". host must outlive the openers.
 void InstallRecordsWindows(const WindowOpenerSink& sink, RecordsHost& host);

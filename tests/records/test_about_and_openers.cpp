@@ -69,7 +69,7 @@ TEST_F(RecordsDbTest, OneOpenerPerCommand)
         EXPECT_TRUE(opener) << name.toStdString();
     }
     EXPECT_EQ(names, (QStringList{"mnuAbout", "mnuChangePassword", "mnuChangeUserName",
-                                  "mnuDatabaseCompactAndRepair", "mnuDatabasePurge"}));
+                                  "mnuDatabaseCompactAndRepair", "mnuDatabasePurge", "mnuView"}));
     // The user commands name the logged-in user; without one nothing opens.
     MsgBoxRecorder boxes;
     glUserID = -1;

@@ -1,0 +1,485 @@
+#include "records/frmVehicle.h"
+
+#include "core/BusyCursor.h"
+#include "core/COM_Error.h"
+#include "core/Com_UserInterface.h"
+#include "core/EmployeeDrivers.h"
+#include "core/HelpSteps.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "records/VehicleRecords.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+
+template <class T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QToolButton* NavButton(QWidget* parent, const char* name, const QString& picture, const QString& tip)
+{
+    auto* b = Named(new QToolButton(parent), name);
+    b->setText(picture);
+    b->setToolTip(tip);
+    b->setMinimumSize(36, 26);
+    return b;
+}
+}  // namespace
+
+frmVehicle::frmVehicle(QWidget* parent)
+    : QDialog(parent), m_browser(QStringLiteral("VehicleInfo"), QStringLiteral("VehicleNumber"),
+                                 QStringLiteral("VehicleIdentifier"))
+{
+    setObjectName(QStringLiteral("frmVehicle"));
+    setWindowTitle(QStringLiteral("Unit View"));
+
+    frmPrimary = Named(new QGroupBox(this), "frmPrimary");
+    cboTrackerSerialNumbers = Named(new QComboBox(frmPrimary), "cboTrackerSerialNumbers");
+    lblSerial = Named(new QLabel(frmPrimary), "lblSerial");
+    lblDataCollection = Named(new QLabel(frmPrimary), "lblDataCollection");
+    cboDriver = Named(new QComboBox(frmPrimary), "cboDriver");
+    cboDriver->setEditable(true);
+    cboDriver->setInsertPolicy(QComboBox::NoInsert);
+    txtVehicleDescription = Named(new QLineEdit(frmPrimary), "txtVehicleDescription");
+    auto* form = new QFormLayout(frmPrimary);
+    form->addRow(QStringLiteral("Unit Identifier :"), cboTrackerSerialNumbers);
+    form->addRow(QStringLiteral("Unit Serial Number:"), lblSerial);
+    form->addRow(QStringLiteral("Data Collection Rate:"), lblDataCollection);
+    form->addRow(QStringLiteral("Assigned To :"), cboDriver);
+    form->addRow(QStringLiteral("Comments:"), txtVehicleDescription);
+
+    fraSearch = Named(new QGroupBox(QStringLiteral("Search Criteria"), this), "fraSearch");
+    txtSearchVehicleNumber = Named(new QLineEdit(fraSearch), "txtSearchVehicleNumber");
+    cmdBegin = Named(new QPushButton(QStringLiteral("Begin"), fraSearch), "cmdBegin");
+    cmdCancelCrit = Named(new QPushButton(QStringLiteral("Cancel"), fraSearch), "cmdCancelCrit");
+    auto* searchLayout = new QHBoxLayout(fraSearch);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Unit Identifier"), fraSearch));
+    searchLayout->addWidget(txtSearchVehicleNumber, 1);
+    searchLayout->addWidget(cmdBegin);
+    searchLayout->addWidget(cmdCancelCrit);
+    fraSearch->hide();
+
+    cmdEdit = Named(new QPushButton(QStringLiteral("&Edit"), this), "cmdEdit");
+    cmdSaveChanges = Named(new QPushButton(QStringLiteral("Save Changes"), this), "cmdSaveChanges");
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    cmdSearch = Named(new QPushButton(QStringLiteral("Search"), this), "cmdSearch");
+    cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
+    cmdDelete = Named(new QPushButton(QStringLiteral("&Delete"), this), "cmdDelete");
+    cmdDelete->hide();
+    cmdFirst = NavButton(this, "cmdFirst", QStringLiteral("|<"), QStringLiteral("Go to First Component"));
+    cmdPrevious = NavButton(this, "cmdPrevious", QStringLiteral("<"), QStringLiteral("Go to Previous Component"));
+    cmdNext = NavButton(this, "cmdNext", QStringLiteral(">"), QStringLiteral("Go to Next Component"));
+    cmdLast = NavButton(this, "cmdLast", QStringLiteral(">|"), QStringLiteral("Go to Last Component"));
+
+    auto* nav = new QHBoxLayout;
+    for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) nav->addWidget(b);
+    nav->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {cmdEdit, cmdSaveChanges, cmdCancel, cmdSearch, cmdDelete}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    txtVehicleDescription->setMinimumWidth(260);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frmPrimary);
+    layout->addWidget(fraSearch);
+    layout->addLayout(nav);
+    layout->addLayout(buttons);
+
+    for (QPushButton* b : {cmdEdit, cmdSaveChanges, cmdCancel, cmdSearch, cmdClose, cmdBegin, cmdCancelCrit, cmdDelete}) {
+        b->setAutoDefault(false);
+        InstallKeyAsClick(b);
+    }
+    for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) InstallKeyAsClick(b);
+
+    connect(cmdFirst, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveFirst); });
+    connect(cmdPrevious, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MovePrevious); });
+    connect(cmdNext, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveNext); });
+    connect(cmdLast, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveLast); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
+    connect(cmdSaveChanges, &QPushButton::clicked, this, [this] { cmdSaveChanges_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
+    connect(cmdBegin, &QPushButton::clicked, this, [this] { cmdBegin_Click(); });
+    connect(cmdCancelCrit, &QPushButton::clicked, this, [this] { cmdCancelCrit_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
+    cboDriver->lineEdit()->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(cboTrackerSerialNumbers), static_cast<QWidget*>(txtVehicleDescription),
+                       static_cast<QWidget*>(txtSearchVehicleNumber)})
+        w->installEventFilter(this);
+
+    // Loading.
+    BusyCursor busy;
+    if (!m_browser.Open()) {
+        const QString text = QStringLiteral("Error %1: %2; From: %3, Procedure: Form_Load, Form: frmVehicle")
+                                 .arg(m_browser.LastErrorNumber())
+                                 .arg(m_browser.LastErrorText(), QStringLiteral("frmVehicle"));
+        MsgBox(text, vbInformation, kTitle);
+        LogError(text);
+        return;
+    }
+    LoadcboTrackerSerialNumbers();
+    SetMode(QStringLiteral("Standard"));
+    LoadfrmVehicle(QStringLiteral("Move"));
+    CenterForm(this);
+    m_loaded = true;
+}
+
+frmVehicle::~frmVehicle() { m_browser.Close(); }
+
+void frmVehicle::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Activation proper: shown, not every return from a message box.
+    if (!m_activated) {
+        m_activated = true;
+        Form_Activate();
+    }
+}
+
+void frmVehicle::Form_Activate()
+{
+    if (!m_loaded) {
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    loadcboDriver();
+    cboDriver->setVisible(true);
+    if (m_browser.RowCount() == 0) {
+        MsgBox(QStringLiteral("There are no units to view at this time."), vbInformation, kTitle);
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    m_browser.MoveFirst();
+    SetMode(QStringLiteral("Standard"));
+    LoadfrmVehicle(QStringLiteral("Move"));
+    SetControlsLocked(cboTrackerSerialNumbers, false, QStringLiteral("cbo"));
+    cboTrackerSerialNumbers->setEnabled(true);
+    IdentifierChanged();
+    cboDriver->setEnabled(false);
+}
+
+int frmVehicle::loadcboDriver()
+{
+    cboDriver->clear();
+    bool ok = true;
+    const std::vector<DriverEntry> entries = LoadDriverEntries(&ok);
+    if (!ok) LogError(QStringLiteral("Critical Error:  loadcboDriver: CommonRoutines\r\n") + goDatabase->LastErrorText());
+    if (entries.empty()) return ok ? -2 : -1;
+    cboDriver->addItem(QString(), 0);
+    for (const DriverEntry& e : entries) cboDriver->addItem(e.name, static_cast<qlonglong>(e.number));
+    cboDriver->setCurrentIndex(-1);
+    return 0;
+}
+
+int frmVehicle::LoadcboTrackerSerialNumbers()
+{
+    const QSignalBlocker block(cboTrackerSerialNumbers);
+    cboTrackerSerialNumbers->clear();
+    db::cRecordset* rs = m_browser.Recordset();
+    if (!rs || rs->RecordCount() == 0) return -2;
+    // Each entry carries its unit's number: the identifier alone may be a
+    // prefix of another unit's identifier.
+    for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+        cboTrackerSerialNumbers->addItem(rs->Text(QStringLiteral("VehicleIdentifier")),
+                                         rs->Field(QStringLiteral("VehicleNumber")));
+    rs->MoveFirst();
+    cboTrackerSerialNumbers->setCurrentIndex(-1);
+    return 0;
+}
+
+void frmVehicle::IdentifierChanged()
+{
+    const int index = cboTrackerSerialNumbers->currentIndex();
+    if (index < 0 || !m_browser.SeekNumber(static_cast<long>(cboTrackerSerialNumbers->itemData(index).toLongLong()))) {
+        cboDriver->setCurrentIndex(-1);
+        return;
+    }
+    const long driver = static_cast<long>(m_browser.Recordset()->Field(QStringLiteral("DriverNumber")).toLongLong());
+    const int entry = driver == 0 ? -1 : cboDriver->findData(static_cast<qlonglong>(driver));
+    cboDriver->setCurrentIndex(entry);
+    if (entry < 0) cboDriver->setEditText(QString());
+}
+
+void frmVehicle::SetDataLocked(bool locked)
+{
+    SetControlsLocked(cboDriver, !locked, QStringLiteral("cbo"));
+    SetControlsLocked(txtVehicleDescription, !locked, QStringLiteral("txt"));
+}
+
+void frmVehicle::ClearTextBoxes() { txtVehicleDescription->clear(); }
+
+void frmVehicle::SetNavigationState()
+{
+    const bool next = m_browser.CanMoveNext();
+    const bool previous = m_browser.CanMovePrevious();
+    cmdNext->setEnabled(next);
+    cmdLast->setEnabled(next);
+    cmdPrevious->setEnabled(previous);
+    cmdFirst->setEnabled(previous);
+}
+
+void frmVehicle::FillTextBoxes()
+{
+    if (!m_browser.HasRow()) {
+        ClearTextBoxes();
+        cmdEdit->setVisible(true);
+        cmdEdit->setEnabled(false);
+    } else {
+        cmdEdit->setVisible(true);
+        db::cRecordset& rs = *m_browser.Recordset();
+        const long number = m_browser.CurrentNumber();
+        // A Null value shows as an empty text (the rate as its default).
+        txtVehicleDescription->setText(rs.Text(QStringLiteral("VehicleDescription")));
+        txtVehicleDescription->setCursorPosition(0);
+        const QString serial = rs.Text(QStringLiteral("TrackerSerialNumber"));
+        const QVariant rate = rs.Field(QStringLiteral("DataCollectionRate"));
+        const int index = cboTrackerSerialNumbers->findData(static_cast<qlonglong>(number));
+        if (index == cboTrackerSerialNumbers->currentIndex())
+            IdentifierChanged();
+        else
+            cboTrackerSerialNumbers->setCurrentIndex(index);
+        lblSerial->setText(serial);
+        lblDataCollection->setText(CollectionRateText(rate));
+    }
+    SetNavigationState();
+}
+
+void frmVehicle::SetMode(const QString& mode)
+{
+    const bool standard = mode == QLatin1String("Standard");
+    const bool editing = mode == QLatin1String("Modify") || mode == QLatin1String("Add");
+    const bool search = mode == QLatin1String("Search");
+    if (!standard && !editing && !search) return;
+    frmPrimary->setVisible(!search);
+    fraSearch->setVisible(search);
+    cmdSaveChanges->setVisible(editing);
+    cmdCancel->setVisible(editing);
+    cmdEdit->setEnabled(standard);
+    cmdClose->setVisible(!search);
+    cmdClose->setEnabled(standard);
+    // Search is offered from 11 units on.
+    cmdSearch->setVisible(standard && m_browser.SearchOffered());
+    cmdSearch->setEnabled(standard && m_browser.SearchOffered());
+    for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) b->setVisible(!search);
+    if (standard) {
+        cmdEdit->setVisible(true);
+        cboDriver->setVisible(true);
+        SetNavigationState();
+    } else if (editing) {
+        for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) b->setEnabled(false);
+        SetDataLocked(false);
+        if (mode == QLatin1String("Add")) ClearTextBoxes();
+    } else {
+        cmdEdit->setEnabled(false);
+        txtSearchVehicleNumber->clear();
+    }
+}
+
+void frmVehicle::LoadfrmVehicle(const QString& mode)
+{
+    if (mode == QLatin1String("Move")) {
+        SetMode(QStringLiteral("Standard"));
+        FillTextBoxes();
+        SetDataLocked(true);
+    } else if (mode == QLatin1String("Add") || mode == QLatin1String("Modify")) {
+        SetMode(mode);
+    } else if (mode == QLatin1String("ReInitialize")) {
+        if (!gsDBFolder.isEmpty() && !gsDBName.isEmpty() && m_browser.ReInitialize()) {
+            LoadcboTrackerSerialNumbers();
+            if (!m_browser.SeekNumber(m_browser.Remembered)) m_browser.MoveFirst();
+            SetMode(QStringLiteral("Standard"));
+            FillTextBoxes();
+            SetDataLocked(true);
+        }
+    } else if (mode == QLatin1String("Search")) {
+        const QString text = txtSearchVehicleNumber->text();
+        if (!text.trimmed().isEmpty() && m_browser.SearchPrefix(text)) {
+            LoadfrmVehicle(QStringLiteral("ReInitialize"));
+            return;
+        }
+        const bool blank = text.trimmed().isEmpty();
+        const int answer =
+            blank ? MsgBox(QStringLiteral("No Search Critieria has been given. Do you wish to try a search criteria?"),
+                           vbQuestion + vbYesNo, QStringLiteral("Try a search critieria?"))
+                  : MsgBox(QStringLiteral("Failed to locate this specific Unit. Do you wish to try a different search "
+                                          "criteria?"),
+                           vbQuestion + vbYesNo, QStringLiteral("Try a different search critieria?"));
+        if (answer != vbYes) LoadfrmVehicle(QStringLiteral("Move"));
+    }
+}
+
+void frmVehicle::Navigate(void (RecordBrowser::*move)())
+{
+    BusyCursor busy;
+    (m_browser.*move)();
+    LoadfrmVehicle(QStringLiteral("Move"));
+}
+
+void frmVehicle::cmdEdit_Click()
+{
+    if (gsHelpCard == QLatin1String("AssignDriver"))
+        if (HelpSteps* help = GetHelpSteps()) help->FrmVehicleEdit();
+    m_pendingAction = QStringLiteral("Modify");
+    SetMode(QStringLiteral("Modify"));
+    cboDriver->setEnabled(true);
+    SetControlsLocked(cboDriver, true, QStringLiteral("cbo"));
+}
+
+void frmVehicle::cmdSaveChanges_Click()
+{
+    if (gsHelpCard == QLatin1String("AssignDriver"))
+        if (HelpSteps* help = GetHelpSteps()) help->FrmVehicleSave();
+    BusyCursor busy;
+    const int result = UpdateTable(m_pendingAction);
+    if (result == -2) return;  // the window is closing after an unexpected error
+    SetDataLocked(true);
+    LoadfrmVehicle(QStringLiteral("ReInitialize"));
+    m_pendingAction.clear();
+    SetControlsLocked(cboDriver, false, QStringLiteral("cbo"));
+    cboDriver->setEnabled(false);
+}
+
+void frmVehicle::cmdCancel_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to cancel changes?"), vbQuestion + vbYesNo,
+               QStringLiteral("Cancel Changes?")) != vbYes)
+        return;
+    LoadfrmVehicle(QStringLiteral("Move"));
+    IdentifierChanged();
+    cboDriver->setEnabled(false);
+}
+
+void frmVehicle::cmdSearch_Click()
+{
+    BusyCursor busy;
+    if (!m_pendingAction.isEmpty()) {
+        SetDataLocked(true);
+        LoadfrmVehicle(QStringLiteral("ReInitialize"));
+    }
+    SetMode(QStringLiteral("Search"));
+    cboDriver->setEnabled(false);
+    SetControlsLocked(cboDriver, false, QStringLiteral("cbo"));
+}
+
+void frmVehicle::cmdBegin_Click()
+{
+    BusyCursor busy;
+    LoadfrmVehicle(QStringLiteral("Search"));
+}
+
+void frmVehicle::cmdCancelCrit_Click() { LoadfrmVehicle(QStringLiteral("Move")); }
+
+void frmVehicle::cmdDelete_Click()
+{
+    if (MsgBox(QStringLiteral("Are you sure you want to delete this Vehicle?\r\nThis will delete the current vehicle "
+                              "issueing record too."),
+               vbQuestion + vbYesNo, QStringLiteral("Delete Vehicle?")) != vbYes)
+        return;
+    BusyCursor busy;
+    UpdateTable(QStringLiteral("Delete"));
+}
+
+void frmVehicle::ReportUnexpected(const QString& text)
+{
+    MsgBox(text + QStringLiteral("\r\n\r\n") + gsSupportText, vbInformation, kTitle);
+    LogError(text);
+    QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+int frmVehicle::UpdateTable(const QString& action)
+{
+    db::cRecordset* rs = m_browser.Recordset();
+    auto unexpected = [&](long number, const QString& description) {
+        ReportUnexpected(QStringLiteral("Error %1: %2; From: %3, Procedure: UpdateTable, Form: frmVehicle")
+                             .arg(number)
+                             .arg(description, QStringLiteral("frmVehicle")));
+        return -2;
+    };
+    if (action == QLatin1String("Delete")) {
+        if (!rs || !m_browser.HasRow()) return 0;
+        QString error;
+        const long number = DeleteVehicleRow(*rs, &error);
+        if (number != 0) return unexpected(number, error);
+        LoadfrmVehicle(QStringLiteral("ReInitialize"));
+        return 0;
+    }
+    if (action != QLatin1String("Modify") && action != QLatin1String("Add")) {
+        MsgBox(QStringLiteral("Failed to identify action to be taken.  UpdateTable Routine."), vbInformation, kTitle);
+        return -1;
+    }
+    if (!rs || !m_browser.HasRow()) return 0;
+    VehicleSaveInput input;
+    input.driverText = cboDriver->currentText();
+    const int index = cboDriver->currentIndex();
+    if (index > 0 && cboDriver->itemText(index) == input.driverText)
+        input.chosenDriver = static_cast<long>(cboDriver->itemData(index).toLongLong());
+    input.identifier = cboTrackerSerialNumbers->currentText();
+    input.description = txtVehicleDescription->text();
+    const long number = m_browser.CurrentNumber();
+    QString error;
+    long created = 0;
+    long failed = 0;
+    const SaveOutcome outcome = RunSaveProtocol(
+        [&] {
+            // Every try stands on the unit anew (a wait may have let others write).
+            rs->CancelUpdate();
+            if (!m_browser.SeekNumber(number)) {
+                error = QStringLiteral("The unit was deleted by another user.");
+                return db::kErrChangedByOther;
+            }
+            return SaveVehicleRow(*rs, input, &created, &error);
+        },
+        {}, &failed);
+    if (outcome == SaveOutcome::Failed) return unexpected(failed, error);
+    if (created > 0) {
+        m_newDriverNumber = created;
+        cboDriver->addItem(input.driverText, static_cast<qlonglong>(created));
+    }
+    return 0;
+}
+
+bool frmVehicle::DriverKeyAllowed(QChar c) const
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 8 || u == 9 ||
+           u == 10 || u == 32;
+}
+
+bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboDriver->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && !DriverKeyAllowed(text.at(0))) {
+            MsgBox(QStringLiteral("Please enter alphanumeric values only!"), vbInformation, kTitle);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (watched == cboTrackerSerialNumbers || watched == txtVehicleDescription || watched == txtSearchVehicleNumber)
+            SelectTextOnFocus(static_cast<QWidget*>(watched), event->type() == QEvent::FocusIn);
+    }
+    return QDialog::eventFilter(watched, event);
+}
