@@ -7,6 +7,7 @@
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
+#include "records/RecordWindowParts.h"
 #include "records/VehicleRecords.h"
 
 #include <QComboBox>
@@ -25,21 +26,7 @@
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
-template <class T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
-QToolButton* NavButton(QWidget* parent, const char* name, const QString& picture, const QString& tip)
-{
-    auto* b = Named(new QToolButton(parent), name);
-    b->setText(picture);
-    b->setToolTip(tip);
-    b->setMinimumSize(36, 26);
-    return b;
-}
 }  // namespace
 
 frmVehicle::frmVehicle(QWidget* parent)
@@ -82,13 +69,8 @@ frmVehicle::frmVehicle(QWidget* parent)
     cmdClose = Named(new QPushButton(QStringLiteral("Close"), this), "cmdClose");
     cmdDelete = Named(new QPushButton(QStringLiteral("&Delete"), this), "cmdDelete");
     cmdDelete->hide();
-    cmdFirst = NavButton(this, "cmdFirst", QStringLiteral("|<"), QStringLiteral("Go to First Component"));
-    cmdPrevious = NavButton(this, "cmdPrevious", QStringLiteral("<"), QStringLiteral("Go to Previous Component"));
-    cmdNext = NavButton(this, "cmdNext", QStringLiteral(">"), QStringLiteral("Go to Next Component"));
-    cmdLast = NavButton(this, "cmdLast", QStringLiteral(">|"), QStringLiteral("Go to Last Component"));
-
     auto* nav = new QHBoxLayout;
-    for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) nav->addWidget(b);
+    m_nav.Create(this, nav, true);
     nav->addStretch();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmdEdit, cmdSaveChanges, cmdCancel, cmdSearch, cmdDelete}) buttons->addWidget(b);
@@ -105,12 +87,10 @@ frmVehicle::frmVehicle(QWidget* parent)
         b->setAutoDefault(false);
         InstallKeyAsClick(b);
     }
-    for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) InstallKeyAsClick(b);
-
-    connect(cmdFirst, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveFirst); });
-    connect(cmdPrevious, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MovePrevious); });
-    connect(cmdNext, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveNext); });
-    connect(cmdLast, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveLast); });
+    connect(m_nav.cmdFirst, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveFirst); });
+    connect(m_nav.cmdPrevious, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MovePrevious); });
+    connect(m_nav.cmdNext, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveNext); });
+    connect(m_nav.cmdLast, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveLast); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
     connect(cmdSaveChanges, &QPushButton::clicked, this, [this] { cmdSaveChanges_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -226,15 +206,7 @@ void frmVehicle::SetDataLocked(bool locked)
 
 void frmVehicle::ClearTextBoxes() { txtVehicleDescription->clear(); }
 
-void frmVehicle::SetNavigationState()
-{
-    const bool next = m_browser.CanMoveNext();
-    const bool previous = m_browser.CanMovePrevious();
-    cmdNext->setEnabled(next);
-    cmdLast->setEnabled(next);
-    cmdPrevious->setEnabled(previous);
-    cmdFirst->setEnabled(previous);
-}
+void frmVehicle::SetNavigationState() { m_nav.SetState(m_browser); }
 
 void frmVehicle::FillTextBoxes()
 {
@@ -278,13 +250,13 @@ void frmVehicle::SetMode(const QString& mode)
     // Search is offered from 11 units on.
     cmdSearch->setVisible(standard && m_browser.SearchOffered());
     cmdSearch->setEnabled(standard && m_browser.SearchOffered());
-    for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) b->setVisible(!search);
+    m_nav.SetVisible(!search);
     if (standard) {
         cmdEdit->setVisible(true);
         cboDriver->setVisible(true);
         SetNavigationState();
     } else if (editing) {
-        for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) b->setEnabled(false);
+        m_nav.SetEnabled(false);
         SetDataLocked(false);
         if (mode == QLatin1String("Add")) ClearTextBoxes();
     } else {
@@ -315,14 +287,7 @@ void frmVehicle::LoadfrmVehicle(const QString& mode)
             LoadfrmVehicle(QStringLiteral("ReInitialize"));
             return;
         }
-        const bool blank = text.trimmed().isEmpty();
-        const int answer =
-            blank ? MsgBox(QStringLiteral("No Search Critieria has been given. Do you wish to try a search criteria?"),
-                           vbQuestion + vbYesNo, QStringLiteral("Try a search critieria?"))
-                  : MsgBox(QStringLiteral("Failed to locate this specific Unit. Do you wish to try a different search "
-                                          "criteria?"),
-                           vbQuestion + vbYesNo, QStringLiteral("Try a different search critieria?"));
-        if (answer != vbYes) LoadfrmVehicle(QStringLiteral("Move"));
+        if (!AskSearchAgain(QStringLiteral("Unit"), text.trimmed().isEmpty())) LoadfrmVehicle(QStringLiteral("Move"));
     }
 }
 

@@ -3,6 +3,7 @@
 // one by the beginning of its identifier, and changes its driver and
 // comments.
 #include "records/RecordBrowser.h"
+#include "records/RecordWindowParts.h"
 
 #include <QDialog>
 
@@ -75,8 +76,5 @@ private:
     QPushButton* cmdSearch;
     QPushButton* cmdClose;
     QPushButton* cmdDelete;
-    QToolButton* cmdFirst;
-    QToolButton* cmdPrevious;
-    QToolButton* cmdNext;
-    QToolButton* cmdLast;
+    NavigationButtons m_nav;
 };
