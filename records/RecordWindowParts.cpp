@@ -5,6 +5,10 @@
 #include "records/RecordBrowser.h"
 
 #include <QBoxLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 void NavigationButtons::Create(QWidget* parent, QBoxLayout* layout, bool withToolTips)
@@ -26,6 +30,20 @@ void NavigationButtons::Create(QWidget* parent, QBoxLayout* layout, bool withToo
     }
 }
 
+void SearchFrame::Create(QWidget* parent, const QString& caption, const QString& label, const char* textName)
+{
+    frame = Named(new QGroupBox(caption, parent), "fraSearch");
+    text = Named(new QLineEdit(frame), textName);
+    cmdBegin = Named(new QPushButton(QStringLiteral("Begin"), frame), "cmdBegin");
+    cmdCancelCrit = Named(new QPushButton(QStringLiteral("Cancel"), frame), "cmdCancelCrit");
+    auto* layout = new QHBoxLayout(frame);
+    layout->addWidget(new QLabel(label, frame));
+    layout->addWidget(text, 1);
+    layout->addWidget(cmdBegin);
+    layout->addWidget(cmdCancelCrit);
+    frame->hide();
+}
+
 void NavigationButtons::SetState(const RecordBrowser& browser)
 {
     const bool next = browser.CanMoveNext();
@@ -44,6 +62,16 @@ void NavigationButtons::SetEnabled(bool enabled)
 void NavigationButtons::SetVisible(bool visible)
 {
     for (QToolButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast}) b->setVisible(visible);
+}
+
+void NavigationButtons::Connect(QWidget* context, const std::function<void(Move)>& navigate)
+{
+    const std::pair<QToolButton*, Move> moves[] = {{cmdFirst, &RecordBrowser::MoveFirst},
+                                                   {cmdPrevious, &RecordBrowser::MovePrevious},
+                                                   {cmdNext, &RecordBrowser::MoveNext},
+                                                   {cmdLast, &RecordBrowser::MoveLast}};
+    for (const auto& [button, move] : moves)
+        QObject::connect(button, &QToolButton::clicked, context, [navigate, move] { navigate(move); });
 }
 
 bool AskSearchAgain(const QString& noun, bool blankText)

@@ -2,8 +2,12 @@
 // Pieces the record windows share: the four navigation buttons with their
 // state, and the questions of a search that found nothing.
 #include <QString>
+#include <functional>
 
 class QBoxLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 class RecordBrowser;
@@ -20,6 +24,19 @@ struct NavigationButtons {
     void SetState(const RecordBrowser& browser);
     void SetEnabled(bool enabled);
     void SetVisible(bool visible);
+    // Each button's click calls navigate with its move.
+    using Move = void (RecordBrowser::*)();
+    void Connect(QWidget* context, const std::function<void(Move)>& navigate);
+};
+
+// The search frame, hidden: a caption, the search text box after its label,
+// cmdBegin "Begin" and cmdCancelCrit "Cancel".
+struct SearchFrame {
+    QGroupBox* frame = nullptr;
+    QLineEdit* text = nullptr;
+    QPushButton* cmdBegin = nullptr;
+    QPushButton* cmdCancelCrit = nullptr;
+    void Create(QWidget* parent, const QString& caption, const QString& label, const char* textName);
 };
 
 // A new control with its object name.

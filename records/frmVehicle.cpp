@@ -51,16 +51,12 @@ frmVehicle::frmVehicle(QWidget* parent)
     form->addRow(QStringLiteral("Assigned To :"), cboDriver);
     form->addRow(QStringLiteral("Comments:"), txtVehicleDescription);
 
-    fraSearch = Named(new QGroupBox(QStringLiteral("Search Criteria"), this), "fraSearch");
-    txtSearchVehicleNumber = Named(new QLineEdit(fraSearch), "txtSearchVehicleNumber");
-    cmdBegin = Named(new QPushButton(QStringLiteral("Begin"), fraSearch), "cmdBegin");
-    cmdCancelCrit = Named(new QPushButton(QStringLiteral("Cancel"), fraSearch), "cmdCancelCrit");
-    auto* searchLayout = new QHBoxLayout(fraSearch);
-    searchLayout->addWidget(new QLabel(QStringLiteral("Unit Identifier"), fraSearch));
-    searchLayout->addWidget(txtSearchVehicleNumber, 1);
-    searchLayout->addWidget(cmdBegin);
-    searchLayout->addWidget(cmdCancelCrit);
-    fraSearch->hide();
+    SearchFrame search;
+    search.Create(this, QStringLiteral("Search Criteria"), QStringLiteral("Unit Identifier"), "txtSearchVehicleNumber");
+    fraSearch = search.frame;
+    txtSearchVehicleNumber = search.text;
+    cmdBegin = search.cmdBegin;
+    cmdCancelCrit = search.cmdCancelCrit;
 
     cmdEdit = Named(new QPushButton(QStringLiteral("&Edit"), this), "cmdEdit");
     cmdSaveChanges = Named(new QPushButton(QStringLiteral("Save Changes"), this), "cmdSaveChanges");
@@ -87,10 +83,7 @@ frmVehicle::frmVehicle(QWidget* parent)
         b->setAutoDefault(false);
         InstallKeyAsClick(b);
     }
-    connect(m_nav.cmdFirst, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveFirst); });
-    connect(m_nav.cmdPrevious, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MovePrevious); });
-    connect(m_nav.cmdNext, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveNext); });
-    connect(m_nav.cmdLast, &QToolButton::clicked, this, [this] { Navigate(&RecordBrowser::MoveLast); });
+    m_nav.Connect(this, [this](NavigationButtons::Move move) { Navigate(move); });
     connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
     connect(cmdSaveChanges, &QPushButton::clicked, this, [this] { cmdSaveChanges_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
