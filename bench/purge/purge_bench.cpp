@@ -223,6 +223,7 @@ int main(int argc, char** argv)
     timer.start();
     const long count = CountPurgeRecords(path, kDefaultDBPassword, cutoff, &error);
     const double countSeconds = timer.nsecsElapsed() / 1e9;
+
     timer.restart();
     const bool purged = PurgeDatabase(path, kDefaultDBPassword, cutoff, &error);
     const double purgeSeconds = timer.nsecsElapsed() / 1e9;
