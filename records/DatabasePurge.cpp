@@ -34,7 +34,7 @@ QString LocatePurgeDatabase()
     return gsDBFolder + gsDBName;
 }
 
-long CountPurgeRecords(const QString& path, const QString& password, long cutoff, QString* error)
+long GetRecordsEffectedByPurge(const QString& path, const QString& password, long cutoff, QString* error)
 {
     db::cDatabase database;
     if (path.isEmpty()) {
@@ -54,7 +54,7 @@ long CountPurgeRecords(const QString& path, const QString& password, long cutoff
     return static_cast<long>(n.toLongLong());
 }
 
-bool PurgeDatabase(const QString& path, const QString& password, long cutoff, QString* error)
+bool PurgeRecords(const QString& path, const QString& password, long cutoff, QString* error)
 {
     db::cDatabase database;
     if (path.isEmpty()) {

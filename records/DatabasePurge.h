@@ -16,10 +16,11 @@ QString LocatePurgeDatabase();
 
 // Points received on or before cutoff; -1 when the database cannot be
 // opened (reason in error).
-long CountPurgeRecords(const QString& path, const QString& password, long cutoff, QString* error = nullptr);
+long GetRecordsEffectedByPurge(const QString& path, const QString& password, long cutoff,
+                               QString* error = nullptr);
 // Deletes the period's points, tracks and downloads in one transaction.
 // True on success; on failure nothing is deleted and error holds the reason.
-bool PurgeDatabase(const QString& path, const QString& password, long cutoff, QString* error = nullptr);
+bool PurgeRecords(const QString& path, const QString& password, long cutoff, QString* error = nullptr);
 
 // Texts of the outcomes that are this system's own.
 QString PurgeCountFailedText();

@@ -133,7 +133,7 @@ void frmDatabasePurge::CountThen(std::function<void()> next)
         this,
         [path, password, cutoff] {
             Counted c;
-            c.count = CountPurgeRecords(path, password, cutoff, &c.error);
+            c.count = GetRecordsEffectedByPurge(path, password, cutoff, &c.error);
             return c;
         },
         [this, next](Counted c) {
@@ -197,7 +197,7 @@ void frmDatabasePurge::ConfirmAndPurge()
         this,
         [path, password, cutoff] {
             Purged p;
-            p.ok = PurgeDatabase(path, password, cutoff, &p.error);
+            p.ok = PurgeRecords(path, password, cutoff, &p.error);
             return p;
         },
         [this](Purged p) {

@@ -221,11 +221,11 @@ int main(int argc, char** argv)
     ResetPeakRss();
     QElapsedTimer timer;
     timer.start();
-    const long count = CountPurgeRecords(path, kDefaultDBPassword, cutoff, &error);
+    const long count = GetRecordsEffectedByPurge(path, kDefaultDBPassword, cutoff, &error);
     const double countSeconds = timer.nsecsElapsed() / 1e9;
 
     timer.restart();
-    const bool purged = PurgeDatabase(path, kDefaultDBPassword, cutoff, &error);
+    const bool purged = PurgeRecords(path, kDefaultDBPassword, cutoff, &error);
     const double purgeSeconds = timer.nsecsElapsed() / 1e9;
     if (!purged) fprintf(stderr, "purge: %s\n", qPrintable(error));
     const qint64 sizeAfterPurge = QFileInfo(path).size();

@@ -89,12 +89,12 @@ TEST_F(PurgeTest, AFailureAfterTheFirstStatementDeletesNothing)
 
 TEST_F(PurgeTest, CountsOnAConnectionOfItsOwn)
 {
-    EXPECT_EQ(CountPurgeRecords(DatabasePath(), gsDBPassword, 20260314), 2);
-    EXPECT_EQ(CountPurgeRecords(DatabasePath(), gsDBPassword, 20260101), 0);
+    EXPECT_EQ(GetRecordsEffectedByPurge(DatabasePath(), gsDBPassword, 20260314), 2);
+    EXPECT_EQ(GetRecordsEffectedByPurge(DatabasePath(), gsDBPassword, 20260101), 0);
     QString error;
-    EXPECT_EQ(CountPurgeRecords(m_ws.File("missing.mdb"), gsDBPassword, 20260314, &error), -1);
+    EXPECT_EQ(GetRecordsEffectedByPurge(m_ws.File("missing.mdb"), gsDBPassword, 20260314, &error), -1);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(CountPurgeRecords(QString(), gsDBPassword, 20260314), -1);
+    EXPECT_EQ(GetRecordsEffectedByPurge(QString(), gsDBPassword, 20260314), -1);
 }
 
 TEST_F(PurgeTest, WindowStartsAtOneDayAndWraps)
