@@ -3,6 +3,7 @@
 #include "core/COM_Date.h"
 #include "core/TrackingDataDeletion.h"
 #include "core/globals.h"
+#include "records/RecordBrowser.h"
 
 namespace {
 const char* const kShownColumns[] = {"EmployeeNumber", "Name", "Address1", "Address2", "City", "State", "Zip"};
@@ -110,22 +111,9 @@ long SaveEmployeeRow(db::cRecordset& rs, bool add, const EmployeeInput& input, l
 
 long DeleteEmployeeRow(db::cRecordset& rs, bool convert, QString* error)
 {
-    if (!goDatabase) return db::kErrObjectInvalid;
-    db::cDatabase& database = *goDatabase;
-    db::cTransaction tx(database);
-    if (!tx.Active()) {
-        if (error) *error = database.LastErrorText();
-        return database.LastErrorNumber();
-    }
     const long employee = static_cast<long>(rs.Field(QStringLiteral("EmployeeNumber")).toLongLong());
-    const long step = convert ? AdjustGPSCoordinates(employee, -1) : DeleteGPSCoordinates(employee, -1, 0, 0);
-    if (step != 0) {
-        if (error) *error = QStringLiteral("Failed to remove the driver's tracking data.  Deletion Halted!");
-        return -step;
-    }
-    if (!rs.Delete() || !tx.Commit()) {
-        if (error) *error = rs.LastErrorText().isEmpty() ? database.LastErrorText() : rs.LastErrorText();
-        return rs.LastErrorNumber() ? rs.LastErrorNumber() : database.LastErrorNumber();
-    }
-    return 0;
+    return DeleteRowWithRelatedData(
+        rs,
+        [&] { return convert ? AdjustGPSCoordinates(employee, -1) : DeleteGPSCoordinates(employee, -1, 0, 0); },
+        QStringLiteral("Failed to remove the driver's tracking data.  Deletion Halted!"), error);
 }

@@ -140,6 +140,27 @@ long RecordBrowser::NextNumber() const
     return static_cast<long>(top.toLongLong()) + 1;
 }
 
+long DeleteRowWithRelatedData(db::cRecordset& rs, const std::function<long()>& relatedStep,
+                              const QString& relatedFailure, QString* error)
+{
+    if (!goDatabase) return db::kErrObjectInvalid;
+    db::cDatabase& database = *goDatabase;
+    db::cTransaction tx(database);
+    if (!tx.Active()) {
+        if (error) *error = database.LastErrorText();
+        return database.LastErrorNumber();
+    }
+    if (const long step = relatedStep(); step != 0) {
+        if (error) *error = relatedFailure;
+        return step < 0 ? -step : db::kErrOther;
+    }
+    if (!rs.Delete() || !tx.Commit()) {
+        if (error) *error = rs.LastErrorText().isEmpty() ? database.LastErrorText() : rs.LastErrorText();
+        return rs.LastErrorNumber() ? rs.LastErrorNumber() : database.LastErrorNumber();
+    }
+    return 0;
+}
+
 void SetLockedRowWait(int milliseconds) { gLockedRowWait = milliseconds; }
 
 SaveOutcome RunSaveProtocol(const std::function<long()>& attempt, const std::function<bool()>& fixDuplicate,

@@ -59,6 +59,13 @@ private:
 // to case and every other character exactly (as the database's LIKE does).
 bool StartsWithIgnoringAsciiCase(const QString& text, const QString& prefix);
 
+// Deletes the row the recordset stands on after relatedStep (which removes
+// or converts the data that refers to it, and answers 0 on success), both in
+// one transaction on goDatabase. 0, or the error number with the reason in
+// error (relatedFailure when the related step failed).
+long DeleteRowWithRelatedData(db::cRecordset& rs, const std::function<long()>& relatedStep,
+                              const QString& relatedFailure, QString* error);
+
 // The save protocol. attempt runs the whole action once (it starts its own
 // edit or new row, in a transaction) and returns the database error number,
 // 0 when saved. A duplicate key calls fixDuplicate (which writes the next

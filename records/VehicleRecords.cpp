@@ -4,6 +4,7 @@
 #include "core/EmployeeDrivers.h"
 #include "core/TrackingDataDeletion.h"
 #include "core/globals.h"
+#include "records/RecordBrowser.h"
 
 QString CollectionRateText(const QVariant& code)
 {
@@ -65,21 +66,8 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
 
 long DeleteVehicleRow(db::cRecordset& rs, QString* error)
 {
-    if (!goDatabase) return db::kErrObjectInvalid;
-    db::cDatabase& database = *goDatabase;
-    db::cTransaction tx(database);
-    if (!tx.Active()) {
-        if (error) *error = database.LastErrorText();
-        return database.LastErrorNumber();
-    }
     const long vehicle = static_cast<long>(rs.Field(QStringLiteral("VehicleNumber")).toLongLong());
-    if (DeleteGPSCoordinates(-1, vehicle, 0, 0) != 0) {
-        if (error) *error = QStringLiteral("Failed to delete all related vehicle records.  Deletion Halted!");
-        return db::kErrOther;
-    }
-    if (!rs.Delete() || !tx.Commit()) {
-        if (error) *error = rs.LastErrorText().isEmpty() ? database.LastErrorText() : rs.LastErrorText();
-        return rs.LastErrorNumber() ? rs.LastErrorNumber() : database.LastErrorNumber();
-    }
-    return 0;
+    return DeleteRowWithRelatedData(
+        rs, [&] { return DeleteGPSCoordinates(-1, vehicle, 0, 0); },
+        QStringLiteral("Failed to delete all related vehicle records.  Deletion Halted!"), error);
 }
