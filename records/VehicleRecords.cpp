@@ -18,6 +18,15 @@ QString CollectionRateText(const QVariant& code)
     return QString::fromLatin1(texts[0]);
 }
 
+QVariantList VehicleShownValues(const db::cRecordset& rs)
+{
+    QVariantList values;
+    for (const char* column :
+         {"VehicleIdentifier", "TrackerSerialNumber", "DataCollectionRate", "DriverNumber", "VehicleDescription"})
+        values << rs.Field(QString::fromLatin1(column));
+    return values;
+}
+
 long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* newDriver, QString* error)
 {
     if (newDriver) *newDriver = 0;
@@ -33,6 +42,9 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
     };
     db::cTransaction tx(database);
     if (!tx.Active()) return fail(database.LastErrorNumber(), database.LastErrorText());
+
+    if (!input.shownValues.isEmpty() && VehicleShownValues(rs) != input.shownValues)
+        return fail(db::kErrChangedByOther, QStringLiteral("The unit was changed by another user."));
 
     long driver = 0;
     if (!input.driverText.isEmpty()) {

@@ -3,6 +3,7 @@
 // the save of a unit's driver and comments.
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 namespace db { class cRecordset; }
 
@@ -10,11 +11,16 @@ namespace db { class cRecordset; }
 // missing code).
 QString CollectionRateText(const QVariant& code);
 
+// The unit's columns as the window showed them when the edit began (the
+// save refuses a row another user changed since: error 3197).
+QVariantList VehicleShownValues(const db::cRecordset& rs);
+
 struct VehicleSaveInput {
     QString driverText;       // the driver box's text
     long chosenDriver = -1;   // number of the list entry shown, -1 when the text is typed
     QString identifier;       // VehicleIdentifier
     QString description;      // the comments as typed
+    QVariantList shownValues; // VehicleShownValues when the edit began (empty: not checked)
 };
 
 // Writes the unit row the recordset stands on: the driver (empty: 0; the

@@ -296,6 +296,7 @@ void frmVehicle::cmdEdit_Click()
     if (gsHelpCard == QLatin1String("AssignDriver"))
         if (HelpSteps* help = GetHelpSteps()) help->FrmVehicleEdit();
     m_pendingAction = QStringLiteral("Modify");
+    if (m_browser.HasRow()) m_shownValues = VehicleShownValues(*m_browser.Recordset());
     SetMode(QStringLiteral("Modify"));
     cboDriver->setEnabled(true);
     SetControlsLocked(cboDriver, true, QStringLiteral("cbo"));
@@ -391,6 +392,7 @@ int frmVehicle::UpdateTable(const QString& action)
         input.chosenDriver = static_cast<long>(cboDriver->itemData(index).toLongLong());
     input.identifier = cboTrackerSerialNumbers->currentText();
     input.description = txtVehicleDescription->text();
+    input.shownValues = m_shownValues;
     const long number = m_browser.CurrentNumber();
     QString error;
     long created = 0;

@@ -6,6 +6,7 @@
 #include "records/RecordWindowParts.h"
 
 #include <QDialog>
+#include <QVariantList>
 
 class QComboBox;
 class QGroupBox;
@@ -57,6 +58,7 @@ private:
     RecordBrowser m_browser;
     QString m_pendingAction;
     long m_newDriverNumber = 0;
+    QVariantList m_shownValues;  // the unit as shown when the edit began
     bool m_loaded = false;
     bool m_activated = false;
 

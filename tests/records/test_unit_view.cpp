@@ -342,6 +342,25 @@ TEST_F(UnitViewTest, ARowDeletedByAnotherConnectionIsReportedAndCloses)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 0);
 }
 
+TEST_F(UnitViewTest, ARowChangedByAnotherConnectionIsReportedAndKept)
+{
+    AddUnit(1, "A", "S1", 0);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    Click(*w, "cmdEdit");
+    {
+        db::cDatabase other;
+        ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
+        ASSERT_TRUE(other.Execute("UPDATE VehicleInfo SET VehicleDescription = 'theirs'"));
+    }
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("mine");
+    Click(*w, "cmdSaveChanges");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Error 3197: ")) << boxes.shown[0].prompt.toStdString();
+    QTRY_VERIFY(!w->isVisible());
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleDescription FROM VehicleInfo").toString(), "theirs");
+}
+
 TEST_F(UnitViewTest, DeleteRemovesTheUnitWithItsTracksOrNothing)
 {
     AddUnit(1, "A", "S1", 0);
