@@ -321,44 +321,33 @@ TEST_F(UnitViewTest, ALockedRowWaitsOnYesAndIsLeftOnNo)
     db::cDatabase::SetDefaultBusyTimeout(5000);
 }
 
-TEST_F(UnitViewTest, ARowDeletedByAnotherConnectionIsReportedAndCloses)
+TEST_F(UnitViewTest, ARowDeletedOrChangedByAnotherConnectionIsReportedAndKept)
 {
-    AddUnit(1, "A", "S1", 0);
-    MsgBoxRecorder boxes;
-    auto w = Open();
-    Click(*w, "cmdEdit");
-    {
-        db::cDatabase other;
-        ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
-        ASSERT_TRUE(other.Execute("DELETE FROM VehicleInfo"));
+    struct Case { const char* statement; const char* left; };
+    for (const Case c : {Case{"DELETE FROM VehicleInfo", "0"},
+                         Case{"UPDATE VehicleInfo SET VehicleDescription = 'theirs'", "1theirs"}}) {
+        SCOPED_TRACE(c.statement);
+        Exec("DELETE FROM VehicleInfo");
+        AddUnit(1, "A", "S1", 0);
+        MsgBoxRecorder boxes;
+        auto w = Open();
+        Click(*w, "cmdEdit");
+        {
+            db::cDatabase other;
+            ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
+            ASSERT_TRUE(other.Execute(c.statement));
+        }
+        C<QLineEdit>(*w, "txtVehicleDescription")->setText("mine");
+        Click(*w, "cmdSaveChanges");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Error 3197: ")) << boxes.shown[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.shown[0].prompt.contains(", Procedure: UpdateTable, Form: frmVehicle"));
+        EXPECT_TRUE(LogText().contains("UpdateTable"));
+        QTRY_VERIFY(!w->isVisible());
+        EXPECT_EQ(goDatabase->Scalar("SELECT COUNT(*) || IFNULL(MAX(VehicleDescription), '') FROM VehicleInfo")
+                      .toString(),
+                  c.left);
     }
-    C<QLineEdit>(*w, "txtVehicleDescription")->setText("mine");
-    Click(*w, "cmdSaveChanges");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Error 3197: ")) << boxes.shown[0].prompt.toStdString();
-    EXPECT_TRUE(boxes.shown[0].prompt.contains(", Procedure: UpdateTable, Form: frmVehicle"));
-    EXPECT_TRUE(LogText().contains("UpdateTable"));
-    QTRY_VERIFY(!w->isVisible());
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 0);
-}
-
-TEST_F(UnitViewTest, ARowChangedByAnotherConnectionIsReportedAndKept)
-{
-    AddUnit(1, "A", "S1", 0);
-    MsgBoxRecorder boxes;
-    auto w = Open();
-    Click(*w, "cmdEdit");
-    {
-        db::cDatabase other;
-        ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
-        ASSERT_TRUE(other.Execute("UPDATE VehicleInfo SET VehicleDescription = 'theirs'"));
-    }
-    C<QLineEdit>(*w, "txtVehicleDescription")->setText("mine");
-    Click(*w, "cmdSaveChanges");
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Error 3197: ")) << boxes.shown[0].prompt.toStdString();
-    QTRY_VERIFY(!w->isVisible());
-    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleDescription FROM VehicleInfo").toString(), "theirs");
 }
 
 TEST_F(UnitViewTest, DeleteRemovesTheUnitWithItsTracksOrNothing)
