@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QThread>
 
 BusyCursor::BusyCursor()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    // The pointer belongs to the GUI thread; work moved to a worker thread
+    // leaves it to the window that waits for it.
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (app && QThread::currentThread() == app->thread()) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_active = true;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The hourglass pointer while a routine that can take a while runs; the
 // normal pointer comes back on every way out. Does nothing without a GUI
-// application (tools and tests without a display).
+// application (tools and tests without a display)
+// and off the GUI thread.
 
 class BusyCursor {
 public:

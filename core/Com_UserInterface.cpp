@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -289,4 +290,30 @@ void SetControlsLocked(QWidget* control, bool editable, const QString& prefix)
         SetControlForeColor(control, Qt::black);
         SetControlBackColor(control, back);
     }
+}
+
+// --- Command buttons that take a key press as a click.
+namespace {
+class KeyAsClickFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!button || !button->isEnabled()) return false;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter && key->text().isEmpty()) return false;
+        if (key->isAutoRepeat()) return true;
+        button->click();
+        return true;
+    }
+};
+}  // namespace
+
+void InstallKeyAsClick(QAbstractButton* button)
+{
+    if (!button) return;
+    button->installEventFilter(new KeyAsClickFilter(button));
 }

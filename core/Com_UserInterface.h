@@ -67,3 +67,10 @@ void SetControlsLocked(QWidget* control, bool editable, const QString& prefix);
 constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// --- Command buttons that take a key press as a click (record and
+// administration windows).
+class QAbstractButton;
+// Any key that produces a character, Enter and space included, clicks the
+// button while it has the focus.
+void InstallKeyAsClick(QAbstractButton* button);

@@ -142,3 +142,32 @@ long AdjustGPSCoordinates(long employee, long vehicle)
     if (!tx.Commit()) return dbFail();
     return 0;
 }
+
+long PurgeTrackingData(db::cDatabase& database, long cutoff, QString* error)
+{
+    auto fail = [&]() -> long {
+        if (error) *error = database.LastErrorText();
+        const long number = database.LastErrorNumber();
+        return number > 0 ? -number : -1;
+    };
+    if (!database.IsOpen()) {
+        if (error) *error = QStringLiteral("The database is not open.");
+        return -db::kErrObjectInvalid;
+    }
+    static const char* const statements[] = {
+        "Delete from GPSCoordinates Where RCVDate <= ?",
+        "Delete from EmployeeTrackActivity Where TrackingDate <= ?",
+        "Delete from DownloadTrackingTable Where DownloadStartingDate <= ?",
+    };
+    {
+        db::cTransaction tx(database);
+        if (!tx.Active()) return fail();
+        for (const char* sql : statements)
+            if (!database.Execute(QString::fromLatin1(sql), {static_cast<qlonglong>(cutoff)})) return fail();
+        if (!tx.Commit()) return fail();
+    }
+    // A large purge leaves a large log beside the file; write it back now.
+    database.Execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    database.ClearError();
+    return 0;
+}

@@ -4,7 +4,10 @@
 // (DownloadTrackingTable) are linked only by key values, so the routines
 // keep them consistent themselves, each in one transaction: a failure
 // changes nothing.
+#include <QString>
 #include <functional>
+
+namespace db { class cDatabase; }
 
 // Deletes the selected tracks, their points and every download of those
 // points that has no point left. Conditions (all that are present apply):
@@ -19,3 +22,11 @@ long DeleteGPSCoordinates(long employee = -1, long vehicle = -1, long fromDate =
 // vehicle-only tracks: their EmployeeNumber and the EmployeeID of the
 // downloads of their points become -99. 0 on success, negative on failure.
 long AdjustGPSCoordinates(long employee, long vehicle = -1);
+
+// Removes the tracking data of a period on the given connection: every point
+// received on or before cutoff (YYYYMMDD), the tracks dated on or before it
+// and the downloads that started on or before it (later points of such a
+// track stay; EVMData is not touched). One transaction: on a failure nothing
+// is deleted, the reason goes to error and the result is the negated error
+// number. The write-ahead log is written back into the file afterwards.
+long PurgeTrackingData(db::cDatabase& database, long cutoff, QString* error = nullptr);

@@ -1,0 +1,21 @@
+#pragma once
+// Employees as drivers of units: the driver list, the next employee number
+// and a new employee made from a typed driver name. All on goDatabase, so a
+// caller's transaction covers them.
+#include <QString>
+#include <vector>
+
+struct DriverEntry {
+    QString name;
+    long number = 0;
+};
+
+// Every employee's Name with its EmployeeNumber, in number order. ok is
+// false when the table could not be read.
+std::vector<DriverEntry> LoadDriverEntries(bool* ok = nullptr);
+// Highest EmployeeNumber + 1; 1 for an empty table; 0 without a database
+// location or on a failure.
+long GetNextEmployeeNumber();
+// Adds an employee with only its number and Name set; the new number, or -1
+// on a failure (reason in error).
+long AddNewDriver(const QString& name, QString* error = nullptr);

@@ -1,0 +1,406 @@
+// The Unit View: browsing, search, rates, drivers, saving with locks, and
+// the record pattern's browser underneath.
+#include "records_fixture.h"
+
+#include "records/RecordBrowser.h"
+#include "records/VehicleRecords.h"
+#include "records/frmVehicle.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+class UnitViewTest : public RecordsDbTest {
+protected:
+    void SetUp() override
+    {
+        RecordsDbTest::SetUp();
+        SetLockedRowWait(50);
+        Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (1, 'Ann Lee'), (2, 'Bob Ray'), (3, 'Bob Ray')");
+    }
+    void TearDown() override
+    {
+        SetLockedRowWait(3000);
+        RecordsDbTest::TearDown();
+    }
+
+    void AddUnit(long number, const QVariant& identifier, const QVariant& serial, const QVariant& rate, long driver = 0,
+                 const QVariant& description = QVariant())
+    {
+        Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber, DataCollectionRate, "
+             "DriverNumber, VehicleDescription) VALUES (?, ?, ?, ?, ?, ?)",
+             {static_cast<qlonglong>(number), identifier, serial, rate, static_cast<qlonglong>(driver), description});
+    }
+
+    void AddUnits(int n)
+    {
+        for (int i = 1; i <= n; ++i) AddUnit(i, QString("U%1").arg(i, 2, 10, QChar('0')), QString("SN%1").arg(i), 0);
+    }
+
+    std::unique_ptr<frmVehicle> Open()
+    {
+        auto w = std::make_unique<frmVehicle>();
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    template <class T>
+    static T* C(QWidget& w, const char* name)
+    {
+        return w.findChild<T*>(QString::fromLatin1(name));
+    }
+    static QString Identifier(QWidget& w) { return C<QComboBox>(w, "cboTrackerSerialNumbers")->currentText(); }
+    static QString Serial(QWidget& w) { return C<QLabel>(w, "lblSerial")->text(); }
+    static QString Driver(QWidget& w) { return C<QComboBox>(w, "cboDriver")->currentText(); }
+    static void Click(QWidget& w, const char* name)
+    {
+        if (auto* b = C<QPushButton>(w, name))
+            b->click();
+        else
+            C<QToolButton>(w, name)->click();
+    }
+    static bool Enabled(QWidget& w, const char* name) { return C<QWidget>(w, name)->isEnabled(); }
+    qlonglong DriverOf(long unit)
+    {
+        return Count("SELECT DriverNumber FROM VehicleInfo WHERE VehicleNumber = ?", {static_cast<qlonglong>(unit)});
+    }
+};
+}  // namespace
+
+TEST(CollectionRate, Texts)
+{
+    struct Case { QVariant code; const char* text; };
+    const Case cases[] = {{0, "10 seconds"}, {1, "3 seconds"}, {2, "7 seconds"}, {9, "120 seconds"},
+                          {10, "10 seconds"}, {QVariant(), "10 seconds"}, {"5", "30 seconds"}};
+    for (const Case& c : cases) EXPECT_EQ(CollectionRateText(c.code), QString::fromLatin1(c.text));
+}
+
+TEST(PrefixSearch, LiteralAndAsciiCase)
+{
+    EXPECT_TRUE(StartsWithIgnoringAsciiCase("Alpha", "al"));
+    EXPECT_TRUE(StartsWithIgnoringAsciiCase("O'Brien truck", "o'b"));
+    EXPECT_FALSE(StartsWithIgnoringAsciiCase("Alpha", "a%"));
+    EXPECT_TRUE(StartsWithIgnoringAsciiCase("a%b", "A%"));
+    EXPECT_FALSE(StartsWithIgnoringAsciiCase("A", "A1"));
+}
+
+TEST_F(UnitViewTest, NavigationAtFirstMiddleLastAndSingle)
+{
+    AddUnits(3);
+    auto w = Open();
+    EXPECT_EQ(Identifier(*w), "U01");
+    EXPECT_FALSE(Enabled(*w, "cmdFirst"));
+    EXPECT_FALSE(Enabled(*w, "cmdPrevious"));
+    EXPECT_TRUE(Enabled(*w, "cmdNext"));
+    EXPECT_TRUE(Enabled(*w, "cmdLast"));
+    Click(*w, "cmdNext");
+    EXPECT_EQ(Identifier(*w), "U02");
+    EXPECT_EQ(Serial(*w), "SN2");
+    for (const char* b : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"}) EXPECT_TRUE(Enabled(*w, b)) << b;
+    Click(*w, "cmdLast");
+    EXPECT_EQ(Identifier(*w), "U03");
+    EXPECT_FALSE(Enabled(*w, "cmdNext"));
+    EXPECT_FALSE(Enabled(*w, "cmdLast"));
+    EXPECT_TRUE(Enabled(*w, "cmdFirst"));
+}
+
+TEST_F(UnitViewTest, SingleUnitDisablesAllFour)
+{
+    AddUnits(1);
+    auto w = Open();
+    for (const char* b : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"}) EXPECT_FALSE(Enabled(*w, b)) << b;
+}
+
+TEST_F(UnitViewTest, NoUnitsCloses)
+{
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "There are no units to view at this time.");
+    QTRY_VERIFY(!w->isVisible());
+}
+
+TEST_F(UnitViewTest, SearchOfferedFromElevenUnits)
+{
+    AddUnits(10);
+    {
+        auto w = Open();
+        EXPECT_FALSE(C<QPushButton>(*w, "cmdSearch")->isVisible());
+    }
+    AddUnit(11, "U11", "SN11", 0);
+    auto w = Open();
+    EXPECT_TRUE(C<QPushButton>(*w, "cmdSearch")->isVisible());
+}
+
+TEST_F(UnitViewTest, SearchFindsByPrefixQuotesAndPercentArePlain)
+{
+    AddUnits(11);
+    AddUnit(12, "O'Brien van", "SN12", 0);
+    AddUnit(13, "50% load", "SN13", 0);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    struct Case { const char* text; const char* found; };
+    for (const Case c : {Case{"u1", "U10"}, Case{"o'b", "O'Brien van"}, Case{"50%", "50% load"}}) {
+        Click(*w, "cmdSearch");
+        EXPECT_TRUE(C<QGroupBox>(*w, "fraSearch")->isVisible());
+        C<QLineEdit>(*w, "txtSearchVehicleNumber")->setText(c.text);
+        Click(*w, "cmdBegin");
+        EXPECT_EQ(Identifier(*w), c.found) << c.text;
+        EXPECT_FALSE(C<QGroupBox>(*w, "fraSearch")->isVisible());
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+    // "%" is no wildcard, blank asks for a text.
+    boxes.answers = {vbNo, vbNo};
+    Click(*w, "cmdSearch");
+    C<QLineEdit>(*w, "txtSearchVehicleNumber")->setText("%");
+    Click(*w, "cmdBegin");
+    Click(*w, "cmdSearch");
+    C<QLineEdit>(*w, "txtSearchVehicleNumber")->setText("  ");
+    Click(*w, "cmdBegin");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "Failed to locate this specific Unit. Do you wish to try a different search criteria?");
+    EXPECT_EQ(boxes.shown[1].title, "Try a search critieria?");
+    EXPECT_EQ(Identifier(*w), "50% load");
+}
+
+TEST_F(UnitViewTest, APrefixIdentifierShowsItsOwnUnitAndSavesIt)
+{
+    AddUnit(2, "A10", "SN-TWO", 5);
+    AddUnit(3, "A1", "SN-THREE", 1);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    Click(*w, "cmdNext");
+    EXPECT_EQ(Identifier(*w), "A1");
+    EXPECT_EQ(Serial(*w), "SN-THREE");
+    EXPECT_EQ(C<QLabel>(*w, "lblDataCollection")->text(), "3 seconds");
+    Click(*w, "cmdEdit");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("three");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleIdentifier FROM VehicleInfo WHERE VehicleNumber = 2").toString(), "A10");
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleDescription FROM VehicleInfo WHERE VehicleNumber = 3").toString(),
+              "three");
+    // Back on the first unit after a save.
+    EXPECT_EQ(Identifier(*w), "A10");
+}
+
+TEST_F(UnitViewTest, NullValuesShowEmpty)
+{
+    AddUnit(1, QVariant(), QVariant(), QVariant());
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Serial(*w), "");
+    EXPECT_EQ(C<QLabel>(*w, "lblDataCollection")->text(), "10 seconds");
+}
+
+TEST_F(UnitViewTest, DriversEmptyChosenUnknownShared)
+{
+    AddUnit(1, "A", "S1", 0, 1);
+    AddUnit(2, "B", "S2", 0, 99);  // a number no employee carries
+    AddUnit(3, "C", "S3", 0, 3);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    EXPECT_EQ(Driver(*w), "Ann Lee");
+    // Emptied: driver 0.
+    Click(*w, "cmdEdit");
+    C<QComboBox>(*w, "cboDriver")->setCurrentIndex(0);
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(DriverOf(1), 0);
+    // Unknown number: no driver shown; saving unchanged writes 0.
+    Click(*w, "cmdNext");
+    EXPECT_EQ(Driver(*w), "");
+    Click(*w, "cmdEdit");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(DriverOf(2), 0);
+    // The shared name, chosen from the list, keeps the chosen employee.
+    Click(*w, "cmdLast");
+    EXPECT_EQ(C<QComboBox>(*w, "cboDriver")->currentIndex(), 3);
+    Click(*w, "cmdEdit");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(DriverOf(3), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo"), 3);
+    // A typed name nobody has becomes a new employee, last in the list.
+    Click(*w, "cmdFirst");
+    Click(*w, "cmdEdit");
+    C<QComboBox>(*w, "cboDriver")->setEditText("Cy Young");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(DriverOf(1), 4);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo WHERE EmployeeNumber = 4 AND Name = 'Cy Young'"), 1);
+    auto* drivers = C<QComboBox>(*w, "cboDriver");
+    EXPECT_EQ(drivers->itemText(drivers->count() - 1), "Cy Young");
+    // A typed shared name is new too.
+    Click(*w, "cmdEdit");
+    C<QComboBox>(*w, "cboDriver")->setEditText("Bob Ray");
+    C<QComboBox>(*w, "cboDriver")->setCurrentIndex(-1);
+    C<QComboBox>(*w, "cboDriver")->setEditText("Bob Ray");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(DriverOf(1), 5);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(UnitViewTest, CommentsBlankOrAsTyped)
+{
+    AddUnit(1, "A", "S1", 0);
+    auto w = Open();
+    Click(*w, "cmdEdit");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("   ");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleDescription FROM VehicleInfo").toString(), "");
+    Click(*w, "cmdEdit");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("  two blanks");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleDescription FROM VehicleInfo").toString(), "  two blanks");
+}
+
+TEST_F(UnitViewTest, DriverKeyFilter)
+{
+    AddUnit(1, "A", "S1", 0);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    Click(*w, "cmdEdit");
+    auto* edit = C<QComboBox>(*w, "cboDriver")->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, "Al.-b 2");
+    EXPECT_EQ(edit->text(), "Alb 2");
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Please enter alphanumeric values only!");
+}
+
+TEST_F(UnitViewTest, CancelNoKeepsEditing)
+{
+    AddUnit(1, "A", "S1", 0);
+    MsgBoxRecorder boxes;
+    boxes.answers = {vbNo, vbYes};
+    auto w = Open();
+    Click(*w, "cmdEdit");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("typed");
+    Click(*w, "cmdCancel");
+    EXPECT_TRUE(C<QPushButton>(*w, "cmdSaveChanges")->isVisible());
+    EXPECT_EQ(C<QLineEdit>(*w, "txtVehicleDescription")->text(), "typed");
+    Click(*w, "cmdCancel");
+    EXPECT_FALSE(C<QPushButton>(*w, "cmdSaveChanges")->isVisible());
+    EXPECT_EQ(C<QLineEdit>(*w, "txtVehicleDescription")->text(), "");
+}
+
+TEST_F(UnitViewTest, ALockedRowWaitsOnYesAndIsLeftOnNo)
+{
+    AddUnit(1, "A", "S1", 0);
+    db::cDatabase::SetDefaultBusyTimeout(50);
+    goDatabase->SetBusyTimeout(50);
+    db::cDatabase other;
+    ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    // No: the row stays as it was.
+    ASSERT_TRUE(other.Begin());
+    ASSERT_TRUE(other.Execute("UPDATE EmployeeInfo SET City = 'x' WHERE EmployeeNumber = 1"));
+    boxes.answers = {vbNo};
+    Click(*w, "cmdEdit");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("no");
+    Click(*w, "cmdSaveChanges");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Wait to save?");
+    // Yes: the lock goes during the wait and the save goes through.
+    boxes.answers = {vbYes};
+    Click(*w, "cmdEdit");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("yes");
+    QTimer::singleShot(10, [&] { other.Commit(); });
+    Click(*w, "cmdSaveChanges");
+    other.Close();
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(goDatabase->Scalar("SELECT VehicleDescription FROM VehicleInfo").toString(), "yes");
+    db::cDatabase::SetDefaultBusyTimeout(5000);
+}
+
+TEST_F(UnitViewTest, ARowDeletedOrChangedByAnotherConnectionIsReportedAndKept)
+{
+    struct Case { const char* statement; const char* left; };
+    for (const Case c : {Case{"DELETE FROM VehicleInfo", "0"},
+                         Case{"UPDATE VehicleInfo SET VehicleDescription = 'theirs'", "1theirs"}}) {
+        SCOPED_TRACE(c.statement);
+        Exec("DELETE FROM VehicleInfo");
+        AddUnit(1, "A", "S1", 0);
+        MsgBoxRecorder boxes;
+        auto w = Open();
+        Click(*w, "cmdEdit");
+        {
+            db::cDatabase other;
+            ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
+            ASSERT_TRUE(other.Execute(c.statement));
+        }
+        C<QLineEdit>(*w, "txtVehicleDescription")->setText("mine");
+        Click(*w, "cmdSaveChanges");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Error 3197: ")) << boxes.shown[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.shown[0].prompt.contains(", Procedure: UpdateTable, Form: frmVehicle"));
+        EXPECT_TRUE(LogText().contains("UpdateTable"));
+        QTRY_VERIFY(!w->isVisible());
+        EXPECT_EQ(goDatabase->Scalar("SELECT COUNT(*) || IFNULL(MAX(VehicleDescription), '') FROM VehicleInfo")
+                      .toString(),
+                  c.left);
+    }
+}
+
+TEST_F(UnitViewTest, DeleteRemovesTheUnitWithItsTracksOrNothing)
+{
+    AddUnit(1, "A", "S1", 0);
+    AddUnit(2, "B", "S2", 0);
+    Exec("INSERT INTO DownloadTrackingTable (DownloadID, DownloadStartingDate) VALUES (1, 20260301)");
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES "
+         "(1, 1, 1, 20260301)");
+    Exec("INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVDate) VALUES (1, 1, 20260301)");
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    EXPECT_FALSE(C<QPushButton>(*w, "cmdDelete")->isVisible());
+    EXPECT_EQ(w->UpdateTable("Delete"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM GPSCoordinates"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DownloadTrackingTable"), 0);
+    // A failing tracking step keeps the row.
+    Exec("CREATE TRIGGER refuse BEFORE DELETE ON EmployeeTrackActivity BEGIN SELECT RAISE(ABORT, 'no'); END");
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES "
+         "(2, 1, 2, 20260301)");
+    EXPECT_EQ(w->UpdateTable("Delete"), -2);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.contains("Failed to delete all related vehicle records.  Deletion Halted!"));
+    EXPECT_EQ(w->UpdateTable("Other"), -1);
+}
+
+TEST_F(UnitViewTest, HelpStepsOnlyWithTheAssignDriverCard)
+{
+    AddUnit(1, "A", "S1", 0);
+    gsHelpCard = "AssignDriver";
+    auto w = Open();  // no help panel installed: the steps are skipped
+    Click(*w, "cmdEdit");
+    Click(*w, "cmdSaveChanges");
+    EXPECT_TRUE(w->isVisible());
+    gsHelpCard.clear();
+}
+
+TEST_F(UnitViewTest, BrowserNextNumber)
+{
+    RecordBrowser browser("VehicleInfo", "VehicleNumber", "VehicleIdentifier");
+    EXPECT_EQ(browser.NextNumber(), 1);
+    AddUnit(7, "A", "S", 0);
+    EXPECT_EQ(browser.NextNumber(), 8);
+    gsDBFolder.clear();
+    EXPECT_EQ(browser.NextNumber(), 0);
+}
+
+TEST_F(UnitViewTest, Screenshot)
+{
+    AddUnit(1, "Truck 12", "KT-000412", 3, 1, "Blue van, north route");
+    AddUnit(2, "Truck 14", "KT-000414", 1, 2);
+    auto w = Open();
+    EXPECT_TRUE(SaveScreenshot(w.get(), "unit-view.png"));
+}
