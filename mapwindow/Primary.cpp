@@ -5,7 +5,7 @@
 
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
-#include "core/DatabaseSize.h"
+#include "core/DatabaseSizeText.h"
 #include "mapwindow/MapSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -564,9 +564,9 @@ void Primary::Form_Activate()
     FirstActivation = false;
     const QString path = DatabasePath();
     if (!IsExistingFile(path)) return;
-    const DatabaseSizeState state = DatabaseSizeText(QFileInfo(path).size());
-    SetStatBarText(3, state.Text);
-    if (state.Caution) MsgBox(kDatabaseCautionText, vbCritical, QStringLiteral("Caution"));
+    const qint64 bytes = QFileInfo(path).size();
+    SetStatBarText(3, DatabaseSizeText(bytes));
+    if (DatabaseSizeNeedsCaution(bytes)) MsgBox(DatabaseSizeCautionText(), vbCritical, DatabaseSizeCautionTitle());
 }
 
 void Primary::Form_Unload()

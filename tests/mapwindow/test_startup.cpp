@@ -2,7 +2,7 @@
 // attempts, Cancel, the intro and the size text.
 #include "MainWindowFixture.h"
 
-#include "core/DatabaseSize.h"
+#include "core/DatabaseSizeText.h"
 #include "mapwindow/frmSplash.h"
 #include "mapwindow/frmSplash1.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -331,9 +331,8 @@ TEST(DatabaseSizeText, Thresholds)
         {12, "Database Size - 12 KB ", false},
     };
     for (const Case& c : cases) {
-        const DatabaseSizeState state = DatabaseSizeText(c.kb * 1024);
-        EXPECT_EQ(state.Text, c.text);
-        EXPECT_EQ(state.Caution, c.caution);
+        EXPECT_EQ(DatabaseSizeText(c.kb * 1024), c.text);
+        EXPECT_EQ(DatabaseSizeNeedsCaution(c.kb * 1024), c.caution);
     }
 }
 
