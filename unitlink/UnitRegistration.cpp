@@ -2,6 +2,7 @@
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
+#include "core/EmployeeDrivers.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -91,12 +92,6 @@ void ShowCouldNotCommunicate()
            vbCritical, QStringLiteral("Could Not Communicate"));
 }
 
-long GetNextEmployeeNumber()
-{
-    if (gsDBFolder.isEmpty() || gsDBName.isEmpty() || !goDatabase) return 0;
-    const QVariant highest = goDatabase->Scalar(QStringLiteral("SELECT MAX(EmployeeNumber) FROM EmployeeInfo"));
-    return highest.isNull() || !highest.isValid() ? 1 : static_cast<long>(highest.toLongLong()) + 1;
-}
 
 void cUnitRegistration::Stop(bool restoreButtons)
 {
@@ -361,10 +356,9 @@ void cUnitRegistration::RunSteps()
         QVariant driverNumber;
         if (knownDriver) driverNumber = static_cast<qlonglong>(*knownDriver);
         if (!newDriverName.isEmpty()) {
-            const long number = GetNextEmployeeNumber();
-            if (!database.Execute(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (?, ?)"),
-                                  {static_cast<qlonglong>(number), newDriverName.left(20)}))
-                throw ActionError{database.LastErrorNumber()};
+            QString error;
+            const long number = AddNewDriver(newDriverName.left(20), &error);
+            if (number < 0) throw ActionError{database.LastErrorNumber() ? database.LastErrorNumber() : -1};
             p.NewDriverNumber() = number;
             driverNumber = static_cast<qlonglong>(number);
         }

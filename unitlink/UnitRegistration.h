@@ -32,6 +32,3 @@ inline constexpr IntervalEntry kCollectionIntervals[] = {
     {"20 second interval", 4}, {"30 second interval", 5}, {"45 second interval", 6}, {"60 second interval", 7},
     {"90 second interval", 8}, {"120 second interval", 9},
 };
-
-// GetNextEmployeeNumber: highest + 1, 1 for none; 0 without a database.
-long GetNextEmployeeNumber();
