@@ -241,3 +241,15 @@ QString ValidationMessage(int code)
     default: return {};
     }
 }
+
+QDate StopDateAfterStartChange(const QDate& start, const QDate& stop)
+{
+    if (start.isValid() && stop.isValid() && stop < start) return start.addDays(31);
+    return stop;
+}
+
+QDate StartDateAfterStopChange(const QDate& start, const QDate& stop)
+{
+    if (start.isValid() && stop.isValid() && stop < start) return stop.addDays(-31);
+    return start;
+}

@@ -57,3 +57,9 @@ QString StepIntervalDown(const QString& text, QString& unit);
 inline constexpr int kParametersValid = 999;
 int ValidateTrackingParameters(const TrackingParameterInputs& inputs, QueryMode mode);
 QString ValidationMessage(int code);
+
+// The pickers keep a forward period: a start after the stop moves the stop
+// to 31 days after the start; a stop before the start moves the start to 31
+// days before the stop.
+QDate StopDateAfterStartChange(const QDate& start, const QDate& stop);
+QDate StartDateAfterStopChange(const QDate& start, const QDate& stop);
