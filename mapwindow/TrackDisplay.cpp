@@ -123,14 +123,14 @@ void TrackDisplay::BuildPanel()
     m_stops->setMinimumWidth(150);
     m_speedBar = new QCheckBox(QStringLiteral("Speed Legend"), m_bar);
     m_speedBar->setObjectName(QStringLiteral("chkSpeedBar"));
-    m_bar->addWidget(m_plotted)->setObjectName(QStringLiteral("cboPlottedItemsAction"));
-    m_bar->addWidget(m_dates)->setObjectName(QStringLiteral("cboDatesAvailableAction"));
-    m_bar->addWidget(m_stops)->setObjectName(QStringLiteral("cboStopsAction"));
-    m_bar->addWidget(m_speedBar)->setObjectName(QStringLiteral("chkSpeedBarAction"));
+    // A widget on a tool bar shows and hides through its action.
+    for (QWidget* w : {static_cast<QWidget*>(m_plotted), static_cast<QWidget*>(m_dates),
+                       static_cast<QWidget*>(m_stops), static_cast<QWidget*>(m_speedBar)})
+        m_barActions.insert(w, m_bar->addWidget(w));
     m_window.addToolBar(Qt::BottomToolBarArea, m_bar);
     for (QWidget* w : {static_cast<QWidget*>(m_plotted), static_cast<QWidget*>(m_dates),
                        static_cast<QWidget*>(m_stops)})
-        w->setVisible(false);
+        SetShown(w, false);
     m_speedBar->setEnabled(giSpeedBand != 0);
     if (!GetLocationServices().CanMarkLocation()) m_stops->setToolTip(kNotBuiltLocations);
 
@@ -146,6 +146,17 @@ void TrackDisplay::BuildPanel()
     connect(m_dates, &QComboBox::activated, this, [this] { cboDatesAvailable_Click(); });
     connect(m_stops, &QComboBox::activated, this, [this] { cboStops_Click(); });
     connect(m_speedBar, &QCheckBox::clicked, this, [this] { chkSpeedBar_Click(); });
+}
+
+void TrackDisplay::SetShown(QWidget* widget, bool shown)
+{
+    if (QAction* action = m_barActions.value(widget)) action->setVisible(shown);
+}
+
+bool TrackDisplay::IsShown(QWidget* widget) const
+{
+    const QAction* action = m_barActions.value(widget);
+    return action && action->isVisible();
 }
 
 QString TrackDisplay::PlottedItemText() const
@@ -211,9 +222,9 @@ void TrackDisplay::chkSpeedBar_Click()
 void TrackDisplay::ResetSpeedBar()
 {
     if (m_window.MenuItemChecked(QStringLiteral("mnuNoSpeed"))) {
-        m_speedBar->setVisible(false);
+        SetShown(m_speedBar, false);
     } else if (SpeedBandOfMenus() != 0) {
-        m_speedBar->setVisible(true);
+        SetShown(m_speedBar, true);
         m_speedBar->setEnabled(true);
     }
     if (m_speedBar->isChecked()) {
@@ -254,7 +265,7 @@ void TrackDisplay::cmdPresentMap_Click()
         m_window.SetMenuItemEnabled(QString::fromLatin1(menu), true);
     m_window.SetToolbarButtonEnabled(6, true);
     m_window.SetToolbarButtonEnabled(5, true);
-    m_stops->setVisible(false);
+    SetShown(m_stops, false);
     gbMapBusy = false;
 }
 
@@ -293,7 +304,7 @@ void TrackDisplay::UnplotAllTicked()
         gbSuppressItemCheck = false;
         const qint32 trackId = m_list->item(i)->data(Qt::UserRole).toInt();
         RemoveTrackingSubject(trackId, FindTrackingSlotByTrackID(trackId));
-        m_dates->setVisible(false);
+        SetShown(m_dates, false);
         SetPlottedItemText(QString());
         ResetTrackingParameters();
         SetItemChecked(i, false);
@@ -455,12 +466,12 @@ void TrackDisplay::lstTrackingSubject_ItemCheck(int item)
     }
     const qint32 trackId = entry->data(Qt::UserRole).toInt();
     RemoveTrackingSubject(trackId, FindTrackingSlotByTrackID(trackId));
-    m_dates->setVisible(false);
+    SetShown(m_dates, false);
     SetPlottedItemText(QString());
     m_window.ZelkMap()->Redraw();
     ResetTrackingParameters();
-    m_stops->setVisible(false);
-    m_dates->setVisible(false);
+    SetShown(m_stops, false);
+    SetShown(m_dates, false);
 }
 
 bool TrackDisplay::RemoveTrackingSubject(qint32 trackId, int slot)
@@ -627,9 +638,9 @@ bool TrackDisplay::LoadTrackingSubjectArray()
     case TrackLoadOutcome::Loaded:
         SetPlottedItemText(result.PlottedItemText);
         m_window.SetStatBarText(3, result.PlottedItemText);
-        m_dates->setVisible(result.DatesBoxVisible);
+        SetShown(m_dates, result.DatesBoxVisible);
         m_dates->setEnabled(result.DatesBoxVisible);
-        m_plotted->setVisible(!PlottedItemText().isEmpty());
+        SetShown(m_plotted, !PlottedItemText().isEmpty());
         return false;
     case TrackLoadOutcome::NoFreeSlot:
         LogError(result.ErrorText);
@@ -665,7 +676,7 @@ void TrackDisplay::LoadTrackingDates()
         for (std::size_t i = 0; i + 1 < days.size() && days[i].TrackDate != 0; ++i)
             m_dates->addItem(ConvertField2StandardDate(QString::number(days[i].TrackDate)), int(i));
     }
-    if (m_dates->count() == 0) m_dates->setVisible(false);
+    if (m_dates->count() == 0) SetShown(m_dates, false);
     DatesLoading = false;
 }
 
@@ -701,7 +712,7 @@ void TrackDisplay::BuildStopsList()
     gbTrackShown = true;
     const auto& days = TrackingInfo[0].TrackDays;
     if (!days.empty() && days[0].StopCount > 0) {
-        m_stops->setVisible(true);
+        SetShown(m_stops, true);
         LocationServices& locations = GetLocationServices();
         const std::vector<FixedLocation> pinpoints =
             gbShowPinpoints ? locations.FixedLocations() : std::vector<FixedLocation>{};
@@ -729,6 +740,7 @@ void TrackDisplay::BuildStopsList()
             StopEntries.push_back({stop.Longitude, stop.Latitude, chosen ? chosen->Name : QString()});
         }
         m_stops->setCurrentIndex(0);
+        m_stops->setEnabled(true);
     }
     // Marking a stop belongs to the locations; without them the list only shows.
     const bool canMark = GetLocationServices().CanMarkLocation();

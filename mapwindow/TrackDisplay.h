@@ -20,6 +20,7 @@
 #include <vector>
 
 class Primary;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -57,6 +58,9 @@ public:
     QCheckBox* chkSpeedBar() const { return m_speedBar; }
     QToolBar* TrackBar() const { return m_bar; }
     frmSpeed* SpeedLegend() const { return m_legend; }
+    // Shown state of the lists under the map (they sit on a tool bar).
+    void SetShown(QWidget* widget, bool shown);
+    bool IsShown(QWidget* widget) const;
     QString PlottedItemText() const;
     void SetPlottedItemText(const QString& text);
 
@@ -139,6 +143,7 @@ private:
     QComboBox* m_stops = nullptr;
     QCheckBox* m_speedBar = nullptr;
     QPointer<frmSpeed> m_legend;
+    QHash<QWidget*, QAction*> m_barActions;
     QHash<QString, std::vector<TrackPoint>> m_points;
     int m_lastSegments = 0;
     int m_lastIcons = 0;

@@ -20,7 +20,7 @@ frmSpeed::frmSpeed(QWidget* owner) : QDialog(owner, Qt::Tool)
         label->setObjectName(QStringLiteral("Label1_%1").arg(i));
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
-        label->setMinimumSize(90, 18);
+        label->setMinimumSize(130, 18);
         layout->addWidget(label);
         m_labels[std::size_t(i)] = label;
     }
