@@ -8,6 +8,8 @@
 #include <QPolygonF>
 #include <QHash>
 
+#include <cmath>
+
 TrackViewBox WidenedView(double minX, double maxX, double minY, double maxY)
 {
     return {minX - kTrackViewMargin, maxX + kTrackViewMargin, minY - kTrackViewMargin, maxY + kTrackViewMargin};
@@ -36,6 +38,8 @@ bool ReadTrackPoints(db::cDatabase& database, qint32 trackId, qint32 startTime, 
 }
 
 namespace {
+constexpr double kMinVertexStep2 = 1.5 * 1.5;  // squared pixels
+
 bool SegmentOutside(const TrackPoint& a, const TrackPoint& b, const TrackViewBox& v)
 {
     return (a.Longitude < v.West && b.Longitude < v.West) || (a.Longitude > v.East && b.Longitude > v.East) ||
@@ -49,7 +53,8 @@ int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<TrackPoin
     if (points.size() < 2) return 0;
     QPainter& painter = canvas.Painter();
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Plain width-3 lines, as the map's own pens draw them.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(PaletteColor(trackPen), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     // Runs of joined segments of one colour go out as one polyline.
     QPolygonF run;
@@ -81,7 +86,12 @@ int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<TrackPoin
         }
         if (run.isEmpty())
             run << QPointF(canvas.LongitudeToPixel(previous->Longitude), canvas.LatitudeToPixel(previous->Latitude));
-        run << QPointF(canvas.LongitudeToPixel(p.Longitude), canvas.LatitudeToPixel(p.Latitude));
+        // A point within a pen's half width of the run's last vertex moves the
+        // line by less than a pixel: dense tracks seen from afar draw far
+        // fewer vertices. The last point is always drawn.
+        const QPointF to(canvas.LongitudeToPixel(p.Longitude), canvas.LatitudeToPixel(p.Latitude));
+        const QPointF step = to - run.constLast();
+        if (step.x() * step.x() + step.y() * step.y() >= kMinVertexStep2 || i + 1 == points.size()) run << to;
         ++drawn;
         previous = &p;
     }
