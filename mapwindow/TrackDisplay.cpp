@@ -519,43 +519,45 @@ QString TrackDisplay::LookupFailure(const QString& logText)
     return QStringLiteral("Error");
 }
 
+// One side of a track's subject: its number from the track row, "|", and
+// its display text from the employee or vehicle row.
+QString TrackDisplay::SubjectInfoFromTrackID(qint32 trackId, const SubjectLookup& lookup)
+{
+    db::cDatabase* database = m_window.ZelkMapDB();
+    if (!database) return LookupFailure(lookup.FailureLog);
+    const QVariant number = database->Scalar(
+        QStringLiteral("SELECT %1 FROM EmployeeTrackActivity WHERE TrackID = ?").arg(lookup.NumberColumn),
+        {qlonglong(trackId)});
+    if (!number.isValid() || number.isNull()) return LookupFailure(lookup.FailureLog);
+    const qint32 subject = number.toInt();
+    if (subject == -99) return QStringLiteral("-99|") + lookup.NoneText;
+    if (subject < 0) return LookupFailure(lookup.FailureLog);
+    auto row = database->OpenRecordset(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(lookup.TextColumn, lookup.Table, lookup.NumberColumn),
+        db::RecordsetType::Snapshot, {qlonglong(subject)});
+    if (!row) return LookupFailure(lookup.FailureLog);
+    QString text = row->AtEOF() ? lookup.MissingText : row->Text(lookup.TextColumn).trimmed();
+    if (text.isEmpty()) text = lookup.BlankText;
+    return QString::number(subject) + "|" + text;
+}
+
 QString TrackDisplay::GetEmployeeInfoFromTrackID(qint32 trackId)
 {
-    const QString failure = QStringLiteral("ERROR occurred in GetEmployeeInfoFromTrackID: Primary");
-    db::cDatabase* database = m_window.ZelkMapDB();
-    if (!database) return LookupFailure(failure);
-    const QVariant number = database->Scalar(
-        QStringLiteral("SELECT EmployeeNumber FROM EmployeeTrackActivity WHERE TrackID = ?"), {qlonglong(trackId)});
-    if (!number.isValid() || number.isNull()) return LookupFailure(failure);
-    const qint32 employee = number.toInt();
-    if (employee == -99) return QStringLiteral("-99|Vehicle Only");
-    if (employee < 0) return LookupFailure(failure);
-    auto row = database->OpenRecordset(QStringLiteral("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = ?"),
-                                       db::RecordsetType::Snapshot, {qlonglong(employee)});
-    if (!row) return LookupFailure(failure);
-    const QString text = row->AtEOF() ? QStringLiteral("UnAssigned Individual") : NameText(row->Field("Name"));
-    return QString::number(employee) + "|" + text;
+    static const SubjectLookup employee{
+        QStringLiteral("EmployeeNumber"), QStringLiteral("EmployeeInfo"), QStringLiteral("Name"),
+        QStringLiteral("Vehicle Only"), QStringLiteral("UnAssigned Individual"), QStringLiteral("UnAssigned"),
+        QStringLiteral("ERROR occurred in GetEmployeeInfoFromTrackID: Primary")};
+    return SubjectInfoFromTrackID(trackId, employee);
 }
 
 QString TrackDisplay::GetVehicleInfoFromTrackID(qint32 trackId)
 {
-    const QString failure = QStringLiteral("ERROR occurred in GetVehicleInfoFromTrackID: Primary");
-    db::cDatabase* database = m_window.ZelkMapDB();
-    if (!database) return LookupFailure(failure);
-    const QVariant number = database->Scalar(
-        QStringLiteral("SELECT VehicleNumber FROM EmployeeTrackActivity WHERE TrackID = ?"), {qlonglong(trackId)});
-    if (!number.isValid() || number.isNull()) return LookupFailure(failure);
-    const qint32 vehicle = number.toInt();
-    if (vehicle == -99) return QStringLiteral("-99|Subject Only");
-    if (vehicle < 0) return LookupFailure(failure);
-    auto row = database->OpenRecordset(
-        QStringLiteral("SELECT TrackerSerialNumber FROM VehicleInfo WHERE VehicleNumber = ?"),
-        db::RecordsetType::Snapshot, {qlonglong(vehicle)});
-    if (!row) return LookupFailure(failure);
     // A blank serial number still names the vehicle, as a missing row does.
-    QString text = row->AtEOF() ? QString() : row->Text(QStringLiteral("TrackerSerialNumber")).trimmed();
-    if (text.isEmpty()) text = QStringLiteral("UnAssigned Tracker");
-    return QString::number(vehicle) + "|" + text;
+    static const SubjectLookup vehicle{
+        QStringLiteral("VehicleNumber"), QStringLiteral("VehicleInfo"), QStringLiteral("TrackerSerialNumber"),
+        QStringLiteral("Subject Only"), QStringLiteral("UnAssigned Tracker"), QStringLiteral("UnAssigned Tracker"),
+        QStringLiteral("ERROR occurred in GetVehicleInfoFromTrackID: Primary")};
+    return SubjectInfoFromTrackID(trackId, vehicle);
 }
 
 void TrackDisplay::PresentTrackingInfo(int index)

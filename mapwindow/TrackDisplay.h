@@ -130,6 +130,10 @@ private:
     void PresentTrackIcons(int slot, int dayIndex, bool& poolEmpty);
     void MapObjectLocation(int id, double x, double y, const QPixmap& picture);
     QString LookupFailure(const QString& logText);
+    struct SubjectLookup {
+        QString NumberColumn, Table, TextColumn, NoneText, MissingText, BlankText, FailureLog;
+    };
+    QString SubjectInfoFromTrackID(qint32 trackId, const SubjectLookup& lookup);
     int SpeedBandOfMenus() const;
 
     Primary& m_window;

@@ -64,6 +64,18 @@ QString TrackPointText(qint32 date, qint32 time)
     return ConvertField2StandardDate(QString::number(date)) + " " + FormatFieldTimeAmPm(time, true);
 }
 
+TrackLoadRequest SubjectDayRequest(qint32 employee, qint32 vehicle, qint32 date, qint16 interval)
+{
+    TrackLoadRequest request;
+    request.Parameters.StartDate = request.Parameters.StopDate = date;
+    request.Parameters.StartTime = 0;
+    request.Parameters.StopTime = 235959;
+    request.Parameters.TimeInterval = interval;
+    request.Parameters.EmployeeNumber = employee;
+    request.Parameters.VehicleNumber = vehicle;
+    return request;
+}
+
 void ReleaseTrackingSlot(TrackingInfoRecord& slot)
 {
     slot.StartDate = slot.StopDate = slot.StartTime = slot.StopTime = -1;

@@ -34,6 +34,9 @@ struct TrackLoadRequest {
     QString SubjectText;      // the current entry of the subject list
 };
 
+// A request for one subject's whole day, into any free slot.
+TrackLoadRequest SubjectDayRequest(qint32 employee, qint32 vehicle, qint32 date, qint16 interval);
+
 // Fills a slot from `database`. A failed load (no free slot, no points, a
 // database error) leaves no half-built slot: the slot it took is released.
 TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTable& table,

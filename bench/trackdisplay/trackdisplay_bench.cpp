@@ -142,13 +142,7 @@ int main(int argc, char** argv)
                                             "EmployeeTrackActivity)").toString()));
 
     // Loading the day.
-    TrackLoadRequest request;
-    request.Parameters.StartDate = request.Parameters.StopDate = 20240301;
-    request.Parameters.StartTime = 0;
-    request.Parameters.StopTime = 235959;
-    request.Parameters.TimeInterval = 2;
-    request.Parameters.EmployeeNumber = 1;
-    request.Parameters.VehicleNumber = 1;
+    TrackLoadRequest request = SubjectDayRequest(1, 1, 20240301, 2);
     request.SubjectText = "bench";
     TrackingInfoTable table{};
     TrackSymbolPool pool;

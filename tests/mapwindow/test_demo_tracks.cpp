@@ -67,13 +67,7 @@ TEST_F(TrackDbTest, DemoTracksProcessAndLoad)
     EXPECT_EQ(Db->Scalar("SELECT COUNT(*) FROM EmployeeTrackActivity").toInt(), 9);
     EXPECT_EQ(Db->Scalar("SELECT COUNT(*) FROM EmployeeTrackActivity WHERE EmployeeNumber = -99").toInt(), 3);
 
-    TrackLoadRequest request;
-    request.Parameters.StartDate = request.Parameters.StopDate = 20261207;
-    request.Parameters.StartTime = 0;
-    request.Parameters.StopTime = 235959;
-    request.Parameters.TimeInterval = 2;
-    request.Parameters.EmployeeNumber = 12;
-    request.Parameters.VehicleNumber = 7;
+    const TrackLoadRequest request = SubjectDayRequest(12, 7, 20261207, 2);
     TrackingInfoTable table{};
     TrackSymbolPool pool;
     const TrackLoadResult result = LoadTrackingSubjectArray(*Db, table, request, pool);
