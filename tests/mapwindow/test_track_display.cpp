@@ -365,3 +365,32 @@ TEST_F(TrackDisplayTest, ClearMapEmptiesSlotsWhoseSubjectIsGone)
     EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[0]));
     EXPECT_FALSE(Window->TrackItemPlotted);
 }
+
+TEST_F(TrackDisplayTest, LoadedSubjectIsOfferedWithItsSlotsPeriod)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuMultiple");
+    PutOneIniKey("Parameters", "StartDate", "20240301");
+    PutOneIniKey("Parameters", "StopDate", "20240302");
+    Tick(Row("VAN7 - Ann"), true);
+    ASSERT_EQ(Tracks->TrackingInfo[0].StopDate, 20240302);
+    Tracks->PresentTrackingInfo(Row("VAN7 - Ann"));
+    EXPECT_EQ(CurrentTrackingSlot, 0);
+    EXPECT_EQ(Offered.StartDate, 20240301);
+    EXPECT_EQ(Offered.StopDate, 20240302);
+    EXPECT_EQ(Offered.StopTime, 235959);
+    EXPECT_EQ(Offered.TimeInterval, 1);  // what the dialog's interval box held at the load
+    EXPECT_EQ(Offered.Reserved, 11);  // the slot's pen travels in the reserved field
+}
+
+TEST_F(TrackDisplayTest, SpeedBandSurvivesARestart)
+{
+    Window->RunMenuCommand("mnuTen");
+    Window.reset();
+    giSpeedBand = 0;
+    Window = std::make_unique<Primary>();
+    SetGlobalsBySystemInfo();
+    EXPECT_EQ(giSpeedBand, 10);
+    EXPECT_TRUE(Window->MenuItemChecked("mnuTen"));
+    EXPECT_FALSE(Window->MenuItemChecked("mnuNoSpeed"));
+}
