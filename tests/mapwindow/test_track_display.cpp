@@ -1,5 +1,6 @@
 // The historical display in the main window: subject list, ticking,
 // presentation, lookups, lists, bitmaps, speed legend, drawing and ClearMap.
+#include "MainWindowFixture.h"
 #include "TrackFixture.h"
 
 #include "core/MessageBox.h"
@@ -393,4 +394,21 @@ TEST_F(TrackDisplayTest, SpeedBandSurvivesARestart)
     EXPECT_EQ(giSpeedBand, 10);
     EXPECT_TRUE(Window->MenuItemChecked("mnuTen"));
     EXPECT_FALSE(Window->MenuItemChecked("mnuNoSpeed"));
+}
+
+TEST_F(TrackDisplayTest, HelpCardSteps)
+{
+    TwoSubjects();
+    mainwindowtest::FakeHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = "DisplayHistoricalSingle";
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Ann"), true);
+    EXPECT_EQ(help.Calls, QStringList({"HistoricalSingle", "HistoricalSingleListDate", "ClearFrmHelp"}));
+    help.Calls.clear();
+    gsHelpCard = "DisplayHistoricalMultiple";
+    Window->RunMenuCommand("mnuMultiple");
+    EXPECT_EQ(help.Calls.first(), "HistoricalMultiple");
+    SetHelpSteps(nullptr);
+    gsHelpCard.clear();
 }
