@@ -89,13 +89,19 @@ protected:
 
 struct FakeLocations : LocationServices {
     std::vector<FixedLocation> Pins;
+    QStringList Calls;
+    bool Shown = true;
     bool CanMarkLocation() const override { return true; }
-    void LoadFixedMapObjectsArray() override {}
-    void LoadFixedMapObjects(const QString&, int) override {}
+    void LoadFixedMapObjectsArray() override { Calls << "LoadFixedMapObjectsArray"; }
+    void LoadFixedMapObjects(const QString& kind, int) override { Calls << "LoadFixedMapObjects(" + kind + ")"; }
     std::vector<FixedLocation> FixedLocations() const override { return Pins; }
-    void UpdatePinpoints() override {}
-    bool CommonLocationsShown() const override { return true; }
-    void mnuCommonLocations_Click() override {}
+    void UpdatePinpoints() override { Calls << "UpdatePinpoints"; }
+    bool CommonLocationsShown() const override { return Shown; }
+    void mnuCommonLocations_Click() override
+    {
+        Calls << "mnuCommonLocations_Click";
+        Shown = !Shown;
+    }
     void ShowMarkLocationPanel(bool) override {}
     bool MarkLocationPanelVisible() const override { return false; }
     void optCommonLocation_Click() override {}
@@ -411,4 +417,20 @@ TEST_F(TrackDisplayTest, HelpCardSteps)
     EXPECT_EQ(help.Calls.first(), "HistoricalMultiple");
     SetHelpSteps(nullptr);
     gsHelpCard.clear();
+}
+
+TEST_F(TrackDisplayTest, ClearMapAndThePinpointDisplay)
+{
+    TwoSubjects();
+    FakeLocations locations;
+    SetLocationServices(&locations);
+    Window->ClearMap(false);  // shown pinpoints stay on and are put back
+    EXPECT_EQ(locations.Calls, QStringList({"LoadFixedMapObjects(PinPoint Locators)", "LoadFixedMapObjectsArray",
+                                            "UpdatePinpoints"}));
+    locations.Calls.clear();
+    Window->ClearMap(true);  // before a purge: the display is switched off first
+    EXPECT_EQ(locations.Calls, QStringList({"mnuCommonLocations_Click", "LoadFixedMapObjectsArray",
+                                            "UpdatePinpoints"}));
+    EXPECT_FALSE(locations.Shown);
+    SetLocationServices(nullptr);
 }
