@@ -1,0 +1,84 @@
+// The demo's tracker files go through the real processing and come out as
+// tracks the display loads: van 7's first day with stops of 2 to 10 minutes.
+#include "TrackFixture.h"
+
+#include "core/COM_Date.h"
+#include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "mapwindow/TrackLoader.h"
+#include "platform/db/cDAO.h"
+#include "processing/COM_Processing.h"
+#include "processing/ProcessingProgress.h"
+#include "processing/ProcessingState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+
+using namespace tracktest;
+
+namespace {
+struct QuietProgress : ProcessingProgress {
+    void SetStatusText(const QString&) override {}
+    void SetProgressValue(int) override {}
+    void ServeEvents() override {}
+};
+
+bool RunSqlFile(db::cDatabase& database, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QString script;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.trimmed().startsWith("--")) script += QString::fromUtf8(line) + '\n';
+    return database.Execute(script);
+}
+}  // namespace
+
+TEST_F(TrackDbTest, DemoTracksProcessAndLoad)
+{
+    ASSERT_TRUE(RunSqlFile(*Db, ORV_SOURCE_DIR "/tools/demo/records.sql"));
+    ASSERT_TRUE(RunSqlFile(*Db, ORV_SOURCE_DIR "/tools/demo/tracks/records-tracks.sql"));
+    MsgBoxRecorder boxes;
+    SetLocalTimeZone(QTimeZone("UTC"));
+    gsDBFolder = Ws.Path() + "/";
+    gsDBName = "tracking.mdb";
+    gsProcessPath = Ws.Path() + "/process/";
+    gsUnprocessedPath = Ws.Path() + "/unprocessed/";
+    const QString in = Ws.Path() + "/in/";
+    for (const QString& folder : {gsProcessPath, gsUnprocessedPath, in}) QDir().mkpath(folder);
+    goDAO = std::make_shared<cDAO>();
+    ASSERT_TRUE(goDAO->DB_Connect(Path, QString(), "Admin", kDefaultDBPassword));
+    glUserID = 1;
+    const QDir demo(ORV_SOURCE_DIR "/tools/demo/tracks");
+    const QStringList files = demo.entryList({"*.FP"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 9);
+    QuietProgress progress;
+    for (const QString& name : files) {
+        ASSERT_TRUE(QFile::copy(demo.filePath(name), in + name));
+        gsProcessFileName = name;
+        gsDownloadProcessFolder = in;
+        gbContinueProcessing = true;
+        EXPECT_EQ(ProcessCurrentFile(name, in, &progress), 0) << name.toStdString();
+    }
+    goDAO->DB_Close();
+    goDAO.reset();
+    SetLocalTimeZone(QTimeZone());
+    EXPECT_EQ(Db->Scalar("SELECT COUNT(*) FROM EmployeeTrackActivity").toInt(), 9);
+    EXPECT_EQ(Db->Scalar("SELECT COUNT(*) FROM EmployeeTrackActivity WHERE EmployeeNumber = -99").toInt(), 3);
+
+    const TrackLoadRequest request = SubjectDayRequest(12, 7, 20261207, 2);
+    TrackingInfoTable table{};
+    TrackSymbolPool pool;
+    const TrackLoadResult result = LoadTrackingSubjectArray(*Db, table, request, pool);
+    ASSERT_EQ(result.Outcome, TrackLoadOutcome::Loaded);
+    EXPECT_EQ(result.PointCount, 200);
+    const TrackDayRecord& day = table[result.Slot].TrackDays[0];
+    ASSERT_GE(day.StopCount, 2);
+    for (int k = 0; k < day.StopCount; ++k) {
+        EXPECT_GE(day.Stops[std::size_t(k)].Duration, 120);
+        EXPECT_LE(day.Stops[std::size_t(k)].Duration, 615);
+    }
+    const double fastest = Db->Scalar("SELECT MAX(Speed) FROM GPSCoordinates").toDouble();
+    EXPECT_GT(fastest, 126.0);  // every band of both tables
+}
