@@ -120,3 +120,8 @@ void ShowCriticalError();
 QString DatabasePath();
 // Resets every global to its start value (tests, and before a restart).
 void ResetGlobals();
+
+// Shared with Pontera, which reads the same database settings.
+// A folder from the settings file with "/" separators and a closing "/";
+// an empty setting stays empty (location not set).
+QString SettingsFolderValue(const QString& value);
