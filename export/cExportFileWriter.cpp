@@ -23,7 +23,9 @@ QString cExportFileWriter::RefusalOf(const QString& path)
 bool cExportFileWriter::IsReadOnlyFile(const QString& path)
 {
     const QFileInfo info(path);
-    return info.exists() && info.isFile() && !info.isWritable();
+    // The owner's write bit is the read-only attribute; it holds even for a
+    // user (such as root) who could write the file anyway.
+    return info.exists() && info.isFile() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner));
 }
 
 bool cExportFileWriter::Open(const QString& path, Encoding encoding)

@@ -11,7 +11,6 @@ namespace pontera {
 
 namespace {
 
-constexpr qint64 kEventIntervalMs = 50;
 constexpr long kLargeExportThreshold = 200;
 
 enum class PassEnd { Done, Unencodable, Cancelled, Failed };
@@ -59,7 +58,7 @@ Pass WritePass(cExportSource& source, const ExportSelection& selection, const st
         for (qsizetype i = 0; i < values.size(); ++i) line << FormatExportValue(kinds[size_t(i)], values.at(i));
         if (!write(line)) return pass;
         ++pass.rows;
-        if (sinceEvents.elapsed() >= kEventIntervalMs) {
+        if (sinceEvents.elapsed() >= hooks.eventIntervalMs) {
             sinceEvents.restart();
             if (hooks.status)
                 hooks.status(QStringLiteral("Saving Record # ") + QString::number(pass.rows) + QStringLiteral(" Of ")

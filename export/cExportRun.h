@@ -25,6 +25,8 @@ struct ExportRunHooks {
     // Lets pending events run and tells whether the user cancelled; called
     // at most every 50 ms.
     std::function<bool()> cancelled;
+    // Longest pause between two calls of status and cancelled.
+    qint64 eventIntervalMs = 50;
     // Tests: prepares the writer (e.g. an injected write failure).
     std::function<void(cExportFileWriter&)> prepareWriter;
 };

@@ -9,6 +9,12 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 class ExportDbTest : public ::testing::Test {
 protected:
