@@ -11,6 +11,10 @@ QString gsIniFile;
 QString gsUserID;
 bool gbDatabaseOpen = false;
 QString psArgument;
+qint32 glSubjectTrackID = 0;
+std::vector<qint32> glSubjectTrackIDs;
+QString gsCalendarMode;
+QString gsCalendarDate;
 
 bool IsFullMode()
 {

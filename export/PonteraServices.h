@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace pontera {
 
@@ -17,6 +18,16 @@ extern QString gsIniFile;    // settings file named on the command line
 extern QString gsUserID;     // UserNames.UserID as given; only ever bound as a number
 extern bool gbDatabaseOpen;
 extern QString psArgument;   // launch token; its last two characters are the feature flags
+
+// Chosen GPS subjects: one subject when glSubjectTrackIDs has one element
+// (its TrackID, also in glSubjectTrackID); all subjects: element 0 is 0,
+// elements 1..n the TrackIDs and glSubjectTrackID is n. 0 = nothing chosen.
+extern qint32 glSubjectTrackID;
+extern std::vector<qint32> glSubjectTrackIDs;
+// The date window: "Export-Start" / "Export-Stop", and the date handed back
+// ("MM/DD/YYYY"; "" or "00/00/0000" for none).
+extern QString gsCalendarMode;
+extern QString gsCalendarDate;
 
 // Full mode: the settings file is "Pomel.ini" exactly.
 bool IsFullMode();
