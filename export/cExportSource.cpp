@@ -14,6 +14,15 @@ QString ColumnTextOf(db::cStatement& st, int column)
     return v.toString();
 }
 
+bool cExportSource::StepRows(std::unique_ptr<db::cStatement>& rows)
+{
+    if (!rows) return false;
+    if (rows->Step()) return true;
+    if (!rows->Done()) SetError(rows->LastErrorText());
+    rows.reset();
+    return false;
+}
+
 QString BooleanTextOf(db::cStatement& st, int column)
 {
     if (st.ColumnIsNull(column)) return QString();

@@ -49,6 +49,9 @@ public:
 
 protected:
     void SetError(const QString& text) { m_error = text; }
+    // Steps the run's statement: true on a row; at the end or on a failure
+    // (kept in ErrorText) the statement is dropped.
+    bool StepRows(std::unique_ptr<db::cStatement>& rows);
     void ClearState()
     {
         m_error.clear();

@@ -48,12 +48,7 @@ bool cLocationSource::Start(const ExportSelection&, const QStringList& fieldName
 bool cLocationSource::Next(QStringList& values)
 {
     values.clear();
-    if (!m_rows) return false;
-    if (!m_rows->Step()) {
-        if (!m_rows->Done()) SetError(m_rows->LastErrorText());
-        m_rows.reset();
-        return false;
-    }
+    if (!StepRows(m_rows)) return false;
     m_keys.push_back(m_rows->ColumnInt64(0));
     for (const int column : m_columns) values << (column >= 0 ? ColumnTextOf(*m_rows, column) : QString());
     return true;

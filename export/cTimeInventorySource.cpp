@@ -97,12 +97,7 @@ void cTimeInventorySource::LookUpEmployee(const QVariant& number)
 bool cTimeInventorySource::Next(QStringList& values)
 {
     values.clear();
-    if (!m_rows) return false;
-    if (!m_rows->Step()) {
-        if (!m_rows->Done()) SetError(m_rows->LastErrorText());
-        m_rows.reset();
-        return false;
-    }
+    if (!StepRows(m_rows)) return false;
     db::cStatement& row = *m_rows;
     const bool time = m_kind == Kind::Time;
     m_keys.push_back(row.ColumnInt64(time ? int(tKey) : int(iKey)));

@@ -116,6 +116,8 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     }
     m_cmdStart = Button("cmdStart", QStringLiteral("..."), this);
     m_cmdStop = Button("cmdStop", QStringLiteral("..."), this);
+    m_cmdStart->setFixedWidth(32);
+    m_cmdStop->setFixedWidth(32);
     m_cmdOk = Button("cmdOk", QStringLiteral("Scan Database"), this);
     m_cmdPreviewExport = Button("cmdPreviewExport", QStringLiteral("Preview File"), this);
     m_cmdCancelClose = Button("cmdCancelClose", QStringLiteral("Close"), this);
@@ -135,8 +137,8 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     right->addWidget(m_lblFilePreview);
     right->addWidget(m_fpRecords, 1);
     right->addWidget(m_previewTextFile, 1);
-    grids->addLayout(left, 2);
-    grids->addLayout(right, 3);
+    grids->addLayout(left, 5);
+    grids->addLayout(right, 6);
     auto* selection = new QHBoxLayout;
     selection->addWidget(m_cmdAll);
     selection->addWidget(m_cmdDate);
@@ -394,15 +396,19 @@ ExportSelection frmExport::CurrentSelection() const
     return s;
 }
 
+bool frmExport::NothingToSelect()
+{
+    if (m_probe != 0) return false;
+    m_cmdAll->setEnabled(false);
+    m_cmdDate->setEnabled(false);
+    SetStatus(QString::number(m_recordCount) + QStringLiteral("  Record(s) found"));
+    return true;
+}
+
 void frmExport::cmdAll_Click()
 {
     m_cancel = false;
-    if (m_probe == 0) {
-        m_cmdAll->setEnabled(false);
-        m_cmdDate->setEnabled(false);
-        SetStatus(QString::number(m_recordCount) + QStringLiteral("  Record(s) found"));
-        return;
-    }
+    if (NothingToSelect()) return;
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmdOk, m_cmdPreviewExport, m_cmdFormatDate, m_cmdFormatTime,
                                                       m_cmdStart, m_cmdStop})
         w->setEnabled(false);
@@ -434,12 +440,7 @@ void frmExport::cmdAll_Click()
 void frmExport::cmdDate_Click()
 {
     m_cancel = false;
-    if (m_probe == 0) {
-        m_cmdAll->setEnabled(false);
-        m_cmdDate->setEnabled(false);
-        SetStatus(QString::number(m_recordCount) + QStringLiteral("  Record(s) found"));
-        return;
-    }
+    if (NothingToSelect()) return;
     m_selectionMode = QStringLiteral("Date");
     for (QWidget* w : std::initializer_list<QWidget*>{m_cmdFormatDate, m_cmdFormatTime, m_cmdPreviewExport, m_cmdOk})
         w->setEnabled(false);

@@ -62,6 +62,8 @@ private:
     void ResetSelection();
     void SetStatus(const QString& text);
     void UpdateSelectionButtons();
+    // The probe found nothing: both selection buttons off, and true.
+    bool NothingToSelect();
     std::unique_ptr<cExportSource> MakeSource() const;
     ExportSelection CurrentSelection() const;
     std::vector<ExportColumn> Columns() const;

@@ -41,6 +41,8 @@ QTableWidgetItem* cSpreadGrid::Item(int col, int row)
     QTableWidgetItem* it = item(row - 1, col - 1);
     if (!it) {
         it = new QTableWidgetItem;
+        // A plain cell: a check box only where SetCheckBox puts one.
+        it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
         setItem(row - 1, col - 1, it);
     }
     return it;
