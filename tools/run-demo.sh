@@ -31,6 +31,12 @@ GPSTransferSpeed=False
 [Map]
 DataFolder1=$ROOT/tests/platform/streetmap/data/
 INI
+  # Pontera's full mode reads its own settings file; the database is the same.
+  cat > "$DEMO/config/Pomel.ini" <<INI
+[PRIMARY]
+Field1=$DEMO/data/
+Field2=tracking.db
+INI
   sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/records.sql"
   cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
   echo "Demo database made. Log in as '$1' with the password you gave."
