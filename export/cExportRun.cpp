@@ -39,13 +39,13 @@ Pass WritePass(cExportSource& source, const ExportSelection& selection, const st
         kinds.push_back(KindOfType(column.type));
         line << FormatExportHeading(column.heading);
     }
-    auto write = [&](const QStringList& values) {
-        const auto result = writer.WriteLine(JoinExportLine(values));
+    auto writeText = [&](const QString& text) {
+        const auto result = writer.WriteLine(text);
         if (result == cExportFileWriter::Result::Unencodable) pass.end = PassEnd::Unencodable;
         if (result == cExportFileWriter::Result::Failed) pass.error = writer.ErrorText();
         return result == cExportFileWriter::Result::Ok;
     };
-    if (!write(line)) return pass;
+    if (!writeText(JoinExportLine(line))) return pass;
     if (!source.Start(selection, names)) {
         pass.error = source.ErrorText();
         return pass;
@@ -53,10 +53,16 @@ Pass WritePass(cExportSource& source, const ExportSelection& selection, const st
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QStringList values;
+    QString text;
+    text.reserve(512);
     while (source.Next(values)) {
-        line.clear();
-        for (qsizetype i = 0; i < values.size(); ++i) line << FormatExportValue(kinds[size_t(i)], values.at(i));
-        if (!write(line)) return pass;
+        text.clear();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0) text.append(QLatin1Char(','));
+            AppendExportValue(text, kinds[size_t(i)], values.at(i));
+        }
+        text.append(QLatin1StringView("\r\n"));
+        if (!writeText(text)) return pass;
         ++pass.rows;
         if (sinceEvents.elapsed() >= hooks.eventIntervalMs) {
             sinceEvents.restart();

@@ -1,5 +1,6 @@
 #include "export/cGpsSource.h"
 
+#include "export/ExportFileFormat.h"
 #include "export/PonteraServices.h"
 
 namespace pontera {
@@ -7,6 +8,33 @@ namespace pontera {
 namespace {
 
 enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed };
+
+enum FieldCode { fNone, fFirstName, fLastName, fUnit, fLicence, fVehicleID, fTrack, fLongitude, fLatitude, fSpeed,
+                 fDate, fTime };
+
+int CodeOfField(const QString& name)
+{
+    static const std::vector<std::pair<QString, int>> codes = {
+        {"EmployeeFirstName", fFirstName}, {"Assigned To", fFirstName}, {"EmployeeLastName", fLastName},
+        {"Unit Identifier", fUnit},        {"LicenseNumber", fLicence}, {"VehicleID", fVehicleID},
+        {"TrackID", fTrack},               {"Longitude", fLongitude},   {"Latitude", fLatitude},
+        {"Speed", fSpeed},                 {"Date", fDate},             {"Time", fTime}};
+    for (const auto& [field, code] : codes) {
+        if (field == name) return code;
+    }
+    return fNone;
+}
+
+// A REAL column as its shortest text, "" for Null.
+QString RealText(db::cStatement& st, int column)
+{
+    return st.ColumnIsNull(column) ? QString() : ShortestNumberText(st.ColumnDouble(column));
+}
+
+QString IntegerText(db::cStatement& st, int column)
+{
+    return st.ColumnIsNull(column) ? QString() : QString::number(st.ColumnInt64(column));
+}
 
 const char* kUnassigned = "UnAssigned Individual";
 
@@ -67,6 +95,8 @@ bool cGpsSource::Start(const ExportSelection& selection, const QStringList& fiel
     ClearState();
     m_selection = selection;
     m_fields = fieldNames;
+    m_fieldCodes.clear();
+    for (const QString& name : fieldNames) m_fieldCodes.push_back(CodeOfField(name));
     m_subject = 0;
     m_lastTrack = -1;
     m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed")
@@ -161,19 +191,22 @@ bool cGpsSource::Next(QStringList& values)
         const Subject subject = SubjectOfTrack(track);
         LookUpTrack(track, subject.employee, subject.vehicle);
     }
-    for (const QString& name : m_fields) {
+    for (const int code : m_fieldCodes) {
         QString value;
-        if (name == QLatin1String("EmployeeFirstName") || name == QLatin1String("Assigned To")) value = m_firstName;
-        else if (name == QLatin1String("EmployeeLastName")) value = m_lastName;
-        else if (name == QLatin1String("Unit Identifier")) value = m_unitIdentifier;
-        else if (name == QLatin1String("LicenseNumber")) value = m_licenseNumber;
-        else if (name == QLatin1String("VehicleID")) value = m_vehicleID;
-        else if (name == QLatin1String("TrackID")) value = QString::number(track);
-        else if (name == QLatin1String("Longitude")) value = ColumnTextOf(p, pLongitude);
-        else if (name == QLatin1String("Latitude")) value = ColumnTextOf(p, pLatitude);
-        else if (name == QLatin1String("Speed")) value = ColumnTextOf(p, pSpeed);
-        else if (name == QLatin1String("Date")) value = DateValueText(ColumnTextOf(p, pDate), m_selection.formatDate);
-        else if (name == QLatin1String("Time")) value = TimeValueText(ColumnTextOf(p, pTime), m_selection.formatTime);
+        switch (code) {
+        case fFirstName: value = m_firstName; break;
+        case fLastName: value = m_lastName; break;
+        case fUnit: value = m_unitIdentifier; break;
+        case fLicence: value = m_licenseNumber; break;
+        case fVehicleID: value = m_vehicleID; break;
+        case fTrack: value = QString::number(track); break;
+        case fLongitude: value = RealText(p, pLongitude); break;
+        case fLatitude: value = RealText(p, pLatitude); break;
+        case fSpeed: value = RealText(p, pSpeed); break;
+        case fDate: value = DateValueText(IntegerText(p, pDate), m_selection.formatDate); break;
+        case fTime: value = TimeValueText(IntegerText(p, pTime), m_selection.formatTime); break;
+        default: break;
+        }
         values << value;
     }
     return true;

@@ -27,6 +27,7 @@ private:
     db::cDatabase& m_db;
     ExportSelection m_selection;
     QStringList m_fields;
+    std::vector<int> m_fieldCodes;  // field per output column, resolved once per run
     size_t m_subject = 0;
     std::unique_ptr<db::cStatement> m_points;
     qint64 m_lastTrack = -1;

@@ -35,14 +35,16 @@ namespace cp1252 {
 bool AppendEncoded(QStringView text, QByteArray& out)
 {
     const qsizetype start = out.size();
-    out.reserve(start + text.size());
+    out.resize(start + text.size());
+    char* p = out.data() + start;
     for (const QChar ch : text) {
-        const int b = ByteOf(ch.unicode());
+        const char16_t c = ch.unicode();
+        const int b = c < 0x80 ? int(c) : ByteOf(c);
         if (b < 0) {
             out.truncate(start);
             return false;
         }
-        out.append(char(b));
+        *p++ = char(b);
     }
     return true;
 }

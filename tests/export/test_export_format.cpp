@@ -35,7 +35,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"Boolean", "true", "\"true\""}, ValueCase{"Text", "True", "\"True\""},
                       ValueCase{"Text", "a,b", "\"a,b\""}, ValueCase{"Text", "say \"hi\"", "\"say \"\"hi\"\"\""},
                       ValueCase{"Text", "two\r\nlines", "\"two\r\nlines\""}, ValueCase{"Text", "", "\"\""},
-                      ValueCase{"Date", "12", "\"12\""}));
+                      ValueCase{"Date", "12", "\"12\""}, ValueCase{"Number", "1.", "1"},
+                      ValueCase{"Number", ".5", "0.5"}, ValueCase{"Number", "+3", "3"},
+                      ValueCase{"Number", "\t-2.50E+2 ", "-250"}, ValueCase{"Number", "1e", "\"1e\""},
+                      ValueCase{"Number", "1 2", "\"1 2\""}, ValueCase{"Number", "-", "\"-\""},
+                      ValueCase{"Number", "0x10", "\"0x10\""}));
 
 TEST(ExportNumberText, IsTheShortestDecimalThatReadsBack)
 {
