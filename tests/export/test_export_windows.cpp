@@ -5,6 +5,7 @@
 #include "export/frmExport.h"
 #include "export/frmExportCalendar.h"
 #include "export/frmFirst.h"
+#include "export/frmGetPathAndFile.h"
 #include "export/frmTrackSubjects.h"
 #include "platform/calendar/cMonthCalendar.h"
 #include "platform/dialogs/CommonDialog.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace pontera;
 
@@ -411,4 +413,93 @@ TEST(PreviewText, HeadingsAndLines)
     EXPECT_EQ(PreviewLineText({"True", "True"}, {"Text", "Text"}), QStringLiteral("#True# , ''True''"));
     EXPECT_EQ(PreviewLineText({"1", "True"}, {"Number", "boolean"}), QStringLiteral("1 , #True#"));
     EXPECT_EQ(PreviewSummaryText(19), QStringLiteral("19  Record(s) found"));
+}
+
+namespace {
+struct FakeImportWindow : ImportFileTarget {
+    void ShowChosenFile(const QString& f, const QString& n) override
+    {
+        folder = f;
+        name = n;
+    }
+    QString folder;
+    QString name;
+};
+}  // namespace
+
+TEST(FolderChooser, HandsTheClickedFileToTheImportWindow)
+{
+    testsupport::TempWorkspace ws;
+    QDir().mkpath(ws.File("Import"));
+    ASSERT_TRUE(ws.WriteFile("Import/loc.txt", "x"));
+    ASSERT_TRUE(ws.WriteFile("Import/b.csv", "y"));
+    FakeImportWindow import;
+    frmGetPathAndFile chooser(&import);
+    MsgBoxRecorder boxes;
+    boxes.answers = {vbRetry, vbCancel};
+    chooser.SetDrives({{"Card", ws.File("missing"), false}, {"Work", ws.Path(), true}});
+    // Not ready: Retry asks again, Cancel moves to the second drive.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Selected Drive is not Available."));
+    EXPECT_EQ(boxes.shown[0].style, int(vbRetryCancel));
+    EXPECT_EQ(chooser.CurrentFolder(), ws.Path());
+    chooser.Dir1_Change(ws.File("Import"));
+    EXPECT_EQ(chooser.FileEntries(), (QStringList{"b.csv", "loc.txt"}));
+    chooser.resize(520, 360);
+    QTest::qWait(300);  // the folder list fills in the background
+    SaveScreenshot(&chooser, "pontera-folder-chooser");
+    chooser.File1_Click("loc.txt");
+    EXPECT_EQ(import.folder, ws.File("Import") + "/");
+    EXPECT_EQ(import.name, QStringLiteral("loc.txt"));
+    chooser.Dir1_Change("/");
+    chooser.File1_Click("root.txt");
+    EXPECT_EQ(import.folder, QStringLiteral("/"));
+}
+
+TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)
+{
+    gsIniFile = "orvane.ini";
+    int track = 0;
+    for (const int points : {5, 8, 30}) {
+        ++track;
+        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (?, ?, 1, 20040301)",
+             {track, track});
+        for (int i = 0; i < points; ++i)
+            Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (?, 1, 1, 20040301, ?, 0)",
+                 {track, 80000 + i});
+    }
+    frmExport w;
+    w.SelectDataType("GPS Data");
+    Tick(w, "TrackID");
+    w.ShowSubjectChooser = [](frmExport*) {
+        glSubjectTrackIDs = {0, 1, 2, 3};
+        glSubjectTrackID = 3;
+    };
+    w.cmdAll_Click();
+    w.cmdDate_Click();
+    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/01/2004"; };
+    w.cmdStart_Click();
+    w.cmdStop_Click();
+    w.cmdOk_Click();
+    EXPECT_EQ(w.StatusText(), QStringLiteral("First 20 records out of 43 found"));
+    auto* records = w.findChild<cSpreadGrid*>("fpRecords");
+    ASSERT_EQ(records->MaxRows(), 20);
+    EXPECT_EQ(records->Text(2, 5), QStringLiteral("1"));
+    EXPECT_EQ(records->Text(2, 6), QStringLiteral("2"));
+    EXPECT_EQ(records->Text(2, 13), QStringLiteral("2"));
+    EXPECT_EQ(records->Text(2, 14), QStringLiteral("3"));
+
+    // 43 points ask nothing; above 200 they ask, and No writes nothing.
+    for (int i = 0; i < 158; ++i)
+        Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (3, 1, 1, 20040301, ?, 0)",
+             {90000 + i});
+    w.cmdPreviewExport_Click();
+    MsgBoxRecorder boxes;
+    boxes.answers = {vbNo};
+    FileDialogAnswer answer(m_ws.File("gps.txt"));
+    w.cmdPreviewExport_Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, LongExportQuestion(201));
+    EXPECT_EQ(w.StatusText(), QStringLiteral("Process cancel"));
+    EXPECT_FALSE(QFileInfo::exists(m_ws.File("gps.txt")));
 }
