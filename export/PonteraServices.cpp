@@ -10,6 +10,7 @@ namespace pontera {
 QString gsIniFile;
 QString gsUserID;
 bool gbDatabaseOpen = false;
+bool gbExportDatabaseOpen = false;
 QString psArgument;
 qint32 glSubjectTrackID = 0;
 std::vector<qint32> glSubjectTrackIDs;

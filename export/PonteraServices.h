@@ -17,6 +17,7 @@ inline const QString kMainProgramIniFile = QStringLiteral("orvane.ini");
 extern QString gsIniFile;    // settings file named on the command line
 extern QString gsUserID;     // UserNames.UserID as given; only ever bound as a number
 extern bool gbDatabaseOpen;
+extern bool gbExportDatabaseOpen;  // set by the export window's own open routine; nothing reads it
 extern QString psArgument;   // launch token; its last two characters are the feature flags
 
 // Chosen GPS subjects: one subject when glSubjectTrackIDs has one element

@@ -797,6 +797,36 @@ void frmExport::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+bool frmExport::OpenDatabaseFromSettings()
+{
+    if (!gsDBFolder.isEmpty() && !gsDBName.isEmpty()) {
+        gbExportDatabaseOpen = OpenExportDatabase();
+    } else {
+        ShowExportMessage(1, QStringLiteral("Cannot open database"));
+        gbExportDatabaseOpen = false;
+    }
+    return gbExportDatabaseOpen;
+}
+
+bool frmExport::PreviewAllGPSPoints()
+{
+    if (!goDatabase) return false;
+    auto st = goDatabase->Prepare(QStringLiteral(
+        "SELECT TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed FROM GPSCoordinates ORDER BY rowid"));
+    if (!st) return false;
+    m_fpRecords->SetMaxCols(7);
+    const QStringList names = {"TrackID", "Longitude", "Latitude", "Date", "Time", "Speed"};
+    for (int c = 0; c < names.size(); ++c) m_fpRecords->SetText(c + 2, 0, names[c]);
+    int row = 0;
+    while (st->Step()) {
+        m_fpRecords->SetMaxRows(++row);
+        m_fpRecords->SetText(1, row, QString::number(row));
+        for (int c = 0; c < 6; ++c) m_fpRecords->SetText(c + 2, row, ColumnTextOf(*st, c));
+    }
+    m_recordCount = row;
+    return st->Done();
+}
+
 void ShowExportWindow(QWidget* owner)
 {
     frmExport window(owner);

@@ -41,6 +41,11 @@ public:
     bool CancelRequested() const { return m_cancel; }
     QStringList PreviewLines() const;
 
+    // Kept though no action of the window calls them: opening the database
+    // from the settings already read, and a preview of every GPS point.
+    bool OpenDatabaseFromSettings();
+    bool PreviewAllGPSPoints();
+
 public slots:
     void cmdAll_Click();
     void cmdDate_Click();

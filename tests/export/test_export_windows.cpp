@@ -503,3 +503,21 @@ TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)
     EXPECT_EQ(w.StatusText(), QStringLiteral("Process cancel"));
     EXPECT_FALSE(QFileInfo::exists(m_ws.File("gps.txt")));
 }
+
+TEST_F(WindowTest, TheUncalledRoutinesOpenOnceAndPreviewEveryPoint)
+{
+    Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES "
+         "(1, -1, -1, 20040301, 80000, 0), (2, 0.5, 1, 20040302, 80001, 3)");
+    frmExport w;
+    const auto before = goDAO;
+    EXPECT_TRUE(w.OpenDatabaseFromSettings());
+    EXPECT_EQ(goDAO, before);
+    EXPECT_TRUE(gbExportDatabaseOpen);
+    ASSERT_TRUE(w.PreviewAllGPSPoints());
+    EXPECT_EQ(w.RecordCount(), 2);
+    EXPECT_EQ(w.findChild<cSpreadGrid*>("fpRecords")->Text(3, 2), QStringLiteral("0.5"));
+    MsgBoxRecorder boxes;
+    gsDBName.clear();
+    EXPECT_FALSE(w.OpenDatabaseFromSettings());
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Cannot open database"));
+}
