@@ -4,6 +4,7 @@
 #include "export/cGpsSource.h"
 #include "export/cLocationSource.h"
 #include "export/cTimeInventorySource.h"
+#include "platform/textfile/cTextScanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -337,4 +338,21 @@ TEST_F(GpsExportTest, CancelLeavesTheTargetAsItWas)
     EXPECT_EQ(result.status, kFileNameEmpty);
     EXPECT_EQ(statuses, (QStringList{"Saving Record # 1 Of 3", "Saving Record # 2 Of 3"}));
     EXPECT_EQ(ReadText(), QStringLiteral("previous"));
+}
+
+TEST_F(ExportRunTest, TheImportScannerReadsTheExportBack)
+{
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, Longitude) VALUES "
+         "(1, ?, ?, -84.25), (2, ?, '', 0)",
+         {QStringLiteral("Joe's \"Diner\", East"), QStringLiteral("two\r\nlines"), QString::fromUtf8("Łukasz")});
+    cLocationSource source(*goDatabase);
+    Run(source, {}, Columns({{"LocationName", "Text"}, {"Address1", "Text"}, {"Longitude", "Text"}}), false);
+    cTextScanner scanner;
+    std::vector<QStringList> records;
+    EXPECT_EQ(scanner.Scan(out, [&](long, const QStringList& v, int) { return records.push_back(v), true; }),
+              cTextScanner::Result::Done);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], (QStringList{"LocationName", "Address1", "Longitude"}));
+    EXPECT_EQ(records[1], (QStringList{"Joe's \"Diner\", East", "two\r\nlines", "-84.25"}));
+    EXPECT_EQ(records[2], (QStringList{QString::fromUtf8("Łukasz"), "", "0"}));
 }
