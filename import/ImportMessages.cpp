@@ -4,6 +4,10 @@ namespace pontera {
 
 namespace {
 const QString kBreak = QStringLiteral("\r\n");
+const QString kTipMatch = QStringLiteral("Each heading should match the field name you selected. ");
+const QString kTipCommas =
+    QStringLiteral("should be seperated by commas (no spaces between the comma and the heading).");
+const QString kTipOrder = QStringLiteral("The heading should be in the same order as your field selection.");
 
 QString Quoted(const QString& text)
 {
@@ -25,16 +29,16 @@ QString ImportErrorMessage(const ImportFailure& f)
     case 1:
         text = QStringLiteral("The heading ") + Quoted(field)
                + QStringLiteral(" is selected but does not exist in the text file or is in the wrong order.") + kBreak
-               + QStringLiteral("1. Each heading should match the field name you selected. ") + kBreak
-               + QStringLiteral("2. Each heading should be seperated by commas (no spaces between the comma and the heading).")
+               + QStringLiteral("1. ") + kTipMatch + kBreak
+               + QStringLiteral("2. Each heading ") + kTipCommas
                + kBreak + QStringLiteral("3. The heading name should be in the same order as your field selection.")
                + kBreak + QStringLiteral("4. Modify your import file and try again.");
         break;
     case 2:
         text = QStringLiteral("The heading ") + Quoted(field) + QStringLiteral(" exists in the text file but it is not selected.")
-               + kBreak + QStringLiteral("1. Each heading should match the field name you selected. ") + kBreak
-               + QStringLiteral("2. Each heading should be seperated by commas (no spaces between the comma and the heading).")
-               + kBreak + QStringLiteral("3. The heading should be in the same order as your field selection.") + kBreak
+               + kBreak + QStringLiteral("1. ") + kTipMatch + kBreak
+               + QStringLiteral("2. Each heading ") + kTipCommas
+               + kBreak + QStringLiteral("3. ") + kTipOrder + kBreak
                + QStringLiteral("4. Modify your import file or select ") + field + QStringLiteral(" from the grid and try again.");
         break;
     case 3:
@@ -42,9 +46,9 @@ QString ImportErrorMessage(const ImportFailure& f)
         text = QStringLiteral("Expecting ") + QString::number(f.headingCount) + QStringLiteral(" fields ")
                + QStringLiteral(" in record number ") + QString::number(f.lineNumber) + QStringLiteral(" of your text file:")
                + kBreak + QStringLiteral("1. The number of fields selected must match the number of fields in the text file. ")
-               + kBreak + QStringLiteral("2. Each heading should match the field name you selected. ") + kBreak
-               + QStringLiteral("3. Each heading should be seperated by commas (no spaces between the comma and the heading).")
-               + kBreak + QStringLiteral("4. The heading should be in the same order as your field selection.") + kBreak
+               + kBreak + QStringLiteral("2. ") + kTipMatch + kBreak
+               + QStringLiteral("3. Each heading ") + kTipCommas
+               + kBreak + QStringLiteral("4. ") + kTipOrder + kBreak
                + QStringLiteral("5. Modify your import file and try again.");
         break;
     case 6:
@@ -75,9 +79,9 @@ QString ImportErrorMessage(const ImportFailure& f)
         break;
     case 16:
         text = QStringLiteral("The heading ") + Quoted(f.unknownHeading) + QStringLiteral(" in your file is invalid.") + kBreak
-               + QStringLiteral("1. Each heading should match the field name you selected. ") + kBreak
-               + QStringLiteral("2. Each heading  should be seperated by commas (no spaces between the comma and the heading).")
-               + kBreak + QStringLiteral("3. The heading should be in the same order as your field selection.") + kBreak
+               + QStringLiteral("1. ") + kTipMatch + kBreak
+               + QStringLiteral("2. Each heading  ") + kTipCommas
+               + kBreak + QStringLiteral("3. ") + kTipOrder + kBreak
                + QStringLiteral("4. Modify your import file and try again.");
         break;
     case 21:
