@@ -1,0 +1,173 @@
+#include "import/cLocationImport.h"
+
+#include "core/MessageBox.h"
+#include "export/ExportFileFormat.h"
+#include "platform/textfile/cTextScanner.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+namespace pontera {
+
+LocationScan ScanLocationFile(const QString& path, const std::vector<ImportGridRow>& grid, bool pinpoints,
+                              const cReferenceLookups& lookups, const std::function<void(int)>& progress)
+{
+    LocationScan scan;
+    ImportFailure& failure = scan.failure;
+    cLocationValidator validator(pinpoints, lookups);
+    for (const ImportGridRow& row : grid) {
+        LocationField field;
+        if (row.checked && validator.FieldOfName(row.name, &field)) scan.carried.push_back(field);
+    }
+    validator.SetSelectedFields(scan.carried);
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    const auto stop = [&](int status) {
+        failure.status = status;
+        return false;
+    };
+    cTextScanner scanner;
+    const cTextScanner::Result result = scanner.Scan(path, [&](long line, const QStringList& values, int percent) {
+        failure.lineNumber = line;
+        if (line == 0) {
+            failure.headingCount = values.size();
+            const HeadingCheck heading = CheckHeadingLine(grid, values);
+            failure.currentField = heading.currentField;
+            failure.unknownHeading = heading.unknownHeading;
+            if (heading.status != -1) return stop(heading.status);
+            validator.SetRequiredFields(heading.required);
+            failure.status = -1;
+        } else {
+            if (IsEmptyRow(values)) {
+                failure.errorDetail = QStringLiteral("Empty Row");
+                return stop(3);
+            }
+            if (failure.headingCount > values.size()) return stop(3);
+            if (failure.headingCount < values.size()) return stop(4);
+            scan.rows.emplace_back();
+            validator.StartLine(&scan.rows.back());
+            for (const QString& value : values) {
+                const int code = validator.ValidateValue(value);
+                if (code != 0) {
+                    failure.currentField = validator.Report().currentField;
+                    failure.errorDetail = validator.Report().errorDetail;
+                    failure.lengthLimit = validator.Report().lengthLimit;
+                    return stop(code);
+                }
+            }
+            failure.status = 0;
+        }
+        if (progress && sinceProgress.elapsed() >= 50) {
+            sinceProgress.restart();
+            progress(percent);
+        }
+        return true;
+    });
+    if (result == cTextScanner::Result::Failed) {
+        failure.errorDetail = scanner.ErrorText();
+        if (scanner.ErrorRecord() >= 0) {
+            failure.status = 3;  // an unclosed quote
+            failure.lineNumber = scanner.ErrorRecord();
+        } else {
+            failure.status = kUnexpectedImportError;  // the file could not be read
+        }
+    }
+    if (failure.status != 0) scan.rows.clear();
+    return scan;
+}
+
+namespace {
+bool Carried(const LocationScan& scan, LocationField field)
+{
+    return std::find(scan.carried.begin(), scan.carried.end(), field) != scan.carried.end();
+}
+}  // namespace
+
+ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationScan& scan,
+                                       const std::function<int(const QString&)>& ask)
+{
+    ImportWriteResult result;
+    if (scan.rows.empty() || scan.failure.status != 0) return result;
+
+    // Names already on file, or earlier in this file: ask before each.
+    if (Carried(scan, LocationField::LocationName)) {
+        auto lookup = database.Prepare(QStringLiteral("SELECT 1 FROM CommonLocations WHERE LocationName = ? LIMIT 1"));
+        if (!lookup) {
+            result.message = database.LastErrorText() + QStringLiteral("\r\nNo record was imported.");
+            return result;
+        }
+        QSet<QString> inFile;
+        for (const LocationImportRecord& row : scan.rows) {
+            const QString name = row.LocationName.trimmed();
+            lookup->Reset();
+            const bool onFile = lookup->Bind(1, name) && lookup->Step();
+            lookup->Reset();
+            if (onFile || inFile.contains(name.toUpper())) {
+                const QString question = QStringLiteral("The provided name ") + name + QStringLiteral(" already\r")
+                                         + QStringLiteral("exists in the database.\rWould you like to add it anyway?\r\r")
+                                         + QStringLiteral("If you click No, the Import process will stop.");
+                if (ask(question) != vbYes) {
+                    result.status = 7;
+                    return result;
+                }
+            }
+            inFile.insert(name.toUpper());
+        }
+    }
+
+    db::cTransaction transaction(database);
+    const auto fail = [&](const QString& description) {
+        transaction.Rollback();
+        result.status = -1;
+        result.written = 0;
+        result.message = description + QStringLiteral("\r\nNo record was imported.");
+        return result;
+    };
+    if (!transaction.Active()) return fail(database.LastErrorText());
+    const QVariant highest = database.Scalar(QStringLiteral("SELECT IFNULL(MAX(CommonLocationNumber), 0) FROM CommonLocations"));
+    if (!highest.isValid()) return fail(database.LastErrorText());
+    qint64 next = highest.toLongLong() + 1;
+
+    QStringList columns = {QStringLiteral("CommonLocationNumber"), QStringLiteral("BranchNumber")};
+    const std::vector<std::pair<LocationField, QString>> optional = {
+        {LocationField::LocationName, "LocationName"}, {LocationField::Address1, "Address1"},
+        {LocationField::Address2, "Address2"},         {LocationField::City, "City"},
+        {LocationField::State, "State"},               {LocationField::ZipCode, "ZipCode"},
+        {LocationField::Longitude, "Longitude"},       {LocationField::Latitude, "Latitude"}};
+    std::vector<LocationField> written;
+    for (const auto& [field, column] : optional) {
+        if (Carried(scan, field)) {
+            columns << column;
+            written.push_back(field);
+        }
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    auto insert = database.Prepare(QStringLiteral("INSERT INTO CommonLocations (") + columns.join(QStringLiteral(", "))
+                                   + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    if (!insert) return fail(database.LastErrorText());
+    for (const LocationImportRecord& row : scan.rows) {
+        db::Params params = {next++, Carried(scan, LocationField::BranchNumber) ? row.BranchNumber : 0};
+        for (const LocationField field : written) {
+            switch (field) {
+            case LocationField::LocationName: params << row.LocationName.trimmed(); break;
+            case LocationField::Address1: params << row.Address1.trimmed(); break;
+            case LocationField::Address2: params << row.Address2.trimmed(); break;
+            case LocationField::City: params << row.City.trimmed(); break;
+            case LocationField::State: params << row.State.trimmed().toUpper(); break;
+            case LocationField::ZipCode: params << row.ZipCode; break;
+            case LocationField::Longitude: params << row.Longitude; break;
+            case LocationField::Latitude: params << row.Latitude; break;
+            default: break;
+            }
+        }
+        if (!insert->Execute(params)) return fail(insert->LastErrorText());
+        ++result.written;
+    }
+    insert.reset();
+    if (!transaction.Commit()) return fail(database.LastErrorText());
+    result.status = 0;
+    return result;
+}
+
+}  // namespace pontera
