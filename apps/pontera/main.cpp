@@ -5,6 +5,7 @@
 #include "export/PonteraServices.h"
 #include "export/frmExport.h"
 #include "export/frmFirst.h"
+#include "import/frmImport.h"
 #include "platform/ini/IniFile.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 
     pontera::frmFirst first;
     first.SetExportOpener([](QWidget* owner) { pontera::ShowExportWindow(owner); });
+    first.SetImportOpener([](QWidget* owner) { pontera::ShowImportWindow(owner); });
     if (first.Start(words.join(QLatin1Char(' '))) != 0) return 1;
     first.show();
     const int code = app.exec();

@@ -1,5 +1,6 @@
 // Pontera's windows, offscreen, with boxes and dialogs answered by handlers.
 #include "ExportFixture.h"
+#include "PonteraScreenshots.h"
 #include "export/ExportChoosers.h"
 #include "export/ExportPreviewText.h"
 #include "export/frmExport.h"
@@ -22,21 +23,6 @@
 using namespace pontera;
 
 namespace {
-
-void SaveScreenshot(QWidget* window, const QString& name)
-{
-    QApplication::processEvents();
-    const QPixmap picture = window->grab();
-    ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name + QStringLiteral(".png");
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        EXPECT_TRUE(picture.save(docs));
-    }
-}
 
 QPushButton* ButtonOf(QWidget* w, const char* name)
 {
