@@ -1,11 +1,17 @@
 #include "import/FieldChecks.h"
 
-#include "core/COM_Date.h"
 #include "export/ExportFileFormat.h"
 
 namespace pontera {
 
 namespace {
+
+// "Reads as a number" and its value in one pass (no regular expression:
+// this runs for several values of every line).
+std::optional<double> NumberOf(const QString& text)
+{
+    return ReadNumberText(text);
+}
 
 bool IsCapital(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
 bool IsSmall(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
@@ -32,9 +38,9 @@ int CheckNumber(QString& value, const QString& field, int failureCode, CheckRepo
     report.currentField = field;
     report.errorDetail = value;
     if (IsQuotedValue(value)) return failureCode;
-    if (!IsNumeric(value) || value.size() > 9) return failureCode;
-    const double number = Val(value);
-    return (positive ? number > 0 : number >= 0) ? 0 : failureCode;
+    const std::optional<double> number = NumberOf(value);
+    if (!number || value.size() > 9) return failureCode;
+    return (positive ? *number > 0 : *number >= 0) ? 0 : failureCode;
 }
 
 }  // namespace
@@ -112,14 +118,13 @@ int CheckPositiveNumber(QString& value, const QString& field, int failureCode, C
 int CheckNumberRange(QString& value, const QString& field, double minimum, double maximum, CheckReport& report)
 {
     if (value.isEmpty()) return 9;
-    const bool number = IsNumeric(value);
-    if (number) value = ShortestNumberText(Val(value));
+    const std::optional<double> number = NumberOf(value);
+    if (number) value = ShortestNumberText(*number);
     report.errorDetail = value;
     report.currentField = field;
     report.lengthLimit = 0;
     if (!number) return 9;
-    const double v = Val(value);
-    return v >= minimum && v <= maximum ? 0 : 9;
+    return *number >= minimum && *number <= maximum ? 0 : 9;
 }
 
 int CheckCapitalLetters(const QString& value, const QString& field, int limit, int failureCode, CheckReport& report)
@@ -144,8 +149,9 @@ int CheckYearValue(const QString& value, int failureCode, CheckReport& report)
     report.currentField = QStringLiteral("Year");
     report.errorDetail = value;
     report.lengthLimit = 0;
-    if (!IsNumeric(value) || value.size() != 4) return failureCode;
-    return Val(value) >= 0 ? 0 : failureCode;
+    const std::optional<double> number = NumberOf(value);
+    if (!number || value.size() != 4) return failureCode;
+    return *number >= 0 ? 0 : failureCode;
 }
 
 bool is_ZIP(QString& zip, CheckReport& report)
@@ -159,13 +165,13 @@ bool is_ZIP(QString& zip, CheckReport& report)
     const QString five = zip.left(5);
     const QString four = zip.right(4);
     const QString fiveTrimmed = TrimSpaces(five);
-    if (fiveTrimmed.size() != 5 || !IsNumeric(fiveTrimmed)) return false;
+    if (fiveTrimmed.size() != 5 || !NumberOf(fiveTrimmed)) return false;
     if (IsBlank(four)) {
         zip = five + QStringLiteral("-    ");
         return true;
     }
     const QString fourTrimmed = TrimSpaces(four);
-    if (fourTrimmed.size() == 4 && IsNumeric(fourTrimmed)) {
+    if (fourTrimmed.size() == 4 && NumberOf(fourTrimmed)) {
         zip = five + QLatin1Char('-') + four;
         return true;
     }

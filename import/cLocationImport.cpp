@@ -91,18 +91,20 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
 
     // Names already on file, or earlier in this file: ask before each.
     if (Carried(scan, LocationField::LocationName)) {
-        auto lookup = database.Prepare(QStringLiteral("SELECT 1 FROM CommonLocations WHERE LocationName = ? LIMIT 1"));
-        if (!lookup) {
+        // The names on file are read once; the column compares without
+        // regard to case, and so does this set.
+        QSet<QString> taken;
+        auto names = database.Prepare(QStringLiteral("SELECT LocationName FROM CommonLocations WHERE LocationName IS NOT NULL"));
+        if (!names) {
             result.message = database.LastErrorText() + QStringLiteral("\r\nNo record was imported.");
             return result;
         }
-        QSet<QString> inFile;
+        while (names->Step()) taken.insert(names->ColumnText(0).toUpper());
+        names.reset();
         for (const LocationImportRecord& row : scan.rows) {
             const QString name = row.LocationName.trimmed();
-            lookup->Reset();
-            const bool onFile = lookup->Bind(1, name) && lookup->Step();
-            lookup->Reset();
-            if (onFile || inFile.contains(name.toUpper())) {
+            const QString key = name.toUpper();
+            if (taken.contains(key)) {
                 const QString question = QStringLiteral("The provided name ") + name + QStringLiteral(" already\r")
                                          + QStringLiteral("exists in the database.\rWould you like to add it anyway?\r\r")
                                          + QStringLiteral("If you click No, the Import process will stop.");
@@ -111,7 +113,8 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
                     return result;
                 }
             }
-            inFile.insert(name.toUpper());
+            // Earlier rows of the file count as in use too.
+            taken.insert(key);
         }
     }
 
@@ -147,21 +150,24 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
                                    + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
     if (!insert) return fail(database.LastErrorText());
     for (const LocationImportRecord& row : scan.rows) {
-        db::Params params = {next++, Carried(scan, LocationField::BranchNumber) ? row.BranchNumber : 0};
+        insert->Reset();
+        int p = 1;
+        bool bound = insert->BindInt64(p++, next++)
+                     && insert->BindInt64(p++, Carried(scan, LocationField::BranchNumber) ? row.BranchNumber : 0);
         for (const LocationField field : written) {
             switch (field) {
-            case LocationField::LocationName: params << row.LocationName.trimmed(); break;
-            case LocationField::Address1: params << row.Address1.trimmed(); break;
-            case LocationField::Address2: params << row.Address2.trimmed(); break;
-            case LocationField::City: params << row.City.trimmed(); break;
-            case LocationField::State: params << row.State.trimmed().toUpper(); break;
-            case LocationField::ZipCode: params << row.ZipCode; break;
-            case LocationField::Longitude: params << row.Longitude; break;
-            case LocationField::Latitude: params << row.Latitude; break;
+            case LocationField::LocationName: bound = bound && insert->BindText(p++, row.LocationName.trimmed()); break;
+            case LocationField::Address1: bound = bound && insert->BindText(p++, row.Address1.trimmed()); break;
+            case LocationField::Address2: bound = bound && insert->BindText(p++, row.Address2.trimmed()); break;
+            case LocationField::City: bound = bound && insert->BindText(p++, row.City.trimmed()); break;
+            case LocationField::State: bound = bound && insert->BindText(p++, row.State.trimmed().toUpper()); break;
+            case LocationField::ZipCode: bound = bound && insert->BindText(p++, row.ZipCode); break;
+            case LocationField::Longitude: bound = bound && insert->BindDouble(p++, row.Longitude); break;
+            case LocationField::Latitude: bound = bound && insert->BindDouble(p++, row.Latitude); break;
             default: break;
             }
         }
-        if (!insert->Execute(params)) return fail(insert->LastErrorText());
+        if (!bound || !insert->Run()) return fail(insert->LastErrorText());
         ++result.written;
     }
     insert.reset();

@@ -1,6 +1,7 @@
 #include "import/cLocationValidator.h"
 
 #include "core/COM_Date.h"
+#include "export/ExportFileFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,7 @@ int cLocationValidator::ValidateValue(const QString& value)
     case LocationField::BranchNumber: {
         QString copy = value;
         int code = CheckNonNegativeNumber(copy, QStringLiteral("BranchNumber"), 6, m_report);
-        const double number = Val(copy);
+        const double number = ReadNumberText(copy).value_or(0);
         if (code == 0 && number > 2147483647.0) code = 6;
         row.BranchNumber = 0;
         if (code != 0) return Settle(code, QStringLiteral("BranchNumber"));
@@ -138,7 +139,8 @@ int cLocationValidator::ValidateValue(const QString& value)
         const double limit = longitude ? 180 : 90;
         const QString name = longitude ? QStringLiteral("Longitude") : QStringLiteral("Latitude");
         double& target = longitude ? row.Longitude : row.Latitude;
-        const double number = Val(value.trimmed());
+        const std::optional<double> read = ReadNumberText(value);
+        const double number = read ? *read : Val(value.trimmed());
         QString copy = value;
         target = 0;
         if (CheckNumberRange(copy, name, -limit, limit, m_report) == 0) {

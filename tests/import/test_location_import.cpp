@@ -178,3 +178,15 @@ TEST_F(LocationImportTest, PinpointsExportedReadBackEqual)
         "ZipCode || '|' || Longitude || '|' || Latitude, ';') FROM (SELECT * FROM CommonLocations ORDER BY CommonLocationNumber)").toString();
     EXPECT_EQ(after.toStdString(), before.toStdString());
 }
+
+TEST_F(LocationImportTest, FortyThousandRowsLandTogether)
+{
+    QByteArray file = "LocationName,Address1\r\n";
+    for (int i = 1; i <= 40000; ++i) file += "Stop " + QByteArray::number(i) + ",1 Main\r\n";
+    const LocationScan scan = Scan(file);
+    ASSERT_EQ(scan.failure.status, 0);
+    const ImportWriteResult result = Write(scan);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.written, 40000);
+    EXPECT_EQ(Count("SELECT max(CommonLocationNumber) FROM CommonLocations"), 40000);
+}
