@@ -8,6 +8,7 @@
 //
 // Prints: rows=N export_seconds=S sqlite_seconds=T ratio=T/S peak_rss_mb=M.
 // Exit status 1 when the two row counts differ.
+#include "bench/BenchMemory.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
 #include "export/cExportRun.h"
@@ -22,22 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
 
 long CountLines(const QString& path)
 {

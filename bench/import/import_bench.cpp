@@ -9,6 +9,7 @@
 //
 // Prints: rows=N import_seconds=S sqlite_seconds=T ratio=S/T peak_rss_mb=M.
 // Exit status 1 when the rows written differ from N.
+#include "bench/BenchMemory.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
 #include "import/ImportDefinitions.h"
@@ -21,26 +22,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-
-namespace {
-
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void ResetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
