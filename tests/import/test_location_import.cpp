@@ -5,6 +5,8 @@
 #include "import/cLocationImport.h"
 #include "tests/export/ExportFixture.h"
 
+#include <QDir>
+
 using namespace pontera;
 
 namespace {
@@ -189,4 +191,28 @@ TEST_F(LocationImportTest, FortyThousandRowsLandTogether)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.written, 40000);
     EXPECT_EQ(Count("SELECT max(CommonLocationNumber) FROM CommonLocations"), 40000);
+}
+
+TEST_F(LocationImportTest, TheDemoSampleFilesBehaveAsNamed)
+{
+    Exec("INSERT OR IGNORE INTO StatesAndProvinces (PomvarAbbreviation) VALUES ('IL')");
+    lookups->Refresh();
+    const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/import"));
+    const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 5);
+    for (const QString& name : files) {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList headings = QString::fromUtf8(f.readLine()).trimmed().split(',');
+        const bool pinpoints = headings.value(0) == QLatin1String("PinpointName");
+        const auto grid = Grid(pinpoints ? "Pinpoints Data" : "Map Locations Data", false, headings);
+        const LocationScan scan = ScanLocationFile(path, grid, pinpoints, *lookups);
+        if (name.startsWith("good")) {
+            EXPECT_EQ(scan.failure.status, 0) << name.toStdString() << ": "
+                                              << ImportErrorMessage(scan.failure).toStdString();
+        } else {
+            EXPECT_GT(scan.failure.status, 0) << name.toStdString();
+        }
+    }
 }
