@@ -1,6 +1,7 @@
 // Map-location and pinpoint values: fields in order, required and optional.
 #include "import/cLocationValidator.h"
 #include "tests/export/ExportFixture.h"
+#include "tests/import/ValidatorLine.h"
 
 using namespace pontera;
 
@@ -18,17 +19,7 @@ protected:
                                               const QStringList& required, const QStringList& values)
     {
         cLocationValidator v(pinpoints, *lookups);
-        v.SetSelectedFields(fields);
-        v.SetRequiredFields(required);
-        LocationImportRecord row;
-        v.StartLine(&row);
-        int code = 0;
-        for (const QString& value : values) {
-            code = v.ValidateValue(value);
-            report = v.Report();
-            if (code) break;
-        }
-        return {code, row};
+        return RunValidatorLine<cLocationValidator, LocationImportRecord>(v, fields, required, values, report);
     }
     std::unique_ptr<cReferenceLookups> lookups;
     CheckReport report;
