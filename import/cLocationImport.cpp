@@ -2,9 +2,8 @@
 
 #include "core/MessageBox.h"
 #include "export/ExportFileFormat.h"
-#include "platform/textfile/cTextScanner.h"
+#include "import/ImportScan.h"
 
-#include <QElapsedTimer>
 #include <QSet>
 
 namespace pontera {
@@ -20,58 +19,7 @@ LocationScan ScanLocationFile(const QString& path, const std::vector<ImportGridR
         if (row.checked && validator.FieldOfName(row.name, &field)) scan.carried.push_back(field);
     }
     validator.SetSelectedFields(scan.carried);
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    const auto stop = [&](int status) {
-        failure.status = status;
-        return false;
-    };
-    cTextScanner scanner;
-    const cTextScanner::Result result = scanner.Scan(path, [&](long line, const QStringList& values, int percent) {
-        failure.lineNumber = line;
-        if (line == 0) {
-            failure.headingCount = values.size();
-            const HeadingCheck heading = CheckHeadingLine(grid, values);
-            failure.currentField = heading.currentField;
-            failure.unknownHeading = heading.unknownHeading;
-            if (heading.status != -1) return stop(heading.status);
-            validator.SetRequiredFields(heading.required);
-            failure.status = -1;
-        } else {
-            if (IsEmptyRow(values)) {
-                failure.errorDetail = QStringLiteral("Empty Row");
-                return stop(3);
-            }
-            if (failure.headingCount > values.size()) return stop(3);
-            if (failure.headingCount < values.size()) return stop(4);
-            scan.rows.emplace_back();
-            validator.StartLine(&scan.rows.back());
-            for (const QString& value : values) {
-                const int code = validator.ValidateValue(value);
-                if (code != 0) {
-                    failure.currentField = validator.Report().currentField;
-                    failure.errorDetail = validator.Report().errorDetail;
-                    failure.lengthLimit = validator.Report().lengthLimit;
-                    return stop(code);
-                }
-            }
-            failure.status = 0;
-        }
-        if (progress && sinceProgress.elapsed() >= 50) {
-            sinceProgress.restart();
-            progress(percent);
-        }
-        return true;
-    });
-    if (result == cTextScanner::Result::Failed) {
-        failure.errorDetail = scanner.ErrorText();
-        if (scanner.ErrorRecord() >= 0) {
-            failure.status = 3;  // an unclosed quote
-            failure.lineNumber = scanner.ErrorRecord();
-        } else {
-            failure.status = kUnexpectedImportError;  // the file could not be read
-        }
-    }
+    failure = ScanImportFile(path, grid, validator, scan.rows, progress);
     if (failure.status != 0) scan.rows.clear();
     return scan;
 }

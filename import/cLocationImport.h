@@ -3,15 +3,13 @@
 // scanned and validated line by line, then every row is written in one
 // transaction, or none is.
 #include "import/ImportHeadings.h"
+#include "import/ImportScan.h"
 #include "import/ImportMessages.h"
 #include "import/cLocationValidator.h"
 
 #include <functional>
 
 namespace pontera {
-
-// A failure no check names (the file unreadable): the "un-expected error" message.
-constexpr int kUnexpectedImportError = 30;
 
 struct LocationScan {
     ImportFailure failure;   // status 0: the file is good
