@@ -39,12 +39,6 @@ W* Place(W* widget, const char* name, const QRect& geometry)
     return widget;
 }
 
-// Only the record kinds whose checks and writers exist are offered.
-bool IsBuiltDataType(const QString& listText)
-{
-    return listText == QLatin1String("Map Locations Data") || listText == QLatin1String("Pinpoints Data");
-}
-
 }  // namespace
 
 frmImport::frmImport(QWidget* parent) : QDialog(parent)
@@ -144,7 +138,6 @@ void frmImport::LoadImportTableList()
     m_lstTables->setEnabled(true);
     m_tableCount = 0;
     for (const QString& text : pontera::LoadImportTableList()) {
-        if (!IsBuiltDataType(text)) continue;
         m_lstTables->addItem(text);
         ++m_tableCount;
     }
@@ -161,6 +154,16 @@ void frmImport::ResetImportState()
     SetStatus(QString());
     m_cmdImportToDB->setEnabled(false);
     m_scan = LocationScan();
+    m_recordScan = RecordScan();
+}
+
+bool frmImport::RecordKindOf(RecordKind* kind) const
+{
+    if (m_tableName == QLatin1String("VehicleInfo")) *kind = RecordKind::Vehicle;
+    else if (m_tableName == QLatin1String("EmployeeInfo")) *kind = RecordKind::Employee;
+    else if (m_tableName == QLatin1String("CustomerInfo")) *kind = RecordKind::Customer;
+    else return false;
+    return true;
 }
 
 std::vector<ImportGridRow> frmImport::GridRows() const
@@ -290,18 +293,26 @@ void frmImport::cmdOk_Click()
     if (!m_lookups && goDatabase) m_lookups = std::make_unique<cReferenceLookups>(*goDatabase);
     if (!m_lookups) return;
     m_lookups->Refresh();
-    m_scan = ScanLocationFile(file, GridRows(), !IsFullMode(), *m_lookups, [this](int percent) {
+    const auto progress = [this](int percent) {
         SetStatus(QString::number(percent) + QStringLiteral(" % Completed"));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    if (m_scan.failure.status != 0) {
-        ShowExportMessage(0, ImportErrorMessage(m_scan.failure));
+    };
+    RecordKind kind;
+    const bool records = RecordKindOf(&kind);
+    const ImportFailure failure = records
+        ? (m_recordScan = ScanRecordFile(file, GridRows(), kind, *m_lookups, progress)).failure
+        : (m_scan = ScanLocationFile(file, GridRows(), !IsFullMode(), *m_lookups, progress)).failure;
+    if (failure.status != 0) {
+        ShowExportMessage(0, ImportErrorMessage(failure));
         m_scan = LocationScan();
+        m_recordScan = RecordScan();
         ShowFileControls(false);
         return;
     }
     SetStatus(QStringLiteral("Getting Data to Import"));
-    m_txtFormat->setPlainText(LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried));
+    m_txtFormat->setPlainText(records ? RecordConfirmationView(m_txtFormat->toPlainText(), m_recordScan.rows,
+                                                               m_recordScan.carried, kind)
+                                      : LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried));
     m_cmdImportToDB->setEnabled(true);
     SetStatus(QStringLiteral("Text File is ready to be imported."));
     m_cmdOk->setEnabled(false);
@@ -312,8 +323,14 @@ void frmImport::cmdImportToDB_Click()
 {
     BusyCursor busy;
     ImportWriteResult result;
-    if (goDatabase && gbDatabaseOpen && !m_scan.rows.empty() && m_tableName == QLatin1String("CommonLocations"))
-        result = WriteLocationRecords(*goDatabase, m_scan, [](const QString& q) { return AskExportQuestion(0, q); });
+    const auto ask = [](const QString& q) { return AskExportQuestion(0, q); };
+    RecordKind kind;
+    if (goDatabase && gbDatabaseOpen) {
+        if (RecordKindOf(&kind) && IsFullMode() && !m_recordScan.rows.empty())
+            result = WriteRecordRows(*goDatabase, m_recordScan, ask, Today());
+        else if (m_tableName == QLatin1String("CommonLocations") && !m_scan.rows.empty())
+            result = WriteLocationRecords(*goDatabase, m_scan, ask);
+    }
     if (!result.message.isEmpty()) ShowExportMessage(0, result.message);
     m_cmdImportToDB->setEnabled(false);
     m_cmdGetFile->show();
@@ -332,6 +349,7 @@ void frmImport::cmdImportToDB_Click()
         m_cmdOk->setEnabled(false);
     }
     m_scan = LocationScan();
+    m_recordScan = RecordScan();
 }
 
 void frmImport::cmdCancel_Click()

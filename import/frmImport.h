@@ -1,12 +1,15 @@
 #pragma once
 // The import window: data type, fields, file, scan with its confirmation
 // view, and the import into the database. Map locations (full mode) and
-// pinpoints (main-program mode) are imported; the record kinds whose row
-// checks are not built yet are not offered.
+// pinpoints (main-program mode), and customers, employees and vehicles
+// (full mode), each as the user's rights allow.
 #include "export/ImportFileTarget.h"
 #include "import/cLocationImport.h"
+#include "import/cRecordImport.h"
 
 #include <QDialog>
+#include <QDate>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -35,6 +38,8 @@ public:
     QString StatusText() const;
     QString FormatText() const;
     QString TableName() const { return m_tableName; }
+    // The import date of vehicles; tests fix it.
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
 public slots:
     void cmdGetFile_Click();
@@ -76,6 +81,8 @@ private:
     bool m_gridReady = true;
     std::unique_ptr<cReferenceLookups> m_lookups;
     LocationScan m_scan;
+    RecordScan m_recordScan;
+    bool RecordKindOf(RecordKind* kind) const;
 };
 
 // Opens the import window modally over the owner (the start window's Import).

@@ -142,7 +142,7 @@ TEST_F(ImportWindowTest, TheFolderChooserHandsItsFileToTheWindow)
     gsIniFile = "Pomel.ini";
     frmImport w;
     auto* list = w.findChild<QListWidget*>("lstTables");
-    ASSERT_EQ(list->count(), 1);  // map locations; the other kinds are not offered yet
+    ASSERT_EQ(list->count(), 4);
     w.ShowTableFields("Map Locations Data");
     ASSERT_TRUE(m_ws.WriteFile("loc.txt", "LocationName,Address1\r\nDepot,1 Main\r\n"));
     frmGetPathAndFile chooser(&w);
@@ -155,4 +155,26 @@ TEST_F(ImportWindowTest, TheFolderChooserHandsItsFileToTheWindow)
     w.cmdOk_Click();
     w.cmdImportToDB_Click();
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE LocationName = 'Depot'"), 1);
+}
+
+TEST_F(ImportWindowTest, VehiclesShowTheirPrintOrderAndLand)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO BranchInfo (BranchNumber) VALUES (1)");
+    Exec("INSERT INTO Extra2 (UniqueID) VALUES (7)");
+    frmImport w;
+    w.Today = [] { return QDate(2026, 3, 9); };
+    w.ShowTableFields("Vehicle Data");
+    EXPECT_EQ(w.TableName(), QStringLiteral("VehicleInfo"));
+    EXPECT_EQ(w.FormatText(), QStringLiteral("''VehicleNumber'' , ''LicenseNumber'' , ''GroupID'' , ''BranchNumber''"));
+    ASSERT_TRUE(m_ws.WriteFile("vehicles.txt", "VehicleNumber,LicenseNumber,GroupID,BranchNumber\r\n"
+                                               "1,AB 1,7,1\r\n2,AB 2,7,1\r\n3,AB 3,7,1\r\n"));
+    w.ShowChosenFile(m_ws.Path() + "/", "vehicles.txt");
+    w.cmdOk_Click();
+    const QStringList view = w.FormatText().split('\n');
+    ASSERT_EQ(view.size(), 7);
+    EXPECT_EQ(view[3].trimmed(), QStringLiteral("1 , ''AB 1'' , 1 , ''7''"));
+    EXPECT_EQ(view[6], QStringLiteral("e.t.c."));
+    w.cmdImportToDB_Click();
+    EXPECT_EQ(Count("SELECT count(*) FROM VehicleInfo WHERE DateAcquired = 20260309"), 3);
 }
