@@ -216,3 +216,32 @@ TEST_F(LocationImportTest, TheDemoSampleFilesBehaveAsNamed)
         }
     }
 }
+
+TEST_F(LocationImportTest, MapLocationsExportedReadBackEqual)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO BranchInfo (BranchNumber) VALUES (3)");
+    Exec("INSERT OR IGNORE INTO StatesAndProvinces (PomvarAbbreviation) VALUES ('IL')");
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, BranchNumber, Address1, Address2, City, State, "
+         "ZipCode, Longitude, Latitude) VALUES (1, 'Depot', 3, '100 Main St', 'Dock 2', 'Springfield', 'IL', '62701-1234', "
+         "-89.6501, 39.7817), (2, 'Yard', 3, '5 Oak Ave', '', 'Salem', 'IL', '12345-    ', 0.5, -1.25)");
+    lookups->Refresh();
+    cLocationSource source(*goDatabase);
+    std::vector<ExportColumn> columns;
+    for (const char* name : {"LocationName", "BranchNumber", "Address1", "Address2", "City", "State", "ZipCode", "Longitude",
+                             "Latitude"})
+        columns.push_back({name, name, QLatin1String(name) == QLatin1String("BranchNumber") ? "Number" : "Text"});
+    const QString file = m_ws.File("locations.txt");
+    ASSERT_EQ(RunExport(source, {}, columns, file, false, {}).outcome, ExportRunResult::Outcome::Written);
+    const auto grid = Grid("Map Locations Data", true, {"Address2", "City", "State", "ZipCode", "Longitude", "Latitude"});
+    const LocationScan scan = ScanLocationFile(file, grid, false, *lookups);
+    ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    const char* rowsSql =
+        "SELECT group_concat(LocationName || '|' || BranchNumber || '|' || Address1 || '|' || IFNULL(Address2, '') || '|' || "
+        "City || '|' || State || '|' || ZipCode || '|' || Longitude || '|' || Latitude, ';') FROM "
+        "(SELECT * FROM CommonLocations ORDER BY CommonLocationNumber)";
+    const QString before = goDatabase->Scalar(rowsSql).toString();
+    Exec("DELETE FROM CommonLocations");
+    ASSERT_EQ(Write(scan).status, 0);
+    EXPECT_EQ(goDatabase->Scalar(rowsSql).toString().toStdString(), before.toStdString());
+}
