@@ -91,14 +91,16 @@ const QString kTypeMismatch = QStringLiteral("Type mismatch");
 constexpr double kDefaultTargetAreaDeviation = 0.0007;
 constexpr long kDefaultDownloadTimeOut = 20;
 
-// A folder from the settings file with "/" separators and a closing "/";
-// an empty setting stays empty (location not set).
+}  // namespace
+
 QString SettingsFolderValue(const QString& value)
 {
     QString folder = NormaliseFolder(value.trimmed());
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
 }
+
+namespace {
 
 std::optional<double> ToDouble(const QString& text)
 {

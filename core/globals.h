@@ -127,3 +127,8 @@ extern QString gsBackupFolder;
 // Main window layout: the report window sets this before its printer dialog
 // so the main window's next PositionPrimary is skipped once.
 extern bool gbSkipPrimaryLayout;
+
+// Shared with Pontera, which reads the same database settings.
+// A folder from the settings file with "/" separators and a closing "/";
+// an empty setting stays empty (location not set).
+QString SettingsFolderValue(const QString& value);

@@ -1,8 +1,11 @@
 #include "processing/frmGetPathAndFile.h"
 
+#include "core/MachineDrives.h"
+
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
+#include "core/MachineDrives.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -18,7 +21,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -115,17 +117,7 @@ void frmGetPathAndFile::BuildControls()
 
 void frmGetPathAndFile::FillDriveList()
 {
-    AddDrive(QStringLiteral("Home (%1)").arg(QDir::homePath()), QDir::homePath());
-    QStringList seen{QDir::homePath()};
-    const auto volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo& volume : volumes) {
-        if (!volume.isValid()) continue;
-        const QString root = volume.rootPath();
-        if (seen.contains(root)) continue;
-        seen << root;
-        const QString name = volume.displayName();
-        AddDrive(name == root ? root : QStringLiteral("%1 (%2)").arg(name, root), root);
-    }
+    for (const MachineDrive& drive : MachineDrives()) AddDrive(drive.label, drive.folder);
 }
 
 void frmGetPathAndFile::AddDrive(const QString& label, const QString& folder)

@@ -98,6 +98,12 @@ StartMiles=6
 [Communication]
 GPSTransferSpeed=False
 INI
+  # Pontera's full mode reads its own settings file; the database is the same.
+  cat > "$DEMO/config/Pomel.ini" <<INI
+[PRIMARY]
+Field1=$DEMO/data/
+Field2=tracking.db
+INI
   sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/records.sql"
   cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
   echo "Demo database made. Log in as '${args[0]}' with the password you gave."

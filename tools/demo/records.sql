@@ -7,3 +7,26 @@ INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, StartDateof
                           StartTimeofIssue, EndTimeofIssue) VALUES
   (1, 7, 12, 20200101, 20991231, 0, 235959),
   (2, 9, 3, 20200101, 20991231, 0, 235959);
+
+-- Records the export tool offers: a branch, a vehicle group (VehicleInfo.Field1),
+-- map locations, and approved time and inventory rows waiting for export.
+INSERT INTO BranchInfo (BranchNumber, BranchName, City, State) VALUES (1, 'Main Branch', 'Alderbrook', 'IL');
+UPDATE VehicleInfo SET Field1 = '1', BranchNumber = 1,
+                       LicenseNumber = 'KT-' || VehicleNumber;
+UPDATE EmployeeInfo SET FirstName = substr(Name, 1, instr(Name, ' ') - 1),
+                        LastName = substr(Name, instr(Name, ' ') + 1), BranchNumber = 1;
+INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, City, State, ZipCode,
+                             Longitude, Latitude, BranchNumber) VALUES
+  (1, 'Depot', '100 Main St', 'Alderbrook', 'IL', '62701', -89.5020, 38.5005, 1),
+  (2, 'Joe''s Diner', '22 Oak Ave', 'Alderbrook', 'IL', '62702', -89.4950, 38.4980, 1),
+  (3, 'Café Rio', '5 Elm St', 'Alderbrook', 'IL', '62703', -89.4990, 38.5030, 1);
+INSERT INTO JobTimeRecords (NewTimeRecordID, "Date", "Time", VehicleBlock, EmployeeBlock, EmployeeNumber,
+                            CustomerNumber, IsJobInRecord, IsTimeInRecord, OdometerReading, Approved, ExportID) VALUES
+  (1, 20260302, 80000, 7, 12, 12, 0, 0, 1, 10230, 1, 0),
+  (2, 20260302, 93015, 7, 12, 12, 5, 1, 0, 10251, 1, 0),
+  (3, 20260303, 81500, 9, 3, 3, 0, 0, 1, 40112, 1, 0),
+  (4, 20260303, 170000, 9, 3, 3, 0, 0, 0, 40188, 0, 0);
+INSERT INTO InventoryHistory (InventoryHistoryID, InventoryNumber, EmployeeID, CustomerID, VehicleNumber,
+                              UsedQuantity, "Date", "Time", Approved, ExportID) VALUES
+  (1, '1001', 12, 5, 7, 2, 20260302, 94500, 1, 0),
+  (2, '1002', 3, 0, 9, 1, 20260303, 120000, 1, 0);

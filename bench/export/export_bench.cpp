@@ -1,0 +1,146 @@
+// Times a GPS export in main-program mode (8 fields) of one subject.
+//
+//   export_bench --points N [--workdir DIR]
+//     makes a database with one subject and N points in tracks of 20,000
+//     (plus one point at -1 per track, which the export leaves out), exports
+//     them through the classes the export window uses, then times the
+//     sqlite3 shell's -csv output of the equivalent join into a file.
+//
+// Prints: rows=N export_seconds=S sqlite_seconds=T ratio=T/S peak_rss_mb=M.
+// Exit status 1 when the two row counts differ.
+#include "bench/BenchMemory.h"
+#include "core/globals.h"
+#include "export/PonteraServices.h"
+#include "export/cExportRun.h"
+#include "export/cGpsSource.h"
+#include "tools/makedb/MakeDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+long CountLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    long lines = 0;
+    char buffer[1 << 16];
+    qint64 n;
+    while ((n = f.read(buffer, sizeof buffer)) > 0)
+        for (qint64 i = 0; i < n; ++i) lines += buffer[i] == '\n';
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    long points = 100000;
+    QString workdir;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--points")) points = args[i + 1].toLong();
+        if (args[i] == QLatin1String("--workdir")) workdir = args[i + 1];
+    }
+    QTemporaryDir temp;
+    if (workdir.isEmpty()) workdir = temp.path();
+    const QString dbPath = workdir + QStringLiteral("/bench.db");
+    QFile::remove(dbPath);
+    const QString made = MakeDatabase({dbPath, "admin", "admin", kDefaultDBPassword});
+    if (!made.isEmpty()) {
+        std::fprintf(stderr, "makedb: %s\n", qPrintable(made));
+        return 2;
+    }
+
+    db::cDatabase database;
+    if (!database.Open(dbPath, kDefaultDBPassword)) return 2;
+    {
+        db::cTransaction tx(database);
+        database.Execute("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (1, 'Ann Lee')");
+        database.Execute("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (1, 'Van 1')");
+        auto track = database.Prepare("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (?, 1, 1, ?)");
+        auto point = database.Prepare("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (?, 1, ?, ?, ?, ?, ?)");
+        long written = 0;
+        for (int t = 1; written < points; ++t) {
+            const int date = 20040101 + (t - 1) % 28 + ((t - 1) / 28) * 100;
+            track->Execute({t, date});
+            point->Execute({t, -1.0, 33.0, date, 0, 0.0});
+            for (int i = 0; i < 20000 && written < points; ++i, ++written)
+                point->Execute({t, -84.0 - i * 1e-5, 33.0 + i * 1e-5, date, 60000 + i, 12.5 + i % 40});
+        }
+        tx.Commit();
+    }
+    database.Close();
+
+    ResetPeakRss();
+    pontera::gsIniFile = QStringLiteral("orvane.ini");
+    gsDBFolder = workdir + QLatin1Char('/');
+    gsDBName = QStringLiteral("bench.db");
+    gsDBPassword = kDefaultDBPassword;
+    if (!pontera::OpenExportDatabase()) return 2;
+    pontera::cGpsSource source(*goDatabase);
+    pontera::ExportSelection selection;
+    selection.byDate = true;
+    selection.start = 20000101;
+    selection.stop = 20991231;
+    selection.subjects = {1};
+    std::vector<pontera::ExportColumn> columns;
+    for (const char* name : {"Assigned To", "Unit Identifier", "TrackID", "Longitude", "Latitude", "Time", "Date", "Speed"}) {
+        const bool text = QLatin1String(name) == QLatin1String("Assigned To") || QLatin1String(name) == QLatin1String("Unit Identifier");
+        columns.push_back({name, name, text ? "Text" : "Number"});
+    }
+    pontera::ExportRunHooks hooks;
+    hooks.ask = [](const QString&) { return 6; };
+    const QString out = workdir + QStringLiteral("/export.txt");
+    QElapsedTimer timer;
+    if (qEnvironmentVariableIsSet("EXPORT_BENCH_READ_ONLY")) {
+        timer.start();
+        QStringList names;
+        for (const auto& c : columns) names << c.fieldName;
+        source.Start(selection, names);
+        QStringList values;
+        long n = 0;
+        while (source.Next(values)) ++n;
+        std::printf("read only: %ld rows in %.3f s\n", n, timer.elapsed() / 1000.0);
+    }
+    timer.start();
+    const pontera::ExportRunResult result = pontera::RunExport(source, selection, columns, out, true, hooks);
+    const double exportSeconds = timer.elapsed() / 1000.0;
+    const double rss = PeakRssMb();
+    pontera::CloseExportDatabase();
+    if (result.outcome != pontera::ExportRunResult::Outcome::Written) {
+        std::fprintf(stderr, "export: %s\n", qPrintable(result.status));
+        return 2;
+    }
+
+    const QString sql = QStringLiteral(
+        "SELECT e.Name, v.VehicleIdentifier, g.TrackID, g.Longitude, g.Latitude, g.RCVTime, g.RCVDate, g.Speed"
+        " FROM EmployeeTrackActivity t JOIN GPSCoordinates g ON g.TrackID = t.TrackID"
+        " LEFT JOIN EmployeeInfo e ON e.EmployeeNumber = t.EmployeeNumber"
+        " LEFT JOIN VehicleInfo v ON v.VehicleNumber = t.VehicleNumber"
+        " WHERE t.EmployeeNumber = 1 AND t.VehicleNumber = 1 AND t.TrackingDate BETWEEN 20000101 AND 20991231"
+        " AND g.Longitude <> -1 AND g.Latitude <> -1 ORDER BY t.TrackingDate, t.TrackID, g.RCVDate, g.RCVTime;");
+    const QString sqliteOut = workdir + QStringLiteral("/sqlite.csv");
+    QProcess shell;
+    shell.setStandardOutputFile(sqliteOut);
+    timer.restart();
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), dbPath, sql});
+    shell.waitForFinished(-1);
+    const double sqliteSeconds = timer.elapsed() / 1000.0;
+
+    const long exportRows = CountLines(out) - 1;
+    const long sqliteRows = CountLines(sqliteOut);
+    std::printf("rows=%ld export_seconds=%.3f sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n", exportRows,
+                exportSeconds, sqliteSeconds, exportSeconds > 0 ? sqliteSeconds / exportSeconds : 0.0, rss);
+    if (exportRows != sqliteRows || exportRows != points) {
+        std::fprintf(stderr, "row counts differ: export %ld, sqlite3 %ld, points %ld\n", exportRows, sqliteRows, points);
+        return 1;
+    }
+    return 0;
+}

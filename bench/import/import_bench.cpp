@@ -1,0 +1,108 @@
+// Times a map-location import in full mode.
+//
+//   import_bench --rows N [--workdir DIR]
+//     makes a database (one branch, the shipped states) and an N-row file
+//     with all nine fields, scans and writes it through the classes the
+//     import window uses (questions answered Yes), then times the sqlite3
+//     shell's .import --csv --skip 1 of the same file into a fresh table
+//     with CommonLocations' nine columns and two indexes.
+//
+// Prints: rows=N import_seconds=S sqlite_seconds=T ratio=S/T peak_rss_mb=M.
+// Exit status 1 when the rows written differ from N.
+#include "bench/BenchMemory.h"
+#include "core/globals.h"
+#include "export/PonteraServices.h"
+#include "import/ImportDefinitions.h"
+#include "import/cLocationImport.h"
+#include "tools/makedb/MakeDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    long rows = 10000;
+    QString workdir;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rows")) rows = args[i + 1].toLong();
+        if (args[i] == QLatin1String("--workdir")) workdir = args[i + 1];
+    }
+    QTemporaryDir temp;
+    if (workdir.isEmpty()) workdir = temp.path();
+    const QString dbPath = workdir + QStringLiteral("/bench.db");
+    QFile::remove(dbPath);
+    const QString made = MakeDatabase({dbPath, "admin", "admin", kDefaultDBPassword});
+    if (!made.isEmpty()) {
+        std::fprintf(stderr, "makedb: %s\n", qPrintable(made));
+        return 2;
+    }
+    {
+        db::cDatabase database;
+        if (!database.Open(dbPath, kDefaultDBPassword)) return 2;
+        database.Execute("INSERT INTO BranchInfo (BranchNumber, BranchName) VALUES (1, 'Main')");
+        database.Execute("INSERT OR IGNORE INTO StatesAndProvinces (PomvarAbbreviation, StateName) VALUES ('IL', 'Illinois')");
+    }
+    const QString file = workdir + QStringLiteral("/locations.txt");
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly)) return 2;
+        out.write("LocationName,BranchNumber,Address1,Address2,City,State,ZipCode,Longitude,Latitude\r\n");
+        for (long i = 1; i <= rows; ++i) {
+            out.write(QStringLiteral("Stop %1,1,%1 Main St,Suite %2,Springfield,IL,62701-1234,%3,%4\r\n")
+                          .arg(i).arg(i % 100).arg(-89.0 - i * 1e-6, 0, 'f', 6).arg(39.0 + i * 1e-6, 0, 'f', 6)
+                          .toLatin1());
+        }
+    }
+
+    ResetPeakRss();
+    pontera::gsIniFile = pontera::kFullModeIniFile;
+    gsDBFolder = workdir + QLatin1Char('/');
+    gsDBName = QStringLiteral("bench.db");
+    gsDBPassword = kDefaultDBPassword;
+    if (!pontera::OpenExportDatabase()) return 2;
+    QElapsedTimer timer;
+    timer.start();
+    pontera::cReferenceLookups lookups(*goDatabase);
+    std::vector<pontera::ImportGridRow> grid;
+    for (const QString& d : pontera::FieldDefinitionsOf("Map Locations Data", true)) {
+        const pontera::FieldDefinition def = *pontera::ParseFieldDefinition(d);
+        grid.push_back({def.texts.value(0), true, def.mandatory});
+    }
+    const pontera::LocationScan scan = pontera::ScanLocationFile(file, grid, false, lookups);
+    if (scan.failure.status != 0) {
+        std::fprintf(stderr, "scan: %s\n", qPrintable(pontera::ImportErrorMessage(scan.failure)));
+        return 2;
+    }
+    if (qEnvironmentVariableIsSet("IMPORT_BENCH_PHASES")) std::printf("scan: %.3f s\n", timer.elapsed() / 1000.0);
+    const pontera::ImportWriteResult written =
+        pontera::WriteLocationRecords(*goDatabase, scan, [](const QString&) { return 6; });
+    const double importSeconds = timer.elapsed() / 1000.0;
+    const double rss = PeakRssMb();
+    pontera::CloseExportDatabase();
+
+    const QString fresh = workdir + QStringLiteral("/fresh.db");
+    QFile::remove(fresh);
+    QProcess shell;
+    timer.restart();
+    shell.start(QStringLiteral("sqlite3"), {fresh});
+    shell.waitForStarted();
+    shell.write(QStringLiteral(
+        "CREATE TABLE CommonLocations (LocationName TEXT, BranchNumber INTEGER, Address1 TEXT, Address2 TEXT, City TEXT, "
+        "State TEXT, ZipCode TEXT, Longitude REAL, Latitude REAL);\n"
+        "CREATE INDEX CommonLocations_Name ON CommonLocations (LocationName);\n"
+        "CREATE INDEX CommonLocations_Position ON CommonLocations (Longitude, Latitude);\n"
+        ".import --csv --skip 1 %1 CommonLocations\n").arg(file).toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    const double sqliteSeconds = timer.elapsed() / 1000.0;
+
+    std::printf("rows=%ld import_seconds=%.3f sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n", written.written,
+                importSeconds, sqliteSeconds, sqliteSeconds > 0 ? importSeconds / sqliteSeconds : 0.0, rss);
+    return written.written == rows && written.status == 0 ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// One data type's rows for the export: count, then a run that hands out the
+// values of the chosen fields row by row (streamed from the database, so a
+// large export never sits in memory as texts). Values are texts: numbers in
+// their decimal form, Booleans "True"/"False", Null "".
+#include "platform/db/cDatabase.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace pontera {
+
+struct ExportSelection {
+    bool byDate = false;
+    qint32 start = 0;                 // YYYYMMDD, both ends included
+    qint32 stop = 0;
+    std::vector<qint64> subjects;     // GPS: one TrackID per subject
+    bool formatDate = false;          // "Undo Date" shown: dates as MM/DD/YYYY
+    bool formatTime = false;          // "Undo Time" shown: times as H:MM:SS
+    qint32 exportFilterID = 0;
+};
+
+class cExportSource {
+public:
+    virtual ~cExportSource() = default;
+    // Why the selection cannot be read ("" when it can).
+    virtual QString CheckSelection(const ExportSelection&) const { return QString(); }
+    // Number of rows of the selection; false on failure (ErrorText).
+    virtual bool Count(const ExportSelection& selection, long& count) = 0;
+    // Starts a run producing the named fields in this order.
+    virtual bool Start(const ExportSelection& selection, const QStringList& fieldNames) = 0;
+    // Next row; false at the end or on failure (Failed()).
+    virtual bool Next(QStringList& values) = 0;
+    bool Failed() const { return !m_error.isEmpty(); }
+    QString ErrorText() const { return m_error; }
+
+    // Time and inventory rows are marked once their file has landed.
+    virtual bool MarksRows() const { return false; }
+    // Keys of the rows handed out by the current run.
+    const std::vector<qint64>& TakenKeys() const { return m_keys; }
+    // Marks the given keys exported, in one transaction; the count marked.
+    virtual bool MarkExported(const std::vector<qint64>&, long& marked)
+    {
+        marked = 0;
+        return true;
+    }
+
+protected:
+    void SetError(const QString& text) { m_error = text; }
+    // Steps the run's statement: true on a row; at the end or on a failure
+    // (kept in ErrorText) the statement is dropped.
+    bool StepRows(std::unique_ptr<db::cStatement>& rows);
+    void ClearState()
+    {
+        m_error.clear();
+        m_keys.clear();
+    }
+    std::vector<qint64> m_keys;
+
+private:
+    QString m_error;
+};
+
+// Helpers shared by the sources.
+QString ColumnTextOf(db::cStatement& st, int column);        // Null -> "", reals shortest
+QString BooleanTextOf(db::cStatement& st, int column);       // "True"/"False", Null -> ""
+QString DateValueText(const QString& stored, bool formatted);
+QString TimeValueText(const QString& stored, bool formatted);
+
+}  // namespace pontera

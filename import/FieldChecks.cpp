@@ -1,0 +1,196 @@
+#include "import/FieldChecks.h"
+
+#include "export/ExportFileFormat.h"
+
+namespace pontera {
+
+namespace {
+
+// "Reads as a number" and its value in one pass (no regular expression:
+// this runs for several values of every line).
+std::optional<double> NumberOf(const QString& text)
+{
+    return ReadNumberText(text);
+}
+
+bool IsCapital(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool IsSmall(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsLetterOrDigit(QChar c) { return IsCapital(c) || IsSmall(c) || IsDigit(c); }
+
+bool IsAllowedSymbol(QChar c)
+{
+    static const QString allowed = QStringLiteral(" !\"#%'()*-./");
+    return allowed.contains(c);
+}
+
+QString TrimSpaces(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b] == QLatin1Char(' ')) ++b;
+    while (e > b && text[e - 1] == QLatin1Char(' ')) --e;
+    return text.mid(b, e - b);
+}
+
+int CheckNumber(QString& value, const QString& field, int failureCode, CheckReport& report, bool positive)
+{
+    report.currentField = field;
+    report.errorDetail = value;
+    if (IsQuotedValue(value)) return failureCode;
+    const std::optional<double> number = NumberOf(value);
+    if (!number || value.size() > 9) return failureCode;
+    return (positive ? *number > 0 : *number >= 0) ? 0 : failureCode;
+}
+
+}  // namespace
+
+bool IsQuotedValue(QString& value)
+{
+    value = TrimSpaces(value);
+    if (value.isEmpty()) return false;
+    const auto quote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    return quote(value.front()) || quote(value.back());
+}
+
+bool IsBlank(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c != QLatin1Char(' ')) return false;
+    }
+    return true;
+}
+
+int CheckCharacterText(QString& value, const QString& field, int limit, CheckReport& report)
+{
+    report.currentField = field;
+    report.lengthLimit = limit;
+    report.errorDetail = value + QStringLiteral(" Blank Field");
+    if (IsBlank(value)) return 99;
+    report.errorDetail = value + QStringLiteral(" Invalid length");
+    if (IsQuotedValue(value)) return 24;
+    if (value.size() > limit) return 24;
+    report.errorDetail = value + QStringLiteral(" Unacceptable symbols");
+    for (const QChar c : value) {
+        if (!IsLetterOrDigit(c) && !IsAllowedSymbol(c)) return 24;
+    }
+    return 0;
+}
+
+int CheckAlphanumericText(QString& value, const QString& field, int limit, CheckReport& report)
+{
+    report.currentField = field;
+    report.lengthLimit = limit;
+    if (IsBlank(value)) return 99;
+    if (IsQuotedValue(value)) {
+        report.errorDetail = value;
+        return 25;
+    }
+    report.errorDetail = value + QStringLiteral(" - Invalid Length");
+    if (value.size() > limit) return 21;
+    report.errorDetail = value + QStringLiteral(" - Non AlphaNumeric symbols");
+    for (const QChar c : value) {
+        if (!IsLetterOrDigit(c) && c != QLatin1Char(' ')) return 21;
+    }
+    return 0;
+}
+
+int CheckValueLength(QString& value, const QString& field, int limit, int failureCode, CheckReport& report)
+{
+    report.currentField = field;
+    report.lengthLimit = limit;
+    const bool quoted = IsQuotedValue(value);
+    report.errorDetail = value;
+    if (quoted) return 9;
+    return value.size() > limit ? failureCode : 0;
+}
+
+int CheckNonNegativeNumber(QString& value, const QString& field, int failureCode, CheckReport& report)
+{
+    return CheckNumber(value, field, failureCode, report, false);
+}
+
+int CheckPositiveNumber(QString& value, const QString& field, int failureCode, CheckReport& report)
+{
+    return CheckNumber(value, field, failureCode, report, true);
+}
+
+int CheckNumberRange(QString& value, const QString& field, double minimum, double maximum, CheckReport& report)
+{
+    if (value.isEmpty()) return 9;
+    const std::optional<double> number = NumberOf(value);
+    if (number) value = ShortestNumberText(*number);
+    report.errorDetail = value;
+    report.currentField = field;
+    report.lengthLimit = 0;
+    if (!number) return 9;
+    return *number >= minimum && *number <= maximum ? 0 : 9;
+}
+
+int CheckCapitalLetters(const QString& value, const QString& field, int limit, int failureCode, CheckReport& report)
+{
+    report.currentField = field;
+    report.errorDetail = value;
+    report.lengthLimit = limit;
+    if (value.isEmpty() || value.size() > limit) return failureCode;
+    for (const QChar c : value) {
+        if (!IsCapital(c)) return failureCode;
+    }
+    return 0;
+}
+
+int CheckStateCode(const QString& value, const QString& field, int failureCode, CheckReport& report)
+{
+    return CheckCapitalLetters(value, field, 2, failureCode, report);
+}
+
+int CheckYearValue(const QString& value, int failureCode, CheckReport& report)
+{
+    report.currentField = QStringLiteral("Year");
+    report.errorDetail = value;
+    report.lengthLimit = 0;
+    const std::optional<double> number = NumberOf(value);
+    if (!number || value.size() != 4) return failureCode;
+    return *number >= 0 ? 0 : failureCode;
+}
+
+bool is_ZIP(QString& zip, CheckReport& report)
+{
+    report.currentField = QStringLiteral("ZipCode");
+    report.errorDetail = zip + QStringLiteral("\r\rValid formats are:\r5NUMBERS, DASH, 4NUMBERS  or\r"
+                                              "5NUMBERS, DASH, 4SPACES  or\r5SPACES,  DASH, 4SPACES  or\r"
+                                              "5NUMBERS, DASH or\r5NUMBERS\r");
+    if (zip == QLatin1String("     -    ")) return true;
+    zip = (zip + QString(10, QLatin1Char(' '))).left(10);
+    const QString five = zip.left(5);
+    const QString four = zip.right(4);
+    const QString fiveTrimmed = TrimSpaces(five);
+    if (fiveTrimmed.size() != 5 || !NumberOf(fiveTrimmed)) return false;
+    if (IsBlank(four)) {
+        zip = five + QStringLiteral("-    ");
+        return true;
+    }
+    const QString fourTrimmed = TrimSpaces(four);
+    if (fourTrimmed.size() == 4 && NumberOf(fourTrimmed)) {
+        zip = five + QLatin1Char('-') + four;
+        return true;
+    }
+    return false;
+}
+
+int SettleFieldError(int& code, const QString& field, const QStringList* requiredFields)
+{
+    if (code == 0) return 0;
+    const QString name = field.trimmed().toUpper();
+    if (requiredFields && !requiredFields->isEmpty()) {
+        bool ok = false;
+        const int count = requiredFields->at(0).toInt(&ok);
+        for (int i = 1; ok && i <= count && i < requiredFields->size(); ++i) {
+            if (requiredFields->at(i) == name) return -1;
+        }
+    }
+    code = 0;
+    return 1;
+}
+
+}  // namespace pontera

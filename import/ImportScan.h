@@ -1,0 +1,79 @@
+#pragma once
+// The scan of an import file, shared by every record kind: heading line
+// against the grid, then each data line's shape and values through the
+// kind's row validator. The first problem ends the scan with its status.
+#include "import/ImportHeadings.h"
+#include "import/ImportMessages.h"
+#include "platform/textfile/cTextScanner.h"
+
+#include <QElapsedTimer>
+#include <functional>
+#include <vector>
+
+namespace pontera {
+
+// A failure no check names (the file unreadable): the "un-expected error" message.
+constexpr int kUnexpectedImportError = 30;
+
+template <typename Validator, typename Row>
+ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRow>& grid, Validator& validator,
+                             std::vector<Row>& rows, const std::function<void(int)>& progress)
+{
+    ImportFailure failure;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    const auto stop = [&](int status) {
+        failure.status = status;
+        return false;
+    };
+    cTextScanner scanner;
+    const cTextScanner::Result result = scanner.Scan(path, [&](long line, const QStringList& values, int percent) {
+        failure.lineNumber = line;
+        if (line == 0) {
+            failure.headingCount = values.size();
+            const HeadingCheck heading = CheckHeadingLine(grid, values);
+            failure.currentField = heading.currentField;
+            failure.unknownHeading = heading.unknownHeading;
+            if (heading.status != -1) return stop(heading.status);
+            validator.SetRequiredFields(heading.required);
+            failure.status = -1;
+        } else {
+            if (IsEmptyRow(values)) {
+                failure.errorDetail = QStringLiteral("Empty Row");
+                return stop(3);
+            }
+            if (failure.headingCount > values.size()) return stop(3);
+            if (failure.headingCount < values.size()) return stop(4);
+            rows.emplace_back();
+            validator.StartLine(&rows.back());
+            for (const QString& value : values) {
+                const int code = validator.ValidateValue(value);
+                if (code != 0) {
+                    failure.currentField = validator.Report().currentField;
+                    failure.errorDetail = validator.Report().errorDetail;
+                    failure.lengthLimit = validator.Report().lengthLimit;
+                    return stop(code);
+                }
+            }
+            failure.status = 0;
+        }
+        if (progress && sinceProgress.elapsed() >= 50) {
+            sinceProgress.restart();
+            progress(percent);
+        }
+        return true;
+    });
+    if (result == cTextScanner::Result::Failed) {
+        failure.errorDetail = scanner.ErrorText();
+        if (scanner.ErrorRecord() >= 0) {
+            failure.status = 3;  // an unclosed quote
+            failure.lineNumber = scanner.ErrorRecord();
+        } else {
+            failure.status = kUnexpectedImportError;  // the file could not be read
+        }
+    }
+    if (failure.status != 0) rows.clear();
+    return failure;
+}
+
+}  // namespace pontera

@@ -1,0 +1,158 @@
+#include "import/cLocationValidator.h"
+
+#include "core/COM_Date.h"
+#include "export/ExportFileFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pontera {
+
+namespace {
+
+const std::vector<std::pair<LocationField, const char*>>& Names()
+{
+    static const std::vector<std::pair<LocationField, const char*>> names = {
+        {LocationField::LocationName, "LocationName"}, {LocationField::BranchNumber, "BranchNumber"},
+        {LocationField::Address1, "Address1"},         {LocationField::Address2, "Address2"},
+        {LocationField::City, "City"},                 {LocationField::State, "State"},
+        {LocationField::ZipCode, "ZipCode"},           {LocationField::Longitude, "Longitude"},
+        {LocationField::Latitude, "Latitude"}};
+    return names;
+}
+
+}  // namespace
+
+cLocationValidator::cLocationValidator(bool pinpoints, const cReferenceLookups& lookups)
+    : m_pinpoints(pinpoints), m_lookups(lookups)
+{
+}
+
+bool cLocationValidator::FieldOfName(const QString& name, LocationField* field) const
+{
+    for (const auto& [f, text] : Names()) {
+        QString n = QString::fromLatin1(text);
+        if (m_pinpoints && f == LocationField::LocationName) n = QStringLiteral("PinpointName");
+        if (m_pinpoints && f == LocationField::BranchNumber) continue;
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            *field = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+void cLocationValidator::SetSelectedFields(const std::vector<LocationField>& fields)
+{
+    // Values arrive in the grid's order, which is the order of the enum.
+    m_selected = fields;
+    std::sort(m_selected.begin(), m_selected.end());
+    m_pending.assign(m_selected.size(), false);
+}
+
+void cLocationValidator::SetRequiredFields(const QStringList& requiredUpper)
+{
+    m_required = requiredUpper;
+}
+
+void cLocationValidator::StartLine(LocationImportRecord* row)
+{
+    m_row = row;
+    std::fill(m_pending.begin(), m_pending.end(), true);
+}
+
+int cLocationValidator::Settle(int code, const QString& field)
+{
+    QStringList list = QStringList{QString::number(m_required.size())} + m_required;
+    const int result = SettleFieldError(code, field, &list);
+    return result < 0 ? code : 0;
+}
+
+int cLocationValidator::ValidateValue(const QString& value)
+{
+    // The first field still waiting for its value; its mark is spent now.
+    const auto it = std::find(m_pending.begin(), m_pending.end(), true);
+    if (it == m_pending.end() || !m_row) {
+        m_report.currentField = value;
+        m_report.errorDetail = value;
+        return 15;
+    }
+    *it = false;
+    const LocationField field = m_selected[size_t(it - m_pending.begin())];
+    LocationImportRecord& row = *m_row;
+
+    auto text = [&](QString& target, const QString& name, int limit) {
+        QString copy = value;
+        const int code = CheckCharacterText(copy, name, limit, m_report);
+        if (code == 0) {
+            target = copy;
+            return 0;
+        }
+        target.clear();
+        return Settle(code, name);
+    };
+
+    switch (field) {
+    case LocationField::LocationName:
+        return m_pinpoints ? text(row.LocationName, QStringLiteral("PinpointName"), 20)
+                           : text(row.LocationName, QStringLiteral("LocationName"), 30);
+    case LocationField::Address1: return text(row.Address1, QStringLiteral("Address1"), 30);
+    case LocationField::Address2: return text(row.Address2, QStringLiteral("Address2"), 30);
+    case LocationField::City: return text(row.City, QStringLiteral("City"), 20);
+    case LocationField::BranchNumber: {
+        QString copy = value;
+        int code = CheckNonNegativeNumber(copy, QStringLiteral("BranchNumber"), 6, m_report);
+        const double number = ReadNumberText(copy).value_or(0);
+        if (code == 0 && number > 2147483647.0) code = 6;
+        row.BranchNumber = 0;
+        if (code != 0) return Settle(code, QStringLiteral("BranchNumber"));
+        row.BranchNumber = qint32(CIntRound(number));
+        if (!m_lookups.BranchExists(row.BranchNumber)) {
+            row.BranchNumber = 0;
+            return Settle(8, QStringLiteral("BranchNumber"));
+        }
+        return 0;
+    }
+    case LocationField::State: {
+        row.State.clear();
+        const int code = CheckStateCode(value, QStringLiteral("State"), 23, m_report);
+        if (code != 0) return Settle(code, QStringLiteral("State"));
+        if (!m_lookups.StateCodeExists(value)) {
+            m_report.errorDetail = value + QStringLiteral(" - invalid State code");
+            return Settle(23, QStringLiteral("State"));
+        }
+        row.State = value;
+        return 0;
+    }
+    case LocationField::ZipCode: {
+        QString zip = (value + QString(10, QLatin1Char(' '))).left(10);
+        row.ZipCode.clear();
+        if (is_ZIP(zip, m_report)) {
+            row.ZipCode = zip;
+            return 0;
+        }
+        return Settle(26, QStringLiteral("ZipCode"));
+    }
+    case LocationField::Longitude:
+    case LocationField::Latitude: {
+        const bool longitude = field == LocationField::Longitude;
+        const double limit = longitude ? 180 : 90;
+        const QString name = longitude ? QStringLiteral("Longitude") : QStringLiteral("Latitude");
+        double& target = longitude ? row.Longitude : row.Latitude;
+        const std::optional<double> read = ReadNumberText(value);
+        const double number = read ? *read : Val(value.trimmed());
+        QString copy = value;
+        target = 0;
+        if (CheckNumberRange(copy, name, -limit, limit, m_report) == 0) {
+            target = number;
+            return 0;
+        }
+        m_report.errorDetail = copy + (longitude ? QStringLiteral(" - expected range -180 to +180")
+                                                 : QStringLiteral(" - expected range -90 to +90"));
+        return Settle(9, name);
+    }
+    }
+    return 0;
+}
+
+}  // namespace pontera

@@ -1,0 +1,376 @@
+#include "import/frmImport.h"
+
+#include "core/BusyCursor.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "export/PonteraServices.h"
+#include "import/ImportConfirmation.h"
+#include "import/ImportDefinitions.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/grid/cSpreadGrid.h"
+#include "platform/ini/IniFile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace pontera {
+
+namespace {
+
+// Positions of the window's design, in twips.
+QRect Twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+template <typename W>
+W* Place(W* widget, const char* name, const QRect& geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+}  // namespace
+
+frmImport::frmImport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmImport");
+    setWindowTitle(QStringLiteral("Import"));
+    m_lblSelection = Place(new QLabel(QStringLiteral("Select Data to Import to the Database"), this), "lblSelection",
+                           Twips(120, 120, 5415, 255));
+    m_lstTables = Place(new QListWidget(this), "lstTables", Twips(120, 360, 3495, 2220));
+    m_fpFields = Place(new cSpreadGrid(this), "fpFields", Twips(120, 360, 8415, 2415));
+    m_fpFields->SetMaxCols(5);
+    const QStringList headings = {"Chck Field", "Field Name", "Data Type", "Max Length", "Format"};
+    for (int c = 1; c <= 5; ++c) m_fpFields->SetText(c, 0, headings[c - 1]);
+    m_fpFields->verticalHeader()->hide();
+    m_fpFields->horizontalHeader()->setStretchLastSection(true);
+    m_fpFields->hide();
+    m_lblFileFormat = Place(new QLabel(this), "lblFileFormat", Twips(120, 2760, 8175, 255));
+    m_lblFileFormat->hide();
+    m_txtFormat = Place(new QPlainTextEdit(this), "txtFormat", Twips(120, 3000, 8415, 1215));
+    m_txtFormat->setReadOnly(true);
+    m_txtFormat->hide();
+    m_lblPath = Place(new QLabel(QStringLiteral("File Path:"), this), "lblPath", Twips(120, 4320, 1215, 255));
+    m_txtPath = Place(new QLineEdit(this), "txtPath", Twips(120, 4560, 2535, 285));
+    m_lblFileName = Place(new QLabel(QStringLiteral("File Name:"), this), "lblFileName", Twips(2880, 4320, 1335, 255));
+    m_txtName = Place(new QLineEdit(this), "txtName", Twips(2760, 4560, 2175, 285));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_txtPath, m_lblFileName, m_txtName}) w->hide();
+    m_txtPath->setReadOnly(true);
+    m_txtName->setReadOnly(true);
+    m_cmdGetFile = Place(new QPushButton(QStringLiteral("&Browse Files for Import"), this), "cmdGetFile",
+                         Twips(240, 4440, 2295, 375));
+    m_cmdGetDifferentTable = Place(new QPushButton(QStringLiteral("Change &Data Type"), this), "cmdGetDifferentTable",
+                                   Twips(2640, 4440, 2295, 375));
+    m_cmdOk = Place(new QPushButton(QStringLiteral("&OK"), this), "cmdOk", Twips(5040, 4440, 615, 375));
+    m_cmdOk->hide();
+    m_cmdOk->setEnabled(false);
+    m_cmdImportToDB = Place(new QPushButton(QStringLiteral("&Import to Database"), this), "cmdImportToDB",
+                            Twips(5760, 4440, 1815, 375));
+    m_cmdImportToDB->setEnabled(false);
+    m_cmdCancel = Place(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel", Twips(7680, 4440, 855, 375));
+    m_status = new QLabel(this);
+    m_status->setObjectName("StatBar");
+    m_status->setFrameShape(QFrame::StyledPanel);
+    m_status->setFrameShadow(QFrame::Sunken);
+
+    connect(m_lstTables, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { ShowTableFields(it->text()); });
+    connect(m_lstTables, &QListWidget::itemActivated, this, [this](QListWidgetItem* it) { ShowTableFields(it->text()); });
+    connect(m_fpFields, &cSpreadGrid::ButtonClicked, this, &frmImport::FieldCheckClicked);
+    connect(m_fpFields->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { HeaderClicked(c + 1); });
+    connect(m_cmdGetFile, &QPushButton::clicked, this, &frmImport::cmdGetFile_Click);
+    connect(m_cmdGetDifferentTable, &QPushButton::clicked, this, &frmImport::cmdGetDifferentTable_Click);
+    connect(m_cmdOk, &QPushButton::clicked, this, &frmImport::cmdOk_Click);
+    connect(m_cmdImportToDB, &QPushButton::clicked, this, &frmImport::cmdImportToDB_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmImport::cmdCancel_Click);
+
+    // Loading.
+    ResetImportState();
+    resize(3775 / 15, 3630 / 15);
+    LoadImportTableList();
+}
+
+frmImport::~frmImport() = default;
+
+void frmImport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Nothing to offer: the window closes as soon as it shows.
+    if (m_tableCount == 0) QTimer::singleShot(0, this, &QDialog::reject);
+}
+
+void frmImport::SetStatus(const QString& text)
+{
+    m_status->setText(text);
+    m_status->setGeometry(0, height() - 20, width(), 20);
+}
+
+QString frmImport::StatusText() const
+{
+    return m_status->text();
+}
+
+QString frmImport::FormatText() const
+{
+    return m_txtFormat->toPlainText();
+}
+
+bool frmImport::CheckIfFileExists(const QString& specification)
+{
+    if (specification.isEmpty() || specification.endsWith(QLatin1Char(':')) || specification.endsWith(QLatin1Char('/'))
+        || specification.endsWith(QLatin1Char('\\')))
+        return false;
+    return IsExistingFile(specification);
+}
+
+void frmImport::LoadImportTableList()
+{
+    m_lstTables->clear();
+    m_lstTables->setEnabled(true);
+    m_tableCount = 0;
+    for (const QString& text : pontera::LoadImportTableList()) {
+        m_lstTables->addItem(text);
+        ++m_tableCount;
+    }
+    m_lstTables->show();
+    if (m_tableCount == 0) {
+        m_lstTables->addItem(QStringLiteral("No Selection Available"));
+        m_lstTables->setEnabled(false);
+    }
+}
+
+void frmImport::ResetImportState()
+{
+    m_txtFormat->clear();
+    SetStatus(QString());
+    m_cmdImportToDB->setEnabled(false);
+    m_scan = LocationScan();
+    m_recordScan = RecordScan();
+}
+
+bool frmImport::RecordKindOf(RecordKind* kind) const
+{
+    if (m_tableName == QLatin1String("VehicleInfo")) *kind = RecordKind::Vehicle;
+    else if (m_tableName == QLatin1String("EmployeeInfo")) *kind = RecordKind::Employee;
+    else if (m_tableName == QLatin1String("CustomerInfo")) *kind = RecordKind::Customer;
+    else return false;
+    return true;
+}
+
+std::vector<ImportGridRow> frmImport::GridRows() const
+{
+    std::vector<ImportGridRow> rows;
+    for (int r = 1; r <= m_fpFields->MaxRows(); ++r)
+        rows.push_back({m_fpFields->Text(2, r), m_fpFields->Checked(1, r), m_fpFields->Locked(1, r)});
+    return rows;
+}
+
+void frmImport::ListCheckedFields()
+{
+    QStringList names;
+    for (const ImportGridRow& row : GridRows()) {
+        if (row.checked) names << row.name;
+    }
+    m_txtFormat->setPlainText(m_txtFormat->toPlainText() + CheckedFieldsText(names));
+}
+
+void frmImport::ShowTableFields(const QString& listText)
+{
+    const std::optional<ImportTableInfo> table = ImportTableOf(listText);
+    if (!table || !m_lstTables->isEnabled()) return;
+    BusyCursor busy;
+    m_listText = listText;
+    m_tableName = table->tableName;
+    m_lblSelection->setText(table->selectionCaption);
+    m_lblFileFormat->setText(table->fileFormatCaption);
+    if (goDatabase) m_lookups = std::make_unique<cReferenceLookups>(*goDatabase);
+    const bool branches = m_lookups && m_lookups->BranchExists(-1);
+    m_gridReady = false;
+    const QStringList definitions = FieldDefinitionsOf(listText, branches);
+    m_fpFields->SetMaxRows(int(definitions.size()));
+    for (const QString& d : definitions) AddFieldDefinition(*m_fpFields, d);
+    m_fpFields->resizeColumnsToContents();
+    m_fpFields->Tag.clear();
+    m_gridReady = true;
+    m_fpFields->show();
+    m_txtFormat->clear();
+    ListCheckedFields();
+    m_lstTables->hide();
+    m_cmdOk->show();
+    m_txtFormat->show();
+    m_lblFileFormat->show();
+    resize(8700 / 15, 5625 / 15);
+    SetStatus(StatusText());
+}
+
+void frmImport::HeaderClicked(int col)
+{
+    if (col != 1) return;
+    const bool all = m_fpFields->Tag.isEmpty();
+    m_fpFields->Tag = all ? QStringLiteral("1") : QString();
+    for (int r = 1; r <= m_fpFields->MaxRows(); ++r)
+        m_fpFields->SetChecked(1, r, m_fpFields->Locked(1, r) || all);
+}
+
+void frmImport::FieldCheckClicked(int col, int row, int buttonDown)
+{
+    Q_UNUSED(col);
+    Q_UNUSED(row);
+    if (!m_gridReady) return;
+    if (!m_txtPath->text().isEmpty() && !m_txtName->text().isEmpty()) m_cmdOk->setEnabled(true);
+    ResetImportState();
+    ListCheckedFields();
+    if (buttonDown == 0) m_fpFields->Tag.clear();
+}
+
+void frmImport::ShowFileControls(bool chosen)
+{
+    m_cmdGetFile->setVisible(!chosen);
+    m_cmdGetDifferentTable->setVisible(!chosen);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_txtPath, m_lblFileName, m_txtName}) w->setVisible(chosen);
+}
+
+void frmImport::ShowChosenFile(const QString& folder, const QString& name)
+{
+    ShowFileControls(true);
+    QFont bold = m_txtPath->font();
+    bold.setBold(true);
+    m_txtPath->setFont(bold);
+    m_txtName->setFont(bold);
+    m_txtPath->setText(folder);
+    m_txtName->setText(name);
+    m_cmdOk->setEnabled(true);
+    m_cmdImportToDB->setEnabled(false);
+    SetStatus(QString());
+}
+
+void frmImport::cmdGetFile_Click()
+{
+    const QString path = GetOpenFileName(this, QStringLiteral("Open"), QString(),
+                                         QStringLiteral("Text Files (*.txt);;All Files (*)"));
+    if (path.isEmpty()) return;
+    const QFileInfo info(path);
+    QString folder = info.absolutePath();
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    ShowChosenFile(folder, info.fileName());
+}
+
+void frmImport::cmdGetDifferentTable_Click()
+{
+    m_gridReady = false;
+    m_fpFields->SetMaxRows(0);
+    m_gridReady = true;
+    m_lblSelection->setText(QStringLiteral("Select Data to Import to the Database"));
+    m_lblFileFormat->hide();
+    m_txtFormat->clear();
+    SetStatus(QString());
+    m_fpFields->hide();
+    m_txtFormat->hide();
+    m_cmdOk->hide();
+    resize(3775 / 15, 3630 / 15);
+    LoadImportTableList();
+}
+
+void frmImport::cmdOk_Click()
+{
+    BusyCursor busy;
+    m_txtFormat->clear();
+    ListCheckedFields();
+    const QString file = m_txtPath->text() + m_txtName->text();
+    if (!CheckIfFileExists(file)) {
+        ShowExportMessage(0, QStringLiteral("File does not exist : ") + file);
+        return;
+    }
+    if (!m_lookups && goDatabase) m_lookups = std::make_unique<cReferenceLookups>(*goDatabase);
+    if (!m_lookups) return;
+    m_lookups->Refresh();
+    const auto progress = [this](int percent) {
+        SetStatus(QString::number(percent) + QStringLiteral(" % Completed"));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    RecordKind kind;
+    const bool records = RecordKindOf(&kind);
+    const ImportFailure failure = records
+        ? (m_recordScan = ScanRecordFile(file, GridRows(), kind, *m_lookups, progress)).failure
+        : (m_scan = ScanLocationFile(file, GridRows(), !IsFullMode(), *m_lookups, progress)).failure;
+    if (failure.status != 0) {
+        ShowExportMessage(0, ImportErrorMessage(failure));
+        m_scan = LocationScan();
+        m_recordScan = RecordScan();
+        ShowFileControls(false);
+        return;
+    }
+    SetStatus(QStringLiteral("Getting Data to Import"));
+    m_txtFormat->setPlainText(records ? RecordConfirmationView(m_txtFormat->toPlainText(), m_recordScan.rows,
+                                                               m_recordScan.carried, kind)
+                                      : LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried));
+    m_cmdImportToDB->setEnabled(true);
+    SetStatus(QStringLiteral("Text File is ready to be imported."));
+    m_cmdOk->setEnabled(false);
+    m_cmdCancel->setText(QStringLiteral("Cancel"));
+}
+
+void frmImport::cmdImportToDB_Click()
+{
+    BusyCursor busy;
+    ImportWriteResult result;
+    const auto ask = [](const QString& q) { return AskExportQuestion(0, q); };
+    RecordKind kind;
+    if (goDatabase && gbDatabaseOpen) {
+        if (RecordKindOf(&kind) && IsFullMode() && !m_recordScan.rows.empty())
+            result = WriteRecordRows(*goDatabase, m_recordScan, ask, Today());
+        else if (m_tableName == QLatin1String("CommonLocations") && !m_scan.rows.empty())
+            result = WriteLocationRecords(*goDatabase, m_scan, ask);
+    }
+    if (!result.message.isEmpty()) ShowExportMessage(0, result.message);
+    m_cmdImportToDB->setEnabled(false);
+    m_cmdGetFile->show();
+    m_cmdGetDifferentTable->show();
+    m_cmdCancel->setText(QStringLiteral("Close"));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_lblFileName, m_txtPath, m_txtName}) w->hide();
+    if (result.status == 0) {
+        SetStatus(QStringLiteral("Importing File ''") + m_txtName->text() + QStringLiteral("'' Completed Successfully"));
+        m_txtName->clear();
+        m_txtPath->clear();
+    } else if (result.status == 7) {
+        SetStatus(QStringLiteral("Cancel Importing File. Duplicate Value"));
+        m_cmdOk->setEnabled(false);
+    } else {
+        SetStatus(QStringLiteral("Error Importing File. Check your file"));
+        m_cmdOk->setEnabled(false);
+    }
+    m_scan = LocationScan();
+    m_recordScan = RecordScan();
+}
+
+void frmImport::cmdCancel_Click()
+{
+    m_txtFormat->clear();
+    if (m_cmdCancel->text() == QLatin1String("Cancel")) {
+        ListCheckedFields();
+        m_cmdImportToDB->setEnabled(false);
+        ShowFileControls(false);
+        m_txtPath->clear();
+        m_txtName->clear();
+        m_cmdCancel->setText(QStringLiteral("Close"));
+        return;
+    }
+    reject();
+}
+
+void ShowImportWindow(QWidget* owner)
+{
+    frmImport window(owner);
+    window.exec();
+}
+
+}  // namespace pontera

@@ -1,0 +1,509 @@
+// Pontera's windows, offscreen, with boxes and dialogs answered by handlers.
+#include "ExportFixture.h"
+#include "PonteraScreenshots.h"
+#include "export/ExportChoosers.h"
+#include "export/ExportPreviewText.h"
+#include "export/frmExport.h"
+#include "export/frmExportCalendar.h"
+#include "export/frmFirst.h"
+#include "export/frmGetPathAndFile.h"
+#include "export/frmTrackSubjects.h"
+#include "platform/calendar/cMonthCalendar.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/grid/cSpreadGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace pontera;
+
+namespace {
+
+QPushButton* ButtonOf(QWidget* w, const char* name)
+{
+    return w->findChild<QPushButton*>(name);
+}
+
+struct FileDialogAnswer {
+    explicit FileDialogAnswer(QString path)
+    {
+        SetFileDialogHandler([path](FileDialogKind, const QString&, const QString&, const QString&) { return path; });
+    }
+    ~FileDialogAnswer() { SetFileDialogHandler(nullptr); }
+};
+
+}  // namespace
+
+TEST(StartWindow, ACommandLineWithoutACommaDisablesBothButtonsSilently)
+{
+    MsgBoxRecorder boxes;
+    frmFirst window;
+    EXPECT_EQ(window.Start("nothing here"), 0);
+    EXPECT_FALSE(window.cmdImport()->isEnabled());
+    EXPECT_FALSE(window.cmdTime()->isEnabled());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Import/Export "));
+}
+
+TEST(StartWindow, TwoFieldsShowTheCriticalConditionAndDisableBothButtons)
+{
+    MsgBoxRecorder boxes;
+    frmFirst window;
+    EXPECT_EQ(window.Start("11,Pomel.ini"), 0);
+    EXPECT_FALSE(window.cmdImport()->isEnabled());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Critical Condition Have Occurred"));
+    gsIniFile.clear();
+}
+
+TEST(StartWindow, MissingSettingsEndTheProgram)
+{
+    testsupport::TempWorkspace ws;
+    MsgBoxRecorder boxes;
+    frmFirst window;
+    EXPECT_EQ(window.Start("11,Pomel.ini,TRUE,1"), 1);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Failed to locate Primary Database Path!"));
+    gsIniFile.clear();
+}
+
+class WindowTest : public ExportDbTest {
+protected:
+    void SetUp() override
+    {
+        ExportDbTest::SetUp();
+        ASSERT_TRUE(m_ws.WriteFile("Orvane.ini", "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
+        ASSERT_TRUE(m_ws.WriteFile("Pomel.ini", "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
+    }
+    void TearDown() override
+    {
+        glSubjectTrackIDs.clear();
+        glSubjectTrackID = 0;
+        ExportDbTest::TearDown();
+    }
+    void AddTimeRows(int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            Exec("INSERT INTO JobTimeRecords (NewTimeRecordID, \"Date\", \"Time\", EmployeeNumber, IsJobInRecord, "
+                 "Approved, ExportID) VALUES (?, 20050317, 143005, 12, 1, 1, 0)",
+                 {i});
+    }
+    void Tick(frmExport& w, const QString& field)
+    {
+        auto* grid = w.findChild<cSpreadGrid*>("fpFields");
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            if (grid->Text(3, r) == field) {
+                grid->SetChecked(1, r, true);
+                w.FieldGridButtonClicked(1, r, 1);
+            }
+        }
+    }
+};
+
+TEST_F(WindowTest, StartButtonsFollowTheExportSwitch)
+{
+    MsgBoxRecorder boxes;
+    pontera::CloseExportDatabase();
+    frmFirst window;
+    EXPECT_EQ(window.Start("11,orvane.ini, false ,1"), 0);
+    EXPECT_FALSE(window.cmdTime()->isEnabled());
+    EXPECT_TRUE(window.cmdImport()->isEnabled());
+    EXPECT_TRUE(gbDatabaseOpen);
+    window.resize(300, 170);
+    SaveScreenshot(&window, "pontera-start");
+    frmAbout about;
+    about.StartSysInfo();
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("System Information Is Unavailable At This Time"));
+    QString text = "x";
+    EXPECT_FALSE(frmAbout::GetKeyValue("HKLM", "k", "v", text));
+    EXPECT_TRUE(text.isEmpty());
+    SaveScreenshot(&about, "pontera-about");
+}
+
+TEST_F(WindowTest, TimeExportThroughTheWindow)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(25);
+    MsgBoxRecorder boxes;
+    frmExport w;
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    ASSERT_EQ(list->count(), 3);  // time, inventory, GPS; no locations
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Time Data"));
+    w.SelectDataType("Time Data");
+    EXPECT_EQ(w.ExportTableName, QStringLiteral("JobTimeRecords"));
+    EXPECT_EQ(w.findChild<QLabel*>("lblSelection")->text(), QStringLiteral("Time: Select the fields to export."));
+    Tick(w, "TimeRecordID");
+    Tick(w, "Date");
+    Tick(w, "IsJobInRecord");
+    auto* fields = w.findChild<cSpreadGrid*>("fpFields");
+    EXPECT_EQ(fields->Text(2, 6), QStringLiteral("Field 2"));
+    EXPECT_TRUE(fields->Locked(3, 1));
+    EXPECT_FALSE(fields->Locked(5, 1));
+    fields->SetText(5, 1, "ID");
+    w.cmdAll_Click();
+    EXPECT_TRUE(ButtonOf(&w, "cmdOk")->isEnabled());
+    w.cmdOk_Click();
+    EXPECT_EQ(w.StatusText(), QStringLiteral("First 20 records out of 25 found"));
+    auto* records = w.findChild<cSpreadGrid*>("fpRecords");
+    EXPECT_EQ(records->MaxRows(), 20);
+    EXPECT_TRUE(ButtonOf(&w, "cmdFormatDate")->isEnabled());
+    EXPECT_FALSE(ButtonOf(&w, "cmdFormatTime")->isEnabled());
+    w.cmdFormatDate_Click();
+    EXPECT_EQ(records->Text(3, 1), QStringLiteral("03/17/2005"));
+    EXPECT_EQ(ButtonOf(&w, "cmdFormatDate")->text(), QStringLiteral("Undo Date"));
+    w.resize(880, 560);
+    SaveScreenshot(&w, "pontera-export-records");
+    w.cmdFormatDate_Click();
+    EXPECT_EQ(records->Text(3, 1), QStringLiteral("20050317"));
+
+    w.cmdPreviewExport_Click();
+    const QStringList lines = w.PreviewLines();
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines[0], QStringLiteral("''ID'' , ''Date'' , ''IsJobInRecord''"));
+    EXPECT_EQ(lines[1], QStringLiteral("1 , 20050317 , #True#"));
+    EXPECT_EQ(ButtonOf(&w, "cmdPreviewExport")->text(), QStringLiteral("Create File"));
+    EXPECT_EQ(ButtonOf(&w, "cmdCancelClose")->text(), QStringLiteral("Cancel"));
+    SaveScreenshot(&w, "pontera-export-preview");
+
+    // 25 rows ask before the file: No leaves everything waiting.
+    const QString out = m_ws.File("time.txt");
+    {
+        FileDialogAnswer answer(out);
+        boxes.answers = {vbYes};
+        w.cmdPreviewExport_Click();
+    }
+    EXPECT_EQ(w.StatusText(), kExportCompleted);
+    EXPECT_EQ(Count("SELECT count(*) FROM JobTimeRecords WHERE Approved = 2 AND ExportID = 1"), 25);
+    EXPECT_TRUE(ReadBytes(out).startsWith("\"ID\",\"Date\",\"IsJobInRecord\"\r\n1,20050317,#TRUE#\r\n"));
+    EXPECT_EQ(ButtonOf(&w, "cmdCancelClose")->text(), QStringLiteral("Close"));
+}
+
+TEST_F(WindowTest, PreviewCountsNineteenAndTwenty)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    for (const auto& [rows, status] : std::vector<std::pair<int, QString>>{
+             {19, "19  Record(s) found"}, {20, "First 20 records out of 20 found"}}) {
+        Exec("DELETE FROM JobTimeRecords");
+        AddTimeRows(rows);
+        frmExport w;
+        w.SelectDataType("Time Data");
+        Tick(w, "TimeRecordID");
+        w.cmdAll_Click();
+        w.cmdOk_Click();
+        EXPECT_EQ(w.StatusText(), status);
+    }
+}
+
+TEST_F(WindowTest, CancelDuringAPreviewReturnsToAnEmptyRecordsView)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(5);
+    frmExport w;
+    w.SelectDataType("Time Data");
+    Tick(w, "TimeRecordID");
+    w.cmdAll_Click();
+    w.cmdOk_Click();
+    w.cmdPreviewExport_Click();
+    w.cmdCancelClose_Click();
+    EXPECT_EQ(ButtonOf(&w, "cmdCancelClose")->text(), QStringLiteral("Close"));
+    EXPECT_EQ(ButtonOf(&w, "cmdPreviewExport")->text(), QStringLiteral("Preview File"));
+    EXPECT_EQ(w.findChild<cSpreadGrid*>("fpRecords")->MaxRows(), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM JobTimeRecords WHERE Approved = 1"), 5);
+}
+
+TEST_F(WindowTest, GpsExportWithSubjectAndDatesInMainMode)
+{
+    gsIniFile = "orvane.ini";
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (12, 'Ann Lee')");
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (3, 'Van 3')");
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (1, 12, 3, 20040301)");
+    for (int i = 0; i < 5; ++i)
+        Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (1, -84.5, 33.5, 20040301, ?, 12.5)",
+             {80000 + i});
+    MsgBoxRecorder boxes;
+    frmExport w;
+    ASSERT_EQ(w.findChild<QListWidget*>("lstTables")->count(), 1);
+    w.SelectDataType("GPS Data");
+    EXPECT_EQ(ButtonOf(&w, "cmdAll")->text(), QStringLiteral("Select Unit"));
+    Tick(w, "Assigned To");
+    Tick(w, "Speed");
+    w.ShowSubjectChooser = [](frmExport* owner) {
+        frmTrackSubjects chooser(owner);
+        auto* list = chooser.lstTrackingSubject();
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("Ann Lee - Van 3"));
+        list->item(1)->setCheckState(Qt::Checked);
+        chooser.cmdOk_Click();
+    };
+    w.cmdAll_Click();
+    EXPECT_EQ(glSubjectTrackID, 1);
+    EXPECT_TRUE(ButtonOf(&w, "cmdDate")->isEnabled());
+    w.cmdDate_Click();
+    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/01/2004"; };
+    w.cmdStart_Click();
+    w.cmdStop_Click();
+    EXPECT_TRUE(ButtonOf(&w, "cmdOk")->isEnabled());
+    w.cmdOk_Click();
+    EXPECT_EQ(w.StatusText(), QStringLiteral("5  Record(s) found"));
+    w.cmdPreviewExport_Click();
+    const QString out = m_ws.File("gps.txt");
+    FileDialogAnswer answer(out);
+    w.cmdPreviewExport_Click();
+    EXPECT_EQ(w.StatusText(), kExportCompleted);
+    EXPECT_EQ(ReadBytes(out), QByteArray("\"Assigned To\",\"Speed\"\r\n" + QByteArray("\"Ann Lee\",12.5\r\n").repeated(5)));
+}
+
+TEST_F(WindowTest, AReversedRangeIsRefused)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(1);
+    MsgBoxRecorder boxes;
+    frmExport w;
+    w.SelectDataType("Time Data");
+    Tick(w, "TimeRecordID");
+    w.cmdDate_Click();
+    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/10/2004"; };
+    w.cmdStart_Click();
+    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/09/2004"; };
+    w.cmdStop_Click();
+    EXPECT_FALSE(ButtonOf(&w, "cmdOk")->isEnabled());
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Reset your time values!Invalid Time Entry."));
+    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/10/2004"; };
+    w.cmdStop_Click();
+    EXPECT_TRUE(ButtonOf(&w, "cmdOk")->isEnabled());
+}
+
+TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, FirstName) VALUES (4, 'Ann')");
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, LicenseNumber) VALUES (7, 'LIC7')");
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES "
+         "(10, 4, 7, 20040303), (11, 4, 7, 20040301), (12, 4, 7, 20040302), (13, 4, 8, 20040301), (14, -99, 7, 20040301)");
+    MsgBoxRecorder boxes;
+    frmTrackSubjects chooser;
+    auto* list = chooser.lstTrackingSubject();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("All Subjects"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("UnAssigned Individual - LIC7"));
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("Ann - LIC7"));
+    EXPECT_EQ(list->item(2)->data(Qt::UserRole).toInt(), 11);
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Ann - UnAssigned Tracker"));
+    chooser.cmdOk_Click();
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Please Make a Selection"));
+    list->item(2)->setCheckState(Qt::Checked);
+    list->item(3)->setCheckState(Qt::Checked);
+    EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+    list->setCurrentRow(1);  // highlighted, not checked
+    chooser.resize(360, 260);
+    SaveScreenshot(&chooser, "pontera-subjects");
+    chooser.cmdOk_Click();
+    EXPECT_EQ(glSubjectTrackID, 13);
+    EXPECT_EQ(glSubjectTrackIDs, std::vector<qint32>{13});
+
+    frmTrackSubjects all;
+    all.lstTrackingSubject()->item(0)->setCheckState(Qt::Checked);
+    all.cmdOk_Click();
+    EXPECT_EQ(glSubjectTrackID, 3);
+    EXPECT_EQ(glSubjectTrackIDs, (std::vector<qint32>{0, 14, 11, 13}));
+}
+
+TEST_F(WindowTest, SubjectChooserRefusesTwentyFiveHundredTracks)
+{
+    Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) "
+         "INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) SELECT i, 1, 1, i FROM n");
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(FillSubjectList(*goDatabase, true).size(), 2u);
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (2500, 1, 1, 1)");
+    const auto lines = FillSubjectList(*goDatabase, true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, QStringLiteral("Track activity not available."));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST(ExportCalendarLayout, MonthsStartOnTheirWeekday)
+{
+    const auto may = LayoutMonth(2004, 5);
+    EXPECT_EQ(may[6], 1);
+    EXPECT_EQ(may[36], 31);
+    EXPECT_EQ(may[0], 0);
+    EXPECT_EQ(may[37], 0);
+    const auto feb = LayoutMonth(2009, 2);
+    EXPECT_EQ(feb[0], 1);
+    EXPECT_EQ(feb[27], 28);
+    EXPECT_EQ(feb[28], 0);
+    EXPECT_EQ(BuildMonthStartFieldDate("5/7/2051"), QStringLiteral("19510501"));
+    EXPECT_EQ(BuildMonthStartFieldDate("5/7/2050"), QStringLiteral("20500501"));
+    EXPECT_EQ(BuildFieldDate("12/12/2004"), QStringLiteral("20041212"));
+}
+
+TEST_F(WindowTest, CalendarEnablesDaysWithDataAndHandsBackThePick)
+{
+    Exec("INSERT INTO JobTimeRecords (NewTimeRecordID, \"Date\", Approved, ExportID) VALUES "
+         "(1, 20040503, 1, 0), (2, 20040503, 1, 0), (3, 20040517, 1, 0), (4, 20040520, 2, 1), (5, 20040521, 1, 1)");
+    gsCalendarMode = "Export-Start";
+    frmExportCalendar calendar("JobTimeRecords", 0, nullptr, QDate(2004, 5, 12));
+    EXPECT_EQ(calendar.findChild<QLabel*>("lblCalendarInfo")->text(),
+              QStringLiteral("Days Available for the Month of May  2004"));
+    for (int k = 1; k <= 42; ++k) {
+        const QString caption = calendar.cmdD(k)->text();
+        const bool expected = caption == "3" || caption == "17";
+        EXPECT_EQ(calendar.cmdD(k)->isEnabled(), expected) << k;
+    }
+    EXPECT_FALSE(calendar.cmdD(1)->isEnabled());  // blank
+    EXPECT_TRUE(calendar.cmdD(1)->text().isEmpty());
+    calendar.cmdD_Click(9);  // the 3rd
+    EXPECT_EQ(calendar.ChosenDate(), QStringLiteral("05/03/2004"));
+    calendar.resize(360, 330);
+    SaveScreenshot(&calendar, "pontera-calendar");
+    // A month change keeps the pick; OK hands it back.
+    calendar.Calendar1()->NextMonth();
+    EXPECT_EQ(calendar.findChild<QLabel*>("lblCalendarInfo")->text(),
+              QStringLiteral("Days Available for the Month of June  2004"));
+    calendar.cmdReturnDate_Click();
+    EXPECT_EQ(gsCalendarDate, QStringLiteral("05/03/2004"));
+}
+
+TEST_F(WindowTest, CalendarHandBackMatrix)
+{
+    struct Case { const char* mode; int action; bool pick; const char* result; };
+    // action: 0 OK, 1 Cancel, 2 close box.
+    const std::vector<Case> cases = {
+        {"Export-Start", 0, true, "05/07/2004"}, {"Export-Start", 0, false, ""}, {"Export-Start", 1, true, "00/00/0000"},
+        {"Export-Start", 2, true, "05/07/2004"}, {"Export-Start", 2, false, "00/00/0000"},
+        {"Export-Stop", 0, true, "05/07/2004"}, {"Export-Stop", 0, false, ""}, {"Export-Stop", 1, true, ""},
+        {"Export-Stop", 2, true, "05/07/2004"}, {"Export-Stop", 2, false, ""}};
+    for (const Case& c : cases) {
+        gsCalendarMode = c.mode;
+        frmExportCalendar calendar("CommonLocations", 0, nullptr, QDate(2004, 5, 12));
+        if (c.pick) calendar.cmdD_Click(13);  // the 7th
+        if (c.action == 0) calendar.cmdReturnDate_Click();
+        else if (c.action == 1) calendar.cmdCancel_Click();
+        else calendar.close();
+        EXPECT_EQ(gsCalendarDate, QString::fromUtf8(c.result)) << c.mode << " " << c.action << " " << c.pick;
+    }
+}
+
+TEST(PreviewText, HeadingsAndLines)
+{
+    EXPECT_EQ(PreviewHeadingText({"A", "B"}), QStringLiteral("''A'' , ''B''"));
+    EXPECT_EQ(PreviewLineText({"True", "True"}, {"Text", "Text"}), QStringLiteral("#True# , ''True''"));
+    EXPECT_EQ(PreviewLineText({"1", "True"}, {"Number", "boolean"}), QStringLiteral("1 , #True#"));
+    EXPECT_EQ(PreviewSummaryText(19), QStringLiteral("19  Record(s) found"));
+}
+
+namespace {
+struct FakeImportWindow : ImportFileTarget {
+    void ShowChosenFile(const QString& f, const QString& n) override
+    {
+        folder = f;
+        name = n;
+    }
+    QString folder;
+    QString name;
+};
+}  // namespace
+
+TEST(FolderChooser, HandsTheClickedFileToTheImportWindow)
+{
+    testsupport::TempWorkspace ws;
+    QDir().mkpath(ws.File("Import"));
+    ASSERT_TRUE(ws.WriteFile("Import/loc.txt", "x"));
+    ASSERT_TRUE(ws.WriteFile("Import/b.csv", "y"));
+    FakeImportWindow import;
+    frmGetPathAndFile chooser(&import);
+    MsgBoxRecorder boxes;
+    boxes.answers = {vbRetry, vbCancel};
+    chooser.SetDrives({{"Card", ws.File("missing"), false}, {"Work", ws.Path(), true}});
+    // Not ready: Retry asks again, Cancel moves to the second drive.
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Selected Drive is not Available."));
+    EXPECT_EQ(boxes.shown[0].style, int(vbRetryCancel));
+    EXPECT_EQ(chooser.CurrentFolder(), ws.Path());
+    chooser.Dir1_Change(ws.File("Import"));
+    EXPECT_EQ(chooser.FileEntries(), (QStringList{"b.csv", "loc.txt"}));
+    chooser.resize(520, 360);
+    QTest::qWait(300);  // the folder list fills in the background
+    SaveScreenshot(&chooser, "pontera-folder-chooser");
+    chooser.File1_Click("loc.txt");
+    EXPECT_EQ(import.folder, ws.File("Import") + "/");
+    EXPECT_EQ(import.name, QStringLiteral("loc.txt"));
+    chooser.Dir1_Change("/");
+    chooser.File1_Click("root.txt");
+    EXPECT_EQ(import.folder, QStringLiteral("/"));
+}
+
+TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)
+{
+    gsIniFile = "orvane.ini";
+    int track = 0;
+    for (const int points : {5, 8, 30}) {
+        ++track;
+        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (?, ?, 1, 20040301)",
+             {track, track});
+        for (int i = 0; i < points; ++i)
+            Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (?, 1, 1, 20040301, ?, 0)",
+                 {track, 80000 + i});
+    }
+    frmExport w;
+    w.SelectDataType("GPS Data");
+    Tick(w, "TrackID");
+    w.ShowSubjectChooser = [](frmExport*) {
+        glSubjectTrackIDs = {0, 1, 2, 3};
+        glSubjectTrackID = 3;
+    };
+    w.cmdAll_Click();
+    w.cmdDate_Click();
+    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/01/2004"; };
+    w.cmdStart_Click();
+    w.cmdStop_Click();
+    w.cmdOk_Click();
+    EXPECT_EQ(w.StatusText(), QStringLiteral("First 20 records out of 43 found"));
+    auto* records = w.findChild<cSpreadGrid*>("fpRecords");
+    ASSERT_EQ(records->MaxRows(), 20);
+    EXPECT_EQ(records->Text(2, 5), QStringLiteral("1"));
+    EXPECT_EQ(records->Text(2, 6), QStringLiteral("2"));
+    EXPECT_EQ(records->Text(2, 13), QStringLiteral("2"));
+    EXPECT_EQ(records->Text(2, 14), QStringLiteral("3"));
+
+    // 43 points ask nothing; above 200 they ask, and No writes nothing.
+    for (int i = 0; i < 158; ++i)
+        Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (3, 1, 1, 20040301, ?, 0)",
+             {90000 + i});
+    w.cmdPreviewExport_Click();
+    MsgBoxRecorder boxes;
+    boxes.answers = {vbNo};
+    FileDialogAnswer answer(m_ws.File("gps.txt"));
+    w.cmdPreviewExport_Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, LongExportQuestion(201));
+    EXPECT_EQ(w.StatusText(), QStringLiteral("Process cancel"));
+    EXPECT_FALSE(QFileInfo::exists(m_ws.File("gps.txt")));
+}
+
+TEST_F(WindowTest, TheUncalledRoutinesOpenOnceAndPreviewEveryPoint)
+{
+    Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES "
+         "(1, -1, -1, 20040301, 80000, 0), (2, 0.5, 1, 20040302, 80001, 3)");
+    frmExport w;
+    const auto before = goDAO;
+    EXPECT_TRUE(w.OpenDatabaseFromSettings());
+    EXPECT_EQ(goDAO, before);
+    EXPECT_TRUE(gbExportDatabaseOpen);
+    ASSERT_TRUE(w.PreviewAllGPSPoints());
+    EXPECT_EQ(w.RecordCount(), 2);
+    EXPECT_EQ(w.findChild<cSpreadGrid*>("fpRecords")->Text(3, 2), QStringLiteral("0.5"));
+    MsgBoxRecorder boxes;
+    gsDBName.clear();
+    EXPECT_FALSE(w.OpenDatabaseFromSettings());
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Cannot open database"));
+}

@@ -1,0 +1,180 @@
+// The import window, offscreen: states, selections, the scan and the import.
+#include "export/frmGetPathAndFile.h"
+#include "import/frmImport.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/grid/cSpreadGrid.h"
+#include "tests/export/ExportFixture.h"
+#include "tests/export/PonteraScreenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace pontera;
+
+
+class ImportWindowTest : public ExportDbTest {
+protected:
+    void SetUp() override
+    {
+        ExportDbTest::SetUp();
+        gbDatabaseOpen = true;
+        for (const char* ini : {"Orvane.ini", "Pomel.ini"})
+            ASSERT_TRUE(m_ws.WriteFile(ini, "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
+    }
+    void TearDown() override
+    {
+        SetFileDialogHandler(nullptr);
+        gbDatabaseOpen = false;
+        ExportDbTest::TearDown();
+    }
+    QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
+    cSpreadGrid* Grid(QWidget* w) { return w->findChild<cSpreadGrid*>("fpFields"); }
+};
+
+TEST_F(ImportWindowTest, CheckIfFileExists)
+{
+    ASSERT_TRUE(m_ws.WriteFile(".hidden.txt", "x"));
+    EXPECT_FALSE(frmImport::CheckIfFileExists(""));
+    EXPECT_FALSE(frmImport::CheckIfFileExists("C:"));
+    EXPECT_FALSE(frmImport::CheckIfFileExists(m_ws.Path() + "/"));
+    EXPECT_FALSE(frmImport::CheckIfFileExists(m_ws.Path()));
+    EXPECT_TRUE(frmImport::CheckIfFileExists(m_ws.File(".hidden.txt")));
+    EXPECT_TRUE(frmImport::CheckIfFileExists(m_ws.File("*.txt")));
+}
+
+TEST_F(ImportWindowTest, PinpointsFromFileToTable)
+{
+    gsIniFile = "orvane.ini";
+    MsgBoxRecorder boxes;
+    frmImport w;
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Pinpoints Data"));
+    w.ShowTableFields("Pinpoints Data");
+    EXPECT_EQ(w.TableName(), QStringLiteral("CommonLocations"));
+    EXPECT_EQ(Grid(&w)->MaxRows(), 8);
+    EXPECT_EQ(w.FormatText(), QStringLiteral("''PinpointName''"));
+    // Header click: all optional rows, then none; the required row stays.
+    w.HeaderClicked(1);
+    EXPECT_TRUE(Grid(&w)->Checked(1, 8));
+    w.HeaderClicked(1);
+    EXPECT_FALSE(Grid(&w)->Checked(1, 8));
+    EXPECT_TRUE(Grid(&w)->Checked(1, 1));
+    w.HeaderClicked(2);
+    EXPECT_FALSE(Grid(&w)->Checked(1, 8));
+    Grid(&w)->SetChecked(1, 4, true);  // City
+    w.FieldCheckClicked(1, 4, 1);
+    EXPECT_EQ(w.FormatText(), QStringLiteral("''PinpointName'' , ''City''"));
+
+    QStringList lines = {"PinpointName,City"};
+    for (int i = 1; i <= 25; ++i) lines << QStringLiteral("Stop %1,Town %1").arg(i);
+    ASSERT_TRUE(m_ws.WriteFile("pins.txt", lines.join("\r\n").toUtf8() + "\r\n"));
+    SetFileDialogHandler([this](FileDialogKind kind, const QString&, const QString&, const QString& filter) {
+        EXPECT_EQ(kind, FileDialogKind::Open);
+        EXPECT_EQ(filter, QStringLiteral("Text Files (*.txt);;All Files (*)"));
+        return m_ws.File("pins.txt");
+    });
+    w.cmdGetFile_Click();
+    EXPECT_TRUE(Button(&w, "cmdOk")->isEnabled());
+    w.resize(580, 375);
+    SaveScreenshot(&w, "pontera-import-fields");
+    w.cmdOk_Click();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(w.StatusText(), QStringLiteral("Text File is ready to be imported."));
+    const QStringList view = w.FormatText().split('\n');
+    ASSERT_EQ(view.size(), 14);  // two headers, names, ten records, e.t.c.
+    EXPECT_EQ(view[3].trimmed(), QStringLiteral("''Stop 1'' , ''Town 1''"));
+    EXPECT_EQ(view[13], QStringLiteral("e.t.c."));
+    EXPECT_EQ(Button(&w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+    SaveScreenshot(&w, "pontera-import-confirm");
+    w.cmdImportToDB_Click();
+    EXPECT_EQ(w.StatusText(), QStringLiteral("Importing File ''pins.txt'' Completed Successfully"));
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 25);
+    EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
+}
+
+TEST_F(ImportWindowTest, ABadLineIsNamedAndNothingIsOffered)
+{
+    gsIniFile = "orvane.ini";
+    MsgBoxRecorder boxes;
+    frmImport w;
+    w.ShowTableFields("Pinpoints Data");
+    ASSERT_TRUE(m_ws.WriteFile("bad.txt", "PinpointName\r\nA\r\n \r\n"));
+    w.ShowChosenFile(m_ws.Path() + "/", "bad.txt");
+    w.cmdOk_Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Expecting 1 fields  in record number 2 of your text file:"));
+    EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
+    EXPECT_FALSE(Button(&w, "cmdGetFile")->isHidden());
+    // A file removed before OK.
+    w.ShowChosenFile(m_ws.Path() + "/", "gone.txt");
+    w.cmdOk_Click();
+    EXPECT_EQ(boxes.shown.back().prompt, "File does not exist : " + m_ws.Path() + "/gone.txt");
+}
+
+TEST_F(ImportWindowTest, CancelReturnsToTheFileChoiceAndThenCloses)
+{
+    gsIniFile = "orvane.ini";
+    frmImport w;
+    w.ShowTableFields("Pinpoints Data");
+    ASSERT_TRUE(m_ws.WriteFile("ok.txt", "PinpointName\r\nA\r\n"));
+    w.ShowChosenFile(m_ws.Path() + "/", "ok.txt");
+    w.cmdOk_Click();
+    ASSERT_TRUE(Button(&w, "cmdImportToDB")->isEnabled());
+    // A check-box change discards the scan.
+    Grid(&w)->SetChecked(1, 2, true);
+    w.FieldCheckClicked(1, 2, 1);
+    EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
+    EXPECT_TRUE(Button(&w, "cmdOk")->isEnabled());
+    w.cmdCancel_Click();
+    EXPECT_EQ(Button(&w, "cmdCancel")->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(Button(&w, "cmdGetFile")->isHidden());
+    w.show();
+    w.cmdCancel_Click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ImportWindowTest, TheFolderChooserHandsItsFileToTheWindow)
+{
+    gsIniFile = "Pomel.ini";
+    frmImport w;
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    ASSERT_EQ(list->count(), 4);
+    w.ShowTableFields("Map Locations Data");
+    ASSERT_TRUE(m_ws.WriteFile("loc.txt", "LocationName,Address1\r\nDepot,1 Main\r\n"));
+    frmGetPathAndFile chooser(&w);
+    chooser.SetDrives({{"Work", m_ws.Path(), true}});
+    chooser.File1_Click("loc.txt");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtPath")->text(), m_ws.Path() + "/");
+    EXPECT_TRUE(w.findChild<QLineEdit*>("txtName")->font().bold());
+    EXPECT_TRUE(Button(&w, "cmdOk")->isEnabled());
+    EXPECT_TRUE(Button(&w, "cmdGetFile")->isHidden());
+    w.cmdOk_Click();
+    w.cmdImportToDB_Click();
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE LocationName = 'Depot'"), 1);
+}
+
+TEST_F(ImportWindowTest, VehiclesShowTheirPrintOrderAndLand)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO BranchInfo (BranchNumber) VALUES (1)");
+    Exec("INSERT INTO Extra2 (UniqueID) VALUES (7)");
+    frmImport w;
+    w.Today = [] { return QDate(2026, 3, 9); };
+    w.ShowTableFields("Vehicle Data");
+    EXPECT_EQ(w.TableName(), QStringLiteral("VehicleInfo"));
+    EXPECT_EQ(w.FormatText(), QStringLiteral("''VehicleNumber'' , ''LicenseNumber'' , ''GroupID'' , ''BranchNumber''"));
+    ASSERT_TRUE(m_ws.WriteFile("vehicles.txt", "VehicleNumber,LicenseNumber,GroupID,BranchNumber\r\n"
+                                               "1,AB 1,7,1\r\n2,AB 2,7,1\r\n3,AB 3,7,1\r\n"));
+    w.ShowChosenFile(m_ws.Path() + "/", "vehicles.txt");
+    w.cmdOk_Click();
+    const QStringList view = w.FormatText().split('\n');
+    ASSERT_EQ(view.size(), 7);
+    EXPECT_EQ(view[3].trimmed(), QStringLiteral("1 , ''AB 1'' , 1 , ''7''"));
+    EXPECT_EQ(view[6], QStringLiteral("e.t.c."));
+    w.cmdImportToDB_Click();
+    EXPECT_EQ(Count("SELECT count(*) FROM VehicleInfo WHERE DateAcquired = 20260309"), 3);
+}
