@@ -28,7 +28,7 @@ QString CoordinateDmsText(const QVariant& value)
     return text;
 }
 
-QString ZipDisplayText(const QVariant& stored)
+QString PinpointZipText(const QVariant& stored)
 {
     if (IsBlank(stored)) return kEmptyZipText;
     const QString text = stored.toString();

@@ -14,7 +14,7 @@ inline const QString kEmptyZipText = QStringLiteral("     -    ");
 QString CoordinateDmsText(const QVariant& value);
 
 // What the zip box shows for a stored value.
-QString ZipDisplayText(const QVariant& stored);
+QString PinpointZipText(const QVariant& stored);
 
 // Deviation step of a stored Field2: the position 0-11, or -1 for none (Null,
 // empty, out of range). ok is false when the value is not a number at all.

@@ -410,7 +410,7 @@ int frmCommonLocations::FillTextBoxes()
     QStringList states;
     for (int i = 0; i < cboLocationStates->count(); ++i) states << cboLocationStates->itemText(i);
     cboLocationStates->setCurrentIndex(StateEntryIndex(states, rs.Field(QStringLiteral("State"))));
-    mebZipCode->setText(ZipDisplayText(rs.Field(QStringLiteral("ZipCode"))));
+    mebZipCode->setText(PinpointZipText(rs.Field(QStringLiteral("ZipCode"))));
     SetControlBackColor(mebZipCode, kScrollBarColor);
     ShowCoordinate(txtLocationLongitude, rs.Field(QStringLiteral("Longitude")));
     ShowCoordinate(txtLocationLatitude, rs.Field(QStringLiteral("Latitude")));

@@ -38,6 +38,7 @@ std::vector<NavigationEntry> MakeTable()
                      host.Form_Activate();
                  }});
     t.push_back({"mnuTarget", "mnuTarget", nothing, "", true, noAfter});
+    t.push_back({"mnuRelocateMapData", "mnuRelocateMapData", nothing, "", true, noAfter});
     t.push_back({"mnuDownloadKorvinTracker", "mnuDownloadKorvinTracker",
                  [] {
                      StepDuringAnyCard([](HelpSteps& h) { h.frmDownloadCmdExit(); });

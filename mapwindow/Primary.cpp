@@ -74,6 +74,7 @@ QStringList Primary::OpenerCommands()
         "mnuSetComPort", "mnuCollection", "mnuGetSerialNumber",
         // locations
         "mnuAddStreet", "mnuCommonLocationRecords", "mnuMarkALocation", "mnuCommonLocations", "mnuTarget",
+        "mnuRelocateMapData",
         "cmdCancelMarkLocation", "EndMarkLocationMode",
         // reports
         "mnuReports",
@@ -224,6 +225,7 @@ void Primary::BuildMenus()
     AddItem(tools, "mnuDatabaseCompactAndRepair", "Data Cleanup...");
     AddItem(tools, "mnuBackup", "Data Backup");
     AddItem(tools, "mnuCustom", "Import/Export");
+    AddItem(tools, "mnuRelocateMapData", "Relocate Map Data...");
     QMenu* login = AddMenu(tools, "mnuLogin", "&User Login...");
     AddItem(login, "mnuChangeUserName", "Change User Name");
     AddItem(login, "mnuChangePassword", "Change Password");

@@ -1,4 +1,6 @@
-// The main program: starts the main window (start-up, login, map).
+// The main program: starts the main window (start-up, login, map) with
+// every subsystem's windows plugged in.
+#include "apps/orvane/OrvaneWiring.h"
 #include "core/COM_Error.h"
 #include "mapwindow/OrvaneProgram.h"
 
@@ -9,5 +11,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane"));
     SetProgramName(QStringLiteral("orvane"));
-    return RunOrvane();
+    return RunOrvane([](Primary& primary, StartupSequence& startup) { WireOrvane(primary, &startup); });
 }

@@ -31,7 +31,7 @@ TEST(PinpointFields, ZipTexts)
         {QStringLiteral("75001-1234"), QStringLiteral("75001-1234")},
         {QStringLiteral("K1A 0B6"), QStringLiteral("K1A 0B6")},
     };
-    for (const auto& c : cases) EXPECT_EQ(ZipDisplayText(c.stored), c.shown) << c.stored.toString().toStdString();
+    for (const auto& c : cases) EXPECT_EQ(PinpointZipText(c.stored), c.shown) << c.stored.toString().toStdString();
 }
 
 TEST(PinpointFields, DeviationSteps)

@@ -1,0 +1,113 @@
+#include "apps/orvane/OrvaneWiring.h"
+
+#include "core/Com_UserInterface.h"
+#include "help/HelpHost.h"
+#include "help/HelpWindows.h"
+#include "locations/PinpointRecordWindows.h"
+#include "locations/PinpointRecordsHost.h"
+#include "mapwindow/DatabaseBackup.h"
+#include "mapwindow/ExportLaunch.h"
+#include "mapwindow/Primary.h"
+#include "mapwindow/StartupSequence.h"
+#include "platform/streetmap/cStreetMap.h"
+#include "records/RecordsHost.h"
+#include "records/RecordsWindows.h"
+#include "records/frmMain.h"
+#include "unitlink/RealTimeHost.h"
+#include "unitlink/RealTimeWindow.h"
+#include "unitlink/UnitLinkHost.h"
+#include "unitlink/UnitLinkWindows.h"
+#include "unitlink/UnitMaintenanceWindow.h"
+#include "unitlink/frmKTStraightDownload.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+
+// The main window's side of every subsystem's host interface.
+class PrimaryHosts : public HelpHost,
+                     public RealTimeHost,
+                     public UnitLinkHost,
+                     public PinpointRecordsHost,
+                     public RecordsHost {
+public:
+    explicit PrimaryHosts(Primary& primary) : m_primary(primary) {}
+
+    // HelpHost
+    QWidget* HelpOwner() const override { return &m_primary; }
+    int WorkAreaWidthTwips() const override { return PixelsToTwips(m_primary.WorkArea().width()); }
+    void SetTrainingEnabled(bool enabled) override { m_primary.SetMenuItemEnabled(QStringLiteral("mnuTraining"), enabled); }
+
+    // RealTimeHost and PinpointRecordsHost
+    streetmap::cStreetMap* ZelkMap() override { return m_primary.ZelkMap(); }
+    QPixmap UnitSymbolPicture() override
+    {
+        const QPixmap picture = m_primary.Image3();
+        return picture.isNull() ? DrawUnitSymbolPicture() : picture;
+    }
+    void SetToolbarButtonEnabled(int button, bool enabled) override { m_primary.SetToolbarButtonEnabled(button, enabled); }
+    void SetToolbarButtonToolTip(int button, const QString& text) override
+    {
+        m_primary.SetToolbarButtonToolTip(button, text);
+    }
+    void SetToolbarButtonKey(int button, const QString& key) override { m_primary.SetToolbarButtonKey(button, key); }
+    void SetMenuItemEnabled(const QString& name, bool enabled) override { m_primary.SetMenuItemEnabled(name, enabled); }
+    void ShowDisabledMarkLocation(const QString& toolTip) override
+    {
+        QPushButton* button = m_primary.pictDisabledMarkLocation();
+        button->setVisible(true);
+        button->setFocus();
+        button->setToolTip(toolTip);
+    }
+    void RemoveFixedLocationSymbols() override
+    {
+        // The pinpoint block only: track icons stay.
+        m_primary.ZelkMap()->RemoveSymbolBlock(0, 500);
+        m_primary.ZelkMap()->Redraw();
+    }
+
+    // UnitLinkHost and RecordsHost
+    void ClearMap(bool flag) override { m_primary.ClearMap(flag); }
+
+    // RecordsHost
+    QWidget* OwnerWindow() override { return &m_primary; }
+    void CloseDatabases() override { m_primary.CloseDatabases(); }
+    bool ReopenDatabases() override { return m_primary.ReopenDatabases(); }
+    void SetStatusPanelText(int panel, const QString& text) override { m_primary.SetStatBarText(panel, text); }
+    void ShowMapAbout() override { m_primary.ZelkMap()->ShowAbout(); }
+    void ActivateMainWindow() override { m_primary.Form_Activate(); }
+    void EndProgram() override
+    {
+        m_primary.hide();
+        QApplication::exit(0);
+    }
+
+private:
+    Primary& m_primary;
+};
+
+}  // namespace
+
+void WireOrvane(Primary& primary, StartupSequence* startup)
+{
+    static std::unique_ptr<PrimaryHosts> hosts;
+    hosts = std::make_unique<PrimaryHosts>(primary);
+    PrimaryHosts& h = *hosts;
+    const WindowOpenerSink sink = primary.OpenerSink();
+
+    InstallHelpPanel(h);
+    InstallHelpWindows(sink, h);
+    InstallBackupCommand(sink);
+    InstallExportCommand(sink);
+    InstallUnitLinkWindows(sink);
+    InstallRealTimeWindow(sink, h);
+    InstallUnitMaintenanceWindows(sink, &h);
+    InstallDownloadWindows(sink);
+    InstallPinpointRecordWindows(sink, &h);
+    InstallRecordsWindows(sink, h);
+    // A damaged database found at start-up, or on activation.
+    primary.SetWindowOpener(QStringLiteral("frmMain"), [&h](QWidget*) { ShowStartupRepair(h); });
+    if (startup) startup->RepairWindow = [&h](QWidget*) { ShowStartupRepair(h); };
+}
