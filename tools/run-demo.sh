@@ -67,6 +67,10 @@ export ORVANE_CONFIG_DIR="$DEMO/config"
 if [ $make_demo = 1 ]; then
   rm -rf "$DEMO"
   mkdir -p "$DEMO/config" "$DEMO/data" "$DEMO/process" "$DEMO/unprocessed" "$DEMO/download" "$DEMO/backup"
+  # The map folders carry their key's word (data1 ... states), as Tools >
+  # Relocate Map Data expects; data1 holds the Alderbrook extract.
+  mkdir -p "$DEMO/maps/data1" "$DEMO/maps/data2" "$DEMO/maps/data3" "$DEMO/maps/states"
+  cp "$ROOT/tests/platform/streetmap/data/alderbrook.osm" "$DEMO/maps/data1/"
   "$BIN/makedb" --db "$DEMO/data/tracking.db" --admin "${args[0]}" --password "${args[1]}"
   cat > "$DEMO/config/Orvane.ini" <<INI
 [PRIMARY]
@@ -80,10 +84,10 @@ PlacementValue=$DEMO/backup/
 FieldIMP=$DEMO/download/
 [GPS]
 GPSTargetAreaDeviation=0.0007
-data1=$ROOT/tests/platform/streetmap/data/
-data2=
-data3=
-states=
+data1=$DEMO/maps/data1/
+data2=$DEMO/maps/data2/
+data3=$DEMO/maps/data3/
+states=$DEMO/maps/states/
 ShowAirports=True
 ShowLakesRivers=True
 ShowSmallCities=True
@@ -106,6 +110,12 @@ Field2=tracking.db
 INI
   sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/records.sql"
   cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
+  # Several days of two vans and a vehicle-only unit in the town, processed
+  # through the real processing road; DEMO0001/0002 stay in the processing
+  # folder for the user.
+  sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/tracks/records-tracks.sql"
+  mkdir -p "$DEMO/tracks" && cp "$ROOT"/tools/demo/tracks/*.FP "$DEMO/tracks/"
+  "$BIN/processfiles" "$DEMO/tracks"
   echo "Demo database made. Log in as '${args[0]}' with the password you gave."
 fi
 # The demo unit (serial KT100 of the demo database) on a pseudo-terminal,
