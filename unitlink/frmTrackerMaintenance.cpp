@@ -10,6 +10,7 @@
 #include "unitlink/UnitMemory.h"
 #include "unitlink/UnitRegistration.h"
 #include "unitlink/UnitRemoval.h"
+#include "unitlink/UnitSerialQueries.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -83,6 +84,18 @@ frmTrackerMaintenance::frmTrackerMaintenance(const QString& caption, UnitLinkHos
 }
 
 frmTrackerMaintenance::~frmTrackerMaintenance() = default;
+
+UnitSerialQueries& frmTrackerMaintenance::SerialQueries()
+{
+    if (!m_serialQueries)
+        m_serialQueries = std::make_unique<UnitSerialQueries>(*this);
+    return *m_serialQueries;
+}
+
+long frmTrackerMaintenance::GetUnitVersionNumber()
+{
+    return SerialQueries().GetUnitVersionNumber();
+}
 
 TrackerInfo& frmTrackerMaintenance::Record()
 {

@@ -6,6 +6,7 @@
 #include "unitlink/UnitMaintenancePanel.h"
 
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class UnitSerialQueries;
 
 class frmTrackerMaintenance : public QDialog, public UnitMaintenancePanel {
     Q_OBJECT
@@ -32,6 +34,10 @@ public:
     void cmdAddKorvinTracker_Click();
     void cmdEraseTracker_Click();
     bool Closed() const { return m_closed; }
+    // Reads the connected unit's version and settings over the window's own
+    // serial-port control XJCom1 (see UnitSerialQueries); no command calls it.
+    long GetUnitVersionNumber();
+    UnitSerialQueries& SerialQueries();
 
     // UnitMaintenancePanel
     QString WindowCaption() const override { return windowTitle(); }
@@ -87,6 +93,7 @@ private:
     bool m_newUnit = false;
     bool m_closed = false;
     QString m_currentTrackUnit;
+    std::unique_ptr<UnitSerialQueries> m_serialQueries;
 
     QFrame* fraSetGetTrackerInfo = nullptr;
     QFrame* fraEraseLbl = nullptr;
