@@ -431,3 +431,30 @@ qint64 CIntRound(double value)
     if (r <= -9.2e18) return std::numeric_limits<qint64>::min();
     return qint64(r);
 }
+
+// ---- Track display: time texts of the stops lists ----
+QString LongToTime(qint32 fieldTime, bool amPm)
+{
+    if (fieldTime < 0) return {};
+    const QString t = QString::number(fieldTime);
+    QString h, m, s;
+    switch (t.size()) {
+    case 1: h = "0"; m = "00"; s = "0" + t; break;
+    case 2: h = "0"; m = "00"; s = t; break;
+    case 3: h = "0"; m = "0" + t.left(1); s = t.right(2); break;
+    case 4: h = "0"; m = t.left(2); s = t.right(2); break;
+    case 5: h = t.left(1); m = t.mid(1, 2); s = t.right(2); break;
+    case 6: h = t.left(2); m = t.mid(2, 2); s = t.right(2); break;
+    default: return {};
+    }
+    if (!amPm) return h + ":" + m + ":" + s;
+    const int hours = h.toInt();
+    QString suffix = QStringLiteral("AM");
+    if (hours == 12) {
+        suffix = QStringLiteral("PM");
+    } else if (hours > 12) {
+        h = QString::number(hours - 12);
+        suffix = hours - 12 == 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+    }
+    return h + ":" + m + " " + suffix;
+}

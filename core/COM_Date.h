@@ -63,3 +63,8 @@ bool IsNumeric(const QString& text);
 double Val(const QString& text);
 // Rounds half to even to a whole number (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 qint64 CIntRound(double value);
+
+// ---- Track display: time texts of the stops lists ----
+// HHMMSS number to "H:MM:SS", or with amPm "H:MM AM"/"H:MM PM" (no seconds);
+// "" for a value outside 0..235959 digits.
+QString LongToTime(qint32 fieldTime, bool amPm);

@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "core/DatabaseSizeText.h"
 #include "mapwindow/MapSettings.h"
+#include "mapwindow/TrackDisplay.h"
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cStreetMap.h"
 
@@ -120,6 +121,7 @@ Primary::Primary(QWidget* parent) : QMainWindow(parent)
                            [this](const QString& m, bool on) { SetMenuItemChecked(m, on); }});
     setMinimumHeight(kMinimumHeight);
     SetSpeedBandMenus(this);
+    m_tracks = new TrackDisplay(*this);
 }
 
 Primary::~Primary()
@@ -628,4 +630,9 @@ void Primary::changeEvent(QEvent* event)
 void Primary::AddSidePanel(QWidget* panel)
 {
     m_centre->addWidget(panel);
+}
+
+void Primary::ClearMap(bool flag)
+{
+    m_tracks->ClearMap(flag);
 }

@@ -27,6 +27,7 @@ class QMenu;
 class QPushButton;
 class QToolBar;
 class cMapSettings;
+class TrackDisplay;
 namespace db { class cDatabase; }
 namespace streetmap { class cStreetMap; class cMapCanvas; }
 
@@ -166,6 +167,11 @@ public:
     // SpeedBandMenus
     void SetSpeedBandChecked(int band) override;
 
+    // ---- Track display -------------------------------------------------------
+    TrackDisplay* Tracks() const { return m_tracks; }
+    // Takes every plotted track off the map before tracking data is deleted.
+    void ClearMap(bool flag);
+
     // ---- Window state shared with other subsystems ---------------------
     float WidthRatio = 1.0f;
     float HeightRatio = 1.0f;
@@ -250,4 +256,5 @@ private:
     QPixmap m_image3;
     int m_mousePointer = kPointerDefault;
     bool m_unloading = false;
+    TrackDisplay* m_tracks = nullptr;
 };

@@ -39,6 +39,7 @@ TEST_F(NavigationTest, CommandsWithoutOpenersAreDisabledAndSaySo)
     EXPECT_EQ(Window->MenuItemToolTip("mnuBackup"), "Not built yet: Data Backup");
     EXPECT_FALSE(Window->ToolbarButtonEnabled(5));  // Real
     EXPECT_EQ(Window->ToolbarButtonToolTip(5), "Not built yet: View real time data");
+    Window->SetWindowOpener("mnuSingle", {});  // the track display registers its own
     EXPECT_FALSE(Window->ToolbarSimulate(7)->isEnabled());  // DISPLAY
     EXPECT_TRUE(Window->MenuItemEnabled("mnuProcessFile"));
     EXPECT_TRUE(Window->MenuItemEnabled("mnuZoomIN"));

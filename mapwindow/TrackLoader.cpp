@@ -1,0 +1,176 @@
+#include "mapwindow/TrackLoader.h"
+
+#include "core/COM_Date.h"
+#include "mapwindow/SpeedBands.h"
+#include "platform/db/cDatabase.h"
+
+namespace {
+const QString kLoadSql = QStringLiteral(
+    "SELECT GPSCoordinates.RCVDate, GPSCoordinates.RCVTime, GPSCoordinates.Longitude, "
+    "GPSCoordinates.Latitude, GPSCoordinates.TrackID "
+    "FROM EmployeeTrackActivity INNER JOIN GPSCoordinates ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID "
+    "WHERE EmployeeTrackActivity.EmployeeNumber = ? AND EmployeeTrackActivity.VehicleNumber = ? "
+    "AND GPSCoordinates.RCVDate >= ? AND GPSCoordinates.RCVDate <= ? "
+    "AND GPSCoordinates.RCVTime >= ? AND GPSCoordinates.RCVTime <= ? "
+    "ORDER BY GPSCoordinates.RCVDate, GPSCoordinates.RCVTime");
+
+struct Point {
+    qint32 Date, Time;
+    double Longitude, Latitude;
+    qint32 TrackID;
+};
+
+qint32 SecondsOfDay(qint32 time)
+{
+    return (time / 10000) * 3600 + (time / 100 % 100) * 60 + time % 100;
+}
+
+// Whole seconds between two points of one date.
+qint32 GapSeconds(const Point& a, const Point& b)
+{
+    const qint32 gap = SecondsOfDay(b.Time) - SecondsOfDay(a.Time);
+    return gap > 0 ? gap : 0;
+}
+
+void StartDay(TrackDayRecord& day, const Point& p)
+{
+    day.TrackDate = p.Date;
+    day.StartText = TrackPointText(p.Date, p.Time);
+    day.StartLongitude = p.Longitude;
+    day.StartLatitude = p.Latitude;
+    day.StopCount = 0;
+    day.TrackID = p.TrackID;
+    day.Stops.clear();
+    ResetDayStops(day);
+}
+
+void EndDay(TrackDayRecord& day, const Point& p)
+{
+    day.EndText = TrackPointText(p.Date, p.Time);
+    day.EndLongitude = p.Longitude;
+    day.EndLatitude = p.Latitude;
+}
+
+QString LoadErrorText(long number, const QString& description)
+{
+    return QStringLiteral("Error no. %1: %2; From: Orvane: Module: LoadTrackingSubjectArray in ZelkMap.frm")
+        .arg(number)
+        .arg(description);
+}
+}  // namespace
+
+QString TrackPointText(qint32 date, qint32 time)
+{
+    return ConvertField2StandardDate(QString::number(date)) + " " + FormatFieldTimeAmPm(time, true);
+}
+
+void ReleaseTrackingSlot(TrackingInfoRecord& slot)
+{
+    slot.StartDate = slot.StopDate = slot.StartTime = slot.StopTime = -1;
+    slot.EmployeeNumber = slot.VehicleNumber = -1;
+    slot.TimeInterval = -1;
+    slot.SubjectBitmap.clear();
+    slot.EmployeeText.clear();
+    slot.VehicleText.clear();
+}
+
+TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTable& table,
+                                         const TrackLoadRequest& request, TrackSymbolPool& pool)
+{
+    TrackLoadResult result;
+    const TrackingParameters& q = request.Parameters;
+    qint16 index = request.CurrentSlot;
+    if (index < 0 || index >= kTrackingSlotCount) {
+        index = FindAvailableTrackingInfoRecord(table);
+        if (index >= kTrackingSlotCount) {
+            result.Outcome = TrackLoadOutcome::NoFreeSlot;
+            result.ErrorText = QStringLiteral("Failed to locate an Available TrackingInfoRecord");
+            return result;
+        }
+    }
+    result.Slot = index;
+    TrackingInfoRecord& slot = table[index];
+    slot.StartDate = q.StartDate;
+    slot.StopDate = q.StopDate;
+    slot.StartTime = q.StartTime;
+    slot.StopTime = q.StopTime;
+    slot.TimeInterval = q.TimeInterval;
+    slot.SubjectBitmap = q.SubjectBitmap;
+    slot.EmployeeNumber = q.EmployeeNumber;
+    slot.EmployeeText = q.EmployeeText;
+    slot.VehicleText = q.VehicleText;
+    slot.VehicleNumber = q.VehicleNumber;
+
+    auto fail = [&](long number, const QString& text) {
+        ReleaseTrackingSlot(slot);
+        result.Outcome = TrackLoadOutcome::Failed;
+        result.ErrorText = LoadErrorText(number, text);
+        return result;
+    };
+
+    std::unique_ptr<db::cStatement> statement = database.Prepare(kLoadSql);
+    if (!statement) return fail(database.LastErrorNumber(), database.LastErrorText());
+    if (!statement->BindAll({qlonglong(q.EmployeeNumber), qlonglong(q.VehicleNumber), qlonglong(q.StartDate),
+                             qlonglong(q.StopDate), qlonglong(q.StartTime), qlonglong(q.StopTime)}))
+        return fail(statement->LastErrorNumber(), statement->LastErrorText());
+
+    // A stop interval of 0 or less would make every gap a stop: one minute.
+    const qint32 threshold = StopThresholdSeconds(q.TimeInterval > 0 ? q.TimeInterval : 1);
+    std::vector<TrackDayRecord> days;
+    Point previous{};
+    qint32 count = 0;
+    while (statement->Step()) {
+        const Point p{qint32(statement->ColumnInt64(0)), qint32(statement->ColumnInt64(1)),
+                      statement->ColumnDouble(2), statement->ColumnDouble(3), qint32(statement->ColumnInt64(4))};
+        if (count == 0) {
+            days.emplace_back();
+            StartDay(days.back(), p);
+        } else if (p.Date != previous.Date) {
+            EndDay(days.back(), previous);
+            days.emplace_back();
+            StartDay(days.back(), p);
+        } else {
+            TrackDayRecord& day = days.back();
+            const qint32 gap = GapSeconds(previous, p);
+            if (gap >= threshold && day.StopCount < kMaxStopsPerDate) {
+                if (day.StopCount == 0) day.Stops.clear();
+                TrackStopRecord stop;
+                stop.StopTime = previous.Time;
+                stop.Longitude = previous.Longitude;
+                stop.Latitude = previous.Latitude;
+                stop.Duration = gap;
+                day.Stops.push_back(stop);
+                day.StopCount = qint32(day.Stops.size());
+            }
+            day.TrackID = p.TrackID;
+        }
+        previous = p;
+        ++count;
+    }
+    if (!statement->Done()) return fail(statement->LastErrorNumber(), statement->LastErrorText());
+    result.PointCount = count;
+    if (count == 0) {
+        ReleaseTrackingSlot(slot);
+        result.Outcome = TrackLoadOutcome::NoPoints;
+        result.ErrorText = QStringLiteral("ERROR:  Failed to locate coordinate Information!");
+        return result;
+    }
+    EndDay(days.back(), previous);
+    days.back().EndSymbolID = pool.GetFreeTrackSymbolID();
+    days.back().TrackID = previous.TrackID;
+    days.emplace_back();
+    ResetDayStops(days.back());
+    slot.TrackDays = std::move(days);
+    slot.TrackPen = kTrackPenIndex;
+
+    result.Outcome = TrackLoadOutcome::Loaded;
+    if (request.SingleSubject) {
+        result.PlottedItemText = "T - " + request.SubjectText + " :   " +
+                                 ConvertField2StandardDate(QString::number(previous.Date));
+        result.DatesBoxVisible = false;
+    } else {
+        result.PlottedItemText = "T - " + request.SubjectText;
+        result.DatesBoxVisible = true;
+    }
+    return result;
+}

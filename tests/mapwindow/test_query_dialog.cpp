@@ -1,0 +1,174 @@
+// The query dialog's four modes, its keys and its two buttons.
+#include "TrackFixture.h"
+
+#include "core/MessageBox.h"
+#include "mapwindow/ReportWindowLink.h"
+#include "mapwindow/frmTrackingParameters.h"
+#include "platform/ini/IniFile.h"
+#include "processing/ProcessingState.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tracktest;
+
+namespace {
+struct FakeReports : ReportWindowLink {
+    int Position = 0;
+    int Loads = 0;
+    TrackingParameters Handed;
+    std::optional<long> CurrentReportID() override { return Position + 1; }
+    int CurrentReportPosition() override { return Position; }
+    void SetMaxSpeedText(const QString&) override {}
+    void LoadTrackingParameters() override
+    {
+        ++Loads;
+        Handed = gTrackingParameters;
+        ResetTrackingParameters();
+    }
+};
+
+class QueryDialogTest : public TrackDbTest {
+protected:
+    void SetUp() override
+    {
+        TrackDbTest::SetUp();
+        goDatabase = Db;
+        SetReportWindowLink(&Reports);
+        Track(1, 10, 20, 20240301);
+        Track(2, 10, 20, 20240305);
+        glReportEmployee = 10;
+        glReportVehicle = 20;
+    }
+    void TearDown() override
+    {
+        SetReportWindowLink(nullptr);
+        goDatabase.reset();
+        TrackDbTest::TearDown();
+    }
+    FakeReports Reports;
+    MsgBoxRecorder Boxes;
+};
+}  // namespace
+
+TEST_F(QueryDialogTest, MapSingleWaitsForADate)
+{
+    gbSingleSubject = true;
+    frmTrackingParameters dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.lblStart()->text(), "Date:");
+    EXPECT_TRUE(dialog.lstDates()->isVisible());
+    EXPECT_FALSE(dialog.dtpStartDate()->isVisible());
+    EXPECT_FALSE(dialog.mebStartTime()->isVisible());
+    EXPECT_FALSE(dialog.txtMaxSpeed()->isEnabled());
+    EXPECT_EQ(dialog.lstDates()->count(), 2);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    EXPECT_EQ(dialog.OkButton()->text(), "Build");
+    dialog.lstDates()->setCurrentRow(1);
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.lstDates()->clearSelection();
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    dialog.lstDates()->setCurrentRow(1);
+    bool built = false;
+    dialog.OnBuild = [&] { built = true; };
+    dialog.cmdTrackingSubjects_Click();
+    EXPECT_TRUE(built);
+    EXPECT_EQ(gTrackingParameters.StartDate, 20240305);
+    EXPECT_EQ(gTrackingParameters.StopDate, 20240305);
+    EXPECT_EQ(gTrackingParameters.StopTime, 235959);
+}
+
+TEST_F(QueryDialogTest, MapRangeAndItsChecks)
+{
+    gbSingleSubject = false;
+    frmTrackingParameters dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.lblStart()->text(), "Start Date:");
+    EXPECT_TRUE(dialog.dtpStartDate()->isVisible());
+    EXPECT_TRUE(dialog.lblStop()->isVisible());
+    EXPECT_FALSE(dialog.lstDates()->isVisible());
+    EXPECT_TRUE(dialog.OkButton()->isEnabled());
+    dialog.dtpStopDate()->setDate(QDate(2024, 3, 10));
+    dialog.dtpStartDate()->setDate(QDate(2024, 3, 20));  // after the stop: the stop moves 31 days on
+    EXPECT_EQ(dialog.dtpStopDate()->date(), QDate(2024, 4, 20));
+    dialog.dtpStopDate()->setDate(QDate(2024, 3, 1));  // before the start: the start moves 31 days back
+    EXPECT_EQ(dialog.dtpStartDate()->date(), QDate(2024, 1, 30));
+    // Typed characters go nowhere in a picker.
+    QTest::keyClicks(dialog.dtpStartDate(), "x9");
+    EXPECT_EQ(dialog.dtpStartDate()->date(), QDate(2024, 1, 30));
+    // Up-down ends.
+    dialog.mebTimeDuration()->setText("180");
+    dialog.UpDown1_Change(true);
+    EXPECT_EQ(dialog.mebTimeDuration()->text(), "180");
+    dialog.mebTimeDuration()->setText("0.15");
+    dialog.UpDown1_Change(false);
+    EXPECT_EQ(dialog.mebTimeDuration()->text(), "0.15");
+    EXPECT_EQ(dialog.DurationUnit()->text(), "seconds");
+    bool built = false;
+    dialog.OnBuild = [&] { built = true; };
+    dialog.cmdTrackingSubjects_Click();
+    EXPECT_TRUE(built);
+    EXPECT_EQ(gTrackingParameters.StartDate, 20240130);
+    EXPECT_EQ(gTrackingParameters.TimeInterval, 350);
+    QString stored;
+    GetOneIniKey("Parameters", "StopTime", stored);
+    EXPECT_EQ(stored, "235959");
+}
+
+TEST_F(QueryDialogTest, ReportScreenTimeBoxes)
+{
+    gsReportMode = "Report-Screen";
+    frmTrackingParameters dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.OkButton()->text(), "Report");
+    EXPECT_TRUE(dialog.cboDates()->isVisible());
+    EXPECT_TRUE(dialog.mebStartTime()->isVisible());
+    EXPECT_TRUE(dialog.txtMaxSpeed()->isEnabled());
+    dialog.mebStartTime()->setFocus();
+    QTest::keyClick(dialog.mebStartTime(), Qt::Key_A);
+    ASSERT_EQ(Boxes.shown.size(), 1u);
+    EXPECT_EQ(Boxes.shown[0].prompt, "Please enter numeric values only!");
+    QTest::keyClick(dialog.mebStartTime(), Qt::Key_Return);
+    EXPECT_EQ(Boxes.shown.size(), 2u);
+    QTest::keyClick(dialog.mebStartTime(), Qt::Key_Backspace);
+    EXPECT_EQ(Boxes.shown.size(), 2u);
+    dialog.mebStartTime()->setText("23:00");
+    dialog.mebStopTime()->setText("22:00");
+    dialog.cmdTrackingSubjects_Click();
+    EXPECT_EQ(Boxes.shown.back().prompt, "You must provide a valid start time and stop time!");
+    EXPECT_EQ(Reports.Loads, 0);
+    dialog.mebStartTime()->setText("08:15");
+    dialog.cmdTrackingSubjects_Click();
+    EXPECT_EQ(Reports.Loads, 1);
+    EXPECT_EQ(Reports.Handed.StartDate, 20240301);
+    EXPECT_EQ(Reports.Handed.StartTime, 81500);
+    EXPECT_EQ(Reports.Handed.StopTime, 220000);
+    gsReportMode.clear();
+}
+
+TEST_F(QueryDialogTest, ReportPrinterAndCloseHandsAResetPeriod)
+{
+    gsReportMode = "Report-Printer";
+    Reports.Position = 1;  // the second report: no max speed, interval fixed
+    PutOneIniKey("Parameters", "TimeInterval", "300");
+    frmTrackingParameters dialog;
+    dialog.show();
+    EXPECT_TRUE(dialog.dtpStartDate()->isVisible());
+    EXPECT_FALSE(dialog.mebStartTime()->isVisible());
+    EXPECT_FALSE(dialog.txtMaxSpeed()->isEnabled());
+    EXPECT_EQ(dialog.mebTimeDuration()->text(), "1");
+    EXPECT_FALSE(dialog.mebTimeDuration()->isEnabled());
+    EXPECT_TRUE(dialog.UpDown1()->isEnabled());
+    gTrackingParameters.StartDate = 20240101;
+    dialog.cmdcancelTracking_Click();
+    EXPECT_TRUE(gbTrackQueryAborted);
+    EXPECT_EQ(Reports.Loads, 1);
+    EXPECT_EQ(Reports.Handed.StartDate, -1);
+    EXPECT_EQ(Reports.Handed.TimeInterval, -1);
+    gsReportMode.clear();
+}

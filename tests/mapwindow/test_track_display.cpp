@@ -1,0 +1,367 @@
+// The historical display in the main window: subject list, ticking,
+// presentation, lookups, lists, bitmaps, speed legend, drawing and ClearMap.
+#include "TrackFixture.h"
+
+#include "core/MessageBox.h"
+#include "mapwindow/LocationServices.h"
+#include "mapwindow/Primary.h"
+#include "mapwindow/TrackDisplay.h"
+#include "mapwindow/frmSpeed.h"
+#include "mapwindow/frmTrackingParameters.h"
+#include "platform/ini/IniFile.h"
+#include "platform/streetmap/cMapCanvas.h"
+#include "platform/streetmap/cStreetMap.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+
+using namespace tracktest;
+
+namespace {
+class TrackDisplayTest : public TrackDbTest {
+protected:
+    void SetUp() override
+    {
+        TrackDbTest::SetUp();
+        goDatabase = Db;
+        gsSystemPath = Ws.Path() + "/";
+        Window = std::make_unique<Primary>();
+        Window->SetZelkMapDB(Db);
+        Window->resize(900, 600);
+        Tracks = Window->Tracks();
+        // The dialog picks the first date, or presses Close.
+        Tracks->RunQueryDialog = [this](frmTrackingParameters& dialog) {
+            ++DialogsShown;
+            Offered = gTrackingParameters;
+            if (CancelDialog) return dialog.cmdcancelTracking_Click();
+            if (dialog.lstDates()->isVisible() || dialog.Mode() == QueryMode::MapSingle)
+                dialog.lstDates()->setCurrentRow(0);
+            dialog.cmdTrackingSubjects_Click();
+        };
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        goDatabase.reset();
+        TrackDbTest::TearDown();
+    }
+    // Van 7 driven by Ann on two days with a stop; van 9 by Bob on one.
+    void TwoSubjects()
+    {
+        Employee(1, "Ann");
+        Employee(2, "Bob");
+        Vehicle(7, "VAN7", "S7");
+        Vehicle(9, "VAN9", "S9");
+        Track(11, 1, 7, 20240302);
+        Track(10, 1, 7, 20240301);
+        Track(20, 2, 9, 20240301);
+        for (int i = 0; i < 4; ++i) Point(10, 20240301, 80000 + i * 10, -1.00 - i * 0.001, 50.0);
+        Point(10, 20240301, 81000, -1.004, 50.0);  // a 9'30" stop before it
+        Point(11, 20240302, 90000, -1.01, 50.01);
+        Point(11, 20240302, 90010, -1.02, 50.02);
+        Point(20, 20240301, 70000, -1.10, 50.1);
+        Point(20, 20240301, 70010, -1.11, 50.1);
+    }
+    int Row(const QString& text) const
+    {
+        for (int i = 0; i < Tracks->lstTrackingSubject()->count(); ++i)
+            if (Tracks->lstTrackingSubject()->item(i)->text() == text) return i;
+        return -1;
+    }
+    void Tick(int row, bool on) { Tracks->SetItemChecked(row, on); }
+
+    MsgBoxRecorder Boxes;
+    std::unique_ptr<Primary> Window;
+    TrackDisplay* Tracks = nullptr;
+    int DialogsShown = 0;
+    bool CancelDialog = false;
+    TrackingParameters Offered;
+};
+
+struct FakeLocations : LocationServices {
+    std::vector<FixedLocation> Pins;
+    bool CanMarkLocation() const override { return true; }
+    void LoadFixedMapObjectsArray() override {}
+    void LoadFixedMapObjects(const QString&, int) override {}
+    std::vector<FixedLocation> FixedLocations() const override { return Pins; }
+    void UpdatePinpoints() override {}
+    bool CommonLocationsShown() const override { return true; }
+    void mnuCommonLocations_Click() override {}
+    void ShowMarkLocationPanel(bool) override {}
+    bool MarkLocationPanelVisible() const override { return false; }
+    void optCommonLocation_Click() override {}
+    void cmdMapFixedLocationOK_Click() override {}
+    int GetFreeFixedSymbolID() override { return 1; }
+    double TestPickDistance(double x1, double y1, double x2, double y2, double, double) override
+    {
+        return std::abs(x1 - x2) < 0.0005 && std::abs(y1 - y2) < 0.0005 ? 10.0 : kNoPickHit;
+    }
+};
+}  // namespace
+
+TEST_F(TrackDisplayTest, SubjectListOneEntryPerPairingInOrder)
+{
+    TwoSubjects();
+    Track(30, -99, 7, 20240305);  // no driver
+    Track(31, 2, 44, 20240305);   // no vehicle row
+    Track(32, 1, 9, 20240306);    // Ann also drove van 9
+    EXPECT_FALSE(Tracks->LoadTrackingSubjectList());
+    QStringList texts;
+    for (int i = 0; i < Tracks->lstTrackingSubject()->count(); ++i)
+        texts << Tracks->lstTrackingSubject()->item(i)->text();
+    EXPECT_EQ(texts, QStringList({"VAN7 - UnAssigned Individual", "VAN7 - Ann", "VAN9 - Ann", "VAN9 - Bob",
+                                  "UnAssigned Vehicle - Bob"}));
+    const int ann7 = Row("VAN7 - Ann");
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(ann7)->data(Qt::UserRole).toInt(), 10);
+    EXPECT_EQ(Tracks->FirstTrackDates[std::size_t(ann7)], 20240301);
+}
+
+TEST_F(TrackDisplayTest, EmptyAndRefusedLists)
+{
+    EXPECT_FALSE(Tracks->LoadTrackingSubjectList());
+    ASSERT_EQ(Tracks->lstTrackingSubject()->count(), 1);
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(0)->text(), kNoTrackActivity);
+    Tick(0, true);  // a placeholder cannot be ticked
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(DialogsShown, 0);
+
+    // 2499 pairings are listed; many tracks of few pairings are no reason to refuse.
+    ASSERT_TRUE(Db->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) "
+                            "INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
+                            "SELECT i, i, 1, 20240101 FROM n"));
+    ASSERT_TRUE(Db->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
+                            "SELECT 10000 + i, 1, 1, 20240101 + i FROM n"));
+    EXPECT_FALSE(Tracks->LoadTrackingSubjectList());
+    EXPECT_EQ(Tracks->lstTrackingSubject()->count(), 2499);
+    Track(50000, 5000, 1, 20240101);
+    EXPECT_TRUE(Tracks->LoadTrackingSubjectList());
+    ASSERT_EQ(Tracks->lstTrackingSubject()->count(), 1);
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(0)->text(), kTrackActivityNotAvailable);
+    ASSERT_FALSE(Boxes.shown.empty());
+    EXPECT_EQ(Boxes.shown.back().title, "Too many records");
+}
+
+TEST_F(TrackDisplayTest, TickPresentsLoadsAndDraws)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuSingle");
+    EXPECT_TRUE(gbSingleSubject);
+    EXPECT_TRUE(Tracks->frmTrackingSubjects()->isVisibleTo(Window.get()));
+    const int ann = Row("VAN7 - Ann");
+    Tick(ann, true);
+    EXPECT_EQ(DialogsShown, 1);
+    // First presentation: from the earliest track to today, 06:00 to 22:00, 2 minutes.
+    EXPECT_EQ(Offered.StartDate, 20240301);
+    EXPECT_EQ(Offered.StartTime, 60000);
+    EXPECT_EQ(Offered.StopTime, 220000);
+    EXPECT_EQ(Offered.TimeInterval, 2);
+    EXPECT_EQ(Offered.EmployeeText, "Ann");
+    EXPECT_EQ(Offered.VehicleText, "S7");
+    EXPECT_FALSE(gbTrackQueryAborted);
+    EXPECT_EQ(Tracks->TrackingInfo[0].EmployeeNumber, 1);
+    EXPECT_EQ(Tracks->TrackingInfo[0].StopTime, 235959);
+    EXPECT_EQ(Tracks->PlottedItemText(), "T - VAN7 - Ann :   03/01/2024");
+    EXPECT_TRUE(Window->TrackItemPlotted);
+    EXPECT_EQ(Tracks->cboDatesAvailable()->count(), 1);
+    // The date centres the map on its last point.
+    EXPECT_NEAR(Window->ZelkMap()->CenterX(), -1.004, 1e-9);
+    EXPECT_EQ(Tracks->cboStops()->count(), 1);
+    EXPECT_EQ(Tracks->cboStops()->itemText(0), "Stop #1: 8:00 AM");
+
+    Window->ZelkMap()->SetViewWidthMiles(2.0);
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 4);
+    EXPECT_EQ(Tracks->LastIconsPlaced(), 3);  // start, end, one stop
+    {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        const streetmap::cMapProjection view(-1.0, 50.0, 2.0, 400, 300);
+        streetmap::cMapCanvas canvas(painter, view);
+        for (int i = 0; i < 1200; ++i) Tracks->DrawTracks(canvas, false);
+    }
+    // Redraws give the ids back: the pool never runs dry.
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastIconsPlaced(), 3);
+    EXPECT_TRUE(Window->ZelkMap()->Symbols().Contains(501));
+}
+
+TEST_F(TrackDisplayTest, CancelUnticksAndUntickOneOfTwoKeepsTheOther)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuMultiple");
+    EXPECT_FALSE(gbSingleSubject);
+    CancelDialog = true;
+    Tick(Row("VAN7 - Ann"), true);
+    EXPECT_TRUE(gbTrackQueryAborted);
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN7 - Ann"))->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[0]));
+
+    CancelDialog = false;
+    PutOneIniKey("Parameters", "StartDate", "20240301");
+    PutOneIniKey("Parameters", "StopDate", "20240310");
+    Tick(Row("VAN7 - Ann"), true);
+    Tick(Row("VAN9 - Bob"), true);
+    EXPECT_EQ(Tracks->TrackingInfo[0].VehicleNumber, 7);
+    EXPECT_EQ(Tracks->TrackingInfo[1].VehicleNumber, 9);
+    EXPECT_EQ(Tracks->cboDatesAvailable()->count(), 2);  // still the first subject's dates
+    EXPECT_EQ(Tracks->cboStops()->count(), 0);           // no stops list in the range display
+    Window->ZelkMap()->SetViewWidthMiles(20.0);
+    Window->ZelkMap()->CenterOn(-1.05, 50.05);
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 5);  // Ann's first day (4) and Bob's only day (1)
+
+    Tick(Row("VAN7 - Ann"), false);
+    EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[0]));
+    EXPECT_EQ(Tracks->TrackingInfo[1].VehicleNumber, 9);
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN9 - Bob"))->checkState(), Qt::Checked);
+
+    // Opening the panel again unplots everything.
+    Window->RunMenuCommand("mnuSingle");
+    for (int i = 0; i < Tracks->lstTrackingSubject()->count(); ++i)
+        EXPECT_EQ(Tracks->lstTrackingSubject()->item(i)->checkState(), Qt::Unchecked);
+    for (const auto& slot : Tracks->TrackingInfo) EXPECT_TRUE(IsTrackingSlotFree(slot));
+}
+
+TEST_F(TrackDisplayTest, NoPointsAndFullSlots)
+{
+    TwoSubjects();
+    Track(40, 2, 7, 20240301);  // Bob in van 7, no points
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Bob"), true);
+    EXPECT_TRUE(gbTrackQueryAborted);
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN7 - Bob"))->checkState(), Qt::Unchecked);
+    EXPECT_EQ(Boxes.shown.back().prompt, "There are no coordinates available for the time period requested!");
+
+    for (auto& slot : Tracks->TrackingInfo) slot.EmployeeNumber = slot.VehicleNumber = 77;
+    Tick(Row("VAN9 - Bob"), true);
+    EXPECT_TRUE(gbTrackQueryAborted);
+    EXPECT_EQ(Boxes.shown.back().prompt, "All 31 track slots are in use. Untick a subject first.");
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN9 - Bob"))->checkState(), Qt::Unchecked);
+}
+
+TEST_F(TrackDisplayTest, LookupTexts)
+{
+    Employee(1, "Ann");
+    Employee(2, "  ");
+    Vehicle(7, "VAN7", "S7");
+    Vehicle(8, "VAN8", QVariant());
+    Track(1, 1, 7, 20240301);
+    Track(2, 2, 8, 20240301);
+    Track(3, -99, -99, 20240301);
+    Track(4, 3, 9, 20240301);
+    Track(5, -5, -6, 20240301);
+    EXPECT_EQ(Tracks->GetEmployeeInfoFromTrackID(1), "1|Ann");
+    EXPECT_EQ(Tracks->GetVehicleInfoFromTrackID(1), "7|S7");
+    EXPECT_EQ(Tracks->GetEmployeeInfoFromTrackID(2), "2|UnAssigned");
+    EXPECT_EQ(Tracks->GetVehicleInfoFromTrackID(2), "8|UnAssigned Tracker");
+    EXPECT_EQ(Tracks->GetEmployeeInfoFromTrackID(3), "-99|Vehicle Only");
+    EXPECT_EQ(Tracks->GetVehicleInfoFromTrackID(3), "-99|Subject Only");
+    EXPECT_EQ(Tracks->GetEmployeeInfoFromTrackID(4), "3|UnAssigned Individual");
+    EXPECT_EQ(Tracks->GetVehicleInfoFromTrackID(4), "9|UnAssigned Tracker");
+    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_EQ(Tracks->GetEmployeeInfoFromTrackID(5), "Error");
+    EXPECT_EQ(Tracks->GetVehicleInfoFromTrackID(999), "Error");
+    ASSERT_EQ(Boxes.shown.size(), 2u);
+    EXPECT_EQ(Boxes.shown[0].prompt,
+              "A non-critical error has occurred.  Advise technical support as soon as possible.");
+}
+
+TEST_F(TrackDisplayTest, StopsWithAndWithoutAPinpoint)
+{
+    FakeLocations locations;
+    SetLocationServices(&locations);
+    TrackingInfoRecord& slot = Tracks->TrackingInfo[0];
+    slot.EmployeeNumber = 1;
+    slot.VehicleNumber = 7;
+    slot.TrackDays.resize(2);
+    slot.TrackDays[0].StopCount = 3;
+    slot.TrackDays[0].Stops = {{0, 93000, 0, -1.0, 50.0, 60}, {0, 134500, 0, -2.0, 51.0, 60}, {0, 0, 0, -3.0, 52.0, 60}};
+    locations.Pins = {{"Depot", -1.0001, 50.0001, 2, 1, 1, {}}};
+    gbShowPinpoints = true;
+    Tracks->BuildStopsList();
+    ASSERT_EQ(Tracks->cboStops()->count(), 3);
+    EXPECT_EQ(Tracks->cboStops()->itemText(0), "Stop #1: Depot");
+    EXPECT_EQ(Tracks->cboStops()->itemText(1), "Stop #2: 1:45 PM");
+    EXPECT_EQ(Tracks->cboStops()->itemText(2), "Stop #3");
+    EXPECT_EQ(Tracks->StopEntries[1].LocationName, "Depot");
+    gbShowPinpoints = false;
+    Tracks->BuildStopsList();
+    EXPECT_EQ(Tracks->cboStops()->itemText(0), "Stop #1: 9:30 AM");
+    SetLocationServices(nullptr);
+    // Without the locations the stops only show.
+    Tracks->BuildStopsList();
+    EXPECT_EQ(Tracks->cboStops()->toolTip(), "Not built yet: map locations");
+}
+
+TEST_F(TrackDisplayTest, MarkerBitmaps)
+{
+    const QString folder = Ws.Path();
+    EXPECT_EQ(Tracks->GetNextBitmap("Serv*.bmp"), folder + "/pinyel.BMP");
+    Ws.WriteFile("servA.bmp", "x");
+    EXPECT_EQ(Tracks->GetNextBitmap("Serv*.bmp"), folder + "/servA.bmp");
+    Ws.WriteFile("ServB.bmp", "x");
+    Ws.WriteFile("servc.BMP", "x");
+    QStringList handed;
+    for (int i = 0; i < 4; ++i) handed << QFileInfo(Tracks->GetNextBitmap("Serv*.bmp")).fileName();
+    EXPECT_EQ(handed, QStringList({"ServB.bmp", "servc.BMP", "ServB.bmp", "servc.BMP"}));
+}
+
+TEST_F(TrackDisplayTest, SpeedMenusLegendAndClearMap)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuFive");
+    EXPECT_EQ(giSpeedBand, 5);
+    EXPECT_EQ(Db->Scalar("SELECT Field1 FROM SystemInfo").toString(), "5");
+    EXPECT_TRUE(Window->MenuItemChecked("mnuFive"));
+    EXPECT_FALSE(Window->MenuItemChecked("mnuTen"));
+    Tracks->chkSpeedBar()->setChecked(true);
+    Tracks->chkSpeedBar_Click();
+    ASSERT_TRUE(Tracks->SpeedLegend());
+    EXPECT_EQ(Tracks->SpeedLegend()->windowTitle(), "Speed Legend: MPH");
+    EXPECT_EQ(Tracks->SpeedLegend()->Label1(12)->text(), ">= 96");
+    Window->RunMenuCommand("mnuTen");
+    Tracks->SpeedLegend()->PaintSpeed();
+    EXPECT_EQ(Tracks->SpeedLegend()->Label1(10)->text(), "106-115");
+
+    // The bar's handling runs twice; it ends ticked with the legend open.
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Ann"), true);
+    Window->ClearMap(false);
+    EXPECT_TRUE(Tracks->chkSpeedBar()->isChecked());
+    ASSERT_TRUE(Tracks->SpeedLegend());
+    EXPECT_TRUE(Tracks->SpeedLegend()->isVisible());
+    for (const auto& slot : Tracks->TrackingInfo) EXPECT_TRUE(IsTrackingSlotFree(slot));
+    EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN7 - Ann"))->checkState(), Qt::Unchecked);
+
+    // No speed: the bar is disabled, the open legend stays and paints 5-mph captions.
+    Window->RunMenuCommand("mnuNoSpeed");
+    EXPECT_FALSE(Tracks->chkSpeedBar()->isEnabled());
+    EXPECT_TRUE(Tracks->SpeedLegend()->isVisible());
+    Tracks->SpeedLegend()->PaintSpeed();
+    EXPECT_EQ(giSpeedBand, 5);
+    EXPECT_EQ(Tracks->SpeedLegend()->Label1(0)->text(), "<=40");
+    EXPECT_EQ(Db->Scalar("SELECT Field1 FROM SystemInfo").toString(), "0");
+    Tracks->SpeedLegend()->close();
+    EXPECT_FALSE(Tracks->chkSpeedBar()->isChecked());
+}
+
+TEST_F(TrackDisplayTest, ClearMapEmptiesSlotsWhoseSubjectIsGone)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Ann"), true);
+    ASSERT_FALSE(IsTrackingSlotFree(Tracks->TrackingInfo[0]));
+    ASSERT_TRUE(Db->Execute("DELETE FROM EmployeeTrackActivity WHERE EmployeeNumber = 1"));
+    Window->ClearMap(true);
+    EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[0]));
+    EXPECT_FALSE(Window->TrackItemPlotted);
+}
