@@ -182,6 +182,11 @@ void cFixedLocations::RemoveSymbols(streetmap::cStreetMap* map)
     }
 }
 
+void cFixedLocations::ForgetSymbols()
+{
+    for (FixedMapObject& entry : m_objects) entry.SymbolID = 0;
+}
+
 eLoadResult cFixedLocations::LoadAndPlace(db::cDatabase& database, streetmap::cStreetMap& map, bool* allIdsUsed)
 {
     if (allIdsUsed) *allIdsUsed = false;

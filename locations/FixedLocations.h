@@ -68,6 +68,8 @@ public:
     eLoadResult LoadAndPlace(db::cDatabase& database, streetmap::cStreetMap& map, bool* allIdsUsed = nullptr);
     // Takes every symbol of the array off the map and frees its id.
     void RemoveSymbols(streetmap::cStreetMap* map);
+    // The symbols went off with the whole fixed block: the entries keep no id.
+    void ForgetSymbols();
     // New coordinates for the loaded entry of a number ("Common" only);
     // false when no entry has it.
     bool UpdateLoadedArray(double longitude, double latitude, const QString& kind, int number);
