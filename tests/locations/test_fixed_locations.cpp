@@ -185,3 +185,20 @@ TEST_F(FixedLocationsTest, StopLocationMatching)
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(gsLocationMatches[std::size_t(i)].startsWith("E-")) << i;
     EXPECT_TRUE(gsLocationMatches[10].isEmpty());
 }
+
+TEST_F(FixedLocationsTest, DemoPinpoints)
+{
+    QFile records(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/records.sql"));
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(goDatabase->Execute(QString::fromUtf8(records.readAll()))) << goDatabase->LastErrorText().toStdString();
+    cFixedLocations locations;
+    ASSERT_EQ(locations.LoadArray(*goDatabase, nullptr), eLoadResult::Loaded);
+    EXPECT_EQ(locations.Locations().size(), 5u);  // the warehouse is not placed
+    EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, kPinPointLocators, 6, false));
+    // The van stands still at 14:10 near the depot (level 11 reaches 0.0035).
+    const int depot = locations.IndexOfNumber(5);
+    ASSERT_GE(depot, 0);
+    const FixedMapObject& entry = locations.Objects()[std::size_t(depot)];
+    EXPECT_EQ(entry.DeviationLevel, 11.0);
+    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.5290, 38.5104, 0.0035, "orvane"), "L-North Route Depot");
+}
