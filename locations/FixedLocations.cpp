@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 int gPinpointPictureCounter = 0;
@@ -126,15 +129,32 @@ double DeviationLevelOfText(const QString& text)
 
 // ---- cFixedLocations ------------------------------------------------------------
 
-std::vector<FixedLocation> cFixedLocations::Locations() const
+void cFixedLocations::SyncLocations()
 {
-    std::vector<FixedLocation> out;
-    if (m_objects.empty()) return out;
-    out.reserve(m_objects.size() - 1);
+    m_locations.clear();
+    m_byLongitude.clear();
+    if (m_objects.empty()) return;
+    m_locations.reserve(m_objects.size() - 1);
     for (std::size_t i = 0; i + 1 < m_objects.size(); ++i) {
         const FixedMapObject& o = m_objects[i];
-        out.push_back({o.DisplayName, o.Longitude, o.Latitude, o.DeviationLevel, o.Number, o.SymbolID, o.Picture});
+        m_locations.push_back({o.DisplayName, o.Longitude, o.Latitude, o.DeviationLevel, o.Number, o.SymbolID, o.Picture});
+        m_byLongitude.emplace_back(o.Longitude, int(i));
     }
+    std::sort(m_byLongitude.begin(), m_byLongitude.end());
+}
+
+std::vector<FixedLocation> cFixedLocations::LocationsNear(double x, double y, double halfWidth) const
+{
+    constexpr double kMargin = 1e-8;  // beyond the box test's own tolerance
+    const double w = halfWidth + kMargin;
+    auto from = std::lower_bound(m_byLongitude.begin(), m_byLongitude.end(), std::make_pair(x - w, -1));
+    std::vector<int> found;
+    for (auto it = from; it != m_byLongitude.end() && it->first <= x + w; ++it)
+        if (std::fabs(m_locations[std::size_t(it->second)].Latitude - y) <= w) found.push_back(it->second);
+    std::sort(found.begin(), found.end());
+    std::vector<FixedLocation> out;
+    out.reserve(found.size());
+    for (int i : found) out.push_back(m_locations[std::size_t(i)]);
     return out;
 }
 
@@ -169,6 +189,7 @@ eLoadResult cFixedLocations::LoadArray(db::cDatabase& database, streetmap::cStre
     m_objects.emplace_back();
     m_objects.back().DeviationLevel = 0.0;  // the spare entry: all fields zero or empty
     m_loaded = true;
+    SyncLocations();
     return eLoadResult::Loaded;
 }
 
@@ -180,11 +201,13 @@ void cFixedLocations::RemoveSymbols(streetmap::cStreetMap* map)
         FreeFixedSymbolID(entry.SymbolID);
         entry.SymbolID = 0;
     }
+    SyncLocations();
 }
 
 void cFixedLocations::ForgetSymbols()
 {
     for (FixedMapObject& entry : m_objects) entry.SymbolID = 0;
+    SyncLocations();
 }
 
 eLoadResult cFixedLocations::LoadAndPlace(db::cDatabase& database, streetmap::cStreetMap& map, bool* allIdsUsed)
@@ -231,6 +254,7 @@ eLoadResult cFixedLocations::LoadAndPlace(db::cDatabase& database, streetmap::cS
     m_objects.emplace_back();
     m_objects.back().DeviationLevel = 0.0;
     m_loaded = true;
+    SyncLocations();
     if (full) MsgBox(kAllMapIdsUsed, vbInformation, kTitle);
     if (allIdsUsed) *allIdsUsed = full;
     return eLoadResult::Loaded;
@@ -243,6 +267,7 @@ bool cFixedLocations::UpdateLoadedArray(double longitude, double latitude, const
     if (index < 0) return false;
     m_objects[std::size_t(index)].Longitude = longitude;
     m_objects[std::size_t(index)].Latitude = latitude;
+    SyncLocations();
     return true;
 }
 

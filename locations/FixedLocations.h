@@ -55,8 +55,11 @@ public:
     const std::vector<FixedMapObject>& Objects() const { return m_objects; }
     bool Loaded() const { return m_loaded; }
     // The entries without the spare one, as the track display reads them.
-    std::vector<FixedLocation> Locations() const;
+    const std::vector<FixedLocation>& Locations() const { return m_locations; }
     int IndexOfNumber(int number) const;
+    // The entries within halfWidth of the point on both axes, in array
+    // order: what a pick box no wider than halfWidth can reach.
+    std::vector<FixedLocation> LocationsNear(double x, double y, double halfWidth) const;
 
     // Every located location in number order, for the read-out and the stop
     // list. Kept locations keep their symbol id; no id is taken; a vanished
@@ -75,7 +78,10 @@ public:
     bool UpdateLoadedArray(double longitude, double latitude, const QString& kind, int number);
 
 private:
+    void SyncLocations();
     std::vector<FixedMapObject> m_objects;
+    std::vector<FixedLocation> m_locations;  // the entries as Locations() gives them
+    std::vector<std::pair<double, int>> m_byLongitude;  // (longitude, index), sorted
     bool m_loaded = false;
 };
 

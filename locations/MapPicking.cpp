@@ -31,8 +31,7 @@ bool IsInPickBox(double x1, double y1, double x2, double y2, double halfWidth)
     return WithinHalfWidth(x1, x2, halfWidth, true) && WithinHalfWidth(y1, y2, halfWidth, true);
 }
 
-namespace {
-double LevelHalfWidth(double deviation, double level)
+double PickHalfWidth(double deviation, double level)
 {
     if (level <= -1.0) {
         if (deviation <= -1.0) {
@@ -45,12 +44,11 @@ double LevelHalfWidth(double deviation, double level)
     if (whole != level || level < 0.0 || level > 11.0) return 0.0;
     return FixedLevelHalfWidth(int(whole));
 }
-}  // namespace
 
 double TestPickDistance(double x1, double y1, double x2, double y2, double deviation, double level,
                         const MapDistanceFunction& distance)
 {
-    const double halfWidth = LevelHalfWidth(deviation, level);
+    const double halfWidth = PickHalfWidth(deviation, level);
     if (halfWidth > -1.0 && IsInPickBox(x1, y1, x2, y2, halfWidth))
         return double(CIntRound(distance(x1, y1, x2, y2)));
     return kNoPickHit;

@@ -25,6 +25,9 @@ double GetMapDeviation(int zoomLevel);
 // True when (x2, y2) lies in the square of halfWidth around (x1, y1); the
 // edges belong to it.
 bool IsInPickBox(double x1, double y1, double x2, double y2, double halfWidth);
+// Half-width of a level 0 to 11 (the target-area scale), 0 for other levels
+// above -1; at or below -1 the deviation (-1 and a message when negative).
+double PickHalfWidth(double deviation, double level);
 // The rounded map distance of the two points when the second lies in the
 // box of the level (level <= -1: of deviation), else kNoPickHit. A negative
 // deviation with level -1 is reported as "Incorrect map deviation.".

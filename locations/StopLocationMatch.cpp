@@ -24,21 +24,27 @@ const MatchTable kTables[] = {
 };
 }  // namespace
 
-QString MatchStopLocation(db::cDatabase& database, double longitude, double latitude, double deviation,
-                          const QString& programName)
+cStopLocationMatcher::cStopLocationMatcher(db::cDatabase& database)
+{
+    for (const MatchTable& table : kTables)
+        m_statements.push_back(database.Prepare(QString::fromLatin1(table.sql) +
+                                                QStringLiteral(" WHERE Longitude < ? AND Longitude > ? AND Latitude > ? "
+                                                               "AND Latitude < ?")));
+}
+
+cStopLocationMatcher::~cStopLocationMatcher() = default;
+
+QString cStopLocationMatcher::Match(double longitude, double latitude, double deviation, const QString& programName)
 {
     for (QString& entry : gsLocationMatches) entry.clear();
     const double d = deviation + kWiden;
     int count = 0;
-    for (const MatchTable& table : kTables) {
-        if (count >= kMaxMatches) break;
-        auto statement = database.Prepare(QString::fromLatin1(table.sql) +
-                                          QStringLiteral(" WHERE Longitude < ? AND Longitude > ? AND Latitude > ? "
-                                                         "AND Latitude < ?"));
-        if (!statement ||
-            !statement->BindAll({longitude + d, longitude - d, latitude - d, latitude + d}))
+    for (std::size_t t = 0; t < m_statements.size() && count < kMaxMatches; ++t) {
+        db::cStatement* statement = m_statements[t].get();
+        if (!statement || !statement->BindAll({longitude + d, longitude - d, latitude - d, latitude + d}))
             return kUnknownStopLocation;
-        const bool employees = QLatin1String(table.prefix) == QLatin1String("E-");
+        const QLatin1String prefix(kTables[t].prefix);
+        const bool employees = t == 0;
         while (count < kMaxMatches && statement->Step()) {
             if (statement->ColumnIsNull(1) || statement->ColumnIsNull(2)) continue;
             if (!WithinHalfWidth(longitude, statement->ColumnDouble(1), deviation, false) ||
@@ -46,11 +52,17 @@ QString MatchStopLocation(db::cDatabase& database, double longitude, double lati
                 continue;
             const QString name = employees ? GetEmployeeDisplayName(long(statement->ColumnInt64(0)), programName)
                                            : statement->ColumnText(0);
-            gsLocationMatches[std::size_t(count++)] = QLatin1String(table.prefix) + name;
+            gsLocationMatches[std::size_t(count++)] = prefix + name;
         }
         statement->Reset();
     }
     if (count == 0) return kUnknownStopLocation;
     if (count == 1) return gsLocationMatches[0];
     return kSeveralStopLocations;
+}
+
+QString MatchStopLocation(db::cDatabase& database, double longitude, double latitude, double deviation,
+                          const QString& programName)
+{
+    return cStopLocationMatcher(database).Match(longitude, latitude, deviation, programName);
 }

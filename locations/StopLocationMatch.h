@@ -4,8 +4,10 @@
 // stop. The names go to gsLocationMatches, ten at most, gathered over the
 // four tables in that order.
 #include <QString>
+#include <memory>
+#include <vector>
 
-namespace db { class cDatabase; }
+namespace db { class cDatabase; class cStatement; }
 
 inline const QString kUnknownStopLocation = QStringLiteral("U-Unknown");
 inline const QString kSeveralStopLocations = QStringLiteral("M-StopLocationMatch");
@@ -17,3 +19,15 @@ inline const QString kSeveralStopLocations = QStringLiteral("M-StopLocationMatch
 // names.
 QString MatchStopLocation(db::cDatabase& database, double longitude, double latitude, double deviation,
                           const QString& programName);
+
+// The same match with its four box queries prepared once, for a caller that
+// matches many stops (a month of a driver's stops).
+class cStopLocationMatcher {
+public:
+    explicit cStopLocationMatcher(db::cDatabase& database);
+    ~cStopLocationMatcher();
+    QString Match(double longitude, double latitude, double deviation, const QString& programName);
+
+private:
+    std::vector<std::unique_ptr<db::cStatement>> m_statements;
+};

@@ -2,6 +2,7 @@
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
+#include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -259,6 +260,8 @@ int cMapLocations::GetFreeFixedSymbolID()
 
 double cMapLocations::TestPickDistance(double x1, double y1, double x2, double y2, double tolerance, double level)
 {
+    // The box comes first: most candidates end there, without the map.
+    if (level > -1.0 && !IsInPickBox(x1, y1, x2, y2, PickHalfWidth(tolerance, level))) return kNoPickHit;
     const streetmap::cStreetMap* map = m_window.ZelkMap();
     return ::TestPickDistance(x1, y1, x2, y2, tolerance, level, [map](double a, double b, double c, double d) {
         return map->Distance(a, b, c, d);
@@ -927,11 +930,14 @@ bool cMapLocations::ShowMapMouseInfo()
 {
     streetmap::cStreetMap* map = m_window.ZelkMap();
     TrackDisplay* tracks = m_window.Tracks();
-    const std::vector<FixedLocation> pins = m_fixed.Locations();
     ReadoutInput in;
     in.PointerX = map->PointerX();
     in.PointerY = map->PointerY();
     in.ZoomLevel = map->ZoomLevel();
+    // Only locations whose widest box (level 11, or the zoom's) can reach
+    // the pointer take part; their order is the array's.
+    const double reach = std::max(FixedLevelHalfWidth(kDeviationStepCount - 1), GetMapDeviation(in.ZoomLevel));
+    const std::vector<FixedLocation> pins = m_fixed.LocationsNear(in.PointerX, in.PointerY, reach);
     in.InfoPinned = mbMapInfoShown;
     in.LongLatVisible = m_longLat->isVisible();
     in.InfoVisible = mbMapInfoShown;  // lblInfo shows a pinned text only then
