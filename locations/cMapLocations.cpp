@@ -410,8 +410,12 @@ void cMapLocations::mnuCommonLocations_Click()
     if (m_fixedPanel->isVisible()) ShowFixedLocationsPanel(false);
     if (!m_window.ToolbarButtonEnabled(10) && m_window.ToolbarButton(10) &&
         m_window.HasWindowOpener(QStringLiteral("mnuDownloadKorvinTracker"))) {
-        // A download is running: nothing is shown. The items stay disabled.
+        // A download is running: nothing is shown, and what was disabled
+        // above for the display is given back.
         ShowFixedLocationsPanel(false);
+        m_window.SetMenuItemEnabled(QStringLiteral("mnuDefault"), true);
+        m_window.SetMenuItemEnabled(QStringLiteral("mnuCommonLocationRecords"), true);
+        if (tracks) tracks->cboStops()->setEnabled(true);
         map->SetRedrawEnabled(true);
         map->Redraw();
         return;

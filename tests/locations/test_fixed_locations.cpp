@@ -175,6 +175,14 @@ TEST_F(FixedLocationsTest, StopLocationMatching)
     EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);
     EXPECT_EQ(gsLocationMatches[0], "L-Yard");  // table order: locations before branches
     EXPECT_EQ(gsLocationMatches[1], "B-North");
+    Exec("DELETE FROM BranchInfo");
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name, FirstName, LastName, Longitude, Latitude) "
+         "VALUES (99, 'Zed', 'Zed', 'Zed', ?, ?)",
+         {x, y});
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);  // gathered, not replaced
+    EXPECT_TRUE(gsLocationMatches[0].startsWith("E-"));
+    EXPECT_EQ(gsLocationMatches[1], "L-Yard");
+    Exec("DELETE FROM EmployeeInfo");
     goDatabase->Begin();
     for (int i = 1; i <= 11; ++i)
         Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name, FirstName, LastName, Longitude, Latitude) "

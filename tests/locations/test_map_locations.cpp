@@ -408,3 +408,66 @@ TEST_F(MapLocationsTest, PinpointsOnMapScreenshot)
     EXPECT_TRUE(Locations->lblLongLat()->isVisible());
     SaveScreenshot(Window.get(), "pinpoints-on-map.png");
 }
+
+TEST_F(MapLocationsTest, DisplayWhileADownloadRunsGivesTheItemsBack)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    Window->SetWindowOpener("mnuDownloadKorvinTracker", [](QWidget*) {});
+    Window->SetToolbarButtonEnabled(10, false);
+    Window->RunMenuCommand("mnuCommonLocations");
+    EXPECT_FALSE(Window->MenuItemChecked("mnuCommonLocations"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuDefault"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuCommonLocationRecords"));
+    EXPECT_TRUE(Window->Tracks()->cboStops()->isEnabled());
+    EXPECT_TRUE(Map->RedrawEnabled());
+}
+
+TEST_F(MapLocationsTest, StreetDrawingModeAndItsEnd)
+{
+    Map->SetViewWidthMiles(1.0);
+    boxes.answers = {vbNo};
+    Window->Toolbar1_ButtonClick("Draw");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.endsWith("Do you want to zoom in now?"));
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuPinPoint"));
+    EXPECT_FALSE(Window->ToolbarButtonEnabled(8));
+    EXPECT_EQ(Window->ToolbarButtonKey(8), "Cancel");
+
+    gsHelpCard = "AddStreet";
+    boxes.answers = {vbYes};
+    Window->Toolbar1_ButtonClick("Draw");
+    EXPECT_LE(Map->ViewWidthMiles(), 0.03);
+    EXPECT_EQ(Map->PointerMode(), 2);
+    EXPECT_EQ(Window->ToolbarButtonKey(8), "EndDrawing");
+    EXPECT_EQ(Window->ToolbarButtonToolTip(8), "Cancel Drawing");
+    EXPECT_TRUE(Window->ToolbarButtonEnabled(8));
+    for (const char* m : {"mnuPinPoint", "mnuCommonLocations", "mnuFindme", "mnuZoomIN", "mnuOpen"})
+        EXPECT_FALSE(Window->MenuItemEnabled(m)) << m;
+    Window->Toolbar1_ButtonClick("EndDrawing");
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_EQ(Window->ToolbarButtonKey(8), "Cancel");
+    EXPECT_FALSE(Window->ToolbarButtonEnabled(8));
+    for (const char* m : {"mnuPinPoint", "mnuCommonLocations", "mnuFindme", "mnuZoomIN", "mnuOpen"})
+        EXPECT_TRUE(Window->MenuItemEnabled(m)) << m;
+    gsHelpCard.clear();
+}
+
+TEST_F(MapLocationsTest, OneRecordBrowserAndPanelWithoutPinpoints)
+{
+    AddPinpoint(1, "Depot", 0.0, 0.0);
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    ASSERT_TRUE(Locations->MarkRecordsOpen());
+    // Nothing located: gbShowPinpoints is false, the buttons stay off.
+    for (const char* name : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+        EXPECT_FALSE(Locations->Control(name)->isEnabled()) << name;
+    Locations->cmdNext_Click();
+    EXPECT_EQ(Locations->MarkRecordPosition(), 0);
+    EXPECT_EQ(static_cast<QLabel*>(Locations->Control("lbl2"))->text(), "101 Main Street");
+    Locations->cmdCancelMarkLocation_Click();
+    EXPECT_FALSE(Locations->MarkRecordsOpen());
+    Locations->cmdLast_Click();  // closed: nothing moves
+    EXPECT_EQ(Locations->MarkRecordPosition(), 0);
+}
