@@ -11,6 +11,7 @@
 #include "platform/db/cDatabase.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "test_locations_fixture.h"
+#include "tests/mapwindow/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -470,4 +471,22 @@ TEST_F(MapLocationsTest, OneRecordBrowserAndPanelWithoutPinpoints)
     EXPECT_FALSE(Locations->MarkRecordsOpen());
     Locations->cmdLast_Click();  // closed: nothing moves
     EXPECT_EQ(Locations->MarkRecordPosition(), 0);
+}
+
+TEST_F(MapLocationsTest, HelpStepsFollowTheMarking)
+{
+    mainwindowtest::FakeHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = "SetAPinpoint";
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    EXPECT_EQ(help.Calls, QStringList({"SetAPinpoint"}));
+    Map->SetZoomLevel(14);
+    Map->SetZoomLevel(15);
+    EXPECT_EQ(help.Calls.count("DefineToSetAPinpoint"), 1);
+    Window->RunMenuCommand("mnuMarkALocation");  // "Cancel PinPoint": cancels, then the step again
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_EQ(help.Calls.count("SetAPinpoint"), 2);
+    SetHelpSteps(nullptr);
+    gsHelpCard.clear();
 }
