@@ -34,13 +34,6 @@ double PickHalfWidth(double deviation, double level);
 double TestPickDistance(double x1, double y1, double x2, double y2, double deviation, double level,
                         const MapDistanceFunction& distance);
 
-// A loaded fixed location as the searches see it.
-struct PickCandidate {
-    double Longitude = 0.0;
-    double Latitude = 0.0;
-    double DeviationLevel = -1.0;
-};
-
 // Nearest of the locations around the pointer; ties go to the lower index.
 // The caller passes the locations without the array's spare entry.
 PickHit FindNearestPinpoint(double pointerX, double pointerY, int zoomLevel,

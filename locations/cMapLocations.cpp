@@ -39,7 +39,7 @@ const char* const kMarkModeMenus[] = {
     "mnuSetStartPresentation", "mnuAddStreet", "mnuProcessFile",
 };
 
-// Panel control: a label of the Parts' caption at a place in twips-free pixels.
+// A panel label with its caption, one line of the panel's column.
 QLabel* AddLabel(QFrame* frame, QVBoxLayout* layout, const QString& name, const QString& text)
 {
     auto* label = new QLabel(text, frame);

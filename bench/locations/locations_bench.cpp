@@ -14,7 +14,6 @@
 #include "mapwindow/TrackDisplay.h"
 #include "platform/db/cDatabase.h"
 #include "platform/streetmap/cStreetMap.h"
-#include "tools/makedb/MakeDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
