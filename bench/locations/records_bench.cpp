@@ -3,6 +3,7 @@
 // SQLite read of the rows) and the map-data relocation of 200 MB in 40 files
 // against std::filesystem::copy_file of the same files.
 //   records_bench [--rows N] [--files N] [--megabytes N]
+#include "bench/locations/BenchDatabase.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "locations/MapDataRelocation.h"
@@ -80,22 +81,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    qputenv("ORVANE_CONFIG_DIR", dir.path().toLocal8Bit());
-    SetMsgBoxHandler([](const QString&, int, const QString&) { return int(vbYes); });
-
-    NewDatabaseSpec spec;
-    spec.path = dir.filePath(QStringLiteral("tracking.db"));
-    spec.adminName = QStringLiteral("bench");
-    spec.adminPassword = QStringLiteral("bench");
-    spec.databasePassword = kDefaultDBPassword;
-    if (const QString error = MakeDatabase(spec); !error.isEmpty()) {
-        std::fprintf(stderr, "records_bench: %s\n", qPrintable(error));
-        return 1;
-    }
-    gsDBFolder = dir.path() + QStringLiteral("/");
-    gsDBName = QStringLiteral("tracking.db");
-    goDatabase = std::make_shared<db::cDatabase>();
-    if (!goDatabase->Open(spec.path, kDefaultDBPassword)) return 1;
+    if (!MakeBenchDatabase(dir, "records_bench")) return 1;
     goDatabase->Begin();
     auto insert = goDatabase->Prepare(QStringLiteral(
         "INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, City, State, ZipCode, Field2, "

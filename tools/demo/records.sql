@@ -17,9 +17,9 @@ UPDATE EmployeeInfo SET FirstName = substr(Name, 1, instr(Name, ' ') - 1),
                         LastName = substr(Name, instr(Name, ' ') + 1), BranchNumber = 1;
 INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, City, State, ZipCode,
                              Longitude, Latitude, BranchNumber) VALUES
-  (1, 'Depot', '100 Main St', 'Alderbrook', 'IL', '62701', -89.5020, 38.5005, 1),
-  (2, 'Joe''s Diner', '22 Oak Ave', 'Alderbrook', 'IL', '62702', -89.4950, 38.4980, 1),
-  (3, 'Café Rio', '5 Elm St', 'Alderbrook', 'IL', '62703', -89.4990, 38.5030, 1);
+  (7, 'Depot', '100 Main St', 'Alderbrook', 'IL', '62701', -89.5020, 38.5005, 1),
+  (8, 'Joe''s Diner', '22 Oak Ave', 'Alderbrook', 'IL', '62702', -89.4950, 38.4980, 1),
+  (9, 'Café Rio', '5 Elm St', 'Alderbrook', 'IL', '62703', -89.4990, 38.5030, 1);
 INSERT INTO JobTimeRecords (NewTimeRecordID, "Date", "Time", VehicleBlock, EmployeeBlock, EmployeeNumber,
                             CustomerNumber, IsJobInRecord, IsTimeInRecord, OdometerReading, Approved, ExportID) VALUES
   (1, 20260302, 80000, 7, 12, 12, 0, 0, 1, 10230, 1, 0),
@@ -30,3 +30,14 @@ INSERT INTO InventoryHistory (InventoryHistoryID, InventoryNumber, EmployeeID, C
                               UsedQuantity, "Date", "Time", Approved, ExportID) VALUES
   (1, '1001', 12, 5, 7, 2, 20260302, 94500, 1, 0),
   (2, '1002', 3, 0, 9, 1, 20260303, 120000, 1, 0);
+
+-- Six Alderbrook pinpoints (Field2: target-area step); the warehouse has no
+-- coordinates yet, the depot lies beside a stop of the demo van's track.
+INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, City, State, ZipCode, Longitude, Latitude,
+                             IsMarked, Field2) VALUES
+  (1, 'Alderbrook Town Hall', '1 Church Street', 'Alderbrook', 'IL', '62999', -89.4975, 38.5008, 1, '2'),
+  (2, 'Main Street Bakery', '101 Main Street', 'Alderbrook', 'IL', '62999', -89.5040, 38.5003, 1, '1'),
+  (3, 'Oak Street Garage', '12 Oak Street', 'Alderbrook', 'IL', '62999', -89.5010, 38.5030, 1, '3'),
+  (4, 'Wexmoor County Office', '40 Elm Street', 'Alderbrook', 'IL', '62999', -89.5060, 38.4960, 1, '4'),
+  (5, 'North Route Depot', '900 North Road', 'Alderbrook', 'IL', '62999', -89.5295, 38.5100, 1, '11'),
+  (6, 'Elm Street Warehouse', '75 Elm Street', 'Alderbrook', 'IL', '62999', 0, 0, 0, '0');

@@ -1,0 +1,212 @@
+// The loaded pinpoints: symbol ids, pictures, the two loaders, the small
+// queries, and stop-location matching.
+#include "core/KorvinMapper.h"
+#include "locations/FixedLocations.h"
+#include "locations/StopLocationMatch.h"
+#include "platform/streetmap/cStreetMap.h"
+#include "test_locations_fixture.h"
+
+using locationstest::LocationsTest;
+
+namespace {
+class FixedLocationsTest : public LocationsTest {
+protected:
+    void SetUp() override
+    {
+        LocationsTest::SetUp();
+        ResetFixedLocationBitmapCounter();
+    }
+    void AddPlaced(int number, const QString& name, double x, double y, const QVariant& level = QStringLiteral("2"))
+    {
+        Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Longitude, Latitude, "
+                            "Field2) VALUES (?, ?, ?, ?, ?)"),
+             {number, name, x, y, level});
+    }
+    streetmap::cStreetMap map;
+};
+}  // namespace
+
+TEST(FixedSymbolIds, FirstFullAndRestart)
+{
+    MsgBoxRecorder boxes;
+    glFixedSymbolIDs.clear();
+    EXPECT_EQ(GetFreeFixedSymbolID(), 1);
+    EXPECT_EQ(GetFreeFixedSymbolID(), 2);
+    FreeFixedSymbolID(1);
+    EXPECT_EQ(GetFreeFixedSymbolID(), 1);
+    for (int i = 3; i <= 499; ++i) ASSERT_EQ(GetFreeFixedSymbolID(), i);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(GetFreeFixedSymbolID(), 0);  // slot 500 is never handed out
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, kAllMapIdsUsed);
+    ClearFixedSymbols(nullptr);
+    EXPECT_EQ(GetFreeFixedSymbolID(), 1);
+    glFixedSymbolIDs.clear();
+}
+
+TEST(FixedSymbolIds, PicturesRotateAndAreDrawn)
+{
+    ResetFixedLocationBitmapCounter();
+    QStringList got;
+    for (int i = 0; i < 8; ++i) got << GetFixedLocationBitmap(kPinPointLocators);
+    EXPECT_EQ(got.join(","), "1,2,3,4,5,6,1,2");
+    EXPECT_EQ(GetFixedLocationBitmap(QStringLiteral("Other")), QString());
+    EXPECT_EQ(PinpointPicture("3").size(), QSize(12, 12));
+    EXPECT_TRUE(PinpointPicture("7").isNull());
+    const struct { const char* text; double level; } cases[] = {
+        {"5", 5}, {"2.5", 2.5}, {"", -1}, {"abc", -1}, {" 11 ", 11},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DeviationLevelOfText(c.text), c.level) << c.text;
+}
+
+TEST_F(FixedLocationsTest, ArrayInNumberOrderWithSpareEntry)
+{
+    cFixedLocations locations;
+    EXPECT_EQ(locations.LoadArray(*goDatabase, &map), eLoadResult::Empty);
+    EXPECT_FALSE(gbShowPinpoints);
+    EXPECT_FALSE(locations.Loaded());
+    AddPlaced(3, "Cedar", -89.50, 38.50, "5");
+    AddPlaced(1, "Birch", -89.51, 38.51, "x");
+    AddPlaced(2, "Alder", -89.52, 38.52, QVariant());
+    AddPlaced(4, "Unplaced", 0.0, 38.5);
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Longitude, Latitude) VALUES (5, 'Null', NULL, NULL)");
+    ASSERT_EQ(locations.LoadArray(*goDatabase, &map), eLoadResult::Loaded);
+    EXPECT_TRUE(gbShowPinpoints);
+    const auto& objects = locations.Objects();
+    ASSERT_EQ(objects.size(), 4u);  // three and the spare one
+    EXPECT_EQ(objects[0].Number, 1);
+    EXPECT_EQ(objects[2].DisplayName, "Cedar");
+    EXPECT_EQ(objects[2].DeviationLevel, 5.0);
+    EXPECT_EQ(objects[0].DeviationLevel, -1.0);
+    EXPECT_EQ(objects[1].DeviationLevel, -1.0);
+    EXPECT_EQ(objects[3].Number, 0);
+    EXPECT_EQ(objects[3].SymbolID, 0);
+    EXPECT_EQ(locations.Locations().size(), 3u);
+    EXPECT_EQ(objects[0].SymbolID, 0);  // the array loader takes no id
+}
+
+TEST_F(FixedLocationsTest, PlacedInNameOrderPicturesRotateAcrossLoads)
+{
+    for (int i = 1; i <= 4; ++i) AddPlaced(i, QStringLiteral("Place %1").arg(5 - i), -89.5 + i * 0.001, 38.5);
+    cFixedLocations locations;
+    ASSERT_EQ(locations.LoadAndPlace(*goDatabase, map), eLoadResult::Loaded);
+    EXPECT_EQ(locations.Objects()[0].DisplayName, "Place 1");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM CommonLocations WHERE AlwaysShowOnMap <> 0").toInt(), 4);
+    ASSERT_EQ(locations.LoadAndPlace(*goDatabase, map), eLoadResult::Loaded);
+    QStringList pictures;
+    for (const FixedLocation& l : locations.Locations()) pictures << l.Picture;
+    EXPECT_EQ(pictures.join(","), "5,6,1,2");
+    // The previous symbols came off: the same four ids, drawn once each.
+    QList<int> ids;
+    for (const FixedLocation& l : locations.Locations()) {
+        ids << l.SymbolID;
+        EXPECT_TRUE(map.Symbols().IsDrawn(l.SymbolID));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(map.Symbols().IsDrawn(5));
+}
+
+TEST_F(FixedLocationsTest, DeletedLocationLeavesNoSymbol)
+{
+    AddPlaced(1, "Alder", -89.50, 38.50);
+    AddPlaced(2, "Birch", -89.51, 38.51);
+    cFixedLocations locations;
+    ASSERT_EQ(locations.LoadAndPlace(*goDatabase, map), eLoadResult::Loaded);
+    const int birchId = locations.Locations()[1].SymbolID;
+    ASSERT_TRUE(map.Symbols().IsDrawn(birchId));
+    Exec("DELETE FROM CommonLocations WHERE CommonLocationNumber = 2");
+    ASSERT_EQ(locations.LoadArray(*goDatabase, &map), eLoadResult::Loaded);
+    EXPECT_FALSE(map.Symbols().IsDrawn(birchId));
+    EXPECT_EQ(locations.Locations().size(), 1u);
+    EXPECT_NE(locations.Locations()[0].SymbolID, 0);  // Alder keeps its id
+    EXPECT_TRUE(map.Symbols().IsDrawn(locations.Locations()[0].SymbolID));
+    EXPECT_EQ(TakeFixedSymbolID(), birchId);  // freed
+}
+
+TEST_F(FixedLocationsTest, FullIdTableToldOncePerLoad)
+{
+    goDatabase->Begin();
+    for (int i = 1; i <= 510; ++i) AddPlaced(i, QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')), -89.5, 38.5);
+    goDatabase->Commit();
+    cFixedLocations locations;
+    bool full = false;
+    ASSERT_EQ(locations.LoadAndPlace(*goDatabase, map, &full), eLoadResult::Loaded);
+    EXPECT_TRUE(full);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, kAllMapIdsUsed);
+    int unplaced = 0;
+    for (const FixedLocation& l : locations.Locations()) unplaced += l.SymbolID == 0;
+    EXPECT_EQ(unplaced, 11);
+}
+
+TEST_F(FixedLocationsTest, QueriesAndUpdate)
+{
+    EXPECT_EQ(GetMaxCommonLocationNumber(*goDatabase), -1);
+    AddPlaced(7, "Alder", -89.50, 38.50);
+    EXPECT_EQ(GetMaxCommonLocationNumber(*goDatabase), 7);
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name, Longitude, Latitude) VALUES (12, 'Ann', 0, 38.5)");
+    EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, "Employee Residences", 12, false));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, "Employee Residences", 12, true));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "This location has not been assigned coordinates.");
+    EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, "Employee Residences", 13, true));
+    EXPECT_EQ(boxes.shown[1].prompt, "Failed to locate coordinate information!");
+    EXPECT_TRUE(DoesCoordinatesExist(*goDatabase, kPinPointLocators, 7, true));
+    cFixedLocations locations;
+    EXPECT_FALSE(locations.UpdateLoadedArray(1, 2, "Common", 7));  // not loaded
+    ASSERT_EQ(locations.LoadArray(*goDatabase, nullptr), eLoadResult::Loaded);
+    EXPECT_FALSE(locations.UpdateLoadedArray(1, 2, "Customer", 7));
+    EXPECT_FALSE(locations.UpdateLoadedArray(1, 2, "Common", 8));
+    EXPECT_TRUE(locations.UpdateLoadedArray(-89.6, 38.6, "Common", 7));
+    EXPECT_EQ(locations.Objects()[0].Longitude, -89.6);
+}
+
+TEST_F(FixedLocationsTest, StopLocationMatching)
+{
+    const double x = -89.5, y = 38.5, d = 0.0007;
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kUnknownStopLocation);
+    AddPlaced(1, "Depot", x + d, y);  // on the edge: not matched
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kUnknownStopLocation);
+    AddPlaced(2, "Yard", x + 0.0006, y - 0.0006);
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), "L-Yard");
+    Exec("INSERT INTO BranchInfo (BranchNumber, BranchName, Longitude, Latitude) VALUES (1, 'North', ?, ?)", {x, y});
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);
+    EXPECT_EQ(gsLocationMatches[0], "L-Yard");  // table order: locations before branches
+    EXPECT_EQ(gsLocationMatches[1], "B-North");
+    Exec("DELETE FROM BranchInfo");
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name, FirstName, LastName, Longitude, Latitude) "
+         "VALUES (99, 'Zed', 'Zed', 'Zed', ?, ?)",
+         {x, y});
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);  // gathered, not replaced
+    EXPECT_TRUE(gsLocationMatches[0].startsWith("E-"));
+    EXPECT_EQ(gsLocationMatches[1], "L-Yard");
+    Exec("DELETE FROM EmployeeInfo");
+    goDatabase->Begin();
+    for (int i = 1; i <= 11; ++i)
+        Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name, FirstName, LastName, Longitude, Latitude) "
+             "VALUES (?, ?, 'A', ?, ?, ?)",
+             {i, QStringLiteral("E%1").arg(i), QStringLiteral("E%1").arg(i), x, y});
+    goDatabase->Commit();
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(gsLocationMatches[std::size_t(i)].startsWith("E-")) << i;
+    EXPECT_TRUE(gsLocationMatches[10].isEmpty());
+}
+
+TEST_F(FixedLocationsTest, DemoPinpoints)
+{
+    QFile records(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/records.sql"));
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(goDatabase->Execute(QString::fromUtf8(records.readAll()))) << goDatabase->LastErrorText().toStdString();
+    cFixedLocations locations;
+    ASSERT_EQ(locations.LoadArray(*goDatabase, nullptr), eLoadResult::Loaded);
+    EXPECT_EQ(locations.Locations().size(), 5u);  // the warehouse is not placed
+    EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, kPinPointLocators, 6, false));
+    // The van stands still at 14:10 near the depot (level 11 reaches 0.0035).
+    const int depot = locations.IndexOfNumber(5);
+    ASSERT_GE(depot, 0);
+    const FixedMapObject& entry = locations.Objects()[std::size_t(depot)];
+    EXPECT_EQ(entry.DeviationLevel, 11.0);
+    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.5290, 38.5104, 0.0035, "orvane"), "L-North Route Depot");
+}

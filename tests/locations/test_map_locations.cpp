@@ -1,0 +1,492 @@
+// The locations part of the main window: the Display switch and its panel,
+// mark-a-location mode and its panel, "Set ", the skip flags, the read-out,
+// the stop list relabelled with its selection kept, screenshots.
+#include "core/KorvinMapper.h"
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "locations/CursorFile.h"
+#include "locations/cMapLocations.h"
+#include "mapwindow/Primary.h"
+#include "mapwindow/TrackDisplay.h"
+#include "platform/db/cDatabase.h"
+#include "platform/streetmap/cStreetMap.h"
+#include "test_locations_fixture.h"
+#include "tests/mapwindow/MainWindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+const double kX = -89.5040, kY = 38.5001;  // Main Street, Alderbrook
+
+class MapLocationsTest : public locationstest::LocationsTest {
+protected:
+    void SetUp() override
+    {
+        LocationsTest::SetUp();
+        glFixedSymbolIDs.clear();
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/locations/PushPin.cur"), ws.File("PushPin.cur")));
+        // A yellow pin on a white ground (the corner colour is transparent).
+        QPixmap pin(16, 16);
+        pin.fill(Qt::white);
+        {
+            QPainter painter(&pin);
+            painter.setPen(Qt::black);
+            painter.setBrush(Qt::yellow);
+            painter.drawEllipse(QRect(3, 1, 10, 10));
+            painter.drawLine(8, 11, 8, 15);
+        }
+        ASSERT_TRUE(pin.save(ws.File("pinyel.BMP"), "BMP"));
+        Window = std::make_unique<Primary>();
+        Window->SetZelkMapDB(goDatabase);
+        Window->resize(900, 600);
+        Map = Window->ZelkMap();
+        Map->SetCacheEnabled(false);
+        Map->SetDataFolder1(QStringLiteral(ORV_SOURCE_DIR "/tests/platform/streetmap/data"));
+        Map->FinishLoading();
+        Map->CenterOn(kX, kY);
+        Map->SetZoomLevel(14);
+        Locations = InstallMapLocations(*Window);
+        Window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        glFixedSymbolIDs.clear();
+        LocationsTest::TearDown();
+    }
+    void AddPinpoint(int number, const QString& name, double x, double y, const QString& level = "2")
+    {
+        ASSERT_TRUE(goDatabase->Execute(
+            "INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, ZipCode, Longitude, Latitude, "
+            "Field2) VALUES (?, ?, ?, '62999', ?, ?, ?)",
+            {number, name, QStringLiteral("%1 Main Street").arg(100 + number), x, y, level}));
+    }
+    QPoint PixelOf(double x, double y) const
+    {
+        return QPoint(int(std::lround(Map->LongitudeToPixel(x))), int(std::lround(Map->LatitudeToPixel(y))));
+    }
+    void MoveTo(double x, double y)
+    {
+        QMouseEvent move(QEvent::MouseMove, PixelOf(x, y), Map->mapToGlobal(PixelOf(x, y)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Map, &move);
+    }
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint p = PixelOf(x, y);
+        QMouseEvent press(QEvent::MouseButtonPress, p, Map->mapToGlobal(p), button, button, Qt::NoModifier);
+        QApplication::sendEvent(Map, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, p, Map->mapToGlobal(p), button, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Map, &release);
+    }
+    template <class T> T* Find(const QString& name) const { return Window->findChild<T*>(name); }
+    std::unique_ptr<Primary> Window;
+    streetmap::cStreetMap* Map = nullptr;
+    cMapLocations* Locations = nullptr;
+};
+}  // namespace
+
+TEST(CursorFile, PushPinHotSpotIsTheNeedleTip)
+{
+    const auto image = ReadCursorFile(QStringLiteral(ORV_SOURCE_DIR "/locations/PushPin.cur"));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->Picture.size(), QSize(32, 32));
+    EXPECT_EQ(image->HotX, 4);
+    EXPECT_EQ(image->HotY, 28);
+    EXPECT_FALSE(ReadCursorFile(QStringLiteral(ORV_SOURCE_DIR "/README.md")).has_value());
+    EXPECT_FALSE(ReadCursorFile(QStringLiteral("/no/such/PushPin.cur")).has_value());
+}
+
+TEST_F(MapLocationsTest, InstalledAsServicesAndCommandsEnabled)
+{
+    EXPECT_EQ(&GetLocationServices(), Locations);
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuCommonLocations"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuMarkALocation"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuAddStreet"));
+    EXPECT_EQ(DefaultReportAddressLookup().FindClosest(kX, kY), "101 Main Street");
+}
+
+TEST_F(MapLocationsTest, DisplayOnAndOff)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    AddPinpoint(2, "Bakery", kX + 0.002, kY);
+    AddPinpoint(3, "Unplaced", 0.0, 0.0);
+    Window->RunMenuCommand("mnuCommonLocations");
+    EXPECT_TRUE(Window->MenuItemChecked("mnuCommonLocations"));
+    EXPECT_TRUE(Locations->frmFixedMapLocations()->isVisible());
+    EXPECT_EQ(Locations->lblFixedLocationsInfo()->text(), "PinPoint Locators");
+    ASSERT_EQ(Locations->lstFixedLocations()->count(), 2);
+    EXPECT_EQ(Locations->lstFixedLocations()->item(0)->text(), "Bakery");
+    EXPECT_EQ(Window->Tracks()->PlottedItemText(), kPinPointsPlotted);
+    EXPECT_TRUE(gbShowPinpoints);
+    const auto placed = Locations->Fixed().Locations();
+    ASSERT_EQ(placed.size(), 2u);
+    for (const FixedLocation& l : placed) EXPECT_TRUE(Map->Symbols().IsDrawn(l.SymbolID)) << l.SymbolID;
+    EXPECT_FALSE(Window->MenuItemEnabled("mnuMarkALocation"));
+    // A list click centres on the row's location.
+    Locations->lstFixedLocations()->setCurrentRow(1);
+    Locations->lstFixedLocations_Click();
+    EXPECT_NEAR(Map->CenterX(), kX, 1e-9);
+    // Return to Map keeps the symbols and gives the menus back.
+    Locations->cmdMapFixedLocationOK_Click();
+    EXPECT_FALSE(Locations->frmFixedMapLocations()->isVisible());
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuMarkALocation"));
+    for (const FixedLocation& l : Locations->Fixed().Locations()) EXPECT_TRUE(Map->Symbols().IsDrawn(l.SymbolID));
+    // Off: the symbols go, the plotted text too.
+    Window->RunMenuCommand("mnuCommonLocations");
+    EXPECT_FALSE(Window->MenuItemChecked("mnuCommonLocations"));
+    EXPECT_FALSE(gbShowPinpoints);
+    EXPECT_TRUE(Window->Tracks()->PlottedItemText().isEmpty());
+    for (int id = 1; id < 10; ++id) EXPECT_FALSE(Map->Symbols().IsDrawn(id)) << id;
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MapLocationsTest, DisplayWithNothingLocated)
+{
+    AddPinpoint(1, "Unplaced", 0.0, kY);
+    Window->RunMenuCommand("mnuCommonLocations");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "There are no records with assigned coordinates available at this time.");
+    EXPECT_FALSE(Window->MenuItemChecked("mnuCommonLocations"));
+    EXPECT_FALSE(Locations->frmFixedMapLocations()->isVisible());
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuDefault"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuCommonLocationRecords"));
+    EXPECT_TRUE(Map->RedrawEnabled());
+}
+
+TEST_F(MapLocationsTest, UpdatePinpointsAfterTheLastLocationWasDeleted)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    Window->RunMenuCommand("mnuCommonLocations");
+    Locations->cmdMapFixedLocationOK_Click();
+    const int id = Locations->Fixed().Locations().at(0).SymbolID;
+    ASSERT_TRUE(goDatabase->Execute("DELETE FROM CommonLocations"));
+    Locations->UpdatePinpoints();
+    EXPECT_FALSE(Window->MenuItemChecked("mnuCommonLocations"));
+    EXPECT_FALSE(Map->Symbols().IsDrawn(id));
+    EXPECT_TRUE(Window->Tracks()->PlottedItemText().isEmpty());
+}
+
+TEST_F(MapLocationsTest, MarkModeStatesTwoClicksOnePinAndCancelKeepsTrackIcons)
+{
+    AddPinpoint(1, "Depot", kX + 0.01, kY);
+    Map->SetViewWidthMiles(0.02);
+    Map->PlaceSymbol(600, kX, kY);  // a track icon
+    Map->ShowSymbol(600);
+    bool before[12] = {};
+    for (int b = 1; b <= 11; ++b) before[b] = Window->ToolbarButtonEnabled(b);
+    Window->RunMenuCommand("mnuMarkALocation");
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(Locations->PinpointImageReady());
+    EXPECT_EQ(Map->PointerMode(), 1);
+    EXPECT_EQ(Window->MenuItemCaption("mnuMarkALocation"), "Cancel PinPoint");
+    EXPECT_EQ(Window->MousePointer(), kPointerCustom);
+    EXPECT_TRUE(Window->pictDisabledMarkLocation()->isVisible());
+    for (int b = 1; b <= 11; ++b) EXPECT_EQ(Window->ToolbarButtonEnabled(b), b == 8) << b;
+    EXPECT_EQ(Window->ToolbarButtonToolTip(8), "Cancel Pinpoint");
+    for (const char* m : {"mnuZoomIN", "mnuOpen", "mnuCommonLocations", "mnuReports", "mnuAddStreet"})
+        EXPECT_FALSE(Window->MenuItemEnabled(m)) << m;
+
+    Click(kX + 0.0001, kY);
+    EXPECT_TRUE(Locations->frmMarkALocation()->isVisible());
+    const int pin = Locations->PinSymbolID();
+    ASSERT_NE(pin, 0);
+    EXPECT_EQ(Locations->MarkRecordKind(), "Common");
+    EXPECT_TRUE(Locations->MarkRecordsOpen());
+    Click(kX + 0.0002, kY + 0.0001);
+    EXPECT_EQ(Locations->PinSymbolID(), pin);
+    EXPECT_NEAR(gdMarkLongitude, Map->PointerX(), 1e-12);  // the pin's own point
+    EXPECT_NEAR(gdMarkLatitude, Map->PointerY(), 1e-12);
+    EXPECT_NEAR(gdMarkLongitude, kX + 0.0002, 1e-5);
+    EXPECT_TRUE(Map->Symbols().IsDrawn(pin));
+
+    Window->Toolbar1_ButtonClick("Cancel");
+    EXPECT_FALSE(Locations->frmMarkALocation()->isVisible());
+    EXPECT_FALSE(Map->Symbols().IsDrawn(pin));
+    EXPECT_TRUE(Map->Symbols().IsDrawn(600));
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_EQ(Window->MenuItemCaption("mnuMarkALocation"), "Set");
+    EXPECT_EQ(Window->MousePointer(), kPointerDefault);
+    for (int b = 1; b <= 11; ++b) EXPECT_EQ(Window->ToolbarButtonEnabled(b), b != 8 && before[b]) << b;
+    for (const char* m : {"mnuZoomIN", "mnuOpen", "mnuCommonLocations", "mnuDefault", "mnuPinPoint"})
+        EXPECT_TRUE(Window->MenuItemEnabled(m)) << m;
+}
+
+TEST_F(MapLocationsTest, RefusedZoomAndMissingBitmap)
+{
+    Map->SetViewWidthMiles(1.0);
+    boxes.answers = {vbNo};
+    Window->RunMenuCommand("mnuMarkALocation");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Please Zoom In");
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_EQ(Window->MenuItemCaption("mnuMarkALocation"), "Set");
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuAddStreet"));
+
+    QFile::remove(ws.File("pinyel.BMP"));
+    boxes.answers = {vbYes};
+    Window->RunMenuCommand("mnuMarkALocation");
+    EXPECT_LE(Map->ViewWidthMiles(), 0.03);
+    ASSERT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown[2].prompt, "The program is unable to pinpoint at this time!");
+    EXPECT_FALSE(Locations->PinpointImageReady());
+    EXPECT_EQ(Map->PointerMode(), 1);
+}
+
+TEST_F(MapLocationsTest, SkipFlagsInOrder)
+{
+    Map->SetViewWidthMiles(0.02);
+    QFile::remove(ws.File("pinyel.BMP"));  // mode 1, not armed
+    Window->RunMenuCommand("mnuMarkALocation");
+    ASSERT_EQ(Map->PointerMode(), 1);
+    Window->mbSkipClickAfterCoordinate = true;
+    Window->mbSkipClickAfterRoute = true;
+    const double centreX = Map->CenterX();
+    Click(kX + 0.001, kY);
+    EXPECT_FALSE(Window->mbSkipClickAfterCoordinate);
+    EXPECT_TRUE(Window->mbSkipClickAfterRoute);
+    EXPECT_EQ(Map->CenterX(), centreX);
+    Click(kX + 0.001, kY);
+    EXPECT_FALSE(Window->mbSkipClickAfterRoute);
+    EXPECT_EQ(Map->CenterX(), centreX);
+    Click(kX + 0.001, kY);
+    EXPECT_NEAR(Map->CenterX(), kX + 0.001, 1e-5);
+}
+
+TEST_F(MapLocationsTest, SetStoresThePointOrReportsALock)
+{
+    AddPinpoint(1, "Depot", 0.0, 0.0);
+    AddPinpoint(2, "Yard", kX + 0.01, kY);
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    ASSERT_TRUE(Locations->MarkRecordsOpen());
+    EXPECT_EQ(static_cast<QLabel*>(Locations->Control("lbl1"))->text(), "Depot");
+    EXPECT_FALSE(Locations->Control("cmdFirst")->isEnabled());
+    EXPECT_TRUE(Locations->Control("cmdNext")->isEnabled());
+    // Another program holds the database: nothing is written.
+    auto other = std::make_unique<db::cDatabase>();
+    ASSERT_TRUE(other->Open(ws.File("tracking.db"), kDefaultDBPassword));
+    ASSERT_TRUE(other->Begin());
+    ASSERT_TRUE(other->Execute("UPDATE CommonLocations SET Field1 = 'x' WHERE CommonLocationNumber = 2"));
+    goDatabase->SetBusyTimeout(50);
+    Locations->cmdAssignCoordinates_Click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Failed to correctly update coordinates for requested record.");
+    EXPECT_EQ(boxes.shown[0].style & vbCritical, vbCritical);
+    EXPECT_EQ(Map->PointerMode(), 0);
+    other->Rollback();
+    EXPECT_EQ(goDatabase->Scalar("SELECT Longitude FROM CommonLocations WHERE CommonLocationNumber = 1").toDouble(), 0.0);
+
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    const double markX = gdMarkLongitude;
+    Locations->cmdAssignCoordinates_Click();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].prompt, "Coordinates were successfully set to this record!");
+    EXPECT_EQ(goDatabase->Scalar("SELECT Longitude FROM CommonLocations WHERE CommonLocationNumber = 1").toDouble(),
+              markX);
+    EXPECT_EQ(goDatabase->Scalar("SELECT IsMarked FROM CommonLocations WHERE CommonLocationNumber = 1").toInt(), 1);
+    // Placed for the first time: the array learnt it.
+    EXPECT_GE(Locations->Fixed().IndexOfNumber(1), 0);
+    EXPECT_EQ(Window->MenuItemCaption("mnuMarkALocation"), "Set");
+    EXPECT_FALSE(Locations->frmMarkALocation()->isVisible());
+}
+
+TEST_F(MapLocationsTest, DefineOpensTheRecordsWindowAndLeavesTheMode)
+{
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    EXPECT_TRUE(static_cast<QLabel*>(Locations->Control("lblRecordinfo"))->isVisible());
+    EXPECT_FALSE(Locations->Control("cmdAssignCoordinates")->isVisible());
+    bool addRecord = false;
+    Locations->RunRecordsWindow = [&] {
+        addRecord = gbMapAddRecord;
+        AddPinpoint(9, "New place", gdMarkLongitude, gdMarkLatitude);
+    };
+    Locations->cmdAddNewRecord_Click();
+    EXPECT_TRUE(addRecord);
+    EXPECT_FALSE(gbMapAddRecord);
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_GE(Locations->Fixed().IndexOfNumber(9), 0);
+}
+
+TEST_F(MapLocationsTest, ReadOutAndPinnedText)
+{
+    AddPinpoint(1, "Depot", kX, kY, "1");
+    AddPinpoint(2, "Bakery", kX + 0.0001, kY, "1");
+    Window->RunMenuCommand("mnuCommonLocations");
+    Locations->cmdMapFixedLocationOK_Click();
+    Window->Tracks()->SetShown(Window->Tracks()->cboPlottedItems(), true);
+    Map->SetZoomLevel(12);
+    MoveTo(kX + 0.00005, kY);
+    EXPECT_TRUE(Window->StatBarText(1).startsWith("Long: "));
+    EXPECT_EQ(Window->StatBarText(2), " Bakery Depot");  // name order: the display loader's
+    EXPECT_EQ(Locations->lblLongLat()->text(), " Bakery Depot");
+    EXPECT_NE(Window->mdMapInfoLatitude, 0.0);
+    Click(kX + 0.00005, kY);  // pins the text
+    EXPECT_TRUE(Locations->MapInfoShown());
+    EXPECT_EQ(Window->lblInfo()->text(), " Bakery Depot");
+    MoveTo(kX + 0.01, kY);
+    EXPECT_TRUE(Window->msMapInfoText.isEmpty());
+    Click(kX + 0.01, kY);
+    EXPECT_FALSE(Locations->MapInfoShown());
+    Map->SetZoomLevel(7);
+    Window->SetStatBarText(2, "earlier");
+    MoveTo(kX, kY);
+    EXPECT_EQ(Window->StatBarText(2), "earlier");
+}
+
+TEST_F(MapLocationsTest, StopListRelabelledWithSelectionKept)
+{
+    AddPinpoint(1, "Depot", kX, kY, "11");
+    TrackDisplay* tracks = Window->Tracks();
+    TrackingInfoRecord& slot = tracks->TrackingInfo[0];
+    slot.TrackDays.resize(2);
+    slot.TrackDays[0].StopCount = 3;
+    slot.TrackDays[0].Stops = {{0, 93000, 0, kX + 0.01, kY, 60},
+                               {0, 101500, 0, kX + 0.02, kY, 60},
+                               {0, 134500, 0, kX + 0.0030, kY, 60}};
+    tracks->BuildStopsList();
+    ASSERT_EQ(tracks->cboStops()->count(), 3);
+    EXPECT_EQ(tracks->cboStops()->itemText(2), "Stop #3: 1:45 PM");
+    tracks->cboStops()->blockSignals(true);
+    tracks->cboStops()->setCurrentIndex(2);
+    tracks->cboStops()->blockSignals(false);
+    int clicks = 0;
+    QObject::connect(tracks->cboStops(), &QComboBox::activated, [&] { ++clicks; });
+    Window->RunMenuCommand("mnuCommonLocations");
+    EXPECT_EQ(tracks->cboStops()->itemText(2), "Stop #3: Depot");  // level 11 reaches 0.0035
+    EXPECT_EQ(tracks->cboStops()->currentIndex(), 2);
+    EXPECT_EQ(gdMarkLongitude, kX + 0.0030);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(Locations->MarkLocationPanelVisible());  // the list's click did not run
+}
+
+TEST_F(MapLocationsTest, MarkALocationScreenshot)
+{
+    AddPinpoint(1, "Depot", kX + 0.0003, kY + 0.0002);
+    AddPinpoint(2, "Bakery", kX - 0.0003, kY);
+    Map->SetViewWidthMiles(0.05);
+    boxes.answers = {vbYes};
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    Locations->cmdNext_Click();
+    EXPECT_EQ(static_cast<QLabel*>(Locations->Control("lbl1"))->text(), "Depot");
+    EXPECT_FALSE(Locations->Control("cmdNext")->isEnabled());
+    SaveScreenshot(Window.get(), "mark-a-location.png");
+}
+
+TEST_F(MapLocationsTest, PinpointsOnMapScreenshot)
+{
+    AddPinpoint(1, "Depot", kX, kY + 0.0004, "3");
+    AddPinpoint(2, "Bakery", kX + 0.0025, kY - 0.0006, "1");
+    AddPinpoint(3, "Town Hall", kX + 0.0045, kY + 0.0012, "4");
+    AddPinpoint(4, "Library", kX - 0.0030, kY - 0.0010, "2");
+    Map->SetZoomLevel(12);
+    Map->CenterOn(kX + 0.0008, kY);
+    Window->RunMenuCommand("mnuCommonLocations");
+    ASSERT_TRUE(Locations->frmFixedMapLocations()->isVisible());
+    ASSERT_EQ(Locations->lstFixedLocations()->count(), 4);
+    Window->Tracks()->SetShown(Window->Tracks()->cboPlottedItems(), true);
+    QApplication::processEvents();
+    MoveTo(kX + 0.0001, kY + 0.0004);
+    EXPECT_EQ(Locations->lblLongLat()->text(), " Depot");
+    EXPECT_TRUE(Locations->lblLongLat()->isVisible());
+    SaveScreenshot(Window.get(), "pinpoints-on-map.png");
+}
+
+TEST_F(MapLocationsTest, DisplayWhileADownloadRunsGivesTheItemsBack)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    Window->SetWindowOpener("mnuDownloadKorvinTracker", [](QWidget*) {});
+    Window->SetToolbarButtonEnabled(10, false);
+    Window->RunMenuCommand("mnuCommonLocations");
+    EXPECT_FALSE(Window->MenuItemChecked("mnuCommonLocations"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuDefault"));
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuCommonLocationRecords"));
+    EXPECT_TRUE(Window->Tracks()->cboStops()->isEnabled());
+    EXPECT_TRUE(Map->RedrawEnabled());
+}
+
+TEST_F(MapLocationsTest, StreetDrawingModeAndItsEnd)
+{
+    Map->SetViewWidthMiles(1.0);
+    boxes.answers = {vbNo};
+    Window->Toolbar1_ButtonClick("Draw");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.endsWith("Do you want to zoom in now?"));
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuPinPoint"));
+    EXPECT_FALSE(Window->ToolbarButtonEnabled(8));
+    EXPECT_EQ(Window->ToolbarButtonKey(8), "Cancel");
+
+    gsHelpCard = "AddStreet";
+    boxes.answers = {vbYes};
+    Window->Toolbar1_ButtonClick("Draw");
+    EXPECT_LE(Map->ViewWidthMiles(), 0.03);
+    EXPECT_EQ(Map->PointerMode(), 2);
+    EXPECT_EQ(Window->ToolbarButtonKey(8), "EndDrawing");
+    EXPECT_EQ(Window->ToolbarButtonToolTip(8), "Cancel Drawing");
+    EXPECT_TRUE(Window->ToolbarButtonEnabled(8));
+    for (const char* m : {"mnuPinPoint", "mnuCommonLocations", "mnuFindme", "mnuZoomIN", "mnuOpen"})
+        EXPECT_FALSE(Window->MenuItemEnabled(m)) << m;
+    Window->Toolbar1_ButtonClick("EndDrawing");
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_EQ(Window->ToolbarButtonKey(8), "Cancel");
+    EXPECT_FALSE(Window->ToolbarButtonEnabled(8));
+    for (const char* m : {"mnuPinPoint", "mnuCommonLocations", "mnuFindme", "mnuZoomIN", "mnuOpen"})
+        EXPECT_TRUE(Window->MenuItemEnabled(m)) << m;
+    gsHelpCard.clear();
+}
+
+TEST_F(MapLocationsTest, OneRecordBrowserAndPanelWithoutPinpoints)
+{
+    AddPinpoint(1, "Depot", 0.0, 0.0);
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    ASSERT_TRUE(Locations->MarkRecordsOpen());
+    // Nothing located: gbShowPinpoints is false, the buttons stay off.
+    for (const char* name : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"})
+        EXPECT_FALSE(Locations->Control(name)->isEnabled()) << name;
+    Locations->cmdNext_Click();
+    EXPECT_EQ(Locations->MarkRecordPosition(), 0);
+    EXPECT_EQ(static_cast<QLabel*>(Locations->Control("lbl2"))->text(), "101 Main Street");
+    Locations->cmdCancelMarkLocation_Click();
+    EXPECT_FALSE(Locations->MarkRecordsOpen());
+    Locations->cmdLast_Click();  // closed: nothing moves
+    EXPECT_EQ(Locations->MarkRecordPosition(), 0);
+}
+
+TEST_F(MapLocationsTest, HelpStepsFollowTheMarking)
+{
+    mainwindowtest::FakeHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = "SetAPinpoint";
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    EXPECT_EQ(help.Calls, QStringList({"SetAPinpoint"}));
+    Map->SetZoomLevel(14);
+    Map->SetZoomLevel(15);
+    EXPECT_EQ(help.Calls.count("DefineToSetAPinpoint"), 1);
+    Window->RunMenuCommand("mnuMarkALocation");  // "Cancel PinPoint": cancels, then the step again
+    EXPECT_EQ(Map->PointerMode(), 0);
+    EXPECT_EQ(help.Calls.count("SetAPinpoint"), 2);
+    SetHelpSteps(nullptr);
+    gsHelpCard.clear();
+}
