@@ -5,6 +5,7 @@
 #include "help/HelpWindows.h"
 #include "locations/PinpointRecordWindows.h"
 #include "locations/PinpointRecordsHost.h"
+#include "locations/cMapLocations.h"
 #include "mapwindow/DatabaseBackup.h"
 #include "mapwindow/ExportLaunch.h"
 #include "mapwindow/Primary.h"
@@ -106,6 +107,9 @@ void WireOrvane(Primary& primary, StartupSequence* startup)
     InstallUnitMaintenanceWindows(sink, &h);
     InstallDownloadWindows(sink);
     InstallPinpointRecordWindows(sink, &h);
+    // After the records window's opener: it takes that command over so the
+    // map's pinpoints follow the records.
+    InstallMapLocations(primary);
     InstallRecordsWindows(sink, h);
     // A damaged database found at start-up, or on activation.
     primary.SetWindowOpener(QStringLiteral("frmMain"), [&h](QWidget*) { ShowStartupRepair(h); });

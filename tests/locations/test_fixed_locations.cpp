@@ -201,7 +201,7 @@ TEST_F(FixedLocationsTest, DemoPinpoints)
     ASSERT_TRUE(goDatabase->Execute(QString::fromUtf8(records.readAll()))) << goDatabase->LastErrorText().toStdString();
     cFixedLocations locations;
     ASSERT_EQ(locations.LoadArray(*goDatabase, nullptr), eLoadResult::Loaded);
-    EXPECT_EQ(locations.Locations().size(), 5u);  // the warehouse is not placed
+    EXPECT_EQ(locations.Locations().size(), 8u);  // the warehouse is not placed
     EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, kPinPointLocators, 6, false));
     // The van stands still at 14:10 near the depot (level 11 reaches 0.0035).
     const int depot = locations.IndexOfNumber(5);

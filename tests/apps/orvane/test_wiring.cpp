@@ -18,8 +18,7 @@ TEST(OrvaneWiring, EveryBuiltCommandHasItsWindow)
     Primary primary;
     WireOrvane(primary, nullptr);
     const QStringList waiting = {
-        // Locations on the map and the report window.
-        "mnuAddStreet", "mnuMarkALocation", "mnuCommonLocations", "cmdCancelMarkLocation", "EndMarkLocationMode",
+        // The report window.
         "mnuReports",
     };
     for (const QString& command : Primary::OpenerCommands()) {
