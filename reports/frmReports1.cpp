@@ -6,6 +6,8 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
+#include "platform/report/cReportEngine.h"
+#include "platform/report/cReportPreview.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -64,6 +66,21 @@ frmReports1::frmReports1(QWidget* owner) : QDialog(owner), m_control(std::make_u
         return dialog.exec() == QDialog::Accepted;
     };
     m_control->OnFinished = [this](const cReportControl::Job& job, bool ok) { ShowPreview(job, ok); };
+    // The engine runs on the control's worker: the screen gets the document
+    // through the preview, the printer gets it here.
+    m_control->RunEngine = [this](const cReportControl::Job& job) {
+        QString error;
+        auto doc = reportengine::BuildJobDocument(job, &error);
+        if (!doc) return error;
+        if (job.Destination == 1) {
+            if (!doc->Render(m_printer, &error))
+                return m_printer.printerName() + QStringLiteral(": ") + error;
+            return QString();
+        }
+        const std::lock_guard lock(m_builtMutex);
+        m_built = std::move(doc);
+        return QString();
+    };
 
     // Load.
     PrinterButtonFlag = true;

@@ -10,12 +10,16 @@
 // cmdPrinttoScreen, cmdPrintReporttoPrinter, cmdPrinterSettings, cmdClose.
 #include "mapwindow/ReportWindowLink.h"
 #include "platform/report/cReportControl.h"
+#include "platform/report/cReportDocument.h"
+#include "platform/report/cReportPreview.h"
 #include "reports/ReportLists.h"
 #include "reports/ReportRecords.h"
 #include "reports/ReportServices.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QPrinter>
+#include <mutex>
 #include <functional>
 #include <memory>
 
@@ -68,6 +72,8 @@ public:
     ReportState& State() { return m_state; }
     cReportLists& Lists() { return m_lists; }
     cReportControl& Crystal1() { return *m_control; }
+    // The preview of the last print to the screen, while it is open.
+    cReportPreview* Preview() const { return m_preview; }
     QPrinter& Printer() { return m_printer; }
     bool PrinterButtonFlag = true;
 
@@ -112,6 +118,10 @@ private:
     std::unique_ptr<cReportControl> m_control;
     QPrinter m_printer;
     bool m_waitingForJob = false;
+    // The document the engine built for the screen, handed to the preview.
+    std::mutex m_builtMutex;
+    std::optional<cReportDocument> m_built;
+    QPointer<cReportPreview> m_preview;
 
     QFrame* m_fraStart = nullptr;
     QListWidget* m_lstReportTypes = nullptr;

@@ -12,6 +12,7 @@
 #include "reports/ReportQueries.h"
 #include "reports/TimeReportTables.h"
 #include "reports/cReportRun.h"
+#include "platform/report/cReportPreview.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -299,6 +300,16 @@ void frmReports1::WaitForJob()
     m_waitingForJob = false;
 }
 
-void frmReports1::ShowPreview(const cReportControl::Job&, bool)
+void frmReports1::ShowPreview(const cReportControl::Job& job, bool ok)
 {
+    std::optional<cReportDocument> doc;
+    {
+        const std::lock_guard lock(m_builtMutex);
+        doc.swap(m_built);
+    }
+    if (!ok || !doc || job.Destination != 0) return;
+    if (m_preview) m_preview->close();
+    m_preview = new cReportPreview(std::move(*doc), job.WindowOptions, &m_printer, this);
+    m_preview->ShowError = [](const QString& text) { MsgBox(text, vbInformation, kTitle); };
+    m_preview->show();
 }

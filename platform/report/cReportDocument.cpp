@@ -101,9 +101,13 @@ void cReportDocument::PaintPage(QPainter& painter, const ReportPage& page, int n
             painter.drawText(QRect(margin + l.Level * line, y, usable, line), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
         } else if (l.LineKind == ReportLine::Total) {
             painter.setFont(bold);
-            QStringList texts = l.Cells;
-            if (!texts.isEmpty() && texts[0].isEmpty()) texts[0] = l.Text;
-            cells(texts, y);
+            cells(l.Cells, y);
+            // The caption spans the empty cells before the first total.
+            int span = 0;
+            while (span < l.Cells.size() && l.Cells[span].isEmpty()) ++span;
+            if (span > 0)
+                painter.drawText(QRect(x[0] + 2, y, x[size_t(span)] - x[0] - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
+                                 l.Text);
         } else {
             painter.setFont(font);
             cells(l.Cells, y);

@@ -9,6 +9,9 @@
 #include "reports/frmReports1.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -34,7 +37,16 @@ protected:
     {
         Exec(QStringLiteral("INSERT INTO ReportsAvailable (ReportID, ReportFile, ReportName) VALUES (?,?,?)"),
              {qlonglong(id), file, name});
-        if (withFile) {
+        // The shipped layout when there is one, with its families.
+        const QString shipped = QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/") + file;
+        if (withFile && QFile::exists(shipped)) {
+            QFile::remove(m_ws.File(file));
+            ASSERT_TRUE(QFile::copy(shipped, m_ws.File(file)));
+            QDir().mkpath(m_ws.File(QStringLiteral("families")));
+            const QDir families(QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/families"));
+            for (const QString& f : families.entryList(QDir::Files))
+                QFile::copy(families.filePath(f), m_ws.File(QStringLiteral("families/") + f));
+        } else if (withFile) {
             ASSERT_TRUE(m_ws.WriteFile(file, "{}"));
         }
     }
@@ -48,12 +60,12 @@ protected:
         Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (9, 'Van')"));
         Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (5, 'Doe, Jane')"));
         AddTrack(1, 5, 9, 20260105);
-        for (long t = 80000; t <= 90000; t += 500) AddPoint(1, 20260105, t, 30, -90.0 + t / 1e7);
+        for (long m = 0; m <= 60; m += 5) AddPoint(1, 20260105, 80000 + m / 60 * 10000 + m % 60 * 100, 30, -90.0 + m / 1e3);
     }
-    void Open()
+    void Open(bool realEngine = false)
     {
         window = std::make_unique<frmReports1>();
-        window->Crystal1().RunEngine = [this](const cReportControl::Job& job) {
+        if (!realEngine) window->Crystal1().RunEngine = [this](const cReportControl::Job& job) {
             ++jobs;
             lastJob = job;
             return engineError;
@@ -396,4 +408,88 @@ TEST_F(ReportWindowTest, TheInstallerRegistersTheReportsCommand)
         EXPECT_TRUE(bool(opener));
     });
     EXPECT_EQ(commands, QStringList{QStringLiteral("mnuReports")});
+}
+
+namespace {
+
+void SaveScreenshot(QWidget* widget, const QString& name)
+{
+    const QPixmap picture = widget->grab();
+    ASSERT_FALSE(picture.isNull());
+    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
+    QDir().mkpath(QFileInfo(built).absolutePath());
+    EXPECT_TRUE(picture.save(built));
+    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
+        QDir().mkpath(QFileInfo(docs).absolutePath());
+        EXPECT_TRUE(picture.save(docs));
+    }
+}
+
+}  // namespace
+
+TEST_F(ReportWindowTest, PrintToScreenOpensThePreviewWithTheRenderedReport)
+{
+    StandardCatalogue();
+    AddTrack(2, 5, 9, 20260106);
+    for (long t = 130000; t <= 150000; t += 1000) AddPoint(2, 20260106, t, t < 140000 ? 0 : 45, -90.0 + t / 1e6);
+    Open(true);
+    window->resize(520, 520);
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    QApplication::processEvents();
+    SaveScreenshot(window.get(), QStringLiteral("report-window.png"));
+
+    window->ShowQueryDialog = Period(20260105, 20260106);
+    window->cmdPrintToScreen_Click();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    cReportPreview* preview = window->Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("GPS Daily Travel by Employee"));
+    EXPECT_GE(preview->PageCount(), 1);
+    EXPECT_TRUE(preview->PrintButton()->isVisibleTo(preview));
+    EXPECT_TRUE(preview->PdfButton()->isVisibleTo(preview));
+    EXPECT_FALSE(preview->Outline()->isVisibleTo(preview));  // option 6 is for listings only
+    EXPECT_EQ(preview->ZoomBox()->currentIndex(), 0);         // page width
+    EXPECT_EQ(preview->PageLabel()->text(), QStringLiteral("Page 1 of %1").arg(preview->PageCount()));
+    preview->resize(820, 700);
+    QApplication::processEvents();
+    SaveScreenshot(preview, QStringLiteral("report-preview.png"));
+
+    QString error;
+    ASSERT_TRUE(preview->ExportPdf(m_ws.File(QStringLiteral("route.pdf")), &error)) << error.toStdString();
+    EXPECT_TRUE(m_ws.ReadFile(QStringLiteral("route.pdf")).startsWith("%PDF"));
+    ASSERT_TRUE(preview->ExportHtml(m_ws.File(QStringLiteral("route.html")), &error)) << error.toStdString();
+    EXPECT_TRUE(m_ws.ReadFile(QStringLiteral("route.html")).contains("Doe, Jane"));
+}
+
+TEST_F(ReportWindowTest, PrintToPrinterWritesThroughTheWindowsPrinter)
+{
+    StandardCatalogue();
+    Open(true);
+    const QString out = m_ws.File(QStringLiteral("printed.pdf"));
+    window->Printer().setOutputFormat(QPrinter::PdfFormat);
+    window->Printer().setOutputFileName(out);
+    Pick(QStringLiteral("Employee Data Sheet"));
+    window->cmdPrintReporttoPrinter_Click();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    const QByteArray bytes = m_ws.ReadFile(QStringLiteral("printed.pdf"));
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(window->Preview(), nullptr);
+}
+
+TEST_F(ReportWindowTest, ScreenshotOfTheCompilingStatus)
+{
+    Open();
+    window->resize(520, 360);
+    window->SetReportStatusFrame(QStringLiteral("Processing"));
+    window->SetStatusLine(QStringLiteral("Processing: Doe, Jane"), QColor(255, 0, 0));
+    window->SetRunProgress(40);
+    window->SetTrackStatus(true, QStringLiteral("Track 3 of 7"), QColor(255, 255, 0));
+    window->SetTrackProgress(65);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->frmStatus()->isVisible());
+    SaveScreenshot(window.get(), QStringLiteral("report-compiling.png"));
 }
