@@ -12,9 +12,22 @@ namespace reportengine {
 
 namespace {
 
+// Stored durations are whole minutes, except stops kept in seconds, which
+// carry the digits "40" in front (45 s -> 4045); minutes never look so.
+bool IsMarkedDuration(qint64 stored)
+{
+    const QString text = QString::number(stored);
+    return text.size() > 3 && text.startsWith(QLatin1String("40"));
+}
+
 QString FormatValue(const QVariant& v, const QString& format)
 {
     if (v.isNull()) return QString();
+    if (format == QLatin1String("duration")) {
+        const qint64 stored = v.toLongLong();
+        if (IsMarkedDuration(stored)) return QString::number(QString::number(stored).mid(2).toLongLong()) + QStringLiteral(" s");
+        return QString::number(stored) + QStringLiteral(" min");
+    }
     if (format == QLatin1String("date")) {
         const QString s = QString::number(v.toLongLong());
         return s.size() == 8 ? s.mid(4, 2) + u'/' + s.mid(6, 2) + u'/' + s.left(4) : s;
@@ -36,7 +49,20 @@ QString FormatValue(const QVariant& v, const QString& format)
 struct Sums {
     std::vector<double> Values;
     long Rows = 0;
+    std::vector<qint64> Seconds;  // duration columns: the marked seconds apart
 };
+
+Sums NewSums(int columns)
+{
+    return Sums{std::vector<double>(size_t(columns), 0.0), 0, std::vector<qint64>(size_t(columns), 0)};
+}
+
+// A duration total in minutes: seconds count once they pass a minute.
+QString DurationTotal(double minutes, qint64 seconds)
+{
+    const qint64 total = qint64(minutes) + (seconds > 60 ? seconds / 60 : 0);
+    return QString::number(total) + QStringLiteral(" min");
+}
 
 }  // namespace
 
@@ -109,7 +135,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
     const int columns = int(layout->Columns.size());
     std::vector<QVariant> current(static_cast<size_t>(groups));
     std::vector<QString> currentText(static_cast<size_t>(groups));
-    std::vector<Sums> sums(size_t(groups) + 1, Sums{std::vector<double>(size_t(columns), 0.0), 0});
+    std::vector<Sums> sums(size_t(groups) + 1, NewSums(columns));
     bool anyTotal = false;
     for (const ReportColumn& c : layout->Columns) anyTotal = anyTotal || c.Total;
     QString firstDate, lastDate;
@@ -119,12 +145,15 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         t.Level = level;
         t.Text = caption;
         const Sums& s = sums[size_t(level + 1)];
-        for (int i = 0; i < columns; ++i)
-            t.Cells << (layout->Columns[size_t(i)].Total
-                            ? FormatValue(s.Values[size_t(i)], layout->Columns[size_t(i)].Format == QLatin1String("miles")
-                                                                   ? QStringLiteral("miles")
-                                                                   : QStringLiteral("number"))
-                            : QString());
+        for (int i = 0; i < columns; ++i) {
+            const QString& format = layout->Columns[size_t(i)].Format;
+            if (!layout->Columns[size_t(i)].Total) t.Cells << QString();
+            else if (format == QLatin1String("duration"))
+                t.Cells << DurationTotal(s.Values[size_t(i)], s.Seconds[size_t(i)]);
+            else
+                t.Cells << FormatValue(s.Values[size_t(i)], format == QLatin1String("miles") ? QStringLiteral("miles")
+                                                                                              : QStringLiteral("number"));
+        }
         doc.Lines.push_back(t);
     };
     // Closes the groups from level on (innermost first).
@@ -132,7 +161,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         for (int g = groups - 1; g >= level; --g) {
             if (anyTotal && sums[size_t(g) + 1].Rows > 0)
                 totalLine(g, QStringLiteral("Total ") + currentText[size_t(g)]);
-            sums[size_t(g) + 1] = Sums{std::vector<double>(size_t(columns), 0.0), 0};
+            sums[size_t(g) + 1] = NewSums(columns);
         }
     };
     bool first = true;
@@ -160,8 +189,13 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         for (int i = 0; i < columns; ++i) {
             const QVariant v = st->Column(groups + i);
             row.Cells << FormatValue(v, layout->Columns[size_t(i)].Format);
-            if (layout->Columns[size_t(i)].Total)
-                for (Sums& s : sums) s.Values[size_t(i)] += v.toDouble();
+            if (!layout->Columns[size_t(i)].Total) continue;
+            const bool marked = layout->Columns[size_t(i)].Format == QLatin1String("duration")
+                                && IsMarkedDuration(v.toLongLong());
+            for (Sums& s : sums) {
+                if (marked) s.Seconds[size_t(i)] += QString::number(v.toLongLong()).mid(2).toLongLong();
+                else s.Values[size_t(i)] += v.toDouble();
+            }
         }
         for (Sums& s : sums) ++s.Rows;
         doc.Lines.push_back(row);

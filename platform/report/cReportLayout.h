@@ -5,7 +5,7 @@
 //   { "extends": "families/gps-detail.json", "title": "GPS Daily Travel by Employee" }
 // Family keys: "source" (a table, or tables joined with INNER JOIN ... ON),
 // "columns" [{ "field": "Table.Column" | "Column", "heading", "width",
-// "format": "text|date|time|bool|number|miles", "total": true }],
+// "format": "text|date|time|bool|number|miles|duration", "total": true }],
 // "groups" [{ "field", "heading", "format" }] (outermost first), "order" [fields],
 // "periodField" (a date field whose first and last values make the period).
 #include <QString>

@@ -79,14 +79,14 @@ TEST_F(ReportEngineTest, GPSDetailGroupsBySubjectAndDateWithTotals)
               "-- Page 1 of 1\n"
               "Employee: Doe, Jane\n"
               "  Date: 01/05/2026\n"
-              "  08:00:00 | 08:20:00 | U | Main St | No | Yes | 20 | 5.50\n"
-              "  08:20:00 | 08:35:00 | U | <Depot> & Co | Yes | No | 15 | 0.00\n"
-              "= Total 01/05/2026 |  |  |  |  |  |  | 35 | 5.50\n"
+              "  08:00:00 | 08:20:00 | U | Main St | No | Yes | 20 min | 5.50\n"
+              "  08:20:00 | 08:35:00 | U | <Depot> & Co | Yes | No | 15 min | 0.00\n"
+              "= Total 01/05/2026 |  |  |  |  |  |  | 35 min | 5.50\n"
               "  Date: 01/06/2026\n"
-              "  09:00:00 | 09:30:00 | U | Oak Ave | No | Yes | 30 | 10.00\n"
-              "= Total 01/06/2026 |  |  |  |  |  |  | 30 | 10.00\n"
-              "= Total Doe, Jane |  |  |  |  |  |  | 65 | 15.50\n"
-              "= Report total |  |  |  |  |  |  | 65 | 15.50\n");
+              "  09:00:00 | 09:30:00 | U | Oak Ave | No | Yes | 30 min | 10.00\n"
+              "= Total 01/06/2026 |  |  |  |  |  |  | 30 min | 10.00\n"
+              "= Total Doe, Jane |  |  |  |  |  |  | 65 min | 15.50\n"
+              "= Report total |  |  |  |  |  |  | 65 min | 15.50\n");
     // Continued pages repeat the headings in force.
     const auto pages = doc->Paginate(4);
     ASSERT_GE(pages.size(), 3u);
@@ -103,6 +103,22 @@ TEST_F(ReportEngineTest, GPSDetailGroupsBySubjectAndDateWithTotals)
     EXPECT_EQ(std::count_if(stops->Lines.begin(), stops->Lines.end(),
                             [](const ReportLine& l) { return l.LineKind == ReportLine::Row; }),
               1);
+}
+
+TEST_F(ReportEngineTest, StopDurationsInSecondsAreDecodedAndTotalled)
+{
+    // 45 s and 130 s carry the marker "40"; 3 is minutes.
+    for (long stored : {4045L, 40130L, 3L})
+        Exec(QStringLiteral("INSERT INTO GPSTrackRPT (ReportID, DateOfTracking, EmployeeName, StartTime, StopTime, "
+                            "TimeDuration, IsStop, LocationName) VALUES (8, 20260105, 'Doe', 80000, 80100, ?, 1, 'Depot')"),
+             {qlonglong(stored)});
+    const auto doc = Build(Layout("EmployeeStop.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 8"));
+    ASSERT_TRUE(doc);
+    QStringList durations;
+    for (const ReportLine& l : doc->Lines)
+        if (l.LineKind != ReportLine::Group) durations << l.Cells.value(4);
+    // 175 s pass a minute: two whole minutes join the 3.
+    EXPECT_EQ(durations, QStringList({"45 s", "130 s", "3 min", "5 min", "5 min", "5 min"}));
 }
 
 TEST_F(ReportEngineTest, BadLayoutsAndFormulasAreRefused)
