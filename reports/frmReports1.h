@@ -42,6 +42,9 @@ public:
     void LoadTrackingParameters() override;
     void cmdPrintReporttoPrinter_Click();
     void cmdPrintToScreen_Click();
+    // The time-report header of a report from its day headers (cancellable
+    // through the window's cancel buttons): 0, -99 cancelled, or the error number.
+    long ProcessTimeReportHeader(long reportId, long startDate, long stopDate, bool flag);
 
     // ReportWindowLink.
     std::optional<long> CurrentReportID() override;

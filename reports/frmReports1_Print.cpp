@@ -65,6 +65,13 @@ void frmReports1::LoadTrackingParameters()
     ResetTrackingParameters();
 }
 
+long frmReports1::ProcessTimeReportHeader(long reportId, long startDate, long stopDate, bool flag)
+{
+    if (!goDatabase) return -1;
+    cTimeReports time(*goDatabase);
+    return time.ProcessTimeReportHeader(reportId, startDate, stopDate, flag, m_state.CancelPrintFlag, *this);
+}
+
 void frmReports1::cmdPrintReporttoPrinter_Click()
 {
     RunPrintButton(QStringLiteral("Report-Printer"), QStringLiteral("ToPrinter"), false);
