@@ -99,6 +99,9 @@ frmReports1::frmReports1(QWidget* owner) : QDialog(owner), m_control(std::make_u
 
 frmReports1::~frmReports1()
 {
+    // The job's engine uses the window's printer and document: it ends first.
+    m_control->CancelJob();
+    m_control->Wait();
     if (&GetReportWindowLink() == this) SetReportWindowLink(nullptr);
 }
 

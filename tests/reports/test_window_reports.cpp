@@ -154,6 +154,21 @@ TEST_F(ReportWindowTest, APanelReportFirstShowsTheVehicleList)
     EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
 }
 
+TEST_F(ReportWindowTest, ArrowKeysInTheCatalogueSelectTheReport)
+{
+    StandardCatalogue();
+    Open();
+    EXPECT_FALSE(window->frmGPSInfo()->isVisible());
+    const auto items = window->lstReportTypes()->findItems(QStringLiteral("GPS Daily Travel by Employee"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    window->lstReportTypes()->setCurrentItem(items[0]);
+    QTest::keyRelease(window->lstReportTypes(), Qt::Key_A);  // other keys do nothing
+    EXPECT_FALSE(window->frmGPSInfo()->isVisible());
+    QTest::keyRelease(window->lstReportTypes(), Qt::Key_Down);
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_EQ(window->lstVehicle()->count(), 1);
+}
+
 TEST_F(ReportWindowTest, StatusFramesAsATable)
 {
     Open();
