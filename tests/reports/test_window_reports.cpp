@@ -5,6 +5,7 @@
 #include "core/MessageBox.h"
 #include "platform/ini/IniFile.h"
 #include "processing/ProcessingState.h"
+#include "platform/report/cReportEngine.h"
 #include "reports/ReportWindowInstall.h"
 #include "reports/frmReports1.h"
 
@@ -487,11 +488,23 @@ TEST_F(ReportWindowTest, PrintToPrinterWritesThroughTheWindowsPrinter)
     const QString out = m_ws.File(QStringLiteral("printed.pdf"));
     window->Printer().setOutputFormat(QPrinter::PdfFormat);
     window->Printer().setOutputFileName(out);
+    for (long e = 100; e < 200; ++e)
+        Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (?, ?)"),
+             {qlonglong(e), QStringLiteral("Employee %1").arg(e)});
     Pick(QStringLiteral("Employee Data Sheet"));
     window->cmdPrintReporttoPrinter_Click();
     EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
     const QByteArray bytes = m_ws.ReadFile(QStringLiteral("printed.pdf"));
     EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // As many pages as the page model gives for the printer's page.
+    QString error;
+    const auto doc = reportengine::BuildDocument(*goDatabase, m_ws.File(QStringLiteral("EmpData.rpt")), QString(),
+                                                 QDateTime::currentDateTime(), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const int pages = int(doc->Paginate(doc->LinesPerPage(window->Printer())).size());
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page>") + bytes.count("/Type /Page ")
+                  + bytes.count("/Type /Page\r")), pages);
     EXPECT_EQ(window->Preview(), nullptr);
 }
 
