@@ -12,6 +12,7 @@
 #include "platform/db/cDatabase.h"
 #include "platform/report/cReportEngine.h"
 #include "reports/ReportQueries.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,17 +36,20 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QString path, out = QDir::tempPath();
-    long report = 31;
-    QString layout;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--db")) path = args[i + 1];
-        else if (args[i] == QLatin1String("--report")) report = args[i + 1].toLong();
-        else if (args[i] == QLatin1String("--layout")) layout = args[i + 1];
-        else if (args[i] == QLatin1String("--out")) out = args[i + 1];
-    }
-    if (path.isEmpty()) return Fail(QStringLiteral("usage: render_bench --db FILE [--report N] [--layout FILE] [--out DIR]"));
+    cCommandLine line(QStringLiteral("render_bench"),
+                      QStringLiteral("usage: render_bench --db FILE [--report N] [--layout FILE] [--out DIR]\n"
+                                     "  Times the record check, the PDF and the preview's first page of a report\n"
+                                     "  that report_bench compiled into FILE (its --workdir keeps bench.db).\n"),
+                      {QStringLiteral("--db"), QStringLiteral("--report"), QStringLiteral("--layout"),
+                       QStringLiteral("--out")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    const auto reportNumber = line.OptionCount(QStringLiteral("--report"), 31);
+    if (!reportNumber) return 2;
+    const long report = *reportNumber;
+    if (!line.Has(QStringLiteral("--db"))) return line.Fail(QStringLiteral("--db is needed"));
+    const QString path = line.Value(QStringLiteral("--db"));
+    const QString out = line.Has(QStringLiteral("--out")) ? line.Value(QStringLiteral("--out")) : QDir::tempPath();
+    QString layout = line.Value(QStringLiteral("--layout"));
     if (layout.isEmpty())
         layout = QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/")
                  + (report == 21 ? QStringLiteral("VehicleDailyTravel.rpt")
