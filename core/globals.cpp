@@ -6,6 +6,8 @@
 #include "platform/ini/IniFile.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <optional>
@@ -270,7 +272,11 @@ QString GetReportFilePath(const QString& reportNumber)
     QString path = gsSystemPath;
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
     path += NormaliseFolder(rs->Text(QStringLiteral("ReportFile")));
-    return IsExistingFile(path) ? path : QString();
+    if (!IsExistingFile(path)) return QString();
+    // A catalogue entry never names a file outside the program folder.
+    const QString programFolder = QDir(gsSystemPath).canonicalPath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !programFolder.isEmpty() && file.startsWith(programFolder + QLatin1Char('/')) ? path : QString();
 }
 
 void ShowCriticalError()

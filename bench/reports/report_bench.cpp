@@ -1,6 +1,6 @@
 // Times a GPS report compilation.
 //
-//   report_bench [--points N] [--days D] [--report 1|21] [--workdir DIR]
+//   report_bench [--points N] [--days D] [--report 1|21|31] [--workdir DIR]
 //     makes a fresh database, one vehicle, employee and issue, and writes N
 //     points directly: one track a day, a point every second while driving
 //     around the town of the street-map tests at 0 to 70 mph, stops of 1 to
@@ -215,8 +215,8 @@ int main(int argc, char** argv)
         else if (args[i] == QLatin1String("--workdir")) workdir = args[i + 1];
         else return Fail(QStringLiteral("unknown argument ") + args[i]);
     }
-    if (points <= 0 || days <= 0 || (report != 1 && report != 21))
-        return Fail(QStringLiteral("usage: report_bench [--points N] [--days D] [--report 1|21] [--workdir DIR]"));
+    if (points <= 0 || days <= 0 || (report != 1 && report != 21 && report != 31))
+        return Fail(QStringLiteral("usage: report_bench [--points N] [--days D] [--report 1|21|31] [--workdir DIR]"));
 
     QTemporaryDir temp;
     if (workdir.isEmpty()) workdir = temp.path();

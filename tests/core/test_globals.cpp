@@ -334,13 +334,15 @@ protected:
         DatabaseGlobalsTest::SetUp();
         if (IsSkipped()) return;
         for (const auto& [id, file] : std::vector<std::pair<int, QString>>{
-                 {901, "Present.rpt"}, {902, "Absent.rpt"}, {903, "sub\\Nested.rpt"}}) {
+                 {901, "Present.rpt"}, {902, "Absent.rpt"}, {903, "sub\\Nested.rpt"},
+                 {904, "..\\Outside.rpt"}, {905, "/etc/hostname"}}) {
             ASSERT_TRUE(goDatabase->Execute(
                 "INSERT INTO ReportsAvailable (ReportID, ReportFile) VALUES (?, ?)", {id, file}))
                 << goDatabase->LastErrorText().toStdString();
         }
         ASSERT_TRUE(log.ws.WriteFile("program/Present.rpt", "layout"));
         ASSERT_TRUE(log.ws.WriteFile("program/sub/Nested.rpt", "layout"));
+        ASSERT_TRUE(log.ws.WriteFile("Outside.rpt", "layout"));
         gsSystemPath.clear();
     }
 };
@@ -357,6 +359,8 @@ TEST_F(ReportPathTest, FindsTheLayoutFile)
         {"901", "program/Present.rpt", QString()},
         {"903", "program/sub/Nested.rpt", QString()},
         {"902", "", QString()},  // in the catalogue, file missing: nothing logged
+        {"904", "", QString()},  // outside the program folder: as if missing
+        {"905", "", QString()},
         {"999", "", "Failed to locate the requested report information!"},
         {"901 OR 1=1", "", ""},
         {"", "", ""},

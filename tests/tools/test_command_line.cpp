@@ -93,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"mainwindow_bench", {"--help"}, 0, "usage: mainwindow_bench "},
         ToolCase{"mainwindow_bench", {"--colour"}, 2, "mainwindow_bench: unknown option --colour"},
         ToolCase{"mainwindow_bench", {"--points", "0"}, 2, "mainwindow_bench: --points takes a whole number of at least 1, not '0'"},
-        ToolCase{"mainwindow_bench", {"--rounds", "x"}, 2, "mainwindow_bench: --rounds takes a whole number of at least 1, not 'x'"}));
+        ToolCase{"mainwindow_bench", {"--rounds", "x"}, 2, "mainwindow_bench: --rounds takes a whole number of at least 1, not 'x'"},
+        ToolCase{"reportview", {"--help"}, 0, "usage: reportview "},
+        ToolCase{"reportview", {"--colour"}, 2, "reportview: unknown option --colour"},
+        ToolCase{"reportview", {"--db"}, 2, "reportview: --db needs a value"},
+        ToolCase{"reportview", {"--db", "x.db"}, 2, "reportview: --db and --layout are needed"},
+        ToolCase{"reportview", {"--db", "x.db", "--layout", "y.rpt"}, 2, "reportview: one of --pdf, --html and --png is needed"},
+        ToolCase{"render_bench", {"--help"}, 0, "usage: render_bench "},
+        ToolCase{"render_bench", {"--colour"}, 2, "render_bench: unknown option --colour"},
+        ToolCase{"render_bench", {"--report", "x"}, 2, "render_bench: --report takes a whole number of at least 1, not 'x'"},
+        ToolCase{"render_bench", {}, 2, "render_bench: --db is needed"}));
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// The page model of a report: title, print time, period, column headings,
+// and lines (group headings, rows, group and report totals). Paginated for
+// a page height, painted with QPainter on any paged device, and written as
+// HTML from the same model.
+#include "platform/report/cReportLayout.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QPagedPaintDevice;
+class QPainter;
+
+struct ReportLine {
+    enum Kind { Group, Row, Total };
+    Kind LineKind = Row;
+    int Level = 0;         // group depth (0 = outermost; totals: -1 = report)
+    QString Text;          // group heading or total caption
+    QStringList Cells;     // rows and totals: one text per column
+};
+
+struct ReportPage {
+    // The group headings in force when the page starts (repeated on it).
+    std::vector<ReportLine> Continued;
+    std::vector<ReportLine> Lines;
+};
+
+class cReportDocument {
+public:
+    QString Title;
+    QString PrintTime;
+    QString Period;
+    std::vector<ReportColumn> Columns;
+    std::vector<ReportLine> Lines;
+
+    // Pages of at most linesPerPage lines, headings of continued groups included.
+    std::vector<ReportPage> Paginate(int linesPerPage) const;
+    // Lines that fit a page of the device.
+    int LinesPerPage(const QPagedPaintDevice& device) const;
+    // Paints every page; false with error when painting cannot start.
+    bool Render(QPagedPaintDevice& device, QString* error = nullptr) const;
+    // Paints one page (0-based) of pageCount on a painter whose device is width x height.
+    void PaintPage(QPainter& painter, const ReportPage& page, int number, int pageCount, int width, int height) const;
+    QString ToHtml() const;
+    // The texts of the page model, one line each (tests, tools).
+    QString ToText(int linesPerPage) const;
+};

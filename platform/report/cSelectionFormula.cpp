@@ -1,0 +1,311 @@
+#include "platform/report/cSelectionFormula.h"
+
+#include "platform/db/cDatabase.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+#include <optional>
+
+namespace {
+
+enum class Tok { End, Field, Number, Text, Op, LParen, RParen, Word };
+
+struct Token {
+    Tok kind = Tok::End;
+    QString text;   // field "Table.Column", operator, word in capitals, text value
+    QVariant value; // numbers
+    int pos = 0;
+};
+
+struct Failure {
+    int pos;
+    QString text;
+};
+
+class Lexer {
+public:
+    explicit Lexer(const QString& s) : m_s(s) {}
+
+    // Reads all tokens or the first failure.
+    std::optional<Failure> Run(std::vector<Token>& out)
+    {
+        int i = 0;
+        const int n = int(m_s.size());
+        while (true) {
+            while (i < n && m_s[i].isSpace()) ++i;
+            Token t;
+            t.pos = i;
+            if (i >= n) {
+                out.push_back(t);
+                return std::nullopt;
+            }
+            const QChar c = m_s[i];
+            if (c == u'{') {
+                const int close = int(m_s.indexOf(u'}', i));
+                if (close < 0) return Failure{i, QStringLiteral("Missing } after the field name")};
+                const QString name = m_s.mid(i + 1, close - i - 1).trimmed();
+                const QStringList parts = name.split(u'.');
+                if (parts.size() != 2 || !IsName(parts[0]) || !IsName(parts[1]))
+                    return Failure{i, QStringLiteral("A field is written {Table.Column}")};
+                t.kind = Tok::Field;
+                t.text = name;
+                i = close + 1;
+            } else if (c.isDigit() || (c == u'.' && i + 1 < n && m_s[i + 1].isDigit())) {
+                int j = i;
+                while (j < n && (m_s[j].isDigit() || m_s[j] == u'.')) ++j;
+                const QString digits = m_s.mid(i, j - i);
+                bool ok = false;
+                if (digits.contains(u'.')) {
+                    t.value = digits.toDouble(&ok);
+                } else {
+                    t.value = digits.toLongLong(&ok);
+                }
+                if (!ok) return Failure{i, QStringLiteral("Malformed number")};
+                t.kind = Tok::Number;
+                i = j;
+            } else if (c == u'\'' || c == u'"') {
+                // A doubled quote inside stands for one.
+                QString value;
+                int j = i + 1;
+                bool closed = false;
+                while (j < n) {
+                    if (m_s[j] == c) {
+                        if (j + 1 < n && m_s[j + 1] == c) {
+                            value += c;
+                            j += 2;
+                            continue;
+                        }
+                        closed = true;
+                        break;
+                    }
+                    value += m_s[j++];
+                }
+                if (!closed) return Failure{i, QStringLiteral("Missing closing quote")};
+                t.kind = Tok::Text;
+                t.text = value;
+                i = j + 1;
+            } else if (c == u'(') {
+                t.kind = Tok::LParen;
+                ++i;
+            } else if (c == u')') {
+                t.kind = Tok::RParen;
+                ++i;
+            } else if (c == u'=' || c == u'<' || c == u'>') {
+                QString op(c);
+                if (i + 1 < n && ((c == u'<' && (m_s[i + 1] == u'>' || m_s[i + 1] == u'='))
+                                  || (c == u'>' && m_s[i + 1] == u'=')))
+                    op += m_s[i + 1];
+                t.kind = Tok::Op;
+                t.text = op;
+                i += int(op.size());
+            } else if (c.isLetter()) {
+                int j = i;
+                while (j < n && (m_s[j].isLetterOrNumber() || m_s[j] == u'_')) ++j;
+                t.kind = Tok::Word;
+                t.text = m_s.mid(i, j - i).toUpper();
+                i = j;
+            } else {
+                return Failure{i, QStringLiteral("Unexpected character '%1'").arg(c)};
+            }
+            out.push_back(t);
+        }
+    }
+
+    static bool IsName(const QString& s)
+    {
+        if (s.isEmpty() || !(s[0].isLetter() || s[0] == u'_')) return false;
+        for (QChar ch : s)
+            if (!(ch.isLetterOrNumber() || ch == u'_')) return false;
+        return true;
+    }
+
+private:
+    const QString& m_s;
+};
+
+// One piece of condition with its values in placeholder order.
+struct Piece {
+    enum Kind { Value, Field, Condition } kind = Value;
+    QString sql;
+    QVariantList params;
+};
+
+class Parser {
+public:
+    Parser(std::vector<Token> tokens, const cSelectionFormula::ColumnCheck& check)
+        : m_t(std::move(tokens)), m_check(check) {}
+
+    std::optional<Piece> Formula()
+    {
+        auto p = Or();
+        if (!p) return std::nullopt;
+        if (Peek().kind != Tok::End) return Fail(Peek().pos, QStringLiteral("Unexpected text after the formula"));
+        return p;
+    }
+
+    Failure error{0, QString()};
+
+private:
+    const Token& Peek() const { return m_t[m_i]; }
+    const Token& Next() { return m_t[m_i++]; }
+    bool IsWord(const char* w) const { return Peek().kind == Tok::Word && Peek().text == QLatin1String(w); }
+
+    std::optional<Piece> Fail(int pos, const QString& text)
+    {
+        if (error.text.isEmpty()) error = Failure{pos, text};
+        return std::nullopt;
+    }
+
+    std::optional<Piece> Joined(const char* word, std::optional<Piece> (Parser::*part)())
+    {
+        auto left = (this->*part)();
+        if (!left) return std::nullopt;
+        while (IsWord(word)) {
+            const int at = Next().pos;
+            auto right = (this->*part)();
+            if (!right) return std::nullopt;
+            if (left->kind != Piece::Condition || right->kind != Piece::Condition)
+                return Fail(at, QStringLiteral("%1 joins conditions only").arg(QLatin1String(word)));
+            left->sql = QStringLiteral("(%1 %2 %3)").arg(left->sql, QLatin1String(word), right->sql);
+            left->params += right->params;
+        }
+        return left;
+    }
+
+    std::optional<Piece> Or() { return Joined("OR", &Parser::And); }
+    std::optional<Piece> And() { return Joined("AND", &Parser::Not); }
+
+    std::optional<Piece> Not()
+    {
+        if (!IsWord("NOT")) return Comparison();
+        const int at = Next().pos;
+        auto inner = Not();
+        if (!inner) return std::nullopt;
+        if (inner->kind != Piece::Condition) return Fail(at, QStringLiteral("Not takes a condition"));
+        inner->sql = QStringLiteral("(NOT %1)").arg(inner->sql);
+        return inner;
+    }
+
+    std::optional<Piece> Comparison()
+    {
+        const int at = Peek().pos;
+        auto left = Term();
+        if (!left) return std::nullopt;
+        if (Peek().kind != Tok::Op) {
+            // A bare field is a Boolean column: true when not zero.
+            if (left->kind == Piece::Field) {
+                left->sql = QStringLiteral("(%1 <> 0)").arg(left->sql);
+                left->kind = Piece::Condition;
+            }
+            if (left->kind != Piece::Condition) return Fail(at, QStringLiteral("A value is not a condition"));
+            return left;
+        }
+        const Token op = Next();
+        auto right = Term();
+        if (!right) return std::nullopt;
+        if (left->kind == Piece::Condition || right->kind == Piece::Condition)
+            return Fail(op.pos, QStringLiteral("Comparison of a condition"));
+        Piece out;
+        out.kind = Piece::Condition;
+        out.sql = QStringLiteral("(%1 %2 %3)").arg(left->sql, op.text, right->sql);
+        out.params = left->params + right->params;
+        return out;
+    }
+
+    std::optional<Piece> Term()
+    {
+        const Token t = Next();
+        switch (t.kind) {
+        case Tok::Field: return FieldPiece(t);
+        case Tok::Number: return Piece{Piece::Value, QStringLiteral("?"), {t.value}};
+        case Tok::Text: return Piece{Piece::Value, QStringLiteral("?"), {t.text}};
+        case Tok::LParen: {
+            auto inner = Or();
+            if (!inner) return std::nullopt;
+            if (Peek().kind != Tok::RParen) return Fail(Peek().pos, QStringLiteral("Missing )"));
+            Next();
+            return inner;
+        }
+        case Tok::Word:
+            if (t.text == QLatin1String("TRUE") || t.text == QLatin1String("FALSE"))
+                return Piece{Piece::Condition, t.text == QLatin1String("TRUE") ? QStringLiteral("(1 = 1)")
+                                                                                : QStringLiteral("(1 = 0)"), {}};
+            if (t.text == QLatin1String("UPPERCASE")) {
+                if (Next().kind != Tok::LParen) return Fail(t.pos, QStringLiteral("UpperCase takes ( )"));
+                auto inner = Term();
+                if (!inner) return std::nullopt;
+                if (inner->kind == Piece::Condition) return Fail(t.pos, QStringLiteral("UpperCase takes a value"));
+                if (Peek().kind != Tok::RParen) return Fail(Peek().pos, QStringLiteral("Missing )"));
+                Next();
+                inner->sql = QStringLiteral("UPPER(%1)").arg(inner->sql);
+                inner->kind = Piece::Value;
+                return inner;
+            }
+            return Fail(t.pos, QStringLiteral("Unknown word %1").arg(t.text));
+        case Tok::End: return Fail(t.pos, QStringLiteral("The formula ends too soon"));
+        default: return Fail(t.pos, QStringLiteral("Unexpected %1").arg(t.kind == Tok::Op ? t.text : QStringLiteral(")")));
+        }
+    }
+
+    std::optional<Piece> FieldPiece(const Token& t)
+    {
+        const QString table = t.text.section(u'.', 0, 0);
+        const QString column = t.text.section(u'.', 1, 1);
+        if (m_check && !m_check(table, column))
+            return Fail(t.pos, QStringLiteral("Unknown field {%1}").arg(t.text));
+        return Piece{Piece::Field, QStringLiteral("\"%1\".\"%2\"").arg(table, column), {}};
+    }
+
+    std::vector<Token> m_t;
+    size_t m_i = 0;
+    const cSelectionFormula::ColumnCheck& m_check;
+};
+
+}  // namespace
+
+cSelectionFormula::Result cSelectionFormula::Parse(const QString& formula, const ColumnCheck& check)
+{
+    Result r;
+    if (formula.trimmed().isEmpty()) {
+        r.Ok = true;
+        return r;
+    }
+    std::vector<Token> tokens;
+    if (auto f = Lexer(formula).Run(tokens)) {
+        r.ErrorPosition = f->pos;
+        r.ErrorText = f->text;
+        return r;
+    }
+    Parser parser(std::move(tokens), check);
+    auto piece = parser.Formula();
+    if (!piece) {
+        r.ErrorPosition = parser.error.pos;
+        r.ErrorText = parser.error.text;
+        return r;
+    }
+    r.Ok = true;
+    r.Condition = piece->sql;
+    r.Params = piece->params;
+    return r;
+}
+
+cSelectionFormula::ColumnCheck cSelectionFormula::SchemaCheck(db::cDatabase& database)
+{
+    auto known = std::make_shared<QHash<QString, QSet<QString>>>();
+    return [&database, known](const QString& table, const QString& column) {
+        const QString t = table.toLower();
+        auto it = known->find(t);
+        if (it == known->end()) {
+            QSet<QString> columns;
+            auto rs = database.OpenRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                             db::RecordsetType::Snapshot, {table});
+            while (rs && !rs->AtEOF()) {
+                columns.insert(rs->Text(QStringLiteral("name")).toLower());
+                rs->MoveNext();
+            }
+            it = known->insert(t, columns);
+        }
+        return it->contains(column.toLower());
+    };
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A record-selection formula in the report engine's syntax, turned into an
+// SQL condition whose values are bound, never spliced:
+//   {Table.Column}, numbers, 'text' or "text", = <> < <= > >=,
+//   AND, OR, Not(...), parentheses, bare Boolean columns, UpperCase(...).
+// Table and column names are checked against the schema (when a checker is
+// given) and quoted in the SQL, so "End" and "Date" need no care.
+// Anything else is refused with its position (0-based) in the text.
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+namespace db { class cDatabase; }
+
+class cSelectionFormula {
+public:
+    // Answers whether the table has the column (both compared without case).
+    using ColumnCheck = std::function<bool(const QString& table, const QString& column)>;
+
+    struct Result {
+        bool Ok = false;
+        QString Condition;     // empty for an empty formula
+        QVariantList Params;
+        int ErrorPosition = -1;
+        QString ErrorText;
+    };
+
+    static Result Parse(const QString& formula, const ColumnCheck& check = {});
+    // A checker over the open database's tables (read once per table).
+    static ColumnCheck SchemaCheck(db::cDatabase& database);
+};

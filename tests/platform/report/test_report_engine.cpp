@@ -1,0 +1,168 @@
+// The report engine: layouts read (and refused), rows selected by the
+// parsed formula, the page model with its groups and totals, pagination
+// with continued headings, HTML escaped, and PDF output.
+#include "platform/db/cDatabase.h"
+#include "platform/report/cReportEngine.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReportEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = ws.File(QStringLiteral("tracking.mdb"));
+        QString error;
+        ASSERT_TRUE(testsupport::MakeSchemaDatabase(path, &error)) << error.toStdString();
+        ASSERT_TRUE(database.OpenUnchecked(path));
+    }
+    void Exec(const QString& sql, const db::Params& params = {})
+    {
+        ASSERT_TRUE(database.Execute(sql, params)) << database.LastErrorText().toStdString();
+    }
+    void AddRow(long report, const QString& employee, long date, long start, long minutes, double miles, bool stop,
+                const QString& place)
+    {
+        Exec(QStringLiteral("INSERT INTO GPSTrackRPT (ReportID, ReportNumber, DateOfTracking, EmployeeName, StartTime, "
+                            "StopTime, TimeDuration, TotalMiles, IsStop, IsTransit, LocationType, LocationName) "
+                            "VALUES (?,1,?,?,?,?,?,?,?,?,?,?)"),
+             {qlonglong(report), qlonglong(date), employee, qlonglong(start), qlonglong(start + minutes * 100),
+              qlonglong(minutes), miles, stop ? 1 : 0, stop ? 0 : 1, QStringLiteral("U"), place});
+    }
+    QString Layout(const QString& name) const
+    {
+        return QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/") + name;
+    }
+    std::optional<cReportDocument> Build(const QString& layout, const QString& formula, QString* error = nullptr)
+    {
+        return reportengine::BuildDocument(database, layout, formula, QDateTime(QDate(2026, 1, 8), QTime(9, 30)),
+                                           error);
+    }
+
+    testsupport::TempWorkspace ws;
+    QString path;
+    db::cDatabase database;
+};
+
+}  // namespace
+
+TEST_F(ReportEngineTest, EveryShippedLayoutReadsAndRunsOnAnEmptyDatabase)
+{
+    const QStringList files = QDir(QStringLiteral(ORV_SOURCE_DIR "/reports/layouts")).entryList({"*.rpt"}, QDir::Files);
+    EXPECT_EQ(files.size(), 34);
+    for (const QString& f : files) {
+        QString error;
+        const auto doc = Build(Layout(f), QString(), &error);
+        ASSERT_TRUE(doc) << f.toStdString() << ": " << error.toStdString();
+        EXPECT_FALSE(doc->Title.isEmpty()) << f.toStdString();
+        EXPECT_TRUE(doc->Lines.empty());
+    }
+}
+
+TEST_F(ReportEngineTest, GPSDetailGroupsBySubjectAndDateWithTotals)
+{
+    AddRow(1, "Doe, Jane", 20260105, 80000, 20, 5.5, false, "Main St");
+    AddRow(1, "Doe, Jane", 20260105, 82000, 15, 0, true, "<Depot> & Co");
+    AddRow(1, "Doe, Jane", 20260106, 90000, 30, 10, false, "Oak Ave");
+    AddRow(2, "Doe, Jane", 20260106, 90000, 30, 10, false, "Other report");
+    QString error;
+    const auto doc = Build(Layout("EmployeeDailyTravel.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 1 "), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    EXPECT_EQ(doc->ToText(100).toStdString(),
+              "GPS Daily Travel by Employee\n"
+              "Period: 01/05/2026 to 01/06/2026\n"
+              "-- Page 1 of 1\n"
+              "Employee: Doe, Jane\n"
+              "  Date: 01/05/2026\n"
+              "  08:00:00 | 08:20:00 | U | Main St | No | Yes | 20 min | 5.50\n"
+              "  08:20:00 | 08:35:00 | U | <Depot> & Co | Yes | No | 15 min | 0.00\n"
+              "= Total 01/05/2026 |  |  |  |  |  |  | 35 min | 5.50\n"
+              "  Date: 01/06/2026\n"
+              "  09:00:00 | 09:30:00 | U | Oak Ave | No | Yes | 30 min | 10.00\n"
+              "= Total 01/06/2026 |  |  |  |  |  |  | 30 min | 10.00\n"
+              "= Total Doe, Jane |  |  |  |  |  |  | 65 min | 15.50\n"
+              "= Report total |  |  |  |  |  |  | 65 min | 15.50\n");
+    // Continued pages repeat the headings in force.
+    const auto pages = doc->Paginate(4);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages[1].Lines[0].Text, QStringLiteral("Employee: Doe, Jane (continued)"));
+    EXPECT_EQ(pages[1].Lines[1].Text, QStringLiteral("Date: 01/05/2026 (continued)"));
+    // HTML from the same model, escaped.
+    const QString html = doc->ToHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>&lt;Depot&gt; &amp; Co</td>"))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("<Depot>")));
+    // Stops only.
+    const auto stops = Build(Layout("EmployeeStop.rpt"),
+                             QStringLiteral("{GPSTrackRPT.ReportID} = 1 AND {GPSTrackRPT.IsStop} AND Not({GPSTrackRPT.TimeDuration} <= 0)"));
+    ASSERT_TRUE(stops);
+    EXPECT_EQ(std::count_if(stops->Lines.begin(), stops->Lines.end(),
+                            [](const ReportLine& l) { return l.LineKind == ReportLine::Row; }),
+              1);
+}
+
+TEST_F(ReportEngineTest, StopDurationsInSecondsAreDecodedAndTotalled)
+{
+    // 45 s and 130 s carry the marker "40"; 3 is minutes.
+    for (long stored : {4045L, 40130L, 3L})
+        Exec(QStringLiteral("INSERT INTO GPSTrackRPT (ReportID, DateOfTracking, EmployeeName, StartTime, StopTime, "
+                            "TimeDuration, IsStop, LocationName) VALUES (8, 20260105, 'Doe', 80000, 80100, ?, 1, 'Depot')"),
+             {qlonglong(stored)});
+    const auto doc = Build(Layout("EmployeeStop.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 8"));
+    ASSERT_TRUE(doc);
+    QStringList durations;
+    for (const ReportLine& l : doc->Lines)
+        if (l.LineKind != ReportLine::Group) durations << l.Cells.value(4);
+    // 175 s pass a minute: two whole minutes join the 3.
+    EXPECT_EQ(durations, QStringList({"45 s", "130 s", "3 min", "5 min", "5 min", "5 min"}));
+}
+
+TEST_F(ReportEngineTest, BadLayoutsAndFormulasAreRefused)
+{
+    QString error;
+    EXPECT_FALSE(Build(ws.File("missing.rpt"), QString(), &error));
+    EXPECT_EQ(error, QStringLiteral("Failed to locate report data file!"));
+    ws.WriteFile("broken.rpt", "{\n  \"title\": \"x\",\n  oops\n}\n");
+    EXPECT_FALSE(Build(ws.File("broken.rpt"), QString(), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The report layout \"broken.rpt\" could not be read: line 3:")))
+        << error.toStdString();
+    ws.WriteFile("unknown.rpt", R"({"source": "GPSTrackRPT", "columns": [{"field": "Secret"}]})");
+    EXPECT_FALSE(Build(ws.File("unknown.rpt"), QString(), &error));
+    EXPECT_EQ(error, QStringLiteral("The report layout \"unknown.rpt\" could not be read: unknown column \"Secret\""));
+    ws.WriteFile("inject.rpt", R"({"source": "GPSTrackRPT; DROP TABLE GPSTrackRPT", "columns": [{"field": "ReportID"}]})");
+    EXPECT_FALSE(Build(ws.File("inject.rpt"), QString(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("the source holds"))) << error.toStdString();
+    EXPECT_FALSE(Build(Layout("EmployeeDailyTravel.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 1 OR"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The selection formula is malformed at position"))) << error.toStdString();
+}
+
+TEST_F(ReportEngineTest, PdfAndHtmlExportsWriteWholeFilesOnly)
+{
+    for (int i = 0; i < 120; ++i) AddRow(1, "Doe, Jane", 20260105, 80000 + i, 1, 0.1, false, "Road");
+    const auto doc = Build(Layout("EmployeeDailyTravel.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 1"));
+    ASSERT_TRUE(doc);
+    QString error;
+    const QString pdf = ws.File("out.pdf");
+    ASSERT_TRUE(reportengine::ExportDocument(*doc, pdf, true, &error)) << error.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    QPdfWriter probe(ws.File("probe.pdf"));
+    probe.setResolution(300);
+    const int pages = int(doc->Paginate(doc->LinesPerPage(probe)).size());
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page>")
+                  + bytes.count("/Type /Page ")), pages);
+    ASSERT_TRUE(reportengine::ExportDocument(*doc, ws.File("out.html"), false, &error));
+    EXPECT_TRUE(ws.ReadFile("out.html").startsWith("<!DOCTYPE html>"));
+    // A folder that does not exist: refused, naming the file, nothing left.
+    const QString bad = ws.File("no/such/dir/out.pdf");
+    EXPECT_FALSE(reportengine::ExportDocument(*doc, bad, true, &error));
+    EXPECT_TRUE(error.startsWith(bad)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(bad));
+}

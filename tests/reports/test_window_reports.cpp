@@ -1,0 +1,523 @@
+// The report window offscreen: catalogue, frames, buttons and keys, and the
+// print flow with a fake query dialog and a report control whose engine
+// only records that it ran.
+#include "ReportTestFixture.h"
+#include "core/MessageBox.h"
+#include "platform/ini/IniFile.h"
+#include "processing/ProcessingState.h"
+#include "platform/report/cReportEngine.h"
+#include "reports/ReportWindowInstall.h"
+#include "reports/frmReports1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPixmap>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ReportWindowTest : public ReportDbTest {
+protected:
+    void SetUp() override
+    {
+        ReportDbTest::SetUp();
+        ASSERT_EQ(PutOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("FieldPSP"), m_ws.Path() + "/"), QString());
+        gsConnectString = QStringLiteral(";UID=;PWD=") + gsDBPassword + QLatin1Char(';');
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ReportDbTest::TearDown();
+    }
+    void AddReport(long id, const QString& file, const QString& name, bool withFile = true)
+    {
+        Exec(QStringLiteral("INSERT INTO ReportsAvailable (ReportID, ReportFile, ReportName) VALUES (?,?,?)"),
+             {qlonglong(id), file, name});
+        // The shipped layout when there is one, with its families.
+        const QString shipped = QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/") + file;
+        if (withFile && QFile::exists(shipped)) {
+            QFile::remove(m_ws.File(file));
+            ASSERT_TRUE(QFile::copy(shipped, m_ws.File(file)));
+            QDir().mkpath(m_ws.File(QStringLiteral("families")));
+            const QDir families(QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/families"));
+            for (const QString& f : families.entryList(QDir::Files))
+                QFile::copy(families.filePath(f), m_ws.File(QStringLiteral("families/") + f));
+        } else if (withFile) {
+            ASSERT_TRUE(m_ws.WriteFile(file, "{}"));
+        }
+    }
+    void StandardCatalogue()
+    {
+        AddReport(1, QStringLiteral("EmployeeDailyTravel.rpt"), QStringLiteral("GPS Daily Travel by Employee"));
+        AddReport(8, QStringLiteral("EmployeeStop.rpt"), QStringLiteral("GPS Stop by Employee"));
+        AddReport(31, QStringLiteral("EmployeeCompleteTracking.rpt"), QStringLiteral("GPS Complete Tracking by Employee"));
+        AddReport(5, QStringLiteral("EmpData.rpt"), QStringLiteral("Employee Data Sheet"));
+        AddReport(32, QStringLiteral("ComMkNMK.rpt"), QStringLiteral("Map Location Status"));
+        Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (9, 'Van')"));
+        Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (5, 'Doe, Jane')"));
+        AddTrack(1, 5, 9, 20260105);
+        for (long m = 0; m <= 60; m += 5) AddPoint(1, 20260105, 80000 + m / 60 * 10000 + m % 60 * 100, 30, -90.0 + m / 1e3);
+    }
+    void Open(bool realEngine = false)
+    {
+        window = std::make_unique<frmReports1>();
+        if (!realEngine) window->Crystal1().RunEngine = [this](const cReportControl::Job& job) {
+            ++jobs;
+            lastJob = job;
+            return engineError;
+        };
+        window->show();
+    }
+    void Pick(const QString& name)
+    {
+        const auto items = window->lstReportTypes()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        window->lstReportTypes()->setCurrentItem(items[0]);
+        window->lstReportTypes_Click();
+    }
+    void CheckVehicle(int row) { window->lstVehicle()->item(row)->setCheckState(Qt::Checked); }
+    // A dialog that hands back a period, as its OK does.
+    std::function<void()> Period(long start = 20260105, long stop = 20260105, long from = 0, long to = 235959)
+    {
+        return [=, this] {
+            ++dialogs;
+            gTrackingParameters.StartDate = start;
+            gTrackingParameters.StopDate = stop;
+            gTrackingParameters.StartTime = from;
+            gTrackingParameters.StopTime = to;
+            gTrackingParameters.TimeInterval = 5;
+            window->SetMaxSpeedText(QStringLiteral("55"));
+            window->LoadTrackingParameters();
+        };
+    }
+    QStringList Prompts() const
+    {
+        QStringList out;
+        for (const auto& s : boxes.shown) out << s.prompt;
+        return out;
+    }
+
+    MsgBoxRecorder boxes;
+    std::unique_ptr<frmReports1> window;
+    int jobs = 0;
+    int dialogs = 0;
+    QString engineError;
+    cReportControl::Job lastJob;
+};
+
+}  // namespace
+
+TEST_F(ReportWindowTest, AnEmptyCatalogueSaysSo)
+{
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Route Detail"));
+    EXPECT_EQ(window->lstReportTypes()->count(), 0);
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("There are no reports available to load.")});
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Korvin Tracker Lite"));
+    EXPECT_EQ(window->CurrentReportPosition(), -1);
+    EXPECT_FALSE(window->CurrentReportID());
+}
+
+TEST_F(ReportWindowTest, APanelReportFirstShowsTheVehicleList)
+{
+    StandardCatalogue();
+    Open();
+    // Sorted by name: "Employee Data Sheet" first; then the GPS reports.
+    ASSERT_EQ(window->lstReportTypes()->item(0)->text(), QStringLiteral("Employee Data Sheet"));
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_TRUE(window->lstVehicle()->isVisible());
+    EXPECT_FALSE(window->lstSubject()->isVisible());
+    EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+    EXPECT_FALSE(window->cmdPrintReporttoPrinter()->isEnabled());
+    EXPECT_EQ(window->lblListInfo()->text(), QStringLiteral("Please select the unit to report"));
+    ASSERT_EQ(window->lstVehicle()->count(), 1);
+    EXPECT_EQ(window->lstVehicle()->item(0)->text(), QStringLiteral("Van - Doe, Jane  ID#: 5"));
+    CheckVehicle(0);
+    EXPECT_TRUE(window->cmdPrinttoScreen()->isEnabled());
+    EXPECT_TRUE(window->cmdPrintReporttoPrinter()->isEnabled());
+    EXPECT_EQ(glReportVehicle, 9);
+    EXPECT_EQ(glReportEmployee, 5);
+
+    // 8 after a panel report keeps the frame and the check.
+    Pick(QStringLiteral("GPS Stop by Employee"));
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_EQ(window->lstVehicle()->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(window->cmdPrinttoScreen()->isEnabled());
+    // A re-click of the panel report drops the checks.
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    EXPECT_EQ(window->lstVehicle()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+}
+
+TEST_F(ReportWindowTest, ArrowKeysInTheCatalogueSelectTheReport)
+{
+    StandardCatalogue();
+    Open();
+    EXPECT_FALSE(window->frmGPSInfo()->isVisible());
+    const auto items = window->lstReportTypes()->findItems(QStringLiteral("GPS Daily Travel by Employee"), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    window->lstReportTypes()->setCurrentItem(items[0]);
+    QTest::keyRelease(window->lstReportTypes(), Qt::Key_A);  // other keys do nothing
+    EXPECT_FALSE(window->frmGPSInfo()->isVisible());
+    QTest::keyRelease(window->lstReportTypes(), Qt::Key_Down);
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_EQ(window->lstVehicle()->count(), 1);
+}
+
+TEST_F(ReportWindowTest, StatusFramesAsATable)
+{
+    Open();
+    struct Row { const char* state; bool gps, start, pending, status; };
+    const std::vector<Row> rows = {
+        {"GPSRelated", true, true, false, false},
+        {"Pre-Processing", false, false, false, false},
+        {"Processing", false, false, false, true},
+        {"CompilingReport", false, false, true, false},
+        {"Regular", false, false, true, false},      // unchanged
+        {"processing", false, false, true, false},   // case matters
+    };
+    for (const Row& r : rows) {
+        window->SetReportStatusFrame(QString::fromLatin1(r.state));
+        EXPECT_EQ(window->frmGPSInfo()->isVisible(), r.gps) << r.state;
+        EXPECT_EQ(window->fraStart()->isVisible(), r.start) << r.state;
+        EXPECT_EQ(window->frmPendingReport()->isVisible(), r.pending) << r.state;
+        EXPECT_EQ(window->frmStatus()->isVisible(), r.status) << r.state;
+    }
+}
+
+TEST_F(ReportWindowTest, KeysOnTheButtonsActAsClicksAndPrinterSettings)
+{
+    Open();
+    int printerDialogs = 0;
+    window->ShowPrinterDialog = [&](QPrinter& printer) {
+        EXPECT_EQ(&printer, &window->Printer());
+        EXPECT_TRUE(gbSkipPrimaryLayout);
+        ++printerDialogs;
+        return false;
+    };
+    gbSkipPrimaryLayout = false;
+    QTest::keyClick(window->cmdPrinterSettings(), Qt::Key_A);
+    EXPECT_EQ(printerDialogs, 1);
+    window->cmdPrinterSettings()->click();
+    EXPECT_EQ(printerDialogs, 2);
+    // Any key on the printer button prints: nothing selected, so the error path.
+    QTest::keyClick(window->cmdClose(), Qt::Key_X);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ReportWindowTest, PrintToScreenRunsTheWholeFlow)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    window->ShowQueryDialog = Period();
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(jobs, 1) << Prompts().join(" | ").toStdString();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    const QString file = m_ws.File(QStringLiteral("EmployeeDailyTravel.rpt"));
+    EXPECT_EQ(window->Crystal1().Recorded,
+              QStringList({"1 ReportFileName=" + file, "2 Connect=;UID=;PWD=***;", "3 DataFiles(0)=" + m_path,
+                           "4 DiscardSavedData=True", "5 SelectionFormula={GPSTrackRPT.ReportID} = 1 ",
+                           "6 Destination=0", "7 WindowOption1=True", "8 WindowOption2=True", "9 WindowOption3=True",
+                           "10 WindowOption4=2", "11 WindowOption5=True", "11 Action=1", "12 Status=3"}));
+    // The password went to the job, never into the record.
+    EXPECT_EQ(lastJob.Password, gsDBPassword);
+    EXPECT_EQ(lastJob.DataFile, m_path);
+    // The compilation wrote the report's rows.
+    EXPECT_GT(goDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT WHERE ReportID = 1")).toInt(), 0);
+    // After a GPS print the list's first entry is selected, the buttons back as the selection says.
+    EXPECT_EQ(window->CurrentReportPosition(), 0);
+    EXPECT_TRUE(window->cmdClose()->isEnabled());
+    EXPECT_EQ(gsReportMode, QString());
+    EXPECT_FALSE(window->State().CancelPrintFlag);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReportWindowTest, PrintToPrinterSetsOnlyTheDestination)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("Employee Data Sheet"));
+    window->cmdPrintReporttoPrinter_Click();
+    EXPECT_EQ(jobs, 1);
+    EXPECT_EQ(window->Crystal1().Recorded.filter(QRegularExpression("^(5|6|7|8|9|10) ")),
+              QStringList({"5 SelectionFormula=", "6 Destination=1"}));
+    // A listing to the screen gets window option 6 as well.
+    window->Crystal1().Recorded.clear();
+    window->cmdPrintToScreen_Click();
+    EXPECT_TRUE(window->Crystal1().Recorded.contains(QStringLiteral("12 WindowOption6=1")));
+}
+
+TEST_F(ReportWindowTest, PeriodAndCancelPaths)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    // Cancel: nothing further, no message, no job.
+    window->ShowQueryDialog = [this] {
+        ++dialogs;
+        ResetTrackingParameters();
+        window->LoadTrackingParameters();
+        gbTrackQueryAborted = true;
+    };
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(jobs, 0);
+    EXPECT_TRUE(Prompts().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A frame close hands nothing back: the dialog comes again.
+    CheckVehicle(0);
+    dialogs = 0;
+    auto period = Period();
+    window->ShowQueryDialog = [&] {
+        if (dialogs++ == 0) return;
+        --dialogs;
+        period();
+    };
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(jobs, 1);
+}
+
+TEST_F(ReportWindowTest, ResetFieldsAskTheParametersQuestion)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    // The dialog hands back the reset period without a cancel: Yes shows it again.
+    int calls = 0;
+    window->ShowQueryDialog = [&] {
+        ++calls;
+        if (calls == 1) {
+            ResetTrackingParameters();
+            window->LoadTrackingParameters();
+        } else {
+            Period()();
+        }
+    };
+    boxes.answers = {vbYes};
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral(
+                             "Parameters are required for this report.  Do you wish to print this report?")});
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Continue to print this report?"));
+    EXPECT_EQ(jobs, 1);
+
+    // No: the print ends quietly with the entries unchecked. (After a GPS
+    // print the first entry is selected: the report is picked again.)
+    EXPECT_EQ(window->CurrentReportPosition(), 0);
+    boxes.shown.clear();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    calls = 0;
+    window->ShowQueryDialog = [&] {
+        ++calls;
+        ResetTrackingParameters();
+        window->LoadTrackingParameters();
+    };
+    boxes.answers = {vbNo};
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Prompts().size(), 1);
+    EXPECT_EQ(jobs, 1);
+    EXPECT_TRUE(window->Lists().CheckedPairs().empty());
+}
+
+TEST_F(ReportWindowTest, MidnightStartIsAPeriodAndZeroStopIsNot)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    int calls = 0;
+    window->ShowQueryDialog = [&] {
+        ++calls;
+        Period(20260105, 20260105, 0, calls == 1 ? 0 : 235959)();
+    };
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(window->Crystal1().Recorded.size(), 13);
+}
+
+TEST_F(ReportWindowTest, NoUnitNoRecordsNoFileAndErrors)
+{
+    StandardCatalogue();
+    Exec(QStringLiteral("UPDATE ReportsAvailable SET ReportFile = '../outside.rpt' WHERE ReportID = 5"));
+    Open();
+    // 31 picked first: no unit checked.
+    Pick(QStringLiteral("GPS Complete Tracking by Employee"));
+    window->ShowQueryDialog = Period();
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("Please select the unit to report")});
+    EXPECT_EQ(dialogs, 0);
+
+    // No records for the period.
+    boxes.shown.clear();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    window->ShowQueryDialog = Period(20250101, 20250102);
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(Prompts(),
+              QStringList{QStringLiteral("There are no records to report for the criteria you have selected!")});
+    EXPECT_EQ(window->State().ReportParameters.StartDate, 0);
+
+    // A missing layout file.
+    boxes.shown.clear();
+    QFile::remove(m_ws.File(QStringLiteral("EmpData.rpt")));
+    Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (6, 'Roe')"));
+    Pick(QStringLiteral("Employee Data Sheet"));
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("Failed to locate report data file!")});
+
+    // A report without a record query: logged, and now also shown.
+    boxes.shown.clear();
+    Pick(QStringLiteral("Map Location Status"));
+    window->cmdPrintToScreen_Click();
+    ASSERT_EQ(Prompts().size(), 1);
+    EXPECT_EQ(Prompts()[0], QStringLiteral("The report could not be printed.\r\nReport 32 has no record query."));
+    EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("Error Occurred:  PrintReport:frmReports1 : Report 32 has no record query.")))
+        << UnwrappedLog().toStdString();
+    EXPECT_EQ(jobs, 0);
+}
+
+TEST_F(ReportWindowTest, ACancelBeforeTheRecordCheckAndAFailedJob)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    auto period = Period();
+    window->ShowQueryDialog = [&] {
+        period();
+        // Clicked while the flow lets events run (step 7).
+        QMetaObject::invokeMethod(window->Command1(), "click", Qt::QueuedConnection);
+    };
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("Print Cancelled")});
+    EXPECT_EQ(jobs, 0);
+    // The next print is not refused because of the old cancel.
+    boxes.shown.clear();
+    CheckVehicle(0);
+    window->ShowQueryDialog = Period();
+    engineError = QStringLiteral("The report layout \"x.rpt\" could not be read: line 1");
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(jobs, 1);
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("The report could not be printed.\r\n") + engineError});
+}
+
+TEST_F(ReportWindowTest, TheInstallerRegistersTheReportsCommand)
+{
+    QStringList commands;
+    InstallReportWindows([&](const QString& command, WindowOpener opener) {
+        commands << command;
+        EXPECT_TRUE(bool(opener));
+    });
+    EXPECT_EQ(commands, QStringList{QStringLiteral("mnuReports")});
+}
+
+namespace {
+
+void SaveScreenshot(QWidget* widget, const QString& name)
+{
+    const QPixmap picture = widget->grab();
+    ASSERT_FALSE(picture.isNull());
+    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
+    QDir().mkpath(QFileInfo(built).absolutePath());
+    EXPECT_TRUE(picture.save(built));
+    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
+        QDir().mkpath(QFileInfo(docs).absolutePath());
+        EXPECT_TRUE(picture.save(docs));
+    }
+}
+
+}  // namespace
+
+TEST_F(ReportWindowTest, PrintToScreenOpensThePreviewWithTheRenderedReport)
+{
+    StandardCatalogue();
+    AddTrack(2, 5, 9, 20260106);
+    for (long t = 130000; t <= 150000; t += 1000) AddPoint(2, 20260106, t, t < 140000 ? 0 : 45, -90.0 + t / 1e6);
+    Open(true);
+    window->resize(520, 520);
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    QApplication::processEvents();
+    SaveScreenshot(window.get(), QStringLiteral("report-window.png"));
+
+    window->ShowQueryDialog = Period(20260105, 20260106);
+    window->cmdPrintToScreen_Click();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    cReportPreview* preview = window->Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("GPS Daily Travel by Employee"));
+    EXPECT_GE(preview->PageCount(), 1);
+    EXPECT_TRUE(preview->PrintButton()->isVisibleTo(preview));
+    EXPECT_TRUE(preview->PdfButton()->isVisibleTo(preview));
+    EXPECT_FALSE(preview->Outline()->isVisibleTo(preview));  // option 6 is for listings only
+    EXPECT_EQ(preview->ZoomBox()->currentIndex(), 0);         // page width
+    EXPECT_EQ(preview->PageLabel()->text(), QStringLiteral("Page 1 of %1").arg(preview->PageCount()));
+    preview->resize(820, 700);
+    QApplication::processEvents();
+    SaveScreenshot(preview, QStringLiteral("report-preview.png"));
+
+    QString error;
+    ASSERT_TRUE(preview->ExportPdf(m_ws.File(QStringLiteral("route.pdf")), &error)) << error.toStdString();
+    EXPECT_TRUE(m_ws.ReadFile(QStringLiteral("route.pdf")).startsWith("%PDF"));
+    ASSERT_TRUE(preview->ExportHtml(m_ws.File(QStringLiteral("route.html")), &error)) << error.toStdString();
+    EXPECT_TRUE(m_ws.ReadFile(QStringLiteral("route.html")).contains("Doe, Jane"));
+}
+
+TEST_F(ReportWindowTest, PrintToPrinterWritesThroughTheWindowsPrinter)
+{
+    StandardCatalogue();
+    Open(true);
+    const QString out = m_ws.File(QStringLiteral("printed.pdf"));
+    window->Printer().setOutputFormat(QPrinter::PdfFormat);
+    window->Printer().setOutputFileName(out);
+    for (long e = 100; e < 200; ++e)
+        Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (?, ?)"),
+             {qlonglong(e), QStringLiteral("Employee %1").arg(e)});
+    Pick(QStringLiteral("Employee Data Sheet"));
+    window->cmdPrintReporttoPrinter_Click();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    const QByteArray bytes = m_ws.ReadFile(QStringLiteral("printed.pdf"));
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    // As many pages as the page model gives for the printer's page.
+    QString error;
+    const auto doc = reportengine::BuildDocument(*goDatabase, m_ws.File(QStringLiteral("EmpData.rpt")), QString(),
+                                                 QDateTime::currentDateTime(), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const int pages = int(doc->Paginate(doc->LinesPerPage(window->Printer())).size());
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page>") + bytes.count("/Type /Page ")
+                  + bytes.count("/Type /Page\r")), pages);
+    EXPECT_EQ(window->Preview(), nullptr);
+}
+
+TEST_F(ReportWindowTest, ScreenshotOfTheCompilingStatus)
+{
+    Open();
+    window->resize(520, 360);
+    window->SetReportStatusFrame(QStringLiteral("Processing"));
+    window->SetStatusLine(QStringLiteral("Processing: Doe, Jane"), QColor(255, 0, 0));
+    window->SetRunProgress(40);
+    window->SetTrackStatus(true, QStringLiteral("Track 3 of 7"), QColor(255, 255, 0));
+    window->SetTrackProgress(65);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->frmStatus()->isVisible());
+    SaveScreenshot(window.get(), QStringLiteral("report-compiling.png"));
+}
