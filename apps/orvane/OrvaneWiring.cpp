@@ -14,6 +14,7 @@
 #include "records/RecordsHost.h"
 #include "records/RecordsWindows.h"
 #include "records/frmMain.h"
+#include "reports/ReportWindowInstall.h"
 #include "unitlink/RealTimeHost.h"
 #include "unitlink/RealTimeWindow.h"
 #include "unitlink/UnitLinkHost.h"
@@ -110,6 +111,9 @@ void WireOrvane(Primary& primary, StartupSequence* startup)
     // After the records window's opener: it takes that command over so the
     // map's pinpoints follow the records.
     InstallMapLocations(primary);
+    // The reports' nearest address is the map locations' (installed as the
+    // default lookup above).
+    InstallReportWindows(sink, nullptr);
     InstallRecordsWindows(sink, h);
     // A damaged database found at start-up, or on activation.
     primary.SetWindowOpener(QStringLiteral("frmMain"), [&h](QWidget*) { ShowStartupRepair(h); });

@@ -17,10 +17,7 @@ TEST(OrvaneWiring, EveryBuiltCommandHasItsWindow)
     ResetGlobals();
     Primary primary;
     WireOrvane(primary, nullptr);
-    const QStringList waiting = {
-        // The report window.
-        "mnuReports",
-    };
+    const QStringList waiting;
     for (const QString& command : Primary::OpenerCommands()) {
         EXPECT_EQ(primary.HasWindowOpener(command), !waiting.contains(command)) << command.toStdString();
         if (QAction* item = primary.MenuItem(command); item && !waiting.contains(command)) {
