@@ -4,6 +4,7 @@
 
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
+#include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -719,12 +720,28 @@ void TrackDisplay::BuildStopsList()
         const std::vector<FixedLocation> pinpoints =
             gbShowPinpoints ? locations.FixedLocations() : std::vector<FixedLocation>{};
         const TrackDayRecord& day = days[0];
+        // Only pinpoints whose widest box can reach a stop are tested: the
+        // pinpoints by longitude, those within reach taken in array order.
+        std::vector<std::size_t> byLongitude(pinpoints.size());
+        for (std::size_t i = 0; i < byLongitude.size(); ++i) byLongitude[i] = i;
+        std::sort(byLongitude.begin(), byLongitude.end(), [&](std::size_t a, std::size_t b) {
+            return pinpoints[a].Longitude < pinpoints[b].Longitude;
+        });
+        const double reach = std::max(0.0002, DeviationScaleStep(kDeviationStepCount - 1).degrees) + 1e-6;
+        std::vector<std::size_t> nearby;
         for (int k = 0; k < day.StopCount && std::size_t(k) < day.Stops.size(); ++k) {
             const TrackStopRecord& stop = day.Stops[std::size_t(k)];
             const int n = k + 1;
             double best = kNoPickHit;
             const FixedLocation* chosen = nullptr;
-            for (const FixedLocation& pin : pinpoints) {
+            const auto from = std::lower_bound(byLongitude.begin(), byLongitude.end(), stop.Longitude - reach,
+                                               [&](std::size_t i, double x) { return pinpoints[i].Longitude < x; });
+            const auto to = std::upper_bound(from, byLongitude.end(), stop.Longitude + reach,
+                                             [&](double x, std::size_t i) { return x < pinpoints[i].Longitude; });
+            nearby.assign(from, to);
+            std::sort(nearby.begin(), nearby.end());
+            for (const std::size_t index : nearby) {
+                const FixedLocation& pin = pinpoints[index];
                 if (!IsWithinPickDistance(stop.Longitude, stop.Latitude, pin.Longitude, pin.Latitude, 0.0002,
                                           pin.DeviationLevel))
                     continue;
