@@ -1,6 +1,7 @@
 // Help Topics: the pages and their index, the viewer's search and links, and
 // the map dialogs the training-card texts send the user to.
 #include "HelpTestHost.h"
+#include "tests/support/TestSupport.h"
 
 #include "core/HelpSteps.h"
 #include "core/globals.h"
@@ -202,12 +203,7 @@ TEST(HelpTopics, TheOpenersOfTheHelpMenu)
     QApplication::processEvents();
 
     const QPixmap picture = viewer->grab();
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/help-topics.png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/help-topics.png")));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("help-topics.png")));
     SetHelpSteps(nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The help panel and topic tree as windows (offscreen), driven through the
 // HelpSteps seam the other windows use, with a fake main window.
 #include "HelpTestHost.h"
+#include "tests/support/TestSupport.h"
 
 #include "core/globals.h"
 #include "help/HelpController.h"
@@ -327,14 +328,7 @@ void SaveScreenshot(QWidget* window, const QString& name)
 {
     const QPixmap picture = window->grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, name));
 }
 
 TEST_F(HelpWindowsTest, Screenshots)

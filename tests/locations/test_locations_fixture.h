@@ -85,13 +85,7 @@ protected:
         QApplication::processEvents();
         const QPixmap picture = window->grab();
         ASSERT_FALSE(picture.isNull());
-        const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-        QDir().mkpath(QFileInfo(built).absolutePath());
-        EXPECT_TRUE(picture.save(built));
-        if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-            const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
-            EXPECT_TRUE(picture.save(docs));
-        }
+        EXPECT_TRUE(testsupport::SaveScreenshot(picture, name));
     }
 
     testsupport::TempWorkspace ws;

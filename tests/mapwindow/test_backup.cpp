@@ -236,12 +236,7 @@ TEST_F(BackupTest, ScreenshotOfTheProgressWindow)
     QApplication::processEvents();
     const QPixmap picture = window.grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/backup-progress.png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/backup-progress.png")));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("backup-progress.png")));
 }
 
 TEST_F(BackupTest, InstallsTheDataBackupCommand)

@@ -2,6 +2,7 @@
 // test town. They go to the build folder; with ORV_UPDATE_SCREENSHOTS=1 they
 // also replace the ones in docs/screenshots/.
 #include "MainWindowFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include "mapwindow/frmSplash.h"
 #include "mapwindow/frmSplash1.h"
@@ -23,14 +24,7 @@ void Save(QWidget& window, const QString& name)
     QApplication::processEvents();
     const QPixmap picture = window.grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, name));
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 // its two map modes and the speed legend. With ORV_UPDATE_SCREENSHOTS=1
 // they replace the ones in docs/screenshots/.
 #include "MainWindowFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include "mapwindow/TrackDisplay.h"
 #include "mapwindow/frmSpeed.h"
@@ -25,13 +26,7 @@ void SaveShot(QWidget& window, const QString& name)
     QApplication::processEvents();
     const QPixmap picture = window.grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, name));
 }
 
 class TrackScreenshotTest : public MainWindowTest {

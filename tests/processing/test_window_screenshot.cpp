@@ -2,6 +2,7 @@
 // them with a failure note. The picture goes to the build folder; with
 // ORV_UPDATE_SCREENSHOTS=1 it also replaces docs/screenshots/processing-window.png.
 #include "test_window_fixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -31,12 +32,5 @@ TEST_F(WindowTest, ScreenshotOfTheProcessingWindow)
     const QPixmap picture = window->grab();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.width(), window->width());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/processing-window.png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/processing-window.png");
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("processing-window.png")));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "tests/support/TestSupport.h"
 // Fixture of the records tests: the shipped schema in a temporary folder,
 // opened as the program opens it, and a fake main window.
 #include "records/RecordsHost.h"
@@ -61,16 +62,5 @@ protected:
 // ORV_UPDATE_SCREENSHOTS=1, into docs/screenshots.
 inline bool SaveScreenshot(QWidget* window, const QString& name)
 {
-    QApplication::processEvents();
-    const QPixmap picture = window->grab();
-    if (picture.isNull()) return false;
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    bool ok = picture.save(built);
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        ok = picture.save(docs) && ok;
-    }
-    return ok;
+    return testsupport::SaveScreenshot(*window, name);
 }

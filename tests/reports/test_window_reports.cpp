@@ -2,6 +2,7 @@
 // print flow with a fake query dialog and a report control whose engine
 // only records that it ran.
 #include "ReportTestFixture.h"
+#include "tests/support/TestSupport.h"
 #include "core/MessageBox.h"
 #include "platform/ini/IniFile.h"
 #include "processing/ProcessingState.h"
@@ -432,14 +433,7 @@ void SaveScreenshot(QWidget* widget, const QString& name)
 {
     const QPixmap picture = widget->grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name;
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, name));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "tests/support/TestSupport.h"
 
-#include <QFile>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QWidget>
 #include "platform/db/cDatabase.h"
 #include "schema/ShippedSchema.h"
 
@@ -12,6 +15,26 @@
 #include <cstdlib>
 
 namespace testsupport {
+
+bool SaveScreenshot(const QPixmap& picture, const QString& name)
+{
+    if (picture.isNull()) return false;
+    const QString built = QStringLiteral(ORV_BINARY_DIR_SUPPORT "/screenshots/") + name;
+    QDir().mkpath(QFileInfo(built).absolutePath());
+    bool saved = picture.save(built);
+    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
+        const QString docs = QStringLiteral(ORV_SOURCE_DIR_SUPPORT "/docs/screenshots/") + name;
+        QDir().mkpath(QFileInfo(docs).absolutePath());
+        saved = picture.save(docs) && saved;
+    }
+    return saved;
+}
+
+bool SaveScreenshot(QWidget& window, const QString& name)
+{
+    QApplication::processEvents();
+    return SaveScreenshot(window.grab(), name);
+}
 
 QString SchemaPath()
 {

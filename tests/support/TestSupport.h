@@ -6,7 +6,16 @@
 #include <functional>
 #include <memory>
 
+class QPixmap;
+class QWidget;
+
 namespace testsupport {
+
+// Saves a window's picture as build/screenshots/NAME and, when
+// ORV_UPDATE_SCREENSHOTS=1, as docs/screenshots/NAME (pending events are
+// served first). False when the picture is empty or a save failed.
+bool SaveScreenshot(const QPixmap& picture, const QString& name);
+bool SaveScreenshot(QWidget& window, const QString& name);
 
 // Path of schema/tracking.sql in the source tree.
 QString SchemaPath();

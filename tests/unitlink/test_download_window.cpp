@@ -1,6 +1,7 @@
 // The download window: its load, its one download per showing, closing
 // under a run, the whole road against the unitsim program, and its picture.
 #include "platform/ini/IniFile.h"
+#include "tests/support/TestSupport.h"
 #include "tests/unitlink/DownloadFixture.h"
 #include "tests/unitlink/FakeHelpSteps.h"
 #include "tests/unitlink/FakeTrack.h"
@@ -361,14 +362,7 @@ TEST_F(DownloadWindow, ScreenshotAfterASuccessfulRun)
     QApplication::processEvents();
     const QPixmap picture = w->grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/download-window.png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/download-window.png");
-        QDir().mkpath(QFileInfo(docs).absolutePath());
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("download-window.png")));
 }
 
 }  // namespace

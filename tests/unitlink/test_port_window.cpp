@@ -1,5 +1,6 @@
 // The port settings window over the simulated unit, with short limits.
 #include "core/MessageBox.h"
+#include "tests/support/TestSupport.h"
 #include "platform/track/cCommPort.h"
 #include "tests/unitlink/RecordingHelpSteps.h"
 #include "tests/unitlink/UnitFixture.h"
@@ -294,13 +295,7 @@ TEST_F(PortWindowTest, ScreenshotWithTheUnitFound)
     QApplication::processEvents();
     const QPixmap picture = window->grab();
     ASSERT_FALSE(picture.isNull());
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/port-settings.png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        const QString docs = QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/port-settings.png");
-        EXPECT_TRUE(picture.save(docs));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("port-settings.png")));
 }
 
 }  // namespace

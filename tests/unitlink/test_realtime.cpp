@@ -1,6 +1,7 @@
 // Real-time tracking: the answers to "R" as a table, and the window over the
 // simulated unit on a pseudo-terminal.
 #include "core/MessageBox.h"
+#include "tests/support/TestSupport.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "tests/unitlink/UnitFixture.h"
 #include "unitlink/RealTimeReply.h"
@@ -349,12 +350,7 @@ TEST_F(RealTimeWindowTest, Screenshot)
     painter.drawPixmap(10, 32, panel);
     painter.end();
     host.map.setParent(nullptr);  // the map belongs to the fixture, not the frame
-    const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/realtime.png");
-    QDir().mkpath(QFileInfo(built).absolutePath());
-    EXPECT_TRUE(picture.save(built));
-    if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-        EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/realtime.png")));
-    }
+    EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("realtime.png")));
 }
 
 }  // namespace

@@ -487,12 +487,7 @@ TEST_F(RemovalTest, Screenshots)
     const auto save = [](QWidget* w, const QString& name) {
         QApplication::processEvents();
         const QPixmap picture = w->grab();
-        const QString built = QStringLiteral(ORV_BINARY_DIR "/screenshots/") + name;
-        QDir().mkpath(QFileInfo(built).absolutePath());
-        EXPECT_TRUE(picture.save(built));
-        if (qEnvironmentVariableIntValue("ORV_UPDATE_SCREENSHOTS") == 1) {
-            EXPECT_TRUE(picture.save(QStringLiteral(ORV_SOURCE_DIR "/docs/screenshots/") + name));
-        }
+        EXPECT_TRUE(testsupport::SaveScreenshot(picture, name));
     };
     Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (4, 'Dana Reyes')");
     auto add = Open("mnuAddKorvTrack", "Add a Unit");
