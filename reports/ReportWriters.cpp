@@ -134,7 +134,7 @@ long cReportWriters::WriteCurrentDateSummaryRecord(const SummaryRecord& d, const
 
 long cReportWriters::WriteCurrentGPSSummaryRecord(const SummaryRecord& s, const QString& kindText)
 {
-    // The Part's writer has no handler of its own: its failures are the
+    // This writer has no failure handler of its own: its failures are the
     // per-track compiler's, which logs them.
     const QString first = QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1");
     const int kind = kindText == QLatin1String("Employee") ? kEmployee : kVehicle;
