@@ -124,12 +124,12 @@ QString frmImport::FormatText() const
     return m_txtFormat->toPlainText();
 }
 
-bool frmImport::CheckIfFileExists(const QString& specification)
+bool frmImport::CheckIfFileExists(const QString& path)
 {
-    if (specification.isEmpty() || specification.endsWith(QLatin1Char(':')) || specification.endsWith(QLatin1Char('/'))
-        || specification.endsWith(QLatin1Char('\\')))
+    if (path.isEmpty() || path.endsWith(QLatin1Char(':')) || path.endsWith(QLatin1Char('/'))
+        || path.endsWith(QLatin1Char('\\')))
         return false;
-    return IsExistingFile(specification);
+    return IsExistingFile(path);
 }
 
 void frmImport::LoadImportTableList()

@@ -28,7 +28,7 @@ public:
     ~frmImport() override;
 
     // The file test of the scan: an existing file, not a folder.
-    static bool CheckIfFileExists(const QString& specification);
+    static bool CheckIfFileExists(const QString& path);
 
     void ShowChosenFile(const QString& folder, const QString& name) override;
     void ShowTableFields(const QString& listText);
