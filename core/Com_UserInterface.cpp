@@ -303,6 +303,7 @@ public:
         auto* button = qobject_cast<QAbstractButton*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!button || !button->isEnabled()) return false;
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (!enter && key->text().isEmpty()) return false;
         if (key->isAutoRepeat()) return true;
@@ -316,4 +317,11 @@ void InstallKeyAsClick(QAbstractButton* button)
 {
     if (!button) return;
     button->installEventFilter(new KeyAsClickFilter(button));
+}
+
+bool IsAlphanumericKey(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 8 || u == 9 ||
+           u == 10 || u == 32;
 }

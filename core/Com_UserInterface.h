@@ -72,5 +72,9 @@ constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
 // administration windows).
 class QAbstractButton;
 // Any key that produces a character, Enter and space included, clicks the
-// button while it has the focus.
+// button while it has the focus; Tab still moves the focus on.
 void InstallKeyAsClick(QAbstractButton* button);
+
+// The characters a unit identifier or a driver name may be typed with:
+// letters, digits, blank, Backspace, Tab and line feed.
+bool IsAlphanumericKey(QChar c);

@@ -416,13 +416,6 @@ int frmVehicle::UpdateTable(const QString& action)
     return 0;
 }
 
-bool frmVehicle::DriverKeyAllowed(QChar c) const
-{
-    const ushort u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == 8 || u == 9 ||
-           u == 10 || u == 32;
-}
-
 bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cboDriver->lineEdit() && event->type() == QEvent::KeyPress) {
@@ -432,7 +425,7 @@ bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const QString text = key->text();
-        if (!text.isEmpty() && !DriverKeyAllowed(text.at(0))) {
+        if (!text.isEmpty() && !IsAlphanumericKey(text.at(0))) {
             MsgBox(QStringLiteral("Please enter alphanumeric values only!"), vbInformation, kTitle);
             return true;
         }

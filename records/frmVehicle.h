@@ -53,7 +53,6 @@ private:
     int LoadcboTrackerSerialNumbers();
     void Navigate(void (RecordBrowser::*move)());
     void ReportUnexpected(const QString& text);
-    bool DriverKeyAllowed(QChar c) const;
 
     RecordBrowser m_browser;
     QString m_pendingAction;

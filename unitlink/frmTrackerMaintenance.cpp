@@ -55,17 +55,6 @@ void Grey(QWidget* w, bool grey)
     SetControlBackColor(w, grey ? kLockedBackColor : kEditableBackColor);
 }
 
-// The key rule of the identifier and driver boxes: letters, digits, blank,
-// Backspace, Tab and line feed pass; Enter moves on; the rest is refused.
-enum class KeyAnswer { Pass, MoveOn, Refuse };
-KeyAnswer FilterUnitKey(int code)
-{
-    if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code == 8
-        || code == 9 || code == 10 || code == 32)
-        return KeyAnswer::Pass;
-    if (code == 13) return KeyAnswer::MoveOn;
-    return KeyAnswer::Refuse;
-}
 }  // namespace
 
 TrackerInfo& UnitRecord()
@@ -185,10 +174,12 @@ void frmTrackerMaintenance::BuildControls()
     cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", Twips(5220, 450, 1260, 420));
     cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", Twips(5220, 990, 1260, 420));
 
-    for (QWidget* w : std::initializer_list<QWidget*>{txtUniqueIdentifier, cboDriver, cmdSetTrackerInfo, cmdMemory,
-                                                      cmdCloseTrackerInformation, CMDErase, cmdCancelerase,
-                                                      cmdRemoveTracker, cmdCancelTrackerRemoval})
-        w->installEventFilter(this);
+    txtUniqueIdentifier->installEventFilter(this);
+    cboDriver->installEventFilter(this);
+    // A key on a focused button acts as a click.
+    for (QPushButton* button : {cmdSetTrackerInfo, cmdMemory, cmdCloseTrackerInformation, CMDErase, cmdCancelerase,
+                                cmdRemoveTracker, cmdCancelTrackerRemoval})
+        InstallKeyAsClick(button);
     if (cboDriver->lineEdit()) cboDriver->lineEdit()->installEventFilter(this);
 
     connect(cmdSetTrackerInfo, &QPushButton::clicked, this, [this] {
@@ -408,20 +399,15 @@ bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
         const bool entryBox = watched == txtUniqueIdentifier || watched == cboDriver
                            || (cboDriver->lineEdit() && watched == cboDriver->lineEdit());
         if (entryBox && !text.isEmpty()) {
-            switch (FilterUnitKey(text.at(0).unicode())) {
-            case KeyAnswer::Pass: return false;
-            case KeyAnswer::MoveOn: focusNextChild(); return true;
-            case KeyAnswer::Refuse:
+            // Letters, digits and blanks; Enter moves on.
+            if (text.at(0).unicode() == 13) {
+                focusNextChild();
+                return true;
+            }
+            if (!IsAlphanumericKey(text.at(0))) {
                 MsgBox(QStringLiteral("Please enter alphanumeric values only!"), vbInformation, kTitle);
                 return true;
             }
-        }
-        // A key on a focused button acts as a click; Tab still moves on.
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (button && button->isEnabled() && !text.isEmpty() && key->key() != Qt::Key_Tab
-            && key->key() != Qt::Key_Backtab) {
-            button->click();
-            return true;
         }
     } else if (e->type() == QEvent::FocusOut && (watched == cboDriver || watched == cboDriver->lineEdit())) {
         // Trimmed once the typing is done, so a two-word name can be typed.

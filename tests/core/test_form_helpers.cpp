@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QtTest/QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -222,3 +223,26 @@ TEST(CenterFormTest, CentresNormalWindowsOnly)
 }
 
 }  // namespace
+
+TEST(FormHelpers, AKeyOnAFocusedButtonClicksItButTabMovesOn)
+{
+    QPushButton button(QStringLiteral("Remove"));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    InstallKeyAsClick(&button);
+    const struct { Qt::Key key; int clicks; } cases[] = {
+        {Qt::Key_X, 1}, {Qt::Key_Return, 1}, {Qt::Key_Space, 1}, {Qt::Key_Tab, 0}, {Qt::Key_Backtab, 0},
+        {Qt::Key_Shift, 0},
+    };
+    for (const auto& c : cases) {
+        clicks = 0;
+        QTest::keyClick(&button, c.key);
+        EXPECT_EQ(clicks, c.clicks) << c.key;
+    }
+}
+
+TEST(FormHelpers, AlphanumericKeys)
+{
+    for (const char c : {'a', 'Z', '0', '9', ' ', '\b', '\t', '\n'}) EXPECT_TRUE(IsAlphanumericKey(QChar(c))) << int(c);
+    for (const char c : {'.', '_', '-', '\r', '~'}) EXPECT_FALSE(IsAlphanumericKey(QChar(c))) << int(c);
+}
