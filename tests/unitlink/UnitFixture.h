@@ -2,6 +2,7 @@
 // A simulated unit on a pseudo-terminal, named as Com1 in the settings of a
 // temporary workspace, with the library's limits shortened.
 #include "core/globals.h"
+#include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
 #include "platform/track/TrackLibrary.h"
 #include "tests/support/TestSupport.h"
@@ -33,6 +34,22 @@ protected:
         RestoreLinkPointer();
         GetTrackLibrary().SetTimeouts(saved);
         SetLinkWaitMs(100);
+    }
+    // The program's database (goDatabase), made from the schema in the
+    // workspace; closed by CloseProgramDatabase.
+    void OpenProgramDatabase()
+    {
+        gsDBFolder = workspace.Path() + QStringLiteral("/");
+        gsDBName = QStringLiteral("tracking.db");
+        QString error;
+        ASSERT_TRUE(testsupport::MakeSchemaDatabase(workspace.File("tracking.db"), &error)) << error.toStdString();
+        goDatabase = std::make_shared<db::cDatabase>();
+        ASSERT_TRUE(goDatabase->Open(workspace.File("tracking.db"), kDefaultDBPassword));
+    }
+    void CloseProgramDatabase()
+    {
+        if (goDatabase) goDatabase->Close();
+        goDatabase.reset();
     }
     // Starts the unit and names it Com<port> in the settings.
     void StartUnit(UnitSimulator::Options options = UnitSimulator::Options(), int port = 1)

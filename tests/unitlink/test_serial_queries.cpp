@@ -24,12 +24,8 @@ protected:
     void SetUp() override
     {
         UnitFixture::SetUp();
-        gsDBFolder = workspace.Path() + QStringLiteral("/");
-        gsDBName = QStringLiteral("tracking.db");
-        QString error;
-        ASSERT_TRUE(testsupport::MakeSchemaDatabase(workspace.File("tracking.db"), &error)) << error.toStdString();
-        goDatabase = std::make_shared<db::cDatabase>();
-        ASSERT_TRUE(goDatabase->Open(workspace.File("tracking.db"), kDefaultDBPassword));
+        OpenProgramDatabase();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(PutOneIniKey("GPS", "DownloadControl", "3"), QString());
         gsUnitMaintMode = QStringLiteral("Erase");
         window = std::make_unique<frmTrackerMaintenance>(QStringLiteral("Erase a Unit"), &host);
@@ -44,8 +40,7 @@ protected:
     {
         window.reset();
         CloseLogFile();
-        goDatabase->Close();
-        goDatabase.reset();
+        CloseProgramDatabase();
         UnitFixture::TearDown();
     }
     UnitSimulator::Options Unit(QByteArray version = "2.9")

@@ -33,19 +33,14 @@ protected:
     void SetUp() override
     {
         UnitFixture::SetUp();
-        gsDBFolder = workspace.Path() + QStringLiteral("/");
-        gsDBName = QStringLiteral("tracking.db");
-        QString error;
-        ASSERT_TRUE(testsupport::MakeSchemaDatabase(workspace.File("tracking.db"), &error)) << error.toStdString();
-        goDatabase = std::make_shared<db::cDatabase>();
-        ASSERT_TRUE(goDatabase->Open(workspace.File("tracking.db"), kDefaultDBPassword));
+        OpenProgramDatabase();
+        if (HasFatalFailure()) return;
         host.log = &events;
     }
     void TearDown() override
     {
         SetMsgBoxHandler({});
-        goDatabase->Close();
-        goDatabase.reset();
+        CloseProgramDatabase();
         UnitFixture::TearDown();
     }
     void Exec(const QString& sql, const QVariantList& params = {})
