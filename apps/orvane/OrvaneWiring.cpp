@@ -4,7 +4,6 @@
 #include "help/HelpHost.h"
 #include "help/HelpWindows.h"
 #include "locations/PinpointRecordWindows.h"
-#include "locations/PinpointRecordsHost.h"
 #include "locations/cMapLocations.h"
 #include "mapwindow/DatabaseBackup.h"
 #include "mapwindow/ExportLaunch.h"
@@ -32,7 +31,6 @@ namespace {
 class PrimaryHosts : public HelpHost,
                      public RealTimeHost,
                      public UnitLinkHost,
-                     public PinpointRecordsHost,
                      public RecordsHost {
 public:
     explicit PrimaryHosts(Primary& primary) : m_primary(primary) {}
@@ -42,7 +40,7 @@ public:
     int WorkAreaWidthTwips() const override { return PixelsToTwips(m_primary.WorkArea().width()); }
     void SetTrainingEnabled(bool enabled) override { m_primary.SetMenuItemEnabled(QStringLiteral("mnuTraining"), enabled); }
 
-    // RealTimeHost and PinpointRecordsHost
+    // RealTimeHost
     streetmap::cStreetMap* ZelkMap() override { return m_primary.ZelkMap(); }
     QPixmap UnitSymbolPicture() override
     {
@@ -62,12 +60,6 @@ public:
         button->setVisible(true);
         button->setFocus();
         button->setToolTip(toolTip);
-    }
-    void RemoveFixedLocationSymbols() override
-    {
-        // The pinpoint block only: track icons stay.
-        m_primary.ZelkMap()->RemoveSymbolBlock(0, 500);
-        m_primary.ZelkMap()->Redraw();
     }
 
     // UnitLinkHost and RecordsHost
@@ -107,9 +99,9 @@ void WireOrvane(Primary& primary, StartupSequence* startup)
     InstallRealTimeWindow(sink, h);
     InstallUnitMaintenanceWindows(sink, &h);
     InstallDownloadWindows(sink);
-    InstallPinpointRecordWindows(sink, &h);
-    // After the records window's opener: it takes that command over so the
-    // map's pinpoints follow the records.
+    // The map locations are the records window's host: they take its
+    // command over, so the map's pinpoints follow the records.
+    InstallPinpointRecordWindows(sink, nullptr);
     InstallMapLocations(primary);
     // The reports' nearest address is the map locations' (installed as the
     // default lookup above).
