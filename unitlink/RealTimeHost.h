@@ -9,10 +9,6 @@
 namespace streetmap { class cStreetMap; }
 using streetmap::cStreetMap;
 
-// A 32 x 32 vehicle marker for the unit symbol, for a main window without a
-// picture of its own.
-QPixmap DrawUnitSymbolPicture();
-
 class RealTimeHost {
 public:
     virtual ~RealTimeHost() = default;

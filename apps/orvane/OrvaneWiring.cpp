@@ -42,11 +42,7 @@ public:
 
     // RealTimeHost
     streetmap::cStreetMap* ZelkMap() override { return m_primary.ZelkMap(); }
-    QPixmap UnitSymbolPicture() override
-    {
-        const QPixmap picture = m_primary.Image3();
-        return picture.isNull() ? DrawUnitSymbolPicture() : picture;
-    }
+    QPixmap UnitSymbolPicture() override { return m_primary.Image3(); }
     void SetToolbarButtonEnabled(int button, bool enabled) override { m_primary.SetToolbarButtonEnabled(button, enabled); }
     void SetToolbarButtonToolTip(int button, const QString& text) override
     {

@@ -120,12 +120,33 @@ TEST(RealTimeReply, APauseShowsTheAnswerButPlotsNoFixAndAStopTouchesNothing)
     EXPECT_EQ(view.status, QStringLiteral("untouched"));
 }
 
+// A stand-in for the main window's unit picture.
+QPixmap UnitPicture()
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(QColor(200, 30, 30));
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    // A small van seen from the side.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(8, 11, 13, 8), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(20, 13, 5, 6), 1.5, 1.5);
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QRectF(10, 18, 4, 4));
+    p.drawEllipse(QRectF(19, 18, 4, 4));
+    return picture;
+}
+
 class FakeRealTimeHost : public RealTimeHost {
 public:
     streetmap::cStreetMap map;
     QStringList calls;
     cStreetMap* ZelkMap() override { return &map; }
-    QPixmap UnitSymbolPicture() override { return DrawUnitSymbolPicture(); }
+    QPixmap UnitSymbolPicture() override { return UnitPicture(); }
     void SetToolbarButtonEnabled(int b, bool on) override { calls << QStringLiteral("button %1 %2").arg(b).arg(on); }
     void SetToolbarButtonToolTip(int b, const QString& t) override { calls << QStringLiteral("tip %1 %2").arg(b).arg(t); }
     void SetToolbarButtonKey(int b, const QString& k) override { calls << QStringLiteral("key %1 %2").arg(b).arg(k); }
