@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/COM_Mapping.h"
+#include "core/EventPause.h"
 #include "core/Com_UserInterface.h"
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,16 +55,6 @@ void HelpStep(void (HelpSteps::*step)())
     if (HelpSteps* help = GetHelpSteps()) (help->*step)();
 }
 
-// Waits about the given time while the window keeps answering.
-void ServeEventsFor(int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
 }  // namespace
 
 frmCommonLocations::frmCommonLocations(PinpointRecordsHost* host, QWidget* owner)
@@ -629,7 +618,7 @@ PinpointWriteResult frmCommonLocations::WriteWithLockRetry(const std::function<P
             *gaveUp = true;
             return result;
         }
-        ServeEventsFor(m_lockRetryWaitMs);
+        PauseServingEvents(m_lockRetryWaitMs);
     }
 }
 

@@ -1,14 +1,13 @@
 #include "unitlink/COM_Communications.h"
 
+#include "core/EventPause.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/track/TrackLibrary.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -30,16 +29,7 @@ QByteArray Echo(const QByteArray& command)
 // depended on the machine).
 void LinkWait()
 {
-    QDeadlineTimer deadline(gLinkWaitMs);
-    auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        QThread::msleep(static_cast<unsigned long>(gLinkWaitMs));
-        return;
-    }
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(10, std::max<qint64>(deadline.remainingTime(), 0))));
-    }
+    PauseServingEvents(gLinkWaitMs);
 }
 
 // The wake-up echo: false only when the second "L" drew no reply at all;

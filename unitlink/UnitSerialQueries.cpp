@@ -1,7 +1,10 @@
 #include "unitlink/UnitSerialQueries.h"
 
+#include "core/EventPause.h"
+
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
+#include "core/EventPause.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -9,8 +12,6 @@
 #include "platform/track/cCommPort.h"
 #include "unitlink/UnitMaintenancePanel.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <cmath>
 
 long glDownloadControl = 0;
@@ -178,10 +179,8 @@ QByteArray UnitSerialQueries::FilterBuffer(const QByteArray& received, int optio
 
 void UnitSerialQueries::Pause()
 {
-    // Sleeps in the event loop: port input and window events are served.
-    QEventLoop loop;
-    QTimer::singleShot(m_limits.pollMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Port input and window events are served meanwhile.
+    PauseServingEvents(m_limits.pollMs);
 }
 
 void UnitSerialQueries::Send(const QByteArray& text, bool dropWaiting)
