@@ -45,6 +45,15 @@ protected:
                                            error);
     }
 
+    // The page text of a layout's report, "" when it could not be built.
+    std::string Printed(const QString& layout, const QString& formula)
+    {
+        QString error;
+        const auto doc = Build(layout, formula, &error);
+        EXPECT_TRUE(doc) << error.toStdString();
+        return doc ? doc->ToText(100).toStdString() : std::string();
+    }
+
     testsupport::TempWorkspace ws;
     QString path;
     db::cDatabase database;
@@ -200,13 +209,9 @@ TEST_F(ReportEngineTest, LookupsGiveEachRowOneLineAndNamesWithTheirNumbersBehind
                         "(108, 3, 5, 'Acme - Roe', 20260105, 'JOB', 80000, 90000, 1), "
                         "(108, 4, 6, NULL, 20260105, 'JOB', 100000, 110000, 2), "
                         "(108, 3, 0, NULL, 20260105, 'TIME', 120000, 130000, 4)"));
-    QString error;
-    const auto doc = Build(Layout("CustomerActivity.rpt"),
-                           QStringLiteral("{TimeReportsHeader.ReportID} = 108 AND {TimeReportsData.CustomerNumber} <> 0 "
-                                          "AND {TimeReportsData.RecordType} <> 'TIME' "),
-                           &error);
-    ASSERT_TRUE(doc) << error.toStdString();
-    EXPECT_EQ(doc->ToText(100).toStdString(),
+    EXPECT_EQ(Printed(Layout("CustomerActivity.rpt"),
+                      QStringLiteral("{TimeReportsHeader.ReportID} = 108 AND {TimeReportsData.CustomerNumber} <> 0 "
+                                     "AND {TimeReportsData.RecordType} <> 'TIME' ")),
               "Customer Job Activity\n"
               "Period: 01/05/2026 to 01/05/2026\n"
               "-- Page 1 of 1\n"
@@ -235,10 +240,7 @@ TEST_F(ReportEngineTest, FootersPrintTheLastRowsLookedUpValuesAndSkipEmptyOnes)
     AddRow(1, "Doe", 20260105, 80500, 5, 1, true, "B");
     AddRow(1, "Doe", 20260106, 90000, 5, 1, false, "C");
     Exec(QStringLiteral("INSERT INTO Extra1 (UniqueID, Extra1, Extra2, Extra8) VALUES (20260106, 31.25, 450, '45 seconds')"));
-    QString error;
-    const auto doc = Build(ws.File("footer.rpt"), QString(), &error);
-    ASSERT_TRUE(doc) << error.toStdString();
-    EXPECT_EQ(doc->ToText(100).toStdString(),
+    EXPECT_EQ(Printed(ws.File("footer.rpt"), QString()),
               "\n"
               "\n"
               "-- Page 1 of 1\n"
@@ -249,7 +251,7 @@ TEST_F(ReportEngineTest, FootersPrintTheLastRowsLookedUpValuesAndSkipEmptyOnes)
               "  C | \n"
               "> Mean 31.25 mph, 45 seconds\n"
               "> Stops every 45 seconds\n");
-    const QString html = doc->ToHtml();
+    const QString html = Build(ws.File("footer.rpt"), QString())->ToHtml();
     EXPECT_TRUE(html.contains(QStringLiteral("<tr class=\"note\"><td colspan=\"2\">Mean 31.25 mph, 45 seconds</td></tr>")))
         << html.toStdString();
 }
