@@ -16,9 +16,11 @@
 //
 // Prints: result points tracks rows compile_seconds read_seconds ratio
 // peak_rss_mb (peak resident memory from the start of the compile), then
-// compile_cpu_seconds (all threads of the process) and the one-worker run's
-// one_worker_seconds, one_worker_cpu_seconds and one_worker_ratio; the
-// machine's load average closes the line.
+// compile_cpu_seconds (all threads of the process), read_cpu_seconds, the
+// one-worker run's one_worker_seconds, one_worker_cpu_seconds and
+// one_worker_ratio (its seconds over the read's), and cpu_ratio (its CPU
+// time over the read's, which a busy machine disturbs least); the machine's
+// load average closes the line.
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/db/cDAO.h"
@@ -191,12 +193,13 @@ long WritePoints(db::cDatabase& d, long points, long days, long firstDate, QStri
 }
 
 // The plain read of the compiler's columns, through the sqlite3 C API.
-double PlainRead(const QString& path, long firstDate, long lastDate, long& rows)
+double PlainRead(const QString& path, long firstDate, long lastDate, long& rows, double& cpuSeconds)
 {
     sqlite3* h = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ProcessCpuSeconds();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,
                        "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF FROM GPSCoordinates "
@@ -214,6 +217,7 @@ double PlainRead(const QString& path, long firstDate, long lastDate, long& rows)
     }
     sqlite3_finalize(st);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    cpuSeconds = ProcessCpuSeconds() - cpu;
     sqlite3_close(h);
     return sink == -1 ? 0 : seconds;
 }
@@ -264,7 +268,8 @@ int main(int argc, char** argv)
     TownAddresses addresses(data);
 
     long readRows = 0;
-    const double readSeconds = PlainRead(DatabasePath(), kFirstDate, lastDate, readRows);
+    double readCpu = 0;
+    const double readSeconds = PlainRead(DatabasePath(), kFirstDate, lastDate, readRows, readCpu);
 
     db::cDatabase runDb;
     if (!runDb.Open(DatabasePath(), gsDBPassword)) return Fail(runDb.LastErrorText());
@@ -310,10 +315,11 @@ int main(int argc, char** argv)
     const long result = threaded.Result != 0 ? threaded.Result : single.Result;
     const auto ratio = [&](double seconds) { return readSeconds > 0 ? seconds / readSeconds : 0.0; };
     std::printf("result=%ld points=%ld tracks=%ld rows=%ld compile_seconds=%.3f read_seconds=%.3f ratio=%.2f "
-                "peak_rss_mb=%.1f compile_cpu_seconds=%.3f one_worker_seconds=%.3f one_worker_cpu_seconds=%.3f "
-                "one_worker_ratio=%.2f load=%.2f\n",
+                "peak_rss_mb=%.1f compile_cpu_seconds=%.3f read_cpu_seconds=%.3f one_worker_seconds=%.3f "
+                "one_worker_cpu_seconds=%.3f one_worker_ratio=%.2f cpu_ratio=%.2f load=%.2f\n",
                 result, readRows, tracks, rows, threaded.Seconds, readSeconds, ratio(threaded.Seconds), threaded.PeakMb,
-                threaded.Cpu, single.Seconds, single.Cpu, ratio(single.Seconds), LoadAverage());
+                threaded.Cpu, readCpu, single.Seconds, single.Cpu, ratio(single.Seconds),
+                readCpu > 0 ? single.Cpu / readCpu : 0.0, LoadAverage());
     runDb.Close();
     goDatabase.reset();
     goDAO->DB_Close();
