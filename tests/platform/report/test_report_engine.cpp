@@ -79,7 +79,8 @@ TEST_F(ReportEngineTest, EveryShippedLayoutReadsAndRunsOnAnEmptyDatabase)
 
 TEST_F(ReportEngineTest, GPSDetailGroupsBySubjectAndDateWithTotals)
 {
-    AddRow(1, "Doe, Jane", 20260105, 80000, 20, 5.5, false, "Main St");
+    // Blanks around a place mean nothing on the page.
+    AddRow(1, "Doe, Jane", 20260105, 80000, 20, 5.5, false, " Main St ");
     AddRow(1, "Doe, Jane", 20260105, 82000, 15, 0, true, "<Depot> & Co");
     AddRow(1, "Doe, Jane", 20260106, 90000, 30, 10, false, "Oak Ave");
     AddRow(2, "Doe, Jane", 20260106, 90000, 30, 10, false, "Other report");
