@@ -1,5 +1,6 @@
 #include "reports/TimeReportTables.h"
 
+#include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
 #include "platform/db/cDatabase.h"
 #include "reports/ReportServices.h"
@@ -28,11 +29,18 @@ long cTimeReports::WriteItemizationStructure(ItemizationStructure& item)
 {
     if (item.ReportID == 0) return 0;
     const QVariant vehicleName = item.VehicleNumber != 0 ? QVariant(GetVehicleName(item.VehicleNumber)) : QVariant();
-    if (!m_db.Execute(QStringLiteral("INSERT INTO TimeReportsData (ReportID, EmployeeID, CustomerNumber, VehicleNumber, "
-                                     "VehicleName, \"Date\", RecordType, \"Start\", \"End\", Total) "
-                                     "VALUES (?,?,?,?,?,?,?,?,?,?)"),
+    // A number without a customer row keeps no name ("Error"): the report
+    // then prints the number.
+    QVariant customerName;
+    if (item.CustomerNumber != 0) {
+        const QString name = GetCustomerDisplayName(item.CustomerNumber);
+        if (name != QLatin1String("Error") && !name.isEmpty()) customerName = name;
+    }
+    if (!m_db.Execute(QStringLiteral("INSERT INTO TimeReportsData (ReportID, EmployeeID, CustomerNumber, CustomerName, "
+                                     "VehicleNumber, VehicleName, \"Date\", RecordType, \"Start\", \"End\", Total) "
+                                     "VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                       {qlonglong(item.ReportID), qlonglong(item.EmployeeID), qlonglong(item.CustomerNumber),
-                       qlonglong(item.VehicleNumber), vehicleName, qlonglong(item.Date), item.RecordType,
+                       customerName, qlonglong(item.VehicleNumber), vehicleName, qlonglong(item.Date), item.RecordType,
                        qlonglong(item.Start), qlonglong(item.End), item.total}))
         return Fail(QStringLiteral("Error occurred in the WriteItemizationStructure routine in TimeRpts"));
     ClearItemizationStructure(item);

@@ -3,6 +3,8 @@
 #include "core/COM_Date.h"
 #include "platform/db/cDatabase.h"
 
+#include <algorithm>
+
 
 double MilesBetween(const ReportDistance& distance, double x1, double y1, double x2, double y2)
 {
@@ -61,8 +63,12 @@ void cPointPrefetcher::Work()
     std::unique_ptr<db::cStatement> st;
     if (open)
         st = database.Prepare(QStringLiteral(
-            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF FROM GPSCoordinates "
-            "WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
+            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF, "
+            "RCVDate IS NULL OR RCVTime IS NULL OR Speed IS NULL OR Longitude IS NULL OR Latitude IS NULL "
+            "FROM GPSCoordinates WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
+    // Tracks of one run are of a size: the last one's size saves the
+    // vector's regrowing (a copy and fresh pages each time) on the next.
+    size_t expected = 0;
     for (;;) {
         size_t k;
         {
@@ -83,9 +89,11 @@ void cPointPrefetcher::Work()
             st->BindInt64(2, m_request.StartTime);
             st->BindInt64(3, m_request.StopTime);
             slot.Ok = true;
+            slot.Points.reserve(expected);
             while (st->Step()) {
-                if (st->ColumnIsNull(0) || st->ColumnIsNull(1) || st->ColumnIsNull(2) || st->ColumnIsNull(3)
-                    || st->ColumnIsNull(4)) {
+                // The statement tells whether a needed value is missing: one
+                // call a point instead of one per value.
+                if (st->ColumnInt64(6) != 0) {
                     slot.Ok = false;
                     slot.Error = QStringLiteral("Track %1 has a point without date, time, speed or position (date %2, time %3).")
                                      .arg(track)
@@ -99,9 +107,10 @@ void cPointPrefetcher::Work()
                 p.Speed = st->ColumnDouble(2);
                 p.Longitude = st->ColumnDouble(3);
                 p.Latitude = st->ColumnDouble(4);
-                if (!st->ColumnIsNull(5)) p.PowerOnOFF = st->ColumnText(5);
+                p.PowerOnOFF = st->ColumnText(5);  // null when the column is
                 slot.Points.push_back(std::move(p));
             }
+            expected = std::max(expected, slot.Points.size() + slot.Points.size() / 16);
             if (slot.Ok && !st->Done()) {
                 slot.Ok = false;
                 slot.Error = st->LastErrorText();

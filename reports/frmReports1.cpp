@@ -8,6 +8,7 @@
 #include "platform/db/cDatabase.h"
 #include "platform/report/cReportEngine.h"
 #include "platform/report/cReportPreview.h"
+#include "reports/ReportQueries.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -257,7 +258,9 @@ int frmReports1::SetReportInformationPanel()
             MsgBox(QStringLiteral("No report is selected.\r\n0"), vbInformation, kTitle);
             return -1;
         }
-        if (InPanelSet(*id)) {
+        // Reports 8, 12 and 31 keep the list as it is; chosen before any list
+        // was shown, they show it, or no unit could ever be checked for them.
+        if (InPanelSet(*id) || (IsPrintableGPSReport(*id) && !m_vehicleListFilled)) {
             m_state.ReportParameters = {};
             SetReportStatusFrame(QStringLiteral("GPSRelated"));
             m_lblListInfo->show();
@@ -268,6 +271,7 @@ int frmReports1::SetReportInformationPanel()
             m_lstVehicle->show();
             m_lblListInfo->setText(QStringLiteral("Please select the unit to report"));
             m_lists.loadaoObject(true, -1);
+            m_vehicleListFilled = true;
             ShowVehicleList();
         }
     }

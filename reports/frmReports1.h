@@ -121,6 +121,8 @@ private:
     std::unique_ptr<cReportControl> m_control;
     QPrinter m_printer;
     bool m_waitingForJob = false;
+    // The vehicle list has been filled once in this window.
+    bool m_vehicleListFilled = false;
     // The document the engine built for the screen, handed to the preview.
     std::mutex m_builtMutex;
     std::optional<cReportDocument> m_built;

@@ -642,6 +642,7 @@ CREATE TABLE TimeReportsData (
     ReportID       INTEGER,
     EmployeeID     INTEGER,
     CustomerNumber INTEGER,
+    CustomerName   TEXT,
     VehicleNumber  INTEGER DEFAULT 0,
     VehicleName    TEXT,
     "Date"         INTEGER,

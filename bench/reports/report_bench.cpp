@@ -11,10 +11,16 @@
 //     Then it times (a) a plain read of the compiler's six columns of those
 //     rows through one prepared statement of the sqlite3 C API and (b) the
 //     report run (interval 1 minute, maximum speed 55) up to its commit,
-//     with street addresses from the town map.
+//     with street addresses from the town map, twice: with the run's own
+//     number of read-ahead workers, and with one.
 //
 // Prints: result points tracks rows compile_seconds read_seconds ratio
-// peak_rss_mb (peak resident memory from the start of the compile).
+// peak_rss_mb (peak resident memory from the start of the compile), then
+// compile_cpu_seconds (all threads of the process), read_cpu_seconds, the
+// one-worker run's one_worker_seconds, one_worker_cpu_seconds and
+// one_worker_ratio (its seconds over the read's), and cpu_ratio (its CPU
+// time over the read's, which a busy machine disturbs least); the machine's
+// load average closes the line.
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/db/cDAO.h"
@@ -34,6 +40,7 @@
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -54,6 +61,20 @@ double PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// CPU time of every thread of the process, in seconds.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 int Fail(const QString& text)
@@ -172,12 +193,13 @@ long WritePoints(db::cDatabase& d, long points, long days, long firstDate, QStri
 }
 
 // The plain read of the compiler's columns, through the sqlite3 C API.
-double PlainRead(const QString& path, long firstDate, long lastDate, long& rows)
+double PlainRead(const QString& path, long firstDate, long lastDate, long& rows, double& cpuSeconds)
 {
     sqlite3* h = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ProcessCpuSeconds();
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,
                        "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF FROM GPSCoordinates "
@@ -195,6 +217,7 @@ double PlainRead(const QString& path, long firstDate, long lastDate, long& rows)
     }
     sqlite3_finalize(st);
     const double seconds = timer.nsecsElapsed() / 1e9;
+    cpuSeconds = ProcessCpuSeconds() - cpu;
     sqlite3_close(h);
     return sink == -1 ? 0 : seconds;
 }
@@ -245,7 +268,8 @@ int main(int argc, char** argv)
     TownAddresses addresses(data);
 
     long readRows = 0;
-    const double readSeconds = PlainRead(DatabasePath(), kFirstDate, lastDate, readRows);
+    double readCpu = 0;
+    const double readSeconds = PlainRead(DatabasePath(), kFirstDate, lastDate, readRows, readCpu);
 
     db::cDatabase runDb;
     if (!runDb.Open(DatabasePath(), gsDBPassword)) return Fail(runDb.LastErrorText());
@@ -263,18 +287,39 @@ int main(int argc, char** argv)
                       .arg(report == 21 ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber"));
     subject.Params = {qlonglong(kFirstDate), qlonglong(lastDate), 0, 235959, 1};
 
-    cReportRun run(state, runDb, progress, addresses);
-    ResetPeakRss();
-    QElapsedTimer timer;
-    timer.start();
-    const long result = run.ProcessGPSReport(report, subject);
-    const double compileSeconds = timer.nsecsElapsed() / 1e9;
-    const double peak = PeakRssMb();
+    // One compile, from emptied work tables (the emptying is not timed).
+    struct Timed {
+        long Result = 0;
+        double Seconds = 0, Cpu = 0, PeakMb = 0;
+    };
+    const auto compile = [&](int workers) {
+        for (const char* t : {"GPSTrackingRPTHeader", "GPSTrackRPT", "GPSDateSummary", "VehicleDateSummary",
+                              "EmployeeDateSummary", "VehicleGPSSummary", "EmployeeGPSSummary", "Extra1"})
+            runDb.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        cReportRun run(state, runDb, progress, addresses);
+        if (workers > 0) run.Workers = workers;
+        Timed t;
+        ResetPeakRss();
+        const double cpu = ProcessCpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        t.Result = run.ProcessGPSReport(report, subject);
+        t.Seconds = timer.nsecsElapsed() / 1e9;
+        t.Cpu = ProcessCpuSeconds() - cpu;
+        t.PeakMb = PeakRssMb();
+        return t;
+    };
+    const Timed threaded = compile(0);
     const long rows = long(runDb.Scalar(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")).toLongLong());
+    const Timed single = compile(1);
+    const long result = threaded.Result != 0 ? threaded.Result : single.Result;
+    const auto ratio = [&](double seconds) { return readSeconds > 0 ? seconds / readSeconds : 0.0; };
     std::printf("result=%ld points=%ld tracks=%ld rows=%ld compile_seconds=%.3f read_seconds=%.3f ratio=%.2f "
-                "peak_rss_mb=%.1f\n",
-                result, readRows, tracks, rows, compileSeconds, readSeconds,
-                readSeconds > 0 ? compileSeconds / readSeconds : 0.0, peak);
+                "peak_rss_mb=%.1f compile_cpu_seconds=%.3f read_cpu_seconds=%.3f one_worker_seconds=%.3f "
+                "one_worker_cpu_seconds=%.3f one_worker_ratio=%.2f cpu_ratio=%.2f load=%.2f\n",
+                result, readRows, tracks, rows, threaded.Seconds, readSeconds, ratio(threaded.Seconds), threaded.PeakMb,
+                threaded.Cpu, readCpu, single.Seconds, single.Cpu, ratio(single.Seconds),
+                readCpu > 0 ? single.Cpu / readCpu : 0.0, LoadAverage());
     runDb.Close();
     goDatabase.reset();
     goDAO->DB_Close();

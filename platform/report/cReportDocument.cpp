@@ -99,6 +99,12 @@ void cReportDocument::PaintPage(QPainter& painter, const ReportPage& page, int n
         if (l.LineKind == ReportLine::Group) {
             painter.setFont(bold);
             painter.drawText(QRect(margin + l.Level * line, y, usable, line), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
+        } else if (l.LineKind == ReportLine::Note) {
+            QFont italic = font;
+            italic.setItalic(true);
+            painter.setFont(italic);
+            const int indent = (l.Level + 1) * line;
+            painter.drawText(QRect(margin + indent, y, usable - indent, line), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
         } else if (l.LineKind == ReportLine::Total) {
             painter.setFont(bold);
             cells(l.Cells, y);
@@ -152,6 +158,11 @@ QString cReportDocument::ToHtml() const
                     + esc(l.Text) + QStringLiteral("</th></tr>\n");
             continue;
         }
+        if (l.LineKind == ReportLine::Note) {
+            html += QStringLiteral("<tr class=\"note\"><td colspan=\"%1\">").arg(Columns.size()) + esc(l.Text)
+                    + QStringLiteral("</td></tr>\n");
+            continue;
+        }
         QStringList texts = l.Cells;
         if (l.LineKind == ReportLine::Total && !texts.isEmpty() && texts[0].isEmpty()) texts[0] = l.Text;
         html += l.LineKind == ReportLine::Total ? QStringLiteral("<tr class=\"total\">") : QStringLiteral("<tr>");
@@ -171,6 +182,8 @@ QString cReportDocument::ToText(int linesPerPage) const
         for (const ReportLine& l : pages[p].Lines) {
             if (l.LineKind == ReportLine::Group)
                 out += QString(l.Level * 2, u' ') + l.Text + QLatin1Char('\n');
+            else if (l.LineKind == ReportLine::Note)
+                out += QStringLiteral("> ") + l.Text + QLatin1Char('\n');
             else
                 out += (l.LineKind == ReportLine::Total ? QStringLiteral("= ") + l.Text + QStringLiteral(" | ")
                                                         : QStringLiteral("  "))

@@ -13,10 +13,11 @@ class QPagedPaintDevice;
 class QPainter;
 
 struct ReportLine {
-    enum Kind { Group, Row, Total };
+    // Note: a line of text across the page (a footer line, "No records").
+    enum Kind { Group, Row, Total, Note };
     Kind LineKind = Row;
-    int Level = 0;         // group depth (0 = outermost; totals: -1 = report)
-    QString Text;          // group heading or total caption
+    int Level = 0;         // group depth (0 = outermost; totals and notes: -1 = report)
+    QString Text;          // group heading, total caption or note
     QStringList Cells;     // rows and totals: one text per column
 };
 

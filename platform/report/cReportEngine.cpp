@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <map>
+
 namespace reportengine {
 
 namespace {
@@ -36,13 +38,22 @@ QString FormatValue(const QVariant& v, const QString& format)
         const QString s = QString::number(v.toLongLong()).rightJustified(6, u'0');
         return s.size() == 6 ? s.left(2) + u':' + s.mid(2, 2) + u':' + s.mid(4, 2) : s;
     }
+    if (format == QLatin1String("interval")) {
+        // The stop interval's code: three codes stand for seconds.
+        const qint64 code = v.toLongLong();
+        if (code == 450) return QStringLiteral("45 seconds");
+        if (code == 350) return QStringLiteral("15 seconds");
+        if (code == 300) return QStringLiteral("30 seconds");
+        return code == 1 ? QStringLiteral("1 minute") : QString::number(code) + QStringLiteral(" minutes");
+    }
     if (format == QLatin1String("bool")) return v.toLongLong() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
     if (format == QLatin1String("miles")) return QString::number(v.toDouble(), 'f', 2);
     if (format == QLatin1String("number")) {
         const double d = v.toDouble();
         return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'f', 2);
     }
-    return v.toString();
+    // Blanks around a text mean nothing on a printed page.
+    return v.toString().trimmed();
 }
 
 // Totals of the flagged columns for one open group (or the report).
@@ -62,6 +73,31 @@ QString DurationTotal(double minutes, qint64 seconds)
 {
     const qint64 total = qint64(minutes) + (seconds > 60 ? seconds / 60 : 0);
     return QString::number(total) + QStringLiteral(" min");
+}
+
+// A table (or, for the source, a view) of the open database.
+bool SchemaHasTable(db::cDatabase& database, const QString& name, bool viewToo)
+{
+    const QVariant found = database.Scalar(
+        viewToo ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE")
+                : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        {name});
+    return found.isValid() && !found.isNull();
+}
+
+// A footer text with the row's values; none when every field is empty.
+std::optional<QString> FillTemplate(const ReportTemplate& t, const std::vector<int>& at,
+                                    const std::vector<QVariant>& row)
+{
+    QString text = t.Texts.value(0);
+    bool any = t.Fields.isEmpty();
+    for (qsizetype i = 0; i < t.Fields.size(); ++i) {
+        const QVariant& v = row[size_t(at[size_t(i)])];
+        any = any || !v.isNull();
+        text += FormatValue(v, t.Formats[i].isEmpty() ? QStringLiteral("text") : t.Formats[i]) + t.Texts.value(i + 1);
+    }
+    if (!any) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -85,21 +121,40 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
     const auto layout = cReportLayout::Load(layoutPath, &why);
     if (!layout) return layoutFault(why);
 
+    // The source and the looked-up tables are names of the schema, so the
+    // statement holds nothing but checked names and bound values.
+    if (!SchemaHasTable(database, layout->Source, true))
+        return layoutFault(QStringLiteral("the source \"%1\" is not a table of the database").arg(layout->Source));
+    std::map<QString, QString> tables;  // name a field may carry -> its table
+    tables[layout->Source.toLower()] = layout->Source;
+    for (const ReportLookup& l : layout->Lookups) {
+        if (!SchemaHasTable(database, l.Table, false))
+            return layoutFault(QStringLiteral("the lookup \"%1\" is not a table of the database").arg(l.Table));
+        tables[l.Alias.toLower()] = l.Table;
+    }
     const auto check = cSelectionFormula::SchemaCheck(database);
-    // Every field of the layout must be a column of its source's tables.
-    const QString firstTable = layout->Source.section(u' ', 0, 0).remove(u'(');
     const auto known = [&](const QString& field) {
-        const QString table = field.contains(u'.') ? field.section(u'.', 0, 0) : firstTable;
-        return check(table, field.section(u'.', -1));
+        const QString qualifier = field.contains(u'.') ? field.section(u'.', 0, 0).toLower() : layout->Source.toLower();
+        const auto it = tables.find(qualifier);
+        return it != tables.end() && check(it->second, field.section(u'.', -1));
     };
-    for (const ReportColumn& c : layout->Columns)
-        if (!known(c.Field)) return layoutFault(QStringLiteral("unknown column \"%1\"").arg(c.Field));
-    for (const ReportGroup& g : layout->Groups)
-        if (!known(g.Field)) return layoutFault(QStringLiteral("unknown column \"%1\"").arg(g.Field));
-    for (const QString& o : layout->Order)
-        if (!known(o)) return layoutFault(QStringLiteral("unknown column \"%1\"").arg(o));
-    if (!layout->PeriodField.isEmpty() && !known(layout->PeriodField))
-        return layoutFault(QStringLiteral("unknown column \"%1\"").arg(layout->PeriodField));
+    QStringList fields;
+    for (const ReportColumn& c : layout->Columns) fields << c.Field << c.Fallback;
+    for (const ReportGroup& g : layout->Groups) {
+        fields << g.Field << g.Label;
+        for (const ReportTemplate& t : g.Footer) fields << t.Fields;
+    }
+    for (const ReportTemplate& t : layout->Footer) fields << t.Fields;
+    fields << layout->Order << layout->PeriodField;
+    for (const ReportLookup& l : layout->Lookups) {
+        fields << l.On;
+        for (const QString& k : l.Key)
+            if (!check(l.Table, k)) return layoutFault(QStringLiteral("unknown column \"%1.%2\"").arg(l.Table, k));
+        if (!l.After.isEmpty() && !(check(l.Table, l.After) && known(l.After)))
+            return layoutFault(QStringLiteral("unknown column \"%1\"").arg(l.After));
+    }
+    for (const QString& f : fields)
+        if (!f.isEmpty() && !known(f)) return layoutFault(QStringLiteral("unknown column \"%1\"").arg(f));
 
     const auto parsed = cSelectionFormula::Parse(formula, check);
     if (!parsed.Ok) {
@@ -109,16 +164,67 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         return std::nullopt;
     }
 
+    // Each field is selected once; the row keeps its values by index.
+    const QString source = QuotedField(layout->Source);
+    const auto sqlField = [&](const QString& field) {
+        return field.contains(u'.') ? QuotedField(field) : source + u'.' + QuotedField(field);
+    };
     QStringList select;
-    for (const ReportGroup& g : layout->Groups) select << QuotedField(g.Field);
-    for (const ReportColumn& c : layout->Columns) select << QuotedField(c.Field);
-    if (!layout->PeriodField.isEmpty()) select << QuotedField(layout->PeriodField);
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                  + layout->Source;
+    const auto index = [&](const QString& field) {
+        if (field.isEmpty()) return -1;
+        const QString sql = sqlField(field);
+        qsizetype at = select.indexOf(sql);
+        if (at < 0) {
+            at = select.size();
+            select << sql;
+        }
+        return int(at);
+    };
+    std::vector<int> groupAt, labelAt, columnAt, fallbackAt;
+    for (const ReportGroup& g : layout->Groups) {
+        groupAt.push_back(index(g.Field));
+        labelAt.push_back(index(g.Label));
+    }
+    for (const ReportColumn& c : layout->Columns) {
+        columnAt.push_back(index(c.Field));
+        fallbackAt.push_back(index(c.Fallback));
+    }
+    const int periodAt = index(layout->PeriodField);
+    const auto templateAt = [&](const std::vector<ReportTemplate>& footer) {
+        std::vector<std::vector<int>> at;
+        for (const ReportTemplate& t : footer) {
+            at.emplace_back();
+            for (const QString& f : t.Fields) at.back().push_back(index(f));
+        }
+        return at;
+    };
+    std::vector<std::vector<std::vector<int>>> groupFooterAt;
+    for (const ReportGroup& g : layout->Groups) groupFooterAt.push_back(templateAt(g.Footer));
+    const auto reportFooterAt = templateAt(layout->Footer);
+
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source;
+    for (const ReportLookup& l : layout->Lookups) {
+        // The first matching row by its rowid: a key that several rows share
+        // still gives each row of the source one line.
+        const QString alias = QuotedField(l.Alias);
+        QStringList match;
+        for (qsizetype k = 0; k < l.Key.size(); ++k)
+            match << QStringLiteral("k.") + QuotedField(l.Key[k]) + QStringLiteral(" = ") + sqlField(l.On[k]);
+        QString pick = QStringLiteral("SELECT k.rowid FROM ") + QuotedField(l.Table) + QStringLiteral(" AS k WHERE ")
+                       + match.join(QStringLiteral(" AND "));
+        if (!l.After.isEmpty())
+            pick += QStringLiteral(" AND k.") + QuotedField(l.After) + QStringLiteral(" > ") + sqlField(l.After)
+                    + QStringLiteral(" ORDER BY k.") + QuotedField(l.After);
+        else
+            pick += QStringLiteral(" ORDER BY k.rowid");
+        sql += (l.Required ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) + QuotedField(l.Table)
+               + QStringLiteral(" AS ") + alias + QStringLiteral(" ON ") + alias + QStringLiteral(".rowid = (") + pick
+               + QStringLiteral(" LIMIT 1)");
+    }
     if (!parsed.Condition.isEmpty()) sql += QStringLiteral(" WHERE ") + parsed.Condition;
     QStringList order;
-    for (const ReportGroup& g : layout->Groups) order << QuotedField(g.Field);
-    for (const QString& o : layout->Order) order << QuotedField(o);
+    for (const ReportGroup& g : layout->Groups) order << sqlField(g.Field);
+    for (const QString& o : layout->Order) order << sqlField(o);
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
     auto st = database.Prepare(sql);
@@ -136,6 +242,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
     std::vector<QVariant> current(static_cast<size_t>(groups));
     std::vector<QString> currentText(static_cast<size_t>(groups));
     std::vector<Sums> sums(size_t(groups) + 1, NewSums(columns));
+    std::vector<QVariant> lastRow(size_t(select.size()));
     bool anyTotal = false;
     for (const ReportColumn& c : layout->Columns) anyTotal = anyTotal || c.Total;
     QString firstDate, lastDate;
@@ -156,11 +263,19 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         }
         doc.Lines.push_back(t);
     };
+    const auto footerLines = [&](int level, const std::vector<ReportTemplate>& footer,
+                                 const std::vector<std::vector<int>>& at) {
+        for (size_t f = 0; f < footer.size(); ++f) {
+            const auto text = FillTemplate(footer[f], at[f], lastRow);
+            if (text) doc.Lines.push_back({ReportLine::Note, level, *text, {}});
+        }
+    };
     // Closes the groups from level on (innermost first).
     const auto closeGroups = [&](int level) {
         for (int g = groups - 1; g >= level; --g) {
             if (anyTotal && sums[size_t(g) + 1].Rows > 0)
                 totalLine(g, QStringLiteral("Total ") + currentText[size_t(g)]);
+            footerLines(g, layout->Groups[size_t(g)].Footer, groupFooterAt[size_t(g)]);
             sums[size_t(g) + 1] = NewSums(columns);
         }
     };
@@ -169,29 +284,35 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         if (cancel && *cancel) break;
         int changed = groups;
         for (int g = 0; g < groups; ++g)
-            if (first || st->Column(g) != current[size_t(g)]) {
+            if (first || st->Column(groupAt[size_t(g)]) != current[size_t(g)]) {
                 changed = g;
                 break;
             }
         if (!first && changed < groups) closeGroups(changed);
+        for (size_t i = 0; i < lastRow.size(); ++i) lastRow[i] = st->Column(int(i));
         for (int g = changed; g < groups; ++g) {
-            current[size_t(g)] = st->Column(g);
+            current[size_t(g)] = lastRow[size_t(groupAt[size_t(g)])];
             const ReportGroup& group = layout->Groups[size_t(g)];
             const ReportColumn* shown = nullptr;
             for (const ReportColumn& c : layout->Columns)
                 if (c.Field == group.Field) shown = &c;
             const QString format = !group.Format.isEmpty() ? group.Format : shown ? shown->Format : QString();
-            currentText[size_t(g)] = FormatValue(current[size_t(g)], format);
+            const int label = labelAt[size_t(g)];
+            const bool named = label >= 0 && !lastRow[size_t(label)].toString().trimmed().isEmpty();
+            currentText[size_t(g)] = named ? lastRow[size_t(label)].toString()
+                                           : FormatValue(current[size_t(g)], format);
             doc.Lines.push_back({ReportLine::Group, g, group.Heading + currentText[size_t(g)], {}});
         }
         first = false;
         ReportLine row;
         for (int i = 0; i < columns; ++i) {
-            const QVariant v = st->Column(groups + i);
-            row.Cells << FormatValue(v, layout->Columns[size_t(i)].Format);
-            if (!layout->Columns[size_t(i)].Total) continue;
-            const bool marked = layout->Columns[size_t(i)].Format == QLatin1String("duration")
-                                && IsMarkedDuration(v.toLongLong());
+            const ReportColumn& column = layout->Columns[size_t(i)];
+            QVariant v = lastRow[size_t(columnAt[size_t(i)])];
+            if (fallbackAt[size_t(i)] >= 0 && (v.isNull() || v.toString().trimmed().isEmpty()))
+                v = lastRow[size_t(fallbackAt[size_t(i)])];
+            row.Cells << FormatValue(v, column.Format);
+            if (!column.Total) continue;
+            const bool marked = column.Format == QLatin1String("duration") && IsMarkedDuration(v.toLongLong());
             for (Sums& s : sums) {
                 if (marked) s.Seconds[size_t(i)] += QString::number(v.toLongLong()).mid(2).toLongLong();
                 else s.Values[size_t(i)] += v.toDouble();
@@ -199,9 +320,10 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         }
         for (Sums& s : sums) ++s.Rows;
         doc.Lines.push_back(row);
-        if (!layout->PeriodField.isEmpty()) {
-            const QString d = FormatValue(st->Column(groups + columns), QStringLiteral("date"));
-            const QString key = st->Column(groups + columns).toString();
+        if (periodAt >= 0) {
+            const QVariant& day = lastRow[size_t(periodAt)];
+            const QString d = FormatValue(day, QStringLiteral("date"));
+            const QString key = day.toString();
             if (firstDate.isEmpty() || key < firstDate.section(u'|', 0, 0)) firstDate = key + u'|' + d;
             if (lastDate.isEmpty() || key > lastDate.section(u'|', 0, 0)) lastDate = key + u'|' + d;
         }
@@ -214,9 +336,12 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         err = QStringLiteral("The report was cancelled.");
         return std::nullopt;
     }
-    if (!first) {
+    if (first) {
+        doc.Lines.push_back({ReportLine::Note, -1, QStringLiteral("No records"), {}});
+    } else {
         closeGroups(0);
         if (anyTotal) totalLine(-1, QStringLiteral("Report total"));
+        footerLines(-1, layout->Footer, reportFooterAt);
     }
     if (!firstDate.isEmpty())
         doc.Period = QStringLiteral("Period: ") + firstDate.section(u'|', 1) + QStringLiteral(" to ")

@@ -48,7 +48,44 @@ bool IsField(const QString& f)
     return (parts.size() == 1 || parts.size() == 2) && std::all_of(parts.begin(), parts.end(), IsName);
 }
 
+bool ReadFooter(const QJsonValue& value, std::vector<ReportTemplate>& footer, QString& err)
+{
+    for (const QJsonValue& v : value.toArray()) {
+        auto parsed = ReportTemplate::Parse(v.toString(), &err);
+        if (!parsed) return false;
+        footer.push_back(*parsed);
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<ReportTemplate> ReportTemplate::Parse(const QString& text, QString* error)
+{
+    ReportTemplate t;
+    QString rest = text;
+    while (true) {
+        const qsizetype open = rest.indexOf(u'{');
+        if (open < 0) break;
+        const qsizetype close = rest.indexOf(u'}', open);
+        if (close < 0) {
+            if (error) *error = QStringLiteral("the footer \"%1\" has an unclosed {").arg(text);
+            return std::nullopt;
+        }
+        const QString inner = rest.mid(open + 1, close - open - 1);
+        const QString field = inner.section(u':', 0, 0);
+        if (!IsField(field)) {
+            if (error) *error = QStringLiteral("the footer \"%1\" holds \"%2\", not a field").arg(text, field);
+            return std::nullopt;
+        }
+        t.Texts << rest.left(open);
+        t.Fields << field;
+        t.Formats << inner.section(u':', 1);
+        rest = rest.mid(close + 1);
+    }
+    t.Texts << rest;
+    return t;
+}
 
 QString QuotedField(const QString& field)
 {
@@ -82,15 +119,8 @@ std::optional<cReportLayout> cReportLayout::Load(const QString& path, QString* e
         err = what;
         return std::nullopt;
     };
-    // The source is a table name, or table names joined on fields.
-    for (const QString& word : layout.Source.split(QRegularExpression(QStringLiteral("[\\s()=]+")), Qt::SkipEmptyParts)) {
-        const QString upper = word.toUpper();
-        if (upper == QLatin1String("INNER") || upper == QLatin1String("JOIN") || upper == QLatin1String("ON")
-            || upper == QLatin1String("AND"))
-            continue;
-        if (!IsField(word)) return bad(QStringLiteral("the source holds \"%1\"").arg(word));
-    }
-    if (layout.Source.isEmpty()) return bad(QStringLiteral("no source"));
+    // The source is one name: anything more would reach the SQL as it stands.
+    if (!IsName(layout.Source)) return bad(QStringLiteral("the source \"%1\" is not a table name").arg(layout.Source));
     for (const QJsonValue& v : object->value(QStringLiteral("columns")).toArray()) {
         const QJsonObject c = v.toObject();
         ReportColumn column;
@@ -99,15 +129,21 @@ std::optional<cReportLayout> cReportLayout::Load(const QString& path, QString* e
         column.Width = c.value(QStringLiteral("width")).toDouble(1.0);
         column.Format = c.value(QStringLiteral("format")).toString(QStringLiteral("text"));
         column.Total = c.value(QStringLiteral("total")).toBool(false);
+        column.Fallback = c.value(QStringLiteral("fallback")).toString();
         if (!IsField(column.Field)) return bad(QStringLiteral("the column \"%1\" is not a field").arg(column.Field));
+        if (!column.Fallback.isEmpty() && !IsField(column.Fallback))
+            return bad(QStringLiteral("the fallback \"%1\" is not a field").arg(column.Fallback));
         layout.Columns.push_back(column);
     }
     if (layout.Columns.empty()) return bad(QStringLiteral("no columns"));
     for (const QJsonValue& v : object->value(QStringLiteral("groups")).toArray()) {
         const QJsonObject g = v.toObject();
         ReportGroup group{g.value(QStringLiteral("field")).toString(), g.value(QStringLiteral("heading")).toString(),
-                          g.value(QStringLiteral("format")).toString()};
+                          g.value(QStringLiteral("format")).toString(), g.value(QStringLiteral("label")).toString(), {}};
         if (!IsField(group.Field)) return bad(QStringLiteral("the group \"%1\" is not a field").arg(group.Field));
+        if (!group.Label.isEmpty() && !IsField(group.Label))
+            return bad(QStringLiteral("the label \"%1\" is not a field").arg(group.Label));
+        if (!ReadFooter(g.value(QStringLiteral("footer")), group.Footer, err)) return std::nullopt;
         layout.Groups.push_back(group);
     }
     for (const QJsonValue& v : object->value(QStringLiteral("order")).toArray()) {
@@ -116,5 +152,25 @@ std::optional<cReportLayout> cReportLayout::Load(const QString& path, QString* e
     }
     if (!layout.PeriodField.isEmpty() && !IsField(layout.PeriodField))
         return bad(QStringLiteral("the period field \"%1\" is not a field").arg(layout.PeriodField));
+    if (!ReadFooter(object->value(QStringLiteral("footer")), layout.Footer, err)) return std::nullopt;
+    for (const QJsonValue& v : object->value(QStringLiteral("lookups")).toArray()) {
+        const QJsonObject o = v.toObject();
+        ReportLookup lookup;
+        lookup.Table = o.value(QStringLiteral("table")).toString();
+        lookup.Alias = o.value(QStringLiteral("as")).toString(lookup.Table);
+        lookup.After = o.value(QStringLiteral("after")).toString();
+        lookup.Required = o.value(QStringLiteral("required")).toBool(false);
+        for (const QJsonValue& k : o.value(QStringLiteral("key")).toArray()) lookup.Key << k.toString();
+        for (const QJsonValue& k : o.value(QStringLiteral("on")).toArray()) lookup.On << k.toString();
+        if (!IsName(lookup.Table) || !IsName(lookup.Alias))
+            return bad(QStringLiteral("the lookup \"%1\" is not a table name").arg(lookup.Table));
+        if (lookup.Key.isEmpty() || lookup.Key.size() != lookup.On.size())
+            return bad(QStringLiteral("the lookup \"%1\" needs as many \"on\" fields as key columns").arg(lookup.Alias));
+        if (!std::all_of(lookup.Key.begin(), lookup.Key.end(), IsName)
+            || !std::all_of(lookup.On.begin(), lookup.On.end(), IsField)
+            || (!lookup.After.isEmpty() && !IsName(lookup.After)))
+            return bad(QStringLiteral("the lookup \"%1\" holds a name that is not a field").arg(lookup.Alias));
+        layout.Lookups.push_back(lookup);
+    }
     return layout;
 }

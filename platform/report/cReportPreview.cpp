@@ -3,6 +3,7 @@
 #include "platform/report/cReportEngine.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
@@ -74,6 +75,8 @@ cReportPreview::cReportPreview(cReportDocument document, const std::map<int, QVa
             }
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter);
+    // Page width follows the viewport, whose size is known only once laid out.
+    m_scroll->viewport()->installEventFilter(this);
     m_canvas = new QLabel;
     m_scroll->setWidget(m_canvas);
     body->addWidget(m_outline);
@@ -133,16 +136,20 @@ void cReportPreview::SetZoom(int percent)
     Redraw();
 }
 
-void cReportPreview::resizeEvent(QResizeEvent* event)
+bool cReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (m_zoomPercent == 0) Redraw();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoomPercent == 0) {
+        const int width = m_scroll->viewport()->width();
+        if (width != m_drawnForWidth) Redraw();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void cReportPreview::Redraw()
 {
     if (m_pages.empty()) return;
-    const int viewWidth = m_scroll->viewport()->width() - 8;
+    m_drawnForWidth = m_scroll->viewport()->width();
+    const int viewWidth = m_drawnForWidth - 8;
     const double scale = m_zoomPercent == 0 ? std::max(0.2, double(viewWidth) / kPageWidth) : m_zoomPercent / 100.0;
     QImage image(int(kPageWidth * scale), int(kPageHeight * scale), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(96 * scale / 0.0254));

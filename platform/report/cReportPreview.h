@@ -43,8 +43,10 @@ public:
     QListWidget* Outline() const { return m_outline; }
     QLabel* PageLabel() const { return m_pageLabel; }
 
+    QLabel* Canvas() const { return m_canvas; }
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Redraw();
@@ -55,6 +57,7 @@ private:
     QPrinter* m_printer;
     int m_page = 0;
     int m_zoomPercent = 0;
+    int m_drawnForWidth = -1;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_canvas = nullptr;
     QLabel* m_pageLabel = nullptr;

@@ -157,20 +157,37 @@ private:
         return std::nullopt;
     }
 
+    // A chain of one operator becomes one flat list in one pair of
+    // parentheses: nesting each pair would soon pass SQLite's parser depth.
     std::optional<Piece> Joined(const char* word, std::optional<Piece> (Parser::*part)())
     {
         auto left = (this->*part)();
         if (!left) return std::nullopt;
+        if (!IsWord(word)) return left;
+        QStringList parts{left->sql};
         while (IsWord(word)) {
             const int at = Next().pos;
             auto right = (this->*part)();
             if (!right) return std::nullopt;
             if (left->kind != Piece::Condition || right->kind != Piece::Condition)
                 return Fail(at, QStringLiteral("%1 joins conditions only").arg(QLatin1String(word)));
-            left->sql = QStringLiteral("(%1 %2 %3)").arg(left->sql, QLatin1String(word), right->sql);
+            parts << right->sql;
             left->params += right->params;
         }
+        left->sql = u'(' + parts.join(u' ' + QLatin1String(word) + u' ') + u')';
         return left;
+    }
+
+    // Parentheses, Not and UpperCase nest; each level is a step deeper in
+    // this parser and in the statement SQLite parses.
+    struct Level {
+        Parser& p;
+        explicit Level(Parser& parser) : p(parser) { ++p.m_depth; }
+        ~Level() { --p.m_depth; }
+    };
+    std::optional<Piece> TooDeep(int pos)
+    {
+        return Fail(pos, QStringLiteral("The formula nests more than %1 levels deep").arg(cSelectionFormula::kMaxDepth));
     }
 
     std::optional<Piece> Or() { return Joined("OR", &Parser::And); }
@@ -180,6 +197,8 @@ private:
     {
         if (!IsWord("NOT")) return Comparison();
         const int at = Next().pos;
+        const Level level(*this);
+        if (m_depth > cSelectionFormula::kMaxDepth) return TooDeep(at);
         auto inner = Not();
         if (!inner) return std::nullopt;
         if (inner->kind != Piece::Condition) return Fail(at, QStringLiteral("Not takes a condition"));
@@ -221,6 +240,8 @@ private:
         case Tok::Number: return Piece{Piece::Value, QStringLiteral("?"), {t.value}};
         case Tok::Text: return Piece{Piece::Value, QStringLiteral("?"), {t.text}};
         case Tok::LParen: {
+            const Level level(*this);
+            if (m_depth > cSelectionFormula::kMaxDepth) return TooDeep(t.pos);
             auto inner = Or();
             if (!inner) return std::nullopt;
             if (Peek().kind != Tok::RParen) return Fail(Peek().pos, QStringLiteral("Missing )"));
@@ -232,6 +253,8 @@ private:
                 return Piece{Piece::Condition, t.text == QLatin1String("TRUE") ? QStringLiteral("(1 = 1)")
                                                                                 : QStringLiteral("(1 = 0)"), {}};
             if (t.text == QLatin1String("UPPERCASE")) {
+                const Level level(*this);
+                if (m_depth > cSelectionFormula::kMaxDepth) return TooDeep(t.pos);
                 if (Next().kind != Tok::LParen) return Fail(t.pos, QStringLiteral("UpperCase takes ( )"));
                 auto inner = Term();
                 if (!inner) return std::nullopt;
@@ -259,6 +282,7 @@ private:
 
     std::vector<Token> m_t;
     size_t m_i = 0;
+    int m_depth = 0;
     const cSelectionFormula::ColumnCheck& m_check;
 };
 

@@ -5,7 +5,8 @@
 //   AND, OR, Not(...), parentheses, bare Boolean columns, UpperCase(...).
 // Table and column names are checked against the schema (when a checker is
 // given) and quoted in the SQL, so "End" and "Date" need no care.
-// Anything else is refused with its position (0-based) in the text.
+// Anything else is refused with its position (0-based) in the text, and so
+// is nesting deeper than kMaxDepth. A chain of AND or of OR is one flat list.
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -14,6 +15,9 @@ namespace db { class cDatabase; }
 
 class cSelectionFormula {
 public:
+    // Deepest nesting of parentheses, Not and UpperCase accepted.
+    static constexpr int kMaxDepth = 40;
+
     // Answers whether the table has the column (both compared without case).
     using ColumnCheck = std::function<bool(const QString& table, const QString& column)>;
 

@@ -2,6 +2,8 @@
 // and the one transaction that a cancel or a failure rolls back whole.
 #include "ReportTestFixture.h"
 #include "core/MessageBox.h"
+#include "platform/report/cReportEngine.h"
+#include "reports/ReportQueries.h"
 #include "reports/cReportRun.h"
 
 namespace {
@@ -67,6 +69,17 @@ protected:
             }
         }
         return out;
+    }
+
+    // The run's report as printed: its page text, or "" when it failed.
+    std::string Printed(const char* layout, long reportId)
+    {
+        QString error;
+        const auto doc = reportengine::BuildDocument(m_run, QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/") + layout,
+                                                     GPSSelectionFormula(reportId),
+                                                     QDateTime(QDate(2026, 1, 8), QTime(9, 30)), &error);
+        EXPECT_TRUE(doc) << error.toStdString();
+        return doc ? doc->ToText(1000).toStdString() : std::string();
     }
 
     ReportState m_state;
@@ -167,6 +180,97 @@ TEST_F(ReportRunTest, EmployeeReportWritesDateAndHeaderRows)
     EXPECT_DOUBLE_EQ(s->Field(QStringLiteral("TotalMileage")).toDouble(), 82.0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM EmployeeDateSummary")), 2);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 2);
+}
+
+TEST_F(ReportRunTest, TheDailyTravelReportPrintsTheRunsStatistics)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    AddDriveWithStop(2, 5, 9, kDay2, 9);
+    ASSERT_EQ(Run(1), 0) << UnwrappedLog().toStdString();
+    // The parameter row of each date and the run's header, as stored ...
+    auto e = m_run.OpenRecordset(QStringLiteral("SELECT UniqueID, Extra1, Extra3, Extra4, Extra7 FROM Extra1 ORDER BY UniqueID"));
+    QStringList stored;
+    for (; e && !e->AtEOF(); e->MoveNext())
+        stored << QStringLiteral("%1 %2 %3 %4 %5").arg(e->Field(0).toString(), e->Field(1).toString(), e->Field(2).toString(),
+                                                       e->Field(3).toString(), e->Field(4).toString());
+    EXPECT_EQ(stored.join(u'|').toStdString(), "20260105 50 10 50 55|20260106 50 10 50 55");
+    EXPECT_EQ(m_run.Scalar(QStringLiteral("SELECT COUNT(*) FROM GPSTrackingRPTHeader WHERE ReportID = 1 AND TotalTime = 50 "
+                                          "AND TotalTransitTime = 40 AND TotalNumberOfTransitRoutes = 4 AND TotalStopTime = 10 "
+                                          "AND TotalNumberOfStops = 2 AND TotalMileage = 82 AND ReportStopTimeDuration = 1"))
+                  .toLongLong(),
+              1);
+    // ... and as printed: a block under each date, the header in the report footer.
+    EXPECT_EQ(Printed("EmployeeDailyTravel.rpt", 1),
+              "GPS Daily Travel by Employee\n"
+              "Period: 01/05/2026 to 01/06/2026\n"
+              "-- Page 1 of 1\n"
+              "Employee: Doe, Jane\n"
+              "  Date: 01/05/2026\n"
+              "  08:00:00 | 08:00:00 | S | Begin: Unknown | No | No | 0 min | 0.00\n"
+              "  08:00:00 | 08:10:00 | T | In Transit | No | Yes | 10 min | 21.00\n"
+              "  08:10:00 | 08:15:00 | U | Unknown | Yes | No | 5 min | 0.00\n"
+              "  08:15:30 | 08:25:00 | T | In Transit | No | Yes | 10 min | 20.00\n"
+              "  08:25:00 | 08:25:00 | X | End: U-Unknown | No | No | 0 min | 0.00\n"
+              "= Total 01/05/2026 |  |  |  |  |  |  | 25 min | 41.00\n"
+              "> Mean speed 50 mph; over 55 mph for 10 min, 50 % of the time travelling\n"
+              "  Date: 01/06/2026\n"
+              "  09:00:00 | 09:00:00 | S | Begin: Unknown | No | No | 0 min | 0.00\n"
+              "  09:00:00 | 09:10:00 | T | In Transit | No | Yes | 10 min | 21.00\n"
+              "  09:10:00 | 09:15:00 | U | Unknown | Yes | No | 5 min | 0.00\n"
+              "  09:15:30 | 09:25:00 | T | In Transit | No | Yes | 10 min | 20.00\n"
+              "  09:25:00 | 09:25:00 | X | End: U-Unknown | No | No | 0 min | 0.00\n"
+              "= Total 01/06/2026 |  |  |  |  |  |  | 25 min | 41.00\n"
+              "> Mean speed 50 mph; over 55 mph for 10 min, 50 % of the time travelling\n"
+              "= Total Doe, Jane |  |  |  |  |  |  | 50 min | 82.00\n"
+              "= Report total |  |  |  |  |  |  | 50 min | 82.00\n"
+              "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
+              "> Stop interval: 1 minute\n"
+              "> Run totals: time 50 min; travelling 40 min, legs 4; stopped 10 min, stops 2; miles 82.00\n");
+}
+
+TEST_F(ReportRunTest, TheMovementReportNamesWhereEachLegEnded)
+{
+    AddLocation(QStringLiteral("Depot"), -99.79, 40.0);
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    ASSERT_EQ(Run(2), 0) << UnwrappedLog().toStdString();
+    // Each leg ends where the next row of its subject and date stands: the
+    // stop at the depot, then the track's end.
+    EXPECT_EQ(Printed("KTGPSVehMove.rpt", 2),
+              "GPS Vehicle Movement\n"
+              "Period: 01/05/2026 to 01/05/2026\n"
+              "-- Page 1 of 1\n"
+              "Vehicle: Van 9\n"
+              "  Date: 01/05/2026\n"
+              "  08:00:00 | 08:10:00 | L-Depot | 10 min | 21.00\n"
+              "  08:15:30 | 08:25:00 | End: U-Unknown | 10 min | 20.00\n"
+              "= Total 01/05/2026 |  |  |  | 20 min | 41.00\n"
+              "> Mean speed 50 mph; over 55 mph for 10 min, 50 % of the time travelling\n"
+              "= Total Van 9 |  |  |  | 20 min | 41.00\n"
+              "= Report total |  |  |  | 20 min | 41.00\n"
+              "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
+              "> Stop interval: 1 minute\n"
+              "> Run totals: time 25 min; travelling 20 min, legs 2; stopped 5 min, stops 1; miles 41.00\n");
+}
+
+TEST_F(ReportRunTest, PowerRowsPrintTheirTimeAndEvent)
+{
+    AddTrack(1, 5, 9, kDay1);
+    AddPoint(1, kDay1, 80000, 0, -100.0, 40.0, QStringLiteral("ON"));
+    for (long s = 30; s <= 600; s += 30) AddPoint(1, kDay1, 80000 + s / 60 * 100 + s % 60, 40, -100.0 + s / 3e3);
+    AddPoint(1, kDay1, 81030, 0, -99.8, 40.0, QStringLiteral("OFF"));
+    ASSERT_EQ(Run(12), 0) << UnwrappedLog().toStdString();
+    // The stored PowerTime is the interval code; the event's own time prints.
+    EXPECT_EQ(m_run.Scalar(QStringLiteral("SELECT PowerTime FROM GPSTrackRPT WHERE IsPowerRecord <> 0")).toLongLong(), 1);
+    EXPECT_EQ(Printed("EmployeePowerActivity.rpt", 12),
+              "GPS Power Activity by Employee\n"
+              "Period: 01/05/2026 to 01/05/2026\n"
+              "-- Page 1 of 1\n"
+              "Employee: Doe, Jane\n"
+              "  Date: 01/05/2026\n"
+              "  08:00:00 | Power ON\n"
+              "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
+              "> Stop interval: 1 minute\n"
+              "> Run totals: time 10 min; travelling 10 min, legs 1; stopped 0 min, stops 0; miles 20.00\n");
 }
 
 TEST_F(ReportRunTest, VehicleReportCompilesEachTrackOnce)

@@ -57,6 +57,24 @@ TEST_F(TimeReportTest, ItemizationRows)
     EXPECT_EQ(Count("TimeReportsData", 104), 3);
 }
 
+TEST_F(TimeReportTest, ItemizationRowsNameTheirCustomer)
+{
+    Exec(QStringLiteral("INSERT INTO CustomerInfo (CustomerNumber, CompanyName, ContactLastName) "
+                        "VALUES (5, 'Acme', 'Roe')"));
+    // 0: no customer; 6: a number without a customer row keeps no name.
+    struct Case { long customer; QVariant name; };
+    for (const Case& c : std::vector<Case>{{5, "Acme - Roe"}, {0, QVariant()}, {6, QVariant()}}) {
+        ItemizationStructure item{108, 3, c.customer, 0, 20260105, "JOB", 80000, 90000, "1"};
+        ASSERT_EQ(time->WriteItemizationStructure(item), 0);
+        const QVariant name = goDatabase->Scalar(
+            QStringLiteral("SELECT CustomerName FROM TimeReportsData WHERE CustomerNumber = ?"), {qlonglong(c.customer)});
+        EXPECT_EQ(name.isNull(), c.name.isNull()) << c.customer;
+        if (!c.name.isNull()) {
+            EXPECT_EQ(name.toString(), c.name.toString());
+        }
+    }
+}
+
 TEST_F(TimeReportTest, SummaryRowsByKind)
 {
     struct Case { bool force; const char* kind; SummaryStructure s; const char* table; long rows; };

@@ -7,12 +7,15 @@
 #include "platform/ini/IniFile.h"
 #include "processing/ProcessingState.h"
 #include "platform/report/cReportEngine.h"
+#include "reports/ReportQueries.h"
 #include "reports/ReportWindowInstall.h"
 #include "reports/frmReports1.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QFrame>
 #include <QLabel>
@@ -96,6 +99,7 @@ protected:
             window->LoadTrackingParameters();
         };
     }
+    void SaveStatisticsBlock(const QString& name);
     QStringList Prompts() const
     {
         QStringList out;
@@ -154,6 +158,29 @@ TEST_F(ReportWindowTest, APanelReportFirstShowsTheVehicleList)
     Pick(QStringLiteral("GPS Daily Travel by Employee"));
     EXPECT_EQ(window->lstVehicle()->item(0)->checkState(), Qt::Unchecked);
     EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+}
+
+TEST_F(ReportWindowTest, AStopReportChosenFirstShowsTheListAndPrints)
+{
+    StandardCatalogue();
+    Open();
+    // 8 before any panel report: the list is shown, or no unit could be checked.
+    Pick(QStringLiteral("GPS Stop by Employee"));
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_TRUE(window->lstVehicle()->isVisible());
+    ASSERT_EQ(window->lstVehicle()->count(), 1);
+    EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+    CheckVehicle(0);
+    EXPECT_TRUE(window->cmdPrinttoScreen()->isEnabled());
+    // From now on 31 keeps the list and its check, as after a panel report.
+    Pick(QStringLiteral("GPS Complete Tracking by Employee"));
+    EXPECT_EQ(window->lstVehicle()->item(0)->checkState(), Qt::Checked);
+    Pick(QStringLiteral("GPS Stop by Employee"));
+    window->ShowQueryDialog = Period();
+    window->cmdPrintToScreen_Click();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    EXPECT_EQ(jobs, 1);
+    EXPECT_TRUE(lastJob.ReportFileName.endsWith(QStringLiteral("EmployeeStop.rpt")));
 }
 
 TEST_F(ReportWindowTest, ArrowKeysInTheCatalogueSelectTheReport)
@@ -438,6 +465,65 @@ void SaveScreenshot(QWidget* widget, const QString& name)
 
 }  // namespace
 
+// The last date's statistics and the report footer of report 1, as a page shows them.
+void ReportWindowTest::SaveStatisticsBlock(const QString& name)
+{
+    QString error;
+    const auto doc = reportengine::BuildDocument(*goDatabase, m_ws.File(QStringLiteral("EmployeeDailyTravel.rpt")),
+                                                 GPSSelectionFormula(1), QDateTime(QDate(2026, 1, 8), QTime(9, 30)), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    const auto pages = doc->Paginate(44);
+    const auto& lines = pages.back().Lines;
+    int from = 0;
+    for (int i = 0; i < int(lines.size()); ++i)
+        if (lines[size_t(i)].LineKind == ReportLine::Group && lines[size_t(i)].Level == 1) from = i;
+    ASSERT_TRUE(std::any_of(lines.begin() + from, lines.end(),
+                            [](const ReportLine& l) { return l.LineKind == ReportLine::Note; }));
+    QImage page(816, 1056, QImage::Format_RGB32);
+    page.setDotsPerMeterX(3780);
+    page.setDotsPerMeterY(3780);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    doc->PaintPage(painter, pages.back(), int(pages.size()) - 1, int(pages.size()), page.width(), page.height());
+    painter.end();
+    // Margin, title, period and headings come first; then a line each (0.2 in at 96 dpi).
+    const int line = 19, top = 48 + 4 * line;
+    const QRect block(40, top + from * line, 736, (int(lines.size()) - from) * line + 6);
+    EXPECT_TRUE(testsupport::SaveScreenshot(QPixmap::fromImage(page.copy(block)), name));
+}
+
+TEST_F(ReportWindowTest, ThePowerReportPrintsEachEventWithItsTime)
+{
+    StandardCatalogue();
+    AddReport(12, QStringLiteral("EmployeePowerActivity.rpt"), QStringLiteral("GPS Power Activity by Employee"));
+    // Two runs of the van on the 6th, each switched on at its start.
+    for (const long track : {2L, 3L}) {
+        const long start = track == 2 ? 70000 : 130000;
+        AddTrack(track, 5, 9, 20260106);
+        AddPoint(track, 20260106, start, 0, -90.0, 40.0, QStringLiteral("ON"));
+        for (long m = 1; m <= 20; ++m) AddPoint(track, 20260106, start + m * 100, 35, -90.0 + m / 1e3);
+    }
+    Open(true);
+    Pick(QStringLiteral("GPS Power Activity by Employee"));
+    CheckVehicle(0);
+    window->ShowQueryDialog = Period(20260105, 20260106);
+    window->cmdPrintToScreen_Click();
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    cReportPreview* preview = window->Preview();
+    ASSERT_NE(preview, nullptr);
+    preview->resize(820, 560);
+    QApplication::processEvents();
+    SaveScreenshot(preview, QStringLiteral("report-power.png"));
+    QString error;
+    const auto doc = reportengine::BuildDocument(*goDatabase, m_ws.File(QStringLiteral("EmployeePowerActivity.rpt")),
+                                                 GPSSelectionFormula(12), QDateTime::currentDateTime(), &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    QStringList rows;
+    for (const ReportLine& l : doc->Lines)
+        if (l.LineKind == ReportLine::Row) rows << l.Cells.join(QStringLiteral(" | "));
+    EXPECT_EQ(rows, QStringList({"07:00:00 | Power ON", "13:00:00 | Power ON"}));
+}
+
 TEST_F(ReportWindowTest, PrintToScreenOpensThePreviewWithTheRenderedReport)
 {
     StandardCatalogue();
@@ -464,9 +550,15 @@ TEST_F(ReportWindowTest, PrintToScreenOpensThePreviewWithTheRenderedReport)
     EXPECT_FALSE(preview->Outline()->isVisibleTo(preview));  // option 6 is for listings only
     EXPECT_EQ(preview->ZoomBox()->currentIndex(), 0);         // page width
     EXPECT_EQ(preview->PageLabel()->text(), QStringLiteral("Page 1 of %1").arg(preview->PageCount()));
+    // Opened at page width: the page fills the view's width, not a thumbnail.
+    QApplication::processEvents();
+    const QWidget* view = preview->Canvas()->parentWidget();
+    EXPECT_NEAR(preview->Canvas()->width(), view->width() - 8, 2);
     preview->resize(820, 700);
     QApplication::processEvents();
+    EXPECT_NEAR(preview->Canvas()->width(), view->width() - 8, 2);
     SaveScreenshot(preview, QStringLiteral("report-preview.png"));
+    SaveStatisticsBlock(QStringLiteral("report-statistics.png"));
 
     QString error;
     ASSERT_TRUE(preview->ExportPdf(m_ws.File(QStringLiteral("route.pdf")), &error)) << error.toStdString();

@@ -148,7 +148,7 @@ const TableCase kTables[] = {
                           "TotalNumberOfJobs TotalNumberOfTime TotalNumberOfItemizations "
                           "TotalNumberOfMileageRecords TotalTimeHours"},
     {"TimeReportsData", "ReportID EmployeeID VehicleNumber VehicleName Date RecordType Start End "
-                        "Total CustomerNumber"},
+                        "Total CustomerNumber CustomerName"},
     {"TimeReportsSummary", "ReportID EmployeeID CustomerID Date TotalJobHours TotalMileage "
                            "TotalNumberOfItemizations TotalNumberOfJobs TotalNumberOfMileageRecords "
                            "TotalNumberOfTimeRecords TotalTimeHours VehicleID"},

@@ -3,6 +3,7 @@
 // with continued headings, HTML escaped, and PDF output.
 #include "platform/db/cDatabase.h"
 #include "platform/report/cReportEngine.h"
+#include "platform/report/cSelectionFormula.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -44,6 +45,15 @@ protected:
                                            error);
     }
 
+    // The page text of a layout's report, "" when it could not be built.
+    std::string Printed(const QString& layout, const QString& formula)
+    {
+        QString error;
+        const auto doc = Build(layout, formula, &error);
+        EXPECT_TRUE(doc) << error.toStdString();
+        return doc ? doc->ToText(100).toStdString() : std::string();
+    }
+
     testsupport::TempWorkspace ws;
     QString path;
     db::cDatabase database;
@@ -60,13 +70,17 @@ TEST_F(ReportEngineTest, EveryShippedLayoutReadsAndRunsOnAnEmptyDatabase)
         const auto doc = Build(Layout(f), QString(), &error);
         ASSERT_TRUE(doc) << f.toStdString() << ": " << error.toStdString();
         EXPECT_FALSE(doc->Title.isEmpty()) << f.toStdString();
-        EXPECT_TRUE(doc->Lines.empty());
+        // No row: the heading and "No records", no totals.
+        ASSERT_EQ(doc->Lines.size(), 1u) << f.toStdString();
+        EXPECT_EQ(doc->Lines[0].LineKind, ReportLine::Note);
+        EXPECT_EQ(doc->Lines[0].Text, QStringLiteral("No records"));
     }
 }
 
 TEST_F(ReportEngineTest, GPSDetailGroupsBySubjectAndDateWithTotals)
 {
-    AddRow(1, "Doe, Jane", 20260105, 80000, 20, 5.5, false, "Main St");
+    // Blanks around a place mean nothing on the page.
+    AddRow(1, "Doe, Jane", 20260105, 80000, 20, 5.5, false, " Main St ");
     AddRow(1, "Doe, Jane", 20260105, 82000, 15, 0, true, "<Depot> & Co");
     AddRow(1, "Doe, Jane", 20260106, 90000, 30, 10, false, "Oak Ave");
     AddRow(2, "Doe, Jane", 20260106, 90000, 30, 10, false, "Other report");
@@ -133,9 +147,27 @@ TEST_F(ReportEngineTest, BadLayoutsAndFormulasAreRefused)
     ws.WriteFile("unknown.rpt", R"({"source": "GPSTrackRPT", "columns": [{"field": "Secret"}]})");
     EXPECT_FALSE(Build(ws.File("unknown.rpt"), QString(), &error));
     EXPECT_EQ(error, QStringLiteral("The report layout \"unknown.rpt\" could not be read: unknown column \"Secret\""));
-    ws.WriteFile("inject.rpt", R"({"source": "GPSTrackRPT; DROP TABLE GPSTrackRPT", "columns": [{"field": "ReportID"}]})");
-    EXPECT_FALSE(Build(ws.File("inject.rpt"), QString(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("the source holds"))) << error.toStdString();
+    // The source and the looked-up tables are names of the schema, nothing more.
+    struct Source { const char* json; const char* fault; };
+    const std::vector<Source> sources = {
+        {R"j("source": "GPSTrackRPT; DROP TABLE GPSTrackRPT")j", "is not a table name"},
+        {R"j("source": "GPSTrackRPT UNION SELECT UserName FROM UserNames")j", "is not a table name"},
+        {R"j("source": "GPSTrackRPT INNER JOIN UserNames ON ReportID = UserID")j", "is not a table name"},
+        {R"j("source": "(GPSTrackRPT)")j", "is not a table name"},
+        {R"j("source": "NoSuchTable")j", "the source \"NoSuchTable\" is not a table of the database"},
+        {R"j("source": "GPSTrackRPT", "lookups": [{"table": "UserNames UNION SELECT 1", "key": ["UserID"], "on": ["ReportID"]}])j",
+         "is not a table name"},
+        {R"j("source": "GPSTrackRPT", "lookups": [{"table": "Nothing", "key": ["UserID"], "on": ["ReportID"]}])j",
+         "the lookup \"Nothing\" is not a table of the database"},
+        {R"j("source": "GPSTrackRPT", "lookups": [{"table": "UserNames", "key": ["UserID"], "on": ["1 OR 1"]}])j",
+         "holds a name that is not a field"},
+        {R"j("source": "GPSTrackRPT", "footer": ["{UserNames.Password}"])j", "unknown column \"UserNames.Password\""},
+    };
+    for (const Source& c : sources) {
+        ws.WriteFile("inject.rpt", QByteArray("{") + c.json + R"(, "columns": [{"field": "ReportID"}]})");
+        EXPECT_FALSE(Build(ws.File("inject.rpt"), QString(), &error)) << c.json;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.fault))) << c.json << ": " << error.toStdString();
+    }
     EXPECT_FALSE(Build(Layout("EmployeeDailyTravel.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 1 OR"), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("The selection formula is malformed at position"))) << error.toStdString();
 }
@@ -165,4 +197,80 @@ TEST_F(ReportEngineTest, PdfAndHtmlExportsWriteWholeFilesOnly)
     EXPECT_FALSE(reportengine::ExportDocument(*doc, bad, true, &error));
     EXPECT_TRUE(error.startsWith(bad)) << error.toStdString();
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+TEST_F(ReportEngineTest, LookupsGiveEachRowOneLineAndNamesWithTheirNumbersBehind)
+{
+    // Two header rows of one report, a named and an unnamed customer, an
+    // employee with a record and one without.
+    Exec(QStringLiteral("INSERT INTO TimeReportsHeader (ReportID, StartDate) VALUES (108, 20260105), (108, 20260106)"));
+    Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (3, 'Doe, Jane')"));
+    Exec(QStringLiteral("INSERT INTO TimeReportsData (ReportID, EmployeeID, CustomerNumber, CustomerName, \"Date\", "
+                        "RecordType, \"Start\", \"End\", Total) VALUES "
+                        "(108, 3, 5, 'Acme - Roe', 20260105, 'JOB', 80000, 90000, 1), "
+                        "(108, 4, 6, NULL, 20260105, 'JOB', 100000, 110000, 2), "
+                        "(108, 3, 0, NULL, 20260105, 'TIME', 120000, 130000, 4)"));
+    EXPECT_EQ(Printed(Layout("CustomerActivity.rpt"),
+                      QStringLiteral("{TimeReportsHeader.ReportID} = 108 AND {TimeReportsData.CustomerNumber} <> 0 "
+                                     "AND {TimeReportsData.RecordType} <> 'TIME' ")),
+              "Customer Job Activity\n"
+              "Period: 01/05/2026 to 01/05/2026\n"
+              "-- Page 1 of 1\n"
+              "Employee: Doe, Jane\n"
+              "  Doe, Jane | 01/05/2026 | Acme - Roe | JOB | 08:00:00 | 09:00:00 | 1\n"
+              "= Total Doe, Jane |  |  |  |  |  |  | 1\n"
+              "Employee: 4\n"
+              "  4 | 01/05/2026 | 6 | JOB | 10:00:00 | 11:00:00 | 2\n"
+              "= Total 4 |  |  |  |  |  |  | 2\n"
+              "= Report total |  |  |  |  |  |  | 3\n");
+}
+
+TEST_F(ReportEngineTest, FootersPrintTheLastRowsLookedUpValuesAndSkipEmptyOnes)
+{
+    ws.WriteFile("footer.rpt", R"({
+      "source": "GPSTrackRPT",
+      "lookups": [{"table": "Extra1", "key": ["UniqueID"], "on": ["DateOfTracking"]},
+                  {"table": "GPSTrackRPT", "as": "Next", "key": ["ReportID"], "on": ["ReportID"],
+                   "after": "ReportRecordNumber"}],
+      "columns": [{"field": "LocationName"}, {"field": "Next.LocationName"}],
+      "groups": [{"field": "DateOfTracking", "heading": "Date: ", "format": "date",
+                  "footer": ["Mean {Extra1.Extra1:number} mph, {Extra1.Extra8}", "Never {Extra1.Extra5}"]}],
+      "footer": ["Stops every {Extra1.Extra2:interval}"],
+      "order": ["ReportRecordNumber"]})");
+    AddRow(1, "Doe", 20260105, 80000, 5, 1, false, "A");
+    AddRow(1, "Doe", 20260105, 80500, 5, 1, true, "B");
+    AddRow(1, "Doe", 20260106, 90000, 5, 1, false, "C");
+    Exec(QStringLiteral("INSERT INTO Extra1 (UniqueID, Extra1, Extra2, Extra8) VALUES (20260106, 31.25, 450, '45 seconds')"));
+    EXPECT_EQ(Printed(ws.File("footer.rpt"), QString()),
+              "\n"
+              "\n"
+              "-- Page 1 of 1\n"
+              "Date: 01/05/2026\n"
+              "  A | B\n"
+              "  B | C\n"
+              "Date: 01/06/2026\n"
+              "  C | \n"
+              "> Mean 31.25 mph, 45 seconds\n"
+              "> Stops every 45 seconds\n");
+    const QString html = Build(ws.File("footer.rpt"), QString())->ToHtml();
+    EXPECT_TRUE(html.contains(QStringLiteral("<tr class=\"note\"><td colspan=\"2\">Mean 31.25 mph, 45 seconds</td></tr>")))
+        << html.toStdString();
+}
+
+TEST_F(ReportEngineTest, LongChainsAndTheDeepestFormulaRunInSQLite)
+{
+    AddRow(1, "Doe", 20260105, 80000, 5, 1, false, "A");
+    // 300 OR-ed comparisons (90 were once too deep for SQLite's parser),
+    // and the deepest nesting the parser accepts (three levels a step).
+    QStringList ors;
+    for (int i = 0; i < 300; ++i) ors << QStringLiteral("{GPSTrackRPT.ReportID} = %1").arg(i + 1);
+    QString deep;
+    for (int i = 0; i < cSelectionFormula::kMaxDepth / 3; ++i) deep += QStringLiteral("({GPSTrackRPT.IsTransit} OR Not(");
+    deep += QStringLiteral("{GPSTrackRPT.ReportID} = 2");
+    for (int i = 0; i < cSelectionFormula::kMaxDepth / 3; ++i) deep += QStringLiteral("))");
+    for (const QString& formula : {ors.join(QStringLiteral(" OR ")), ors.join(QStringLiteral(" AND ")), deep}) {
+        QString error;
+        const auto doc = Build(Layout("EmployeeDailyTravel.rpt"), formula, &error);
+        ASSERT_TRUE(doc) << error.toStdString();
+    }
 }

@@ -25,7 +25,7 @@ TEST(SelectionFormula, ParsesTheFormulasOfTheReports)
          R"((("GPSTrackRPT"."ReportID" = ?) AND (("GPSTrackRPT"."IsTransit" <> 0) AND ("GPSTrackRPT"."TimeDuration" >= ?))))",
          {2, 0}},
         {"{GPSTrackRPT.ReportID} = 8 AND {GPSTrackRPT.IsStop} AND Not({GPSTrackRPT.TimeDuration} <= 0)",
-         R"(((("GPSTrackRPT"."ReportID" = ?) AND ("GPSTrackRPT"."IsStop" <> 0)) AND (NOT ("GPSTrackRPT"."TimeDuration" <= ?))))",
+         R"((("GPSTrackRPT"."ReportID" = ?) AND ("GPSTrackRPT"."IsStop" <> 0) AND (NOT ("GPSTrackRPT"."TimeDuration" <= ?))))",
          {8, 0}},
         {"{GPSTrackRPT.ReportID} = 12 AND {GPSTrackRPT.IsPowerRecord}",
          R"((("GPSTrackRPT"."ReportID" = ?) AND ("GPSTrackRPT"."IsPowerRecord" <> 0)))", {12}},
@@ -37,6 +37,10 @@ TEST(SelectionFormula, ParsesTheFormulasOfTheReports)
         {"'it''s' = {A.B}", R"((? = "A"."B"))", {"it's"}},
         {"{A.Speed} > 2.5 AND True", R"((("A"."Speed" > ?) AND (1 = 1)))", {2.5}},
         {"not not {A.Flag}", R"((NOT (NOT ("A"."Flag" <> 0))))", {}},
+        // Chains of one operator stay flat; a change of operator nests.
+        {"{A.B} = 1 OR {A.B} = 2 OR {A.B} = 3", R"((("A"."B" = ?) OR ("A"."B" = ?) OR ("A"."B" = ?)))", {1, 2, 3}},
+        {"{A.B} = 1 AND {A.C} OR {A.B} = 2 AND {A.C} AND {A.D}",
+         R"(((("A"."B" = ?) AND ("A"."C" <> 0)) OR (("A"."B" = ?) AND ("A"."C" <> 0) AND ("A"."D" <> 0))))", {1, 2}},
     };
     for (const Case& c : cases) {
         const auto r = cSelectionFormula::Parse(QString::fromUtf8(c.formula), kAnyColumn);
@@ -84,4 +88,34 @@ TEST(SelectionFormula, UnknownColumnsAreRefusedByTheCheck)
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.ErrorPosition, 31);
     EXPECT_EQ(r.ErrorText, QStringLiteral("Unknown field {GPSTrackRPT.Secret}"));
+}
+
+TEST(SelectionFormula, NestingIsLimitedWithAClearError)
+{
+    // Each way to nest, at the limit and far beyond it (once a crash).
+    // levels: how deep one opening goes (Not and its parenthesis are two).
+    struct Nest { const char* open; const char* inner; const char* close; int levels; };
+    const std::vector<Nest> nests = {
+        {"(", "{A.B} = 1", ")", 1},
+        {"Not(", "{A.B} = 1", ")", 2},
+        {"not ", "{A.B}", "", 1},
+        {"UpperCase(", "{A.B}", ")", 1},
+        {"({A.C} AND (", "{A.B} = 1", "))", 2},
+    };
+    for (const Nest& n : nests) {
+        for (const int depth : {cSelectionFormula::kMaxDepth / n.levels, cSelectionFormula::kMaxDepth / n.levels + 1, 5000}) {
+            QString formula;
+            for (int i = 0; i < depth; ++i) formula += QLatin1String(n.open);
+            formula += QLatin1String(n.inner);
+            for (int i = 0; i < depth; ++i) formula += QLatin1String(n.close);
+            if (QLatin1String(n.open).startsWith(QLatin1String("Upper"))) formula += QStringLiteral(" = 'X'");
+            const auto r = cSelectionFormula::Parse(formula, kAnyColumn);
+            const bool deep = depth * n.levels > cSelectionFormula::kMaxDepth;
+            EXPECT_EQ(r.Ok, !deep) << n.open << " x " << depth << ": " << r.ErrorText.toStdString();
+            if (!r.Ok) {
+                EXPECT_EQ(r.ErrorText, QStringLiteral("The formula nests more than %1 levels deep").arg(cSelectionFormula::kMaxDepth))
+                    << n.open << " x " << depth;
+            }
+        }
+    }
 }
