@@ -37,9 +37,14 @@ int CheckNumber(QString& value, const QString& field, int failureCode, CheckRepo
 {
     report.currentField = field;
     report.errorDetail = value;
+    report.fault = CheckFault::Other;
     if (IsQuotedValue(value)) return failureCode;
     const std::optional<double> number = NumberOf(value);
-    if (!number || value.size() > 9) return failureCode;
+    if (!number) return failureCode;
+    if (value.size() > 9) {
+        report.fault = CheckFault::TooLong;
+        return failureCode;
+    }
     return (positive ? *number > 0 : *number >= 0) ? 0 : failureCode;
 }
 
@@ -65,14 +70,19 @@ int CheckCharacterText(QString& value, const QString& field, int limit, CheckRep
 {
     report.currentField = field;
     report.lengthLimit = limit;
+    report.fault = CheckFault::Other;
     report.errorDetail = value + QStringLiteral(" Blank Field");
     if (IsBlank(value)) return 99;
     report.errorDetail = value + QStringLiteral(" Invalid length");
-    if (IsQuotedValue(value)) return 24;
-    if (value.size() > limit) return 24;
+    const auto fail = [&](CheckFault fault) {
+        report.fault = fault;
+        return 24;
+    };
+    if (IsQuotedValue(value)) return fail(CheckFault::Quoted);
+    if (value.size() > limit) return fail(CheckFault::TooLong);
     report.errorDetail = value + QStringLiteral(" Unacceptable symbols");
     for (const QChar c : value) {
-        if (!IsLetterOrDigit(c) && !IsAllowedSymbol(c)) return 24;
+        if (!IsLetterOrDigit(c) && !IsAllowedSymbol(c)) return fail(CheckFault::Symbol);
     }
     return 0;
 }

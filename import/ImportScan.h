@@ -12,14 +12,21 @@
 
 namespace pontera {
 
-// A failure no check names (the file unreadable): the "un-expected error" message.
-constexpr int kUnexpectedImportError = 30;
+// A value of a field the file need not fill that failed its check: the
+// field is stored empty or 0 and the line goes on.
+struct ForgivenValue {
+    long record = 0;  // data line, from 1
+    QString field;
+    QString value;    // as the file holds it
+};
 
 template <typename Validator, typename Row>
 ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRow>& grid, Validator& validator,
-                             std::vector<Row>& rows, const std::function<void(int)>& progress)
+                             std::vector<Row>& rows, std::vector<ForgivenValue>& forgiven,
+                             const std::function<void(int)>& progress)
 {
     ImportFailure failure;
+    bool headingRead = false;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     const auto stop = [&](int status) {
@@ -30,6 +37,7 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
     const cTextScanner::Result result = scanner.Scan(path, [&](long line, const QStringList& values, int percent) {
         failure.lineNumber = line;
         if (line == 0) {
+            headingRead = true;
             failure.headingCount = values.size();
             const HeadingCheck heading = CheckHeadingLine(grid, values);
             failure.currentField = heading.currentField;
@@ -52,8 +60,12 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
                     failure.currentField = validator.Report().currentField;
                     failure.errorDetail = validator.Report().errorDetail;
                     failure.lengthLimit = validator.Report().lengthLimit;
+                    failure.fault = validator.Report().fault;
                     return stop(code);
                 }
+                // A blank value stored empty loses nothing; anything else is listed.
+                if (!validator.ForgivenField().isEmpty() && !value.trimmed().isEmpty())
+                    forgiven.push_back({line, validator.ForgivenField(), value});
             }
             failure.status = 0;
         }
@@ -66,13 +78,18 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
     if (result == cTextScanner::Result::Failed) {
         failure.errorDetail = scanner.ErrorText();
         if (scanner.ErrorRecord() >= 0) {
-            failure.status = 3;  // an unclosed quote
+            failure.status = kUnclosedQuote;
             failure.lineNumber = scanner.ErrorRecord();
         } else {
             failure.status = kUnexpectedImportError;  // the file could not be read
         }
+    } else if (!headingRead) {
+        failure.status = kEmptyImportFile;
     }
-    if (failure.status != 0) rows.clear();
+    if (failure.status != 0) {
+        rows.clear();
+        forgiven.clear();
+    }
     return failure;
 }
 

@@ -5,6 +5,7 @@
 #include "import/ImportScan.h"
 
 #include <QSet>
+#include <memory>
 
 namespace pontera {
 
@@ -19,7 +20,7 @@ LocationScan ScanLocationFile(const QString& path, const std::vector<ImportGridR
         if (row.checked && validator.FieldOfName(row.name, &field)) scan.carried.push_back(field);
     }
     validator.SetSelectedFields(scan.carried);
-    failure = ScanImportFile(path, grid, validator, scan.rows, progress);
+    failure = ScanImportFile(path, grid, validator, scan.rows, scan.forgiven, progress);
     if (failure.status != 0) scan.rows.clear();
     return scan;
 }
@@ -31,50 +32,69 @@ bool Carried(const LocationScan& scan, LocationField field)
 }
 }  // namespace
 
+namespace {
+
+// Rows whose name is on file, by the names on file now (the column compares
+// without regard to case, and so does this set). false: the read failed.
+bool NamesOnFile(db::cDatabase& database, const LocationScan& scan, QSet<QString>& onFile)
+{
+    onFile.clear();
+    auto names = database.Prepare(QStringLiteral("SELECT LocationName FROM CommonLocations WHERE LocationName IS NOT NULL"));
+    if (!names) return false;
+    QSet<QString> taken;
+    while (names->Step()) taken.insert(names->ColumnText(0).toUpper());
+    if (!names->Done()) return false;
+    for (const LocationImportRecord& row : scan.rows) {
+        const QString key = row.LocationName.trimmed().toUpper();
+        if (taken.contains(key)) onFile.insert(key);
+    }
+    return true;
+}
+
+}  // namespace
+
 ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationScan& scan,
                                        const std::function<int(const QString&)>& ask)
 {
     ImportWriteResult result;
     if (scan.rows.empty() || scan.failure.status != 0) return result;
+    const bool names = Carried(scan, LocationField::LocationName);
 
-    // Names already on file, or earlier in this file: ask before each.
-    if (Carried(scan, LocationField::LocationName)) {
-        // The names on file are read once; the column compares without
-        // regard to case, and so does this set.
-        QSet<QString> taken;
-        auto names = database.Prepare(QStringLiteral("SELECT LocationName FROM CommonLocations WHERE LocationName IS NOT NULL"));
-        if (!names) {
-            result.message = database.LastErrorText() + QStringLiteral("\r\nNo record was imported.");
-            return result;
-        }
-        while (names->Step()) taken.insert(names->ColumnText(0).toUpper());
-        names.reset();
-        for (const LocationImportRecord& row : scan.rows) {
-            const QString name = row.LocationName.trimmed();
-            const QString key = name.toUpper();
-            if (taken.contains(key)) {
-                const QString question = QStringLiteral("The provided name ") + name + QStringLiteral(" already\r")
-                                         + QStringLiteral("exists in the database.\rWould you like to add it anyway?\r\r")
-                                         + QStringLiteral("If you click No, the Import process will stop.");
-                if (ask(question) != vbYes) {
-                    result.status = 7;
-                    return result;
-                }
-            }
-            // Earlier rows of the file count as in use too.
-            taken.insert(key);
-        }
-    }
-
-    db::cTransaction transaction(database);
+    // Names on file are checked inside the write transaction, so a name
+    // another session stored meanwhile is seen; the questions are asked with
+    // no transaction open, and again whenever the table gained a name the
+    // user was not asked about. Names repeated inside the file are not asked.
+    QSet<QString> approved;
+    std::unique_ptr<db::cTransaction> transaction;
     const auto fail = [&](const QString& description) {
-        transaction.Rollback();
+        if (transaction) transaction->Rollback();
         result.status = -1;
         result.written = 0;
         result.message = description + QStringLiteral("\r\nNo record was imported.");
         return result;
     };
-    if (!transaction.Active()) return fail(database.LastErrorText());
+    for (;;) {
+        transaction.reset();
+        transaction = std::make_unique<db::cTransaction>(database);
+        if (!transaction->Active()) return fail(database.LastErrorText());
+        QSet<QString> onFile;
+        if (names && !NamesOnFile(database, scan, onFile)) return fail(database.LastErrorText());
+        if (onFile.subtract(approved).isEmpty()) break;
+        transaction->Rollback();
+        for (const LocationImportRecord& row : scan.rows) {
+            const QString name = row.LocationName.trimmed();
+            if (!onFile.contains(name.toUpper())) continue;
+            const QString question = QStringLiteral("The provided name ") + name + QStringLiteral(" already\r")
+                                     + QStringLiteral("exists in the database.\rWould you like to add it anyway?\r\r")
+                                     + QStringLiteral("If you click No, the Import process will stop.");
+            if (ask(question) != vbYes) {
+                result.status = 7;
+                return result;
+            }
+        }
+        approved.unite(onFile);
+    }
+
     const QVariant highest = database.Scalar(QStringLiteral("SELECT IFNULL(MAX(CommonLocationNumber), 0) FROM CommonLocations"));
     if (!highest.isValid()) return fail(database.LastErrorText());
     qint64 next = highest.toLongLong() + 1;
@@ -119,7 +139,7 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
         ++result.written;
     }
     insert.reset();
-    if (!transaction.Commit()) return fail(database.LastErrorText());
+    if (!transaction->Commit()) return fail(database.LastErrorText());
     result.status = 0;
     return result;
 }

@@ -15,6 +15,7 @@ struct LocationScan {
     ImportFailure failure;   // status 0: the file is good
     std::vector<LocationImportRecord> rows;
     std::vector<LocationField> carried;
+    std::vector<ForgivenValue> forgiven;
 };
 
 // grid: the rows of the field grid (names as the definitions give them).

@@ -65,7 +65,9 @@ int cLocationValidator::Settle(int code, const QString& field)
 {
     QStringList list = QStringList{QString::number(m_required.size())} + m_required;
     const int result = SettleFieldError(code, field, &list);
-    return result < 0 ? code : 0;
+    if (result < 0) return code;
+    m_forgiven = field;
+    return 0;
 }
 
 int cLocationValidator::ValidateValue(const QString& value)
@@ -78,6 +80,8 @@ int cLocationValidator::ValidateValue(const QString& value)
         return 15;
     }
     *it = false;
+    m_report.fault = CheckFault::Other;
+    m_forgiven.clear();
     const LocationField field = m_selected[size_t(it - m_pending.begin())];
     LocationImportRecord& row = *m_row;
 
