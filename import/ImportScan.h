@@ -20,11 +20,17 @@ struct ForgivenValue {
     QString value;    // as the file holds it
 };
 
+// take: each accepted data line's row with its line number; false stops the
+// scan with status kRowNotTaken. Lines are not kept here, so a scan's memory
+// is what take keeps.
+constexpr int kRowNotTaken = 31;
+
 template <typename Validator, typename Row>
 ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRow>& grid, Validator& validator,
-                             std::vector<Row>& rows, std::vector<ForgivenValue>& forgiven,
+                             const std::function<bool(long line, Row& row)>& take, std::vector<ForgivenValue>& forgiven,
                              const std::function<void(int)>& progress)
 {
+    Row row;
     ImportFailure failure;
     bool headingRead = false;
     QElapsedTimer sinceProgress;
@@ -52,8 +58,8 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
             }
             if (failure.headingCount > values.size()) return stop(3);
             if (failure.headingCount < values.size()) return stop(4);
-            rows.emplace_back();
-            validator.StartLine(&rows.back());
+            row = Row();
+            validator.StartLine(&row);
             for (const QString& value : values) {
                 const int code = validator.ValidateValue(value);
                 if (code != 0) {
@@ -67,6 +73,7 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
                 if (!validator.ForgivenField().isEmpty() && !value.trimmed().isEmpty())
                     forgiven.push_back({line, validator.ForgivenField(), value});
             }
+            if (!take(line, row)) return stop(kRowNotTaken);
             failure.status = 0;
         }
         if (progress && sinceProgress.elapsed() >= 50) {
@@ -86,10 +93,7 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
     } else if (!headingRead) {
         failure.status = kEmptyImportFile;
     }
-    if (failure.status != 0) {
-        rows.clear();
-        forgiven.clear();
-    }
+    if (failure.status != 0) forgiven.clear();
     return failure;
 }
 

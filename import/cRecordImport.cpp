@@ -20,7 +20,14 @@ RecordScan ScanRecordFile(const QString& path, const std::vector<ImportGridRow>&
         if (row.checked) scan.carried << row.name;
     }
     validator.SetSelectedFields(scan.carried);
-    scan.failure = ScanImportFile(path, grid, validator, scan.rows, scan.forgiven, progress);
+    // The writers look at every row before the first is stored (numbers in
+    // use, licences), so the rows are kept.
+    const std::function<bool(long, RecordImportRow&)> keep = [&](long, RecordImportRow& row) {
+        scan.rows.push_back(std::move(row));
+        return true;
+    };
+    scan.failure = ScanImportFile(path, grid, validator, keep, scan.forgiven, progress);
+    if (scan.failure.status != 0) scan.rows.clear();
     return scan;
 }
 

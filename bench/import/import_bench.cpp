@@ -7,7 +7,9 @@
 //     shell's .import --csv --skip 1 of the same file into a fresh table
 //     with CommonLocations' nine columns and two indexes.
 //
-// Prints: rows=N import_seconds=S sqlite_seconds=T ratio=S/T peak_rss_mb=M.
+// Prints: rows=N import_seconds=S (scan A, write B) sqlite_seconds=T ratio=S/T
+// peak_rss_mb=M; the write reads the file again, the scan keeps only the
+// rows the confirmation view shows.
 // Exit status 1 when the rows written differ from N.
 #include "bench/BenchMemory.h"
 #include "core/globals.h"
@@ -79,7 +81,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scan: %s\n", qPrintable(pontera::ImportErrorMessage(scan.failure)));
         return 2;
     }
-    if (qEnvironmentVariableIsSet("IMPORT_BENCH_PHASES")) std::printf("scan: %.3f s\n", timer.elapsed() / 1000.0);
+    const double scanSeconds = timer.elapsed() / 1000.0;
     const pontera::ImportWriteResult written =
         pontera::WriteLocationRecords(*goDatabase, scan, [](const QString&) { return 6; });
     const double importSeconds = timer.elapsed() / 1000.0;
@@ -102,7 +104,8 @@ int main(int argc, char** argv)
     shell.waitForFinished(-1);
     const double sqliteSeconds = timer.elapsed() / 1000.0;
 
-    std::printf("rows=%ld import_seconds=%.3f sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n", written.written,
-                importSeconds, sqliteSeconds, sqliteSeconds > 0 ? importSeconds / sqliteSeconds : 0.0, rss);
+    std::printf("rows=%ld import_seconds=%.3f (scan %.3f, write %.3f) sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n",
+                written.written, importSeconds, scanSeconds, importSeconds - scanSeconds, sqliteSeconds,
+                sqliteSeconds > 0 ? importSeconds / sqliteSeconds : 0.0, rss);
     return written.written == rows && written.status == 0 ? 0 : 1;
 }
