@@ -144,13 +144,15 @@ int cLocationValidator::ValidateValue(const QString& value)
         const QString name = longitude ? QStringLiteral("Longitude") : QStringLiteral("Latitude");
         double& target = longitude ? row.Longitude : row.Latitude;
         const std::optional<double> read = ReadNumberText(value);
-        const double number = read ? *read : Val(value.trimmed());
-        QString copy = value;
-        target = 0;
-        if (CheckNumberRange(copy, name, -limit, limit, m_report) == 0) {
-            target = number;
+        // An accepted coordinate needs no report; the range check writes one
+        // for a refused value.
+        if (read && *read >= -limit && *read <= limit) {
+            target = *read;
             return 0;
         }
+        QString copy = value;
+        target = 0;
+        CheckNumberRange(copy, name, -limit, limit, m_report);
         m_report.errorDetail = copy + (longitude ? QStringLiteral(" - expected range -180 to +180")
                                                  : QStringLiteral(" - expected range -90 to +90"));
         return Settle(9, name);
