@@ -321,3 +321,14 @@ TEST_F(LocationImportTest, EachFaultOfTheFileGetsItsOwnMessage)
     EXPECT_EQ(ImportErrorMessage(empty.failure),
               QStringLiteral("The text file is empty: it holds no heading line.\r\nModify your import file and try again."));
 }
+
+TEST_F(LocationImportTest, AFileChangedAfterItsScanIsNotImported)
+{
+    const LocationScan scan = Scan("LocationName,Address1\nA,1\nB,2\n");
+    ASSERT_EQ(scan.failure.status, 0);
+    ASSERT_TRUE(m_ws.WriteFile("in.txt", "LocationName,Address1\nA,1\nB,2\nC,3\n"));
+    const ImportWriteResult result = Write(scan);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_TRUE(result.message.startsWith("The file changed after it was read.")) << result.message.toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 0);
+}
