@@ -5,7 +5,8 @@
 //     with all nine fields, scans and writes it through the classes the
 //     import window uses (questions answered Yes), then times the sqlite3
 //     shell's .import --csv --skip 1 of the same file into a fresh table
-//     with CommonLocations' nine columns and two indexes.
+//     with CommonLocations' nine columns (as the schema declares them) and
+//     its two indexes.
 //
 // Prints: rows=N import_seconds=S (scan A, write B) sqlite_seconds=T ratio=S/T
 // peak_rss_mb=M; the write reads the file again, the scan keeps only the
@@ -95,8 +96,11 @@ int main(int argc, char** argv)
     shell.start(QStringLiteral("sqlite3"), {fresh});
     shell.waitForStarted();
     shell.write(QStringLiteral(
-        "CREATE TABLE CommonLocations (LocationName TEXT, BranchNumber INTEGER, Address1 TEXT, Address2 TEXT, City TEXT, "
-        "State TEXT, ZipCode TEXT, Longitude REAL, Latitude REAL);\n"
+        // The nine columns as the shipped schema declares them (collations
+        // included: the name index compares without regard to case there too).
+        "CREATE TABLE CommonLocations (LocationName VARCHAR(30) COLLATE NOCASE, BranchNumber INTEGER DEFAULT 0, "
+        "Address1 VARCHAR(30) COLLATE NOCASE, Address2 VARCHAR(30), City VARCHAR(20) COLLATE NOCASE, "
+        "State VARCHAR(2) COLLATE NOCASE, ZipCode VARCHAR(10), Longitude REAL DEFAULT 0, Latitude REAL DEFAULT 0);\n"
         "CREATE INDEX CommonLocations_Name ON CommonLocations (LocationName);\n"
         "CREATE INDEX CommonLocations_Position ON CommonLocations (Longitude, Latitude);\n"
         ".import --csv --skip 1 %1 CommonLocations\n").arg(file).toUtf8());
