@@ -131,7 +131,10 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
         result.written = 0;
         const std::function<bool(long, LocationImportRecord&)> store = [&](long, LocationImportRecord& row) {
             const QString name = row.LocationName.trimmed();
-            if (names && onFile.contains(name.toUpper()) && !approved.contains(name.toUpper())) unasked << name;
+            if (!onFile.isEmpty()) {
+                const QString key = name.toUpper();
+                if (onFile.contains(key) && !approved.contains(key)) unasked << name;
+            }
             if (!unasked.isEmpty()) return true;  // this pass is undone; only the names are collected
             insert->Reset();
             int p = 1;
