@@ -37,9 +37,14 @@ int CheckNumber(QString& value, const QString& field, int failureCode, CheckRepo
 {
     report.currentField = field;
     report.errorDetail = value;
+    report.fault = CheckFault::Other;
     if (IsQuotedValue(value)) return failureCode;
     const std::optional<double> number = NumberOf(value);
-    if (!number || value.size() > 9) return failureCode;
+    if (!number) return failureCode;
+    if (value.size() > 9) {
+        report.fault = CheckFault::TooLong;
+        return failureCode;
+    }
     return (positive ? *number > 0 : *number >= 0) ? 0 : failureCode;
 }
 
@@ -63,16 +68,26 @@ bool IsBlank(const QString& value)
 
 int CheckCharacterText(QString& value, const QString& field, int limit, CheckReport& report)
 {
+    // The detail is written only when the check fails: this runs for most
+    // values of every line, and an accepted value's detail is never shown.
     report.currentField = field;
     report.lengthLimit = limit;
-    report.errorDetail = value + QStringLiteral(" Blank Field");
-    if (IsBlank(value)) return 99;
-    report.errorDetail = value + QStringLiteral(" Invalid length");
-    if (IsQuotedValue(value)) return 24;
-    if (value.size() > limit) return 24;
-    report.errorDetail = value + QStringLiteral(" Unacceptable symbols");
+    report.fault = CheckFault::Other;
+    if (IsBlank(value)) {
+        report.errorDetail = value + QStringLiteral(" Blank Field");
+        return 99;
+    }
+    const QString asPassed = value;
+    const auto fail = [&](CheckFault fault) {
+        report.fault = fault;
+        report.errorDetail = fault == CheckFault::Symbol ? value + QStringLiteral(" Unacceptable symbols")
+                                                         : asPassed + QStringLiteral(" Invalid length");
+        return 24;
+    };
+    if (IsQuotedValue(value)) return fail(CheckFault::Quoted);
+    if (value.size() > limit) return fail(CheckFault::TooLong);
     for (const QChar c : value) {
-        if (!IsLetterOrDigit(c) && !IsAllowedSymbol(c)) return 24;
+        if (!IsLetterOrDigit(c) && !IsAllowedSymbol(c)) return fail(CheckFault::Symbol);
     }
     return 0;
 }
@@ -157,15 +172,20 @@ int CheckYearValue(const QString& value, int failureCode, CheckReport& report)
 bool is_ZIP(QString& zip, CheckReport& report)
 {
     report.currentField = QStringLiteral("ZipCode");
-    report.errorDetail = zip + QStringLiteral("\r\rValid formats are:\r5NUMBERS, DASH, 4NUMBERS  or\r"
-                                              "5NUMBERS, DASH, 4SPACES  or\r5SPACES,  DASH, 4SPACES  or\r"
-                                              "5NUMBERS, DASH or\r5NUMBERS\r");
+    // The detail (the zip as passed in and the valid forms) is written when the zip fails.
+    const QString asPassed = zip;
+    const auto refuse = [&]() {
+        report.errorDetail = asPassed + QStringLiteral("\r\rValid formats are:\r5NUMBERS, DASH, 4NUMBERS  or\r"
+                                                       "5NUMBERS, DASH, 4SPACES  or\r5SPACES,  DASH, 4SPACES  or\r"
+                                                       "5NUMBERS, DASH or\r5NUMBERS\r");
+        return false;
+    };
     if (zip == QLatin1String("     -    ")) return true;
     zip = (zip + QString(10, QLatin1Char(' '))).left(10);
     const QString five = zip.left(5);
     const QString four = zip.right(4);
     const QString fiveTrimmed = TrimSpaces(five);
-    if (fiveTrimmed.size() != 5 || !NumberOf(fiveTrimmed)) return false;
+    if (fiveTrimmed.size() != 5 || !NumberOf(fiveTrimmed)) return refuse();
     if (IsBlank(four)) {
         zip = five + QStringLiteral("-    ");
         return true;
@@ -175,7 +195,7 @@ bool is_ZIP(QString& zip, CheckReport& report)
         zip = five + QLatin1Char('-') + four;
         return true;
     }
-    return false;
+    return refuse();
 }
 
 int SettleFieldError(int& code, const QString& field, const QStringList* requiredFields)

@@ -8,10 +8,15 @@
 
 namespace pontera {
 
+// What a failed check found wrong, where one code stands for several faults
+// and the message should tell them apart.
+enum class CheckFault { Other, Quoted, TooLong, Symbol };
+
 struct CheckReport {
     QString currentField;   // msCurrentField
     QString errorDetail;    // msErrorDetail
     int lengthLimit = 0;    // miLengthLimit
+    CheckFault fault = CheckFault::Other;
 };
 
 // Trims the caller's value, then: does it begin or end with " or '?

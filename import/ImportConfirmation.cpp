@@ -25,10 +25,23 @@ QString ViewHead(const QString& checkedNames)
     return QStringLiteral("End of File Scanning.\r\nSeveral Records are shown for final confirmation:\r\n") + checkedNames;
 }
 
+QString ViewTail(const std::vector<ForgivenValue>& forgiven)
+{
+    QString tail = QStringLiteral("\r\ne.t.c.");
+    if (forgiven.empty()) return tail;
+    tail += QStringLiteral("\r\n\r\n") + QString::number(forgiven.size())
+            + QStringLiteral(" value(s) failed their check and will be stored empty or 0:");
+    for (const ForgivenValue& f : forgiven) {
+        tail += QStringLiteral("\r\nRecord ") + QString::number(f.record) + QStringLiteral(", ") + f.field
+                + QStringLiteral(" = ''") + f.value + QStringLiteral("''");
+    }
+    return tail;
+}
+
 }  // namespace
 
 QString RecordConfirmationView(const QString& checkedNames, const std::vector<RecordImportRow>& rows,
-                               const QStringList& carried, RecordKind kind)
+                               const QStringList& carried, RecordKind kind, const std::vector<ForgivenValue>& forgiven)
 {
     QStringList order;
     if (kind == RecordKind::Vehicle) {
@@ -51,11 +64,11 @@ QString RecordConfirmationView(const QString& checkedNames, const std::vector<Re
         }
         view += QStringLiteral("\r\n") + values.join(QStringLiteral(" , "));
     }
-    return view + QStringLiteral("\r\ne.t.c.");
+    return view + ViewTail(forgiven);
 }
 
 QString LocationConfirmationView(const QString& checkedNames, const std::vector<LocationImportRecord>& rows,
-                                 const std::vector<LocationField>& carried)
+                                 const std::vector<LocationField>& carried, const std::vector<ForgivenValue>& forgiven)
 {
     const QString br = QStringLiteral("\r\n");
     QString view = ViewHead(checkedNames);
@@ -75,7 +88,15 @@ QString LocationConfirmationView(const QString& checkedNames, const std::vector<
         if (has(LocationField::Latitude)) values << QString::number(r.Latitude, 'g', 15);
         view += br + values.join(QStringLiteral(" , "));
     }
-    return view + br + QStringLiteral("e.t.c.");
+    return view + ViewTail(forgiven);
+}
+
+QString ImportCompletedText(const QString& fileName, size_t forgiven)
+{
+    QString text = QStringLiteral("Importing File ''") + fileName + QStringLiteral("'' Completed Successfully");
+    if (forgiven > 0)
+        text += QStringLiteral("; ") + QString::number(forgiven) + QStringLiteral(" value(s) stored empty or 0");
+    return text;
 }
 
 }  // namespace pontera

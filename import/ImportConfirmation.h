@@ -1,7 +1,9 @@
 #pragma once
 // The confirmation view of a good scan: the names line, up to ten records
-// in the table's print order, and "e.t.c.".
+// in the table's print order, "e.t.c.", then every value that failed its
+// check on a field the file need not fill (stored empty or 0).
 #include "import/cLocationValidator.h"
+#include "import/ImportScan.h"
 #include "import/cRecordValidator.h"
 
 #include <QString>
@@ -10,9 +12,12 @@
 namespace pontera {
 
 QString LocationConfirmationView(const QString& checkedNames, const std::vector<LocationImportRecord>& rows,
-                                 const std::vector<LocationField>& carried);
+                                 const std::vector<LocationField>& carried, const std::vector<ForgivenValue>& forgiven);
 QString RecordConfirmationView(const QString& checkedNames, const std::vector<RecordImportRow>& rows,
-                               const QStringList& carried, RecordKind kind);
+                               const QStringList& carried, RecordKind kind, const std::vector<ForgivenValue>& forgiven);
+// The status after an import that went in, with the count of values stored
+// empty or 0 when there were any.
+QString ImportCompletedText(const QString& fileName, size_t forgiven);
 // "''A'' , ''B''" from the checked grid names.
 QString CheckedFieldsText(const QStringList& names);
 

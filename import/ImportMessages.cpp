@@ -52,7 +52,9 @@ QString ImportErrorMessage(const ImportFailure& f)
                + QStringLiteral("5. Modify your import file and try again.");
         break;
     case 6:
-        text = QStringLiteral("Data type mismatch: ") + Quoted(field) + QStringLiteral(" must be an integer value .");
+        text = QStringLiteral("Data type mismatch: ") + Quoted(field)
+               + (f.fault == CheckFault::TooLong ? QStringLiteral(" must be an integer value of at most 9 characters.")
+                                                 : QStringLiteral(" must be an integer value ."));
         break;
     case 7:
         text = QStringLiteral("Invalid field type or length: ") + Quoted(field) + QStringLiteral(" ")
@@ -95,14 +97,30 @@ QString ImportErrorMessage(const ImportFailure& f)
         text = QStringLiteral("Invalid field provided: [") + field + QStringLiteral("] - must be 2 Capital Characters in length.");
         break;
     case 24:
-        text = QStringLiteral("Invalid field provided: [") + field + QStringLiteral("] - must be less than or equal to ") + limit
-               + QStringLiteral(" Characters in length.");
+        text = QStringLiteral("Invalid field provided: [") + field + QStringLiteral("] - ");
+        if (f.fault == CheckFault::Symbol)
+            text += QStringLiteral("may hold only letters, digits, spaces and ! \" # % ' ( ) * - . /");
+        else if (f.fault == CheckFault::Quoted)
+            text += QStringLiteral("cannot begin or end with a single or double quote");
+        else
+            text += QStringLiteral("must be less than or equal to ") + limit + QStringLiteral(" Characters in length.");
         break;
     case 25:
         text = QStringLiteral("Invalid field provided: [") + field + QStringLiteral("] - cannot contain single or double quotes");
         break;
     case 26:
         text = QStringLiteral("Zip Code format mismatch:");
+        break;
+    case kUnclosedQuote:
+        text = QStringLiteral("Record number ") + QString::number(f.lineNumber)
+               + QStringLiteral(" of your text file opens a quoted value that is never closed.") + kBreak
+               + QStringLiteral("1. A quoted value begins and ends with a double quote; a double quote inside it is written twice.")
+               + kBreak + QStringLiteral("2. Modify your import file and try again.");
+        foundValue = false;
+        break;
+    case kEmptyImportFile:
+        text = QStringLiteral("The text file is empty: it holds no heading line.") + kBreak
+               + QStringLiteral("Modify your import file and try again.");
         break;
     case 99:
         text = QStringLiteral("The field '") + field + QStringLiteral("' can not be empty.") + kBreak

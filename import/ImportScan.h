@@ -12,14 +12,27 @@
 
 namespace pontera {
 
-// A failure no check names (the file unreadable): the "un-expected error" message.
-constexpr int kUnexpectedImportError = 30;
+// A value of a field the file need not fill that failed its check: the
+// field is stored empty or 0 and the line goes on.
+struct ForgivenValue {
+    long record = 0;  // data line, from 1
+    QString field;
+    QString value;    // as the file holds it
+};
+
+// take: each accepted data line's row with its line number; false stops the
+// scan with status kRowNotTaken. Lines are not kept here, so a scan's memory
+// is what take keeps.
+constexpr int kRowNotTaken = 31;
 
 template <typename Validator, typename Row>
 ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRow>& grid, Validator& validator,
-                             std::vector<Row>& rows, const std::function<void(int)>& progress)
+                             const std::function<bool(long line, Row& row)>& take, std::vector<ForgivenValue>& forgiven,
+                             const std::function<void(int)>& progress)
 {
+    Row row;
     ImportFailure failure;
+    bool headingRead = false;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
     const auto stop = [&](int status) {
@@ -30,6 +43,7 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
     const cTextScanner::Result result = scanner.Scan(path, [&](long line, const QStringList& values, int percent) {
         failure.lineNumber = line;
         if (line == 0) {
+            headingRead = true;
             failure.headingCount = values.size();
             const HeadingCheck heading = CheckHeadingLine(grid, values);
             failure.currentField = heading.currentField;
@@ -44,17 +58,22 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
             }
             if (failure.headingCount > values.size()) return stop(3);
             if (failure.headingCount < values.size()) return stop(4);
-            rows.emplace_back();
-            validator.StartLine(&rows.back());
+            row = Row();
+            validator.StartLine(&row);
             for (const QString& value : values) {
                 const int code = validator.ValidateValue(value);
                 if (code != 0) {
                     failure.currentField = validator.Report().currentField;
                     failure.errorDetail = validator.Report().errorDetail;
                     failure.lengthLimit = validator.Report().lengthLimit;
+                    failure.fault = validator.Report().fault;
                     return stop(code);
                 }
+                // A blank value stored empty loses nothing; anything else is listed.
+                if (!validator.ForgivenField().isEmpty() && !value.trimmed().isEmpty())
+                    forgiven.push_back({line, validator.ForgivenField(), value});
             }
+            if (!take(line, row)) return stop(kRowNotTaken);
             failure.status = 0;
         }
         if (progress && sinceProgress.elapsed() >= 50) {
@@ -66,13 +85,15 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
     if (result == cTextScanner::Result::Failed) {
         failure.errorDetail = scanner.ErrorText();
         if (scanner.ErrorRecord() >= 0) {
-            failure.status = 3;  // an unclosed quote
+            failure.status = kUnclosedQuote;
             failure.lineNumber = scanner.ErrorRecord();
         } else {
             failure.status = kUnexpectedImportError;  // the file could not be read
         }
+    } else if (!headingRead) {
+        failure.status = kEmptyImportFile;
     }
-    if (failure.status != 0) rows.clear();
+    if (failure.status != 0) forgiven.clear();
     return failure;
 }
 

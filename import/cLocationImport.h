@@ -7,14 +7,28 @@
 #include "import/ImportMessages.h"
 #include "import/cLocationValidator.h"
 
+#include <QDateTime>
 #include <functional>
 
 namespace pontera {
 
+// What a scan keeps: the first rows (for the confirmation view), the count,
+// the forgiven values, and what the writer needs to read the file again.
 struct LocationScan {
+    struct FileStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileStamp&) const = default;
+    };
     ImportFailure failure;   // status 0: the file is good
-    std::vector<LocationImportRecord> rows;
+    std::vector<LocationImportRecord> rows;  // the first ten
+    long lines = 0;                          // data lines accepted
     std::vector<LocationField> carried;
+    std::vector<ForgivenValue> forgiven;
+    QString path;
+    std::vector<ImportGridRow> grid;
+    bool pinpoints = false;
+    FileStamp stamp;                         // the file as it was read
 };
 
 // grid: the rows of the field grid (names as the definitions give them).

@@ -65,7 +65,9 @@ int cLocationValidator::Settle(int code, const QString& field)
 {
     QStringList list = QStringList{QString::number(m_required.size())} + m_required;
     const int result = SettleFieldError(code, field, &list);
-    return result < 0 ? code : 0;
+    if (result < 0) return code;
+    m_forgiven = field;
+    return 0;
 }
 
 int cLocationValidator::ValidateValue(const QString& value)
@@ -78,6 +80,8 @@ int cLocationValidator::ValidateValue(const QString& value)
         return 15;
     }
     *it = false;
+    m_report.fault = CheckFault::Other;
+    m_forgiven.clear();
     const LocationField field = m_selected[size_t(it - m_pending.begin())];
     LocationImportRecord& row = *m_row;
 
@@ -140,13 +144,15 @@ int cLocationValidator::ValidateValue(const QString& value)
         const QString name = longitude ? QStringLiteral("Longitude") : QStringLiteral("Latitude");
         double& target = longitude ? row.Longitude : row.Latitude;
         const std::optional<double> read = ReadNumberText(value);
-        const double number = read ? *read : Val(value.trimmed());
-        QString copy = value;
-        target = 0;
-        if (CheckNumberRange(copy, name, -limit, limit, m_report) == 0) {
-            target = number;
+        // An accepted coordinate needs no report; the range check writes one
+        // for a refused value.
+        if (read && *read >= -limit && *read <= limit) {
+            target = *read;
             return 0;
         }
+        QString copy = value;
+        target = 0;
+        CheckNumberRange(copy, name, -limit, limit, m_report);
         m_report.errorDetail = copy + (longitude ? QStringLiteral(" - expected range -180 to +180")
                                                  : QStringLiteral(" - expected range -90 to +90"));
         return Settle(9, name);

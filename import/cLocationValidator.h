@@ -43,6 +43,9 @@ public:
     // One value of the line; 0 or the code that stops the scan.
     int ValidateValue(const QString& value);
     const CheckReport& Report() const { return m_report; }
+    // The field whose failed check the last value was forgiven (stored
+    // empty or 0), or "".
+    const QString& ForgivenField() const { return m_forgiven; }
 
 private:
     int Settle(int code, const QString& field);
@@ -53,6 +56,7 @@ private:
     QStringList m_required;
     LocationImportRecord* m_row = nullptr;
     CheckReport m_report;
+    QString m_forgiven;
 };
 
 }  // namespace pontera

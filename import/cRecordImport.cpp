@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <memory>
+#include <set>
 
 namespace pontera {
 
@@ -18,7 +20,14 @@ RecordScan ScanRecordFile(const QString& path, const std::vector<ImportGridRow>&
         if (row.checked) scan.carried << row.name;
     }
     validator.SetSelectedFields(scan.carried);
-    scan.failure = ScanImportFile(path, grid, validator, scan.rows, progress);
+    // The writers look at every row before the first is stored (numbers in
+    // use, licences), so the rows are kept.
+    const std::function<bool(long, RecordImportRow&)> keep = [&](long, RecordImportRow& row) {
+        scan.rows.push_back(std::move(row));
+        return true;
+    };
+    scan.failure = ScanImportFile(path, grid, validator, keep, scan.forgiven, progress);
+    if (scan.failure.status != 0) scan.rows.clear();
     return scan;
 }
 
@@ -59,6 +68,42 @@ QHash<QString, int> ColumnSizes(db::cDatabase& database, const QString& table)
     return sizes;
 }
 
+struct KeyCheck {
+    std::vector<size_t> unasked;                       // rows to ask about, in file order
+    std::vector<std::pair<size_t, qint32>> renumbered;  // approved rows and their new numbers
+};
+
+// Key numbers in use in the table or earlier in the file; an approved row
+// takes the next number above both. false: the table could not be read.
+bool CheckKeys(db::cDatabase& database, const KindTable& kt, const std::vector<RecordImportRow>& rows,
+               const std::set<size_t>& approved, KeyCheck& check)
+{
+    QSet<qint64> used;
+    auto keys = database.Prepare(QStringLiteral("SELECT ") + kt.key + QStringLiteral(" FROM ") + kt.table);
+    if (!keys) return false;
+    qint64 highest = 0;
+    while (keys->Step()) {
+        used.insert(keys->ColumnInt64(0));
+        highest = std::max(highest, keys->ColumnInt64(0));
+    }
+    if (!keys->Done()) return false;
+    keys.reset();
+    for (const RecordImportRow& row : rows) highest = std::max<qint64>(highest, row.Number(kt.key));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        qint64 key = rows[i].Number(kt.key);
+        if (used.contains(key)) {
+            if (approved.count(i) == 0) {
+                check.unasked.push_back(i);
+            } else {
+                key = ++highest;
+                check.renumbered.emplace_back(i, qint32(key));
+            }
+        }
+        used.insert(key);
+    }
+    return true;
+}
+
 QString Fitted(const QString& value, int size)
 {
     QString text = value.trimmed();
@@ -83,52 +128,54 @@ ImportWriteResult WriteRecordRows(db::cDatabase& database, RecordScan& scan,
         return result;
     };
 
-    // Key numbers: in use in the table or earlier in the file. The next free
-    // number lies above both.
-    if (carried(kt.key.toLatin1().constData())) {
-        QSet<qint64> used;
-        auto keys = database.Prepare(QStringLiteral("SELECT ") + kt.key + QStringLiteral(" FROM ") + kt.table);
-        if (!keys) return stopWith(database.LastErrorText());
-        qint64 highest = 0;
-        while (keys->Step()) {
-            used.insert(keys->ColumnInt64(0));
-            highest = std::max(highest, keys->ColumnInt64(0));
+    // Key numbers in use and licence numbers on file are checked inside the
+    // write transaction, so rows another session stored meanwhile are seen;
+    // the questions are asked with no transaction open, and again whenever
+    // the table took a number the user was not asked about.
+    const bool keyed = carried(kt.key.toLatin1().constData());
+    const bool licensed = scan.kind == RecordKind::Vehicle && carried("LicenseNumber");
+    std::set<size_t> approved;  // rows the user let renumber
+    std::unique_ptr<db::cTransaction> transaction;
+    for (;;) {
+        transaction.reset();
+        transaction = std::make_unique<db::cTransaction>(database);
+        if (!transaction->Active()) return stopWith(database.LastErrorText());
+        KeyCheck keys;
+        if (keyed && !CheckKeys(database, kt, scan.rows, approved, keys)) return stopWith(database.LastErrorText());
+        if (keys.unasked.empty()) {
+            for (const auto& [row, key] : keys.renumbered) scan.rows[row].values.insert(kt.key, key);
+            break;
         }
-        keys.reset();
-        for (const RecordImportRow& row : scan.rows) highest = std::max<qint64>(highest, row.Number(kt.key));
-        for (RecordImportRow& row : scan.rows) {
-            const qint64 key = row.Number(kt.key);
-            if (used.contains(key)) {
-                if (ask(kt.question + QString::number(key) + kt.questionEnd) != vbYes) {
-                    result.status = 7;
-                    return result;
-                }
-                row.values.insert(kt.key, qint32(++highest));
+        transaction->Rollback();
+        for (const size_t row : keys.unasked) {
+            if (ask(kt.question + QString::number(scan.rows[row].Number(kt.key)) + kt.questionEnd) != vbYes) {
+                result.status = 7;
+                return result;
             }
-            used.insert(row.Number(kt.key));
+            approved.insert(row);
         }
     }
-    // A licence number in use (any case, surrounding blanks ignored) stops the import.
-    if (scan.kind == RecordKind::Vehicle && carried("LicenseNumber")) {
+    // A licence number on file (any case, surrounding blanks ignored) stops
+    // the import; one repeated inside the file does not.
+    if (licensed) {
         QSet<QString> licences;
         auto st = database.Prepare(QStringLiteral("SELECT LicenseNumber FROM VehicleInfo WHERE LicenseNumber IS NOT NULL"));
         if (!st) return stopWith(database.LastErrorText());
         while (st->Step()) licences.insert(st->ColumnText(0).trimmed().toUpper());
+        if (!st->Done()) return stopWith(database.LastErrorText());
         st.reset();
         for (const RecordImportRow& row : scan.rows) {
             const QString licence = row.Text("LicenseNumber").trimmed();
             if (licences.contains(licence.toUpper())) {
+                transaction->Rollback();
                 ShowExportMessage(0, QStringLiteral("Vehicle LicenseNumber = ") + licence
                                          + QStringLiteral(" is already in use.\rCheck your file and correct the problem."));
                 result.status = 7;
                 return result;
             }
-            licences.insert(licence.toUpper());
         }
     }
 
-    db::cTransaction transaction(database);
-    if (!transaction.Active()) return stopWith(database.LastErrorText());
     auto branch = database.Prepare(QStringLiteral("SELECT 1 FROM BranchInfo WHERE BranchNumber = ?"));
     if (!branch) return stopWith(database.LastErrorText());
     const QHash<QString, int> sizes = ColumnSizes(database, kt.table);
@@ -229,7 +276,7 @@ ImportWriteResult WriteRecordRows(db::cDatabase& database, RecordScan& scan,
         ++result.written;
     }
     branch.reset();
-    if (!transaction.Commit()) return stopWith(database.LastErrorText());
+    if (!transaction->Commit()) return stopWith(database.LastErrorText());
     result.status = 0;
     return result;
 }

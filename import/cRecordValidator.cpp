@@ -92,6 +92,7 @@ int cRecordValidator::Check(const Field& f, const QString& value, QVariant& stor
         if (!n || *n > 2147483647.0 || *n < -2147483648.0) {
             m_report.currentField = f.settleName;
             m_report.errorDetail = value;
+            m_report.fault = n ? CheckFault::TooLong : CheckFault::Other;
             code = 6;
             return 0;
         }
@@ -187,6 +188,8 @@ int cRecordValidator::ValidateValue(const QString& value)
     }
     *it = false;
     const Field& field = m_fields[size_t(it - m_pending.begin())];
+    m_report.fault = CheckFault::Other;
+    m_forgiven.clear();
     QVariant stored;
     const int code = Check(field, value, stored);
     if (code == 0) {
@@ -194,7 +197,9 @@ int cRecordValidator::ValidateValue(const QString& value)
         return 0;
     }
     m_row->values.insert(field.name, field.empty);
-    return Settle(code, field);
+    const int settled = Settle(code, field);
+    if (settled == 0) m_forgiven = field.name;
+    return settled;
 }
 
 }  // namespace pontera

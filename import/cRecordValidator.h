@@ -32,6 +32,9 @@ public:
     void StartLine(RecordImportRow* row);
     int ValidateValue(const QString& value);
     const CheckReport& Report() const { return m_report; }
+    // The field whose failed check the last value was forgiven (stored
+    // empty or 0), or "".
+    const QString& ForgivenField() const { return m_forgiven; }
 
 private:
     enum class Rule { Positive, Alnum, Group, Year, Character, Length, Branch, Capital, State, Zip, Phone };
@@ -53,6 +56,7 @@ private:
     QStringList m_required;
     RecordImportRow* m_row = nullptr;
     CheckReport m_report;
+    QString m_forgiven;
 };
 
 }  // namespace pontera

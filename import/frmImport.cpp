@@ -11,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -25,17 +26,10 @@ namespace pontera {
 
 namespace {
 
-// Positions of the window's design, in twips.
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
 template <typename W>
-W* Place(W* widget, const char* name, const QRect& geometry)
+W* Named(W* widget, const char* name)
 {
     widget->setObjectName(name);
-    widget->setGeometry(geometry);
     return widget;
 }
 
@@ -45,39 +39,35 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmImport");
     setWindowTitle(QStringLiteral("Import"));
-    m_lblSelection = Place(new QLabel(QStringLiteral("Select Data to Import to the Database"), this), "lblSelection",
-                           Twips(120, 120, 5415, 255));
-    m_lstTables = Place(new QListWidget(this), "lstTables", Twips(120, 360, 3495, 2220));
-    m_fpFields = Place(new cSpreadGrid(this), "fpFields", Twips(120, 360, 8415, 2415));
+    m_lblSelection = Named(new QLabel(QStringLiteral("Select Data to Import to the Database"), this), "lblSelection");
+    m_lstTables = Named(new QListWidget(this), "lstTables");
+    m_fpFields = Named(new cSpreadGrid(this), "fpFields");
     m_fpFields->SetMaxCols(5);
     const QStringList headings = {"Chck Field", "Field Name", "Data Type", "Max Length", "Format"};
     for (int c = 1; c <= 5; ++c) m_fpFields->SetText(c, 0, headings[c - 1]);
     m_fpFields->verticalHeader()->hide();
     m_fpFields->horizontalHeader()->setStretchLastSection(true);
     m_fpFields->hide();
-    m_lblFileFormat = Place(new QLabel(this), "lblFileFormat", Twips(120, 2760, 8175, 255));
+    m_lblFileFormat = Named(new QLabel(this), "lblFileFormat");
     m_lblFileFormat->hide();
-    m_txtFormat = Place(new QPlainTextEdit(this), "txtFormat", Twips(120, 3000, 8415, 1215));
+    m_txtFormat = Named(new QPlainTextEdit(this), "txtFormat");
     m_txtFormat->setReadOnly(true);
     m_txtFormat->hide();
-    m_lblPath = Place(new QLabel(QStringLiteral("File Path:"), this), "lblPath", Twips(120, 4320, 1215, 255));
-    m_txtPath = Place(new QLineEdit(this), "txtPath", Twips(120, 4560, 2535, 285));
-    m_lblFileName = Place(new QLabel(QStringLiteral("File Name:"), this), "lblFileName", Twips(2880, 4320, 1335, 255));
-    m_txtName = Place(new QLineEdit(this), "txtName", Twips(2760, 4560, 2175, 285));
+    m_lblPath = Named(new QLabel(QStringLiteral("File Path:"), this), "lblPath");
+    m_txtPath = Named(new QLineEdit(this), "txtPath");
+    m_lblFileName = Named(new QLabel(QStringLiteral("File Name:"), this), "lblFileName");
+    m_txtName = Named(new QLineEdit(this), "txtName");
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_txtPath, m_lblFileName, m_txtName}) w->hide();
     m_txtPath->setReadOnly(true);
     m_txtName->setReadOnly(true);
-    m_cmdGetFile = Place(new QPushButton(QStringLiteral("&Browse Files for Import"), this), "cmdGetFile",
-                         Twips(240, 4440, 2295, 375));
-    m_cmdGetDifferentTable = Place(new QPushButton(QStringLiteral("Change &Data Type"), this), "cmdGetDifferentTable",
-                                   Twips(2640, 4440, 2295, 375));
-    m_cmdOk = Place(new QPushButton(QStringLiteral("&OK"), this), "cmdOk", Twips(5040, 4440, 615, 375));
+    m_cmdGetFile = Named(new QPushButton(QStringLiteral("&Browse Files for Import"), this), "cmdGetFile");
+    m_cmdGetDifferentTable = Named(new QPushButton(QStringLiteral("Change &Data Type"), this), "cmdGetDifferentTable");
+    m_cmdOk = Named(new QPushButton(QStringLiteral("&OK"), this), "cmdOk");
     m_cmdOk->hide();
     m_cmdOk->setEnabled(false);
-    m_cmdImportToDB = Place(new QPushButton(QStringLiteral("&Import to Database"), this), "cmdImportToDB",
-                            Twips(5760, 4440, 1815, 375));
+    m_cmdImportToDB = Named(new QPushButton(QStringLiteral("&Import to Database"), this), "cmdImportToDB");
     m_cmdImportToDB->setEnabled(false);
-    m_cmdCancel = Place(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel", Twips(7680, 4440, 855, 375));
+    m_cmdCancel = Named(new QPushButton(QStringLiteral("&Close"), this), "cmdCancel");
     m_status = new QLabel(this);
     m_status->setObjectName("StatBar");
     m_status->setFrameShape(QFrame::StyledPanel);
@@ -93,10 +83,72 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     connect(m_cmdImportToDB, &QPushButton::clicked, this, &frmImport::cmdImportToDB_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmImport::cmdCancel_Click);
 
+    for (QLineEdit* box : {m_txtPath, m_txtName}) box->installEventFilter(this);
+
     // Loading.
     ResetImportState();
-    resize(3775 / 15, 3630 / 15);
+    SetGlobalsFromINIFile();
+    LayOut();
+    SizeTo(m_smallSize);
     LoadImportTableList();
+}
+
+void frmImport::LayOut()
+{
+    // The design's places, each moved down as far as the texts above it need
+    // at the current font, so no control covers another's text.
+    const auto height = [](QWidget* w, int design) { return std::max(design / 15, w->sizeHint().height()); };
+    // Lefts and widths in twips as designed; tops and heights in pixels.
+    const auto place = [](QWidget* w, int left, int top, int width, int h) { w->setGeometry(left / 15, top, width / 15, h); };
+    int y = 120 / 15;
+    place(m_lblSelection, 120, y, 5415, height(m_lblSelection, 255));
+    y += m_lblSelection->height() + 2;
+    place(m_lstTables, 120, y, 3495, 2220 / 15);
+    place(m_fpFields, 120, y, 8415, 2415 / 15);
+    const int statusHeight = StatusHeight();
+    m_smallSize = QSize(3775 / 15, m_lstTables->geometry().bottom() + 1 + 8 + statusHeight);
+    y = m_fpFields->geometry().bottom() + 1 + 4;
+    place(m_lblFileFormat, 120, y, 8175, height(m_lblFileFormat, 255));
+    y += m_lblFileFormat->height() + 2;
+    place(m_txtFormat, 120, y, 8415, 1215 / 15);
+    y = m_txtFormat->geometry().bottom() + 1 + 6;
+    const int labelHeight = std::max(height(m_lblPath, 255), height(m_lblFileName, 255));
+    place(m_lblPath, 120, y, 1215, labelHeight);
+    place(m_lblFileName, 2880, y, 1335, labelHeight);
+    y += labelHeight + 1;
+    const int boxHeight = std::max(height(m_txtPath, 285), height(m_txtName, 285));
+    place(m_txtPath, 120, y, 2535, boxHeight);
+    place(m_txtName, 2760, y, 2175, boxHeight);
+    // The buttons end level with the text boxes they stand beside.
+    int buttonHeight = 0;
+    for (QPushButton* b : {m_cmdGetFile, m_cmdGetDifferentTable, m_cmdOk, m_cmdImportToDB, m_cmdCancel})
+        buttonHeight = std::max(buttonHeight, height(b, 375));
+    // A button wider than designed, for its caption, moves the ones after it.
+    const int bottom = y + boxHeight;
+    int right = 0;
+    const std::vector<std::tuple<QPushButton*, int, int>> buttons = {
+        {m_cmdGetFile, 240, 2295}, {m_cmdGetDifferentTable, 2640, 2295}, {m_cmdOk, 5040, 615},
+        {m_cmdImportToDB, 5760, 1815}, {m_cmdCancel, 7680, 855}};
+    for (const auto& [button, left, width] : buttons) {
+        const QFontMetrics metrics = button->fontMetrics();
+        // cmdCancel also reads "Cancel", the longer of its two captions.
+        const QString caption = button == m_cmdCancel ? QStringLiteral("Cancel") : QString(button->text()).remove('&');
+        const int x = std::max(left / 15, right + 6);
+        const int w = std::max(width / 15, metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth());
+        button->setGeometry(x, bottom - buttonHeight, w, buttonHeight);
+        right = x + w;
+    }
+    m_largeSize = QSize(std::max(8700 / 15, right + 8), bottom + 8 + statusHeight);
+}
+
+bool frmImport::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the chosen folder or name chooses the file anew.
+    if ((watched == m_txtPath || watched == m_txtName) && event->type() == QEvent::MouseButtonRelease) {
+        cmdGetFile_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 frmImport::~frmImport() = default;
@@ -111,7 +163,34 @@ void frmImport::showEvent(QShowEvent* event)
 void frmImport::SetStatus(const QString& text)
 {
     m_status->setText(text);
-    m_status->setGeometry(0, height() - 20, width(), 20);
+}
+
+int frmImport::StatusHeight() const
+{
+    // Tall enough for a line of text whether or not it holds one now.
+    return std::max(300 / 15, m_status->fontMetrics().height() + 2 * m_status->frameWidth() + 2);
+}
+
+void frmImport::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FitToWidth();
+}
+
+void frmImport::SizeTo(const QSize& size)
+{
+    // A hidden window gets its resize event only when shown: fit now.
+    resize(size);
+    FitToWidth();
+}
+
+void frmImport::FitToWidth()
+{
+    // The status bar runs along the lower edge; the step's title ends
+    // inside the window.
+    const int h = StatusHeight();
+    m_status->setGeometry(0, height() - h, width(), h);
+    m_lblSelection->resize(std::min(5415 / 15, width() - 2 * m_lblSelection->x()), m_lblSelection->height());
 }
 
 QString frmImport::StatusText() const
@@ -208,8 +287,7 @@ void frmImport::ShowTableFields(const QString& listText)
     m_cmdOk->show();
     m_txtFormat->show();
     m_lblFileFormat->show();
-    resize(8700 / 15, 5625 / 15);
-    SetStatus(StatusText());
+    SizeTo(m_largeSize);
 }
 
 void frmImport::HeaderClicked(int col)
@@ -276,7 +354,7 @@ void frmImport::cmdGetDifferentTable_Click()
     m_fpFields->hide();
     m_txtFormat->hide();
     m_cmdOk->hide();
-    resize(3775 / 15, 3630 / 15);
+    SizeTo(m_smallSize);
     LoadImportTableList();
 }
 
@@ -311,8 +389,9 @@ void frmImport::cmdOk_Click()
     }
     SetStatus(QStringLiteral("Getting Data to Import"));
     m_txtFormat->setPlainText(records ? RecordConfirmationView(m_txtFormat->toPlainText(), m_recordScan.rows,
-                                                               m_recordScan.carried, kind)
-                                      : LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried));
+                                                               m_recordScan.carried, kind, m_recordScan.forgiven)
+                                      : LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried,
+                                                                 m_scan.forgiven));
     m_cmdImportToDB->setEnabled(true);
     SetStatus(QStringLiteral("Text File is ready to be imported."));
     m_cmdOk->setEnabled(false);
@@ -338,7 +417,7 @@ void frmImport::cmdImportToDB_Click()
     m_cmdCancel->setText(QStringLiteral("Close"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_lblFileName, m_txtPath, m_txtName}) w->hide();
     if (result.status == 0) {
-        SetStatus(QStringLiteral("Importing File ''") + m_txtName->text() + QStringLiteral("'' Completed Successfully"));
+        SetStatus(ImportCompletedText(m_txtName->text(), m_scan.forgiven.size() + m_recordScan.forgiven.size()));
         m_txtName->clear();
         m_txtPath->clear();
     } else if (result.status == 7) {

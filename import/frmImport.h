@@ -50,8 +50,14 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LayOut();
+    int StatusHeight() const;
+    void SizeTo(const QSize& size);
+    void FitToWidth();
     void LoadImportTableList();
     void ResetImportState();
     void ListCheckedFields();
@@ -78,6 +84,8 @@ private:
     QString m_tableName;
     QString m_listText;
     int m_tableCount = 0;
+    QSize m_smallSize;  // choosing a data type
+    QSize m_largeSize;  // choosing fields and a file
     bool m_gridReady = true;
     std::unique_ptr<cReferenceLookups> m_lookups;
     LocationScan m_scan;

@@ -6,7 +6,9 @@
 //     them through the classes the export window uses, then times the
 //     sqlite3 shell's -csv output of the equivalent join into a file.
 //
-// Prints: rows=N export_seconds=S sqlite_seconds=T ratio=T/S peak_rss_mb=M.
+// Prints: rows=N export_seconds=S sqlite_seconds=T ratio=S/T peak_rss_mb=M;
+// ratio is ours over theirs (the export's time over sqlite3's), as in the
+// other benchmarks: below 1 the export is the faster.
 // Exit status 1 when the two row counts differ.
 #include "bench/BenchMemory.h"
 #include "core/globals.h"
@@ -137,7 +139,7 @@ int main(int argc, char** argv)
     const long exportRows = CountLines(out) - 1;
     const long sqliteRows = CountLines(sqliteOut);
     std::printf("rows=%ld export_seconds=%.3f sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n", exportRows,
-                exportSeconds, sqliteSeconds, exportSeconds > 0 ? sqliteSeconds / exportSeconds : 0.0, rss);
+                exportSeconds, sqliteSeconds, sqliteSeconds > 0 ? exportSeconds / sqliteSeconds : 0.0, rss);
     if (exportRows != sqliteRows || exportRows != points) {
         std::fprintf(stderr, "row counts differ: export %ld, sqlite3 %ld, points %ld\n", exportRows, sqliteRows, points);
         return 1;

@@ -5,9 +5,12 @@
 //     with all nine fields, scans and writes it through the classes the
 //     import window uses (questions answered Yes), then times the sqlite3
 //     shell's .import --csv --skip 1 of the same file into a fresh table
-//     with CommonLocations' nine columns and two indexes.
+//     with CommonLocations' nine columns (as the schema declares them) and
+//     its two indexes.
 //
-// Prints: rows=N import_seconds=S sqlite_seconds=T ratio=S/T peak_rss_mb=M.
+// Prints: rows=N import_seconds=S (scan A, write B) sqlite_seconds=T ratio=S/T
+// peak_rss_mb=M; the write reads the file again, the scan keeps only the
+// rows the confirmation view shows.
 // Exit status 1 when the rows written differ from N.
 #include "bench/BenchMemory.h"
 #include "core/globals.h"
@@ -79,7 +82,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "scan: %s\n", qPrintable(pontera::ImportErrorMessage(scan.failure)));
         return 2;
     }
-    if (qEnvironmentVariableIsSet("IMPORT_BENCH_PHASES")) std::printf("scan: %.3f s\n", timer.elapsed() / 1000.0);
+    const double scanSeconds = timer.elapsed() / 1000.0;
     const pontera::ImportWriteResult written =
         pontera::WriteLocationRecords(*goDatabase, scan, [](const QString&) { return 6; });
     const double importSeconds = timer.elapsed() / 1000.0;
@@ -93,8 +96,11 @@ int main(int argc, char** argv)
     shell.start(QStringLiteral("sqlite3"), {fresh});
     shell.waitForStarted();
     shell.write(QStringLiteral(
-        "CREATE TABLE CommonLocations (LocationName TEXT, BranchNumber INTEGER, Address1 TEXT, Address2 TEXT, City TEXT, "
-        "State TEXT, ZipCode TEXT, Longitude REAL, Latitude REAL);\n"
+        // The nine columns as the shipped schema declares them (collations
+        // included: the name index compares without regard to case there too).
+        "CREATE TABLE CommonLocations (LocationName VARCHAR(30) COLLATE NOCASE, BranchNumber INTEGER DEFAULT 0, "
+        "Address1 VARCHAR(30) COLLATE NOCASE, Address2 VARCHAR(30), City VARCHAR(20) COLLATE NOCASE, "
+        "State VARCHAR(2) COLLATE NOCASE, ZipCode VARCHAR(10), Longitude REAL DEFAULT 0, Latitude REAL DEFAULT 0);\n"
         "CREATE INDEX CommonLocations_Name ON CommonLocations (LocationName);\n"
         "CREATE INDEX CommonLocations_Position ON CommonLocations (Longitude, Latitude);\n"
         ".import --csv --skip 1 %1 CommonLocations\n").arg(file).toUtf8());
@@ -102,7 +108,8 @@ int main(int argc, char** argv)
     shell.waitForFinished(-1);
     const double sqliteSeconds = timer.elapsed() / 1000.0;
 
-    std::printf("rows=%ld import_seconds=%.3f sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n", written.written,
-                importSeconds, sqliteSeconds, sqliteSeconds > 0 ? importSeconds / sqliteSeconds : 0.0, rss);
+    std::printf("rows=%ld import_seconds=%.3f (scan %.3f, write %.3f) sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n",
+                written.written, importSeconds, scanSeconds, importSeconds - scanSeconds, sqliteSeconds,
+                sqliteSeconds > 0 ? importSeconds / sqliteSeconds : 0.0, rss);
     return written.written == rows && written.status == 0 ? 0 : 1;
 }

@@ -2,8 +2,134 @@
 
 #include "platform/textfile/Cp1252.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
+
+#include <cstring>
+
+namespace {
+
+// The file is read in pieces of this size, so a file of any size costs the
+// same memory; a record is handed on once it is whole.
+constexpr qint64 kPiece = 1 << 20;
+
+bool SkipByteOrderMark(QIODevice& in)
+{
+    const QByteArray head = in.peek(3);
+    if (head != QByteArrayLiteral("\xEF\xBB\xBF")) return false;
+    in.skip(3);
+    return true;
+}
+
+// Valid UTF-8 from the current position to the end, read piece by piece (a
+// sequence may straddle two pieces). The device is left where it started.
+bool IsUtf8Stream(QIODevice& in, bool* readError)
+{
+    const qint64 start = in.pos();
+    QByteArray piece;
+    QByteArray carry;
+    bool valid = true;
+    *readError = false;
+    while (valid) {
+        piece = in.read(kPiece);
+        if (piece.isEmpty()) {
+            *readError = !in.atEnd();
+            break;
+        }
+        piece.prepend(carry);
+        // An incomplete sequence at the end waits for the next piece.
+        qsizetype cut = piece.size();
+        for (qsizetype back = 1; back <= 3 && back <= piece.size(); ++back) {
+            const auto c = static_cast<unsigned char>(piece[piece.size() - back]);
+            if ((c & 0xC0) == 0x80) continue;
+            const qsizetype need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (need > back) cut = piece.size() - back;
+            break;
+        }
+        valid = QByteArrayView(piece.constData(), cut).isValidUtf8();
+        carry = piece.mid(cut);
+    }
+    in.seek(start);
+    return valid && carry.isEmpty();
+}
+
+enum class Parsed { Record, NeedMore, Unclosed };
+
+struct RecordParser {
+    bool utf8 = true;
+    QByteArray quoted;  // a quoted value's bytes, its doubled quotes made single
+
+    QString Decode(const char* data, qsizetype size) const
+    {
+        if (utf8) return QString::fromUtf8(data, size);
+        return cp1252::Decode(QByteArray::fromRawData(data, size));
+    }
+
+    // One record from data[pos]; pos moves past it only when it is whole.
+    // atEnd: nothing follows data (else a record cut by the piece's end
+    // waits for more).
+    Parsed Parse(const char* data, qsizetype size, qsizetype& pos, bool atEnd, QStringList& values)
+    {
+        values.clear();
+        qsizetype p = pos;
+        for (;;) {
+            bool isQuoted = false;
+            if (p < size && data[p] == '"') {
+                isQuoted = true;
+                quoted.clear();
+                ++p;
+                bool closed = false;
+                while (p < size) {
+                    const void* q = std::memchr(data + p, '"', size_t(size - p));
+                    if (!q) {
+                        p = size;
+                        break;
+                    }
+                    const qsizetype at = static_cast<const char*>(q) - data;
+                    quoted.append(data + p, at - p);
+                    if (at + 1 >= size && !atEnd) return Parsed::NeedMore;  // "" may straddle the pieces
+                    if (at + 1 < size && data[at + 1] == '"') {
+                        quoted.append('"');
+                        p = at + 2;
+                        continue;
+                    }
+                    p = at + 1;
+                    closed = true;
+                    break;
+                }
+                if (!closed) return atEnd ? Parsed::Unclosed : Parsed::NeedMore;
+            }
+            // Unquoted text, or what follows a closing quote, up to the separator.
+            const qsizetype start = p;
+            while (p < size && data[p] != ',' && data[p] != '\n' && data[p] != '\r') ++p;
+            if (p >= size && !atEnd) return Parsed::NeedMore;
+            if (isQuoted) {
+                quoted.append(data + start, p - start);
+                values.append(Decode(quoted.constData(), quoted.size()));
+            } else {
+                values.append(Decode(data + start, p - start));
+            }
+            if (p < size && data[p] == ',') {
+                ++p;
+                continue;
+            }
+            break;
+        }
+        // The line end: CRLF, LF or CR; the last one adds no record.
+        if (p < size && data[p] == '\r') {
+            if (p + 1 >= size && !atEnd) return Parsed::NeedMore;
+            ++p;
+            if (p < size && data[p] == '\n') ++p;
+        } else if (p < size && data[p] == '\n') {
+            ++p;
+        }
+        pos = p;
+        return Parsed::Record;
+    }
+};
+
+}  // namespace
 
 QString cTextScanner::DecodeFileBytes(const QByteArray& bytes, bool* utf8)
 {
@@ -28,71 +154,64 @@ cTextScanner::Result cTextScanner::Scan(const QString& path, const Handler& hand
         m_error = file.errorString();
         return Result::Failed;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_error = file.errorString();
-        return Result::Failed;
-    }
-    return ScanText(DecodeFileBytes(bytes, &m_utf8), handler);
+    return ScanDevice(file, handler);
 }
 
 cTextScanner::Result cTextScanner::ScanText(const QString& text, const Handler& handler)
 {
     m_error.clear();
     m_errorRecord = -1;
-    const qsizetype size = text.size();
-    const QChar* data = text.constData();
+    QByteArray bytes = text.toUtf8();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ScanDevice(buffer, handler);
+}
+
+cTextScanner::Result cTextScanner::ScanDevice(QIODevice& in, const Handler& handler)
+{
+    const auto failed = [&]() {
+        m_error = in.errorString();
+        return Result::Failed;
+    };
+    SkipByteOrderMark(in);
+    const qint64 begin = in.pos();
+    const qint64 size = in.size() - begin;
+    bool readError = false;
+    m_utf8 = IsUtf8Stream(in, &readError);
+    if (readError) return failed();
+
+    RecordParser parser;
+    parser.utf8 = m_utf8;
+    QByteArray buffer;
     qsizetype pos = 0;
+    qint64 consumed = 0;  // bytes before buffer[0]
+    bool atEnd = false;
     long record = 0;
     QStringList values;
-    QString value;
-    auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
-    while (pos < size) {
-        values.clear();
-        // One record: fields until the end of the line (outside quotes).
-        for (;;) {
-            value.clear();
-            if (pos < size && data[pos] == QLatin1Char('"')) {
-                ++pos;
-                bool closed = false;
-                while (pos < size) {
-                    if (data[pos] == QLatin1Char('"')) {
-                        if (pos + 1 < size && data[pos + 1] == QLatin1Char('"')) {
-                            value.append(QLatin1Char('"'));
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        closed = true;
-                        break;
-                    }
-                    value.append(data[pos++]);
-                }
-                if (!closed) {
-                    m_error = QStringLiteral("Unclosed quote");
-                    m_errorRecord = record;
-                    return Result::Failed;
-                }
+    for (;;) {
+        if (pos >= buffer.size() && atEnd) break;
+        const Parsed parsed = pos < buffer.size() || atEnd
+                                  ? parser.Parse(buffer.constData(), buffer.size(), pos, atEnd, values)
+                                  : Parsed::NeedMore;
+        if (parsed == Parsed::NeedMore) {
+            // Keep the unfinished record and read the next piece behind it.
+            consumed += pos;
+            buffer.remove(0, pos);
+            pos = 0;
+            const QByteArray piece = in.read(kPiece);
+            if (piece.isEmpty()) {
+                if (!in.atEnd()) return failed();
+                atEnd = true;
             }
-            // Unquoted text, or what follows a closing quote, up to the separator.
-            const qsizetype start = pos;
-            while (pos < size && data[pos] != QLatin1Char(',') && !isLineEnd(data[pos])) ++pos;
-            value.append(QStringView(data + start, pos - start));
-            values.append(value);
-            if (pos < size && data[pos] == QLatin1Char(',')) {
-                ++pos;
-                continue;
-            }
-            break;
+            buffer.append(piece);
+            continue;
         }
-        // The line end: CRLF, LF or CR; the last one adds no record.
-        if (pos < size && data[pos] == QLatin1Char('\r')) {
-            ++pos;
-            if (pos < size && data[pos] == QLatin1Char('\n')) ++pos;
-        } else if (pos < size && data[pos] == QLatin1Char('\n')) {
-            ++pos;
+        if (parsed == Parsed::Unclosed) {
+            m_error = QStringLiteral("Unclosed quote");
+            m_errorRecord = record;
+            return Result::Failed;
         }
-        const int percent = size > 0 ? int(qint64(pos) * 100 / size) : 100;
+        const int percent = size > 0 ? int((consumed + pos) * 100 / size) : 100;
         if (!handler(record, values, percent)) return Result::Stopped;
         ++record;
     }

@@ -3,6 +3,7 @@
 // to a callback with its number (from 0), its values and the percentage of
 // the file read so far; the callback may stop the scan.
 //
+// The file is read piece by piece: its size does not add to the memory used.
 // Fields are split at commas. A field that begins with a double quote is
 // quoted: commas and line breaks inside belong to the value, "" is one
 // quote, and the outer quotes go. Any other field is taken as it stands,
@@ -12,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class QIODevice;
 
 class cTextScanner {
 public:
@@ -32,6 +35,7 @@ public:
     static QString DecodeFileBytes(const QByteArray& bytes, bool* utf8 = nullptr);
 
 private:
+    Result ScanDevice(QIODevice& in, const Handler& handler);
     QString m_error;
     long m_errorRecord = -1;
     bool m_utf8 = true;

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace pontera;
 
@@ -31,6 +33,33 @@ protected:
         ExportDbTest::TearDown();
     }
     QPushButton* Button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
+    // No control the window shows covers another, and none is cut by its
+    // edge (the small window leaves the lower controls wholly outside).
+    // textWidths: also wide enough for their texts (at the default font).
+    static void ExpectNoOverlap(QWidget* w, const char* state, bool textWidths)
+    {
+        std::vector<QWidget*> shown;
+        for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isVisibleTo(w) && c->geometry().intersects(w->rect())) shown.push_back(c);
+        }
+        ASSERT_GE(shown.size(), 3u) << state;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(w->rect().contains(shown[i]->geometry())) << state << ": " << qPrintable(shown[i]->objectName());
+            EXPECT_GE(shown[i]->height(), shown[i]->minimumSizeHint().height())
+                << state << ": " << qPrintable(shown[i]->objectName());
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(shown[i])) text = label->text();
+            if (auto* button = qobject_cast<QPushButton*>(shown[i])) text = button->text().remove('&') + "  ";
+            if (textWidths) {
+                EXPECT_GE(shown[i]->width(), shown[i]->fontMetrics().horizontalAdvance(text))
+                    << state << ": " << qPrintable(shown[i]->objectName());
+            }
+            for (size_t k = i + 1; k < shown.size(); ++k) {
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[k]->geometry()))
+                    << state << ": " << qPrintable(shown[i]->objectName()) << " and " << qPrintable(shown[k]->objectName());
+            }
+        }
+    }
     cSpreadGrid* Grid(QWidget* w) { return w->findChild<cSpreadGrid*>("fpFields"); }
 };
 
@@ -79,7 +108,6 @@ TEST_F(ImportWindowTest, PinpointsFromFileToTable)
     });
     w.cmdGetFile_Click();
     EXPECT_TRUE(Button(&w, "cmdOk")->isEnabled());
-    w.resize(580, 375);
     SaveScreenshot(&w, "pontera-import-fields");
     w.cmdOk_Click();
     EXPECT_TRUE(boxes.shown.empty());
@@ -143,6 +171,7 @@ TEST_F(ImportWindowTest, TheFolderChooserHandsItsFileToTheWindow)
     frmImport w;
     auto* list = w.findChild<QListWidget*>("lstTables");
     ASSERT_EQ(list->count(), 4);
+    SaveScreenshot(&w, "pontera-import-list");
     w.ShowTableFields("Map Locations Data");
     ASSERT_TRUE(m_ws.WriteFile("loc.txt", "LocationName,Address1\r\nDepot,1 Main\r\n"));
     frmGetPathAndFile chooser(&w);
@@ -177,4 +206,47 @@ TEST_F(ImportWindowTest, VehiclesShowTheirPrintOrderAndLand)
     EXPECT_EQ(view[6], QStringLiteral("e.t.c."));
     w.cmdImportToDB_Click();
     EXPECT_EQ(Count("SELECT count(*) FROM VehicleInfo WHERE DateAcquired = 20260309"), 3);
+}
+
+TEST_F(ImportWindowTest, NothingOverlapsInAnyState)
+{
+    gsIniFile = "Pomel.ini";
+    for (const int points : {0, 11, 16}) {
+        QFont font = QApplication::font();
+        if (points > 0) font.setPointSize(points);
+        const QFont before = QApplication::font();
+        QApplication::setFont(font);
+        {
+            frmImport w;
+            ExpectNoOverlap(&w, "choosing a data type", points == 0);
+            w.ShowTableFields("Map Locations Data");
+            ExpectNoOverlap(&w, "choosing fields", points == 0);
+            w.ShowChosenFile(m_ws.Path() + "/", "loc.txt");
+            ExpectNoOverlap(&w, "file chosen", points == 0);
+        }
+        QApplication::setFont(before);
+    }
+}
+
+TEST_F(ImportWindowTest, AClickOnTheChosenFileChoosesAnewAndLoadingReadsTheSettings)
+{
+    gsIniFile = "orvane.ini";
+    gsDBName = "stale.mdb";
+    frmImport w;
+    EXPECT_EQ(gsDBName, QStringLiteral("tracking.mdb"));
+    w.ShowTableFields("Pinpoints Data");
+    w.ShowChosenFile(m_ws.Path() + "/", "first.txt");
+    QString offered;
+    int dialogs = 0;
+    SetFileDialogHandler([&](FileDialogKind, const QString&, const QString&, const QString&) {
+        ++dialogs;
+        return offered;
+    });
+    const std::vector<std::pair<const char*, QString>> clicks = {{"txtPath", "second.txt"}, {"txtName", "third.txt"}};
+    for (const auto& [box, name] : clicks) {
+        offered = m_ws.File(name);
+        QTest::mouseClick(w.findChild<QLineEdit*>(box), Qt::LeftButton);
+        EXPECT_EQ(w.findChild<QLineEdit*>("txtName")->text(), name) << box;
+    }
+    EXPECT_EQ(dialogs, 2);
 }

@@ -1,6 +1,7 @@
 // Map locations and pinpoints from file to table: headings, lines, writing.
 #include "export/cExportRun.h"
 #include "export/cLocationSource.h"
+#include "import/ImportConfirmation.h"
 #include "import/ImportDefinitions.h"
 #include "import/cLocationImport.h"
 #include "tests/export/ExportFixture.h"
@@ -89,7 +90,7 @@ TEST_F(LocationImportTest, LineShapes)
     EXPECT_EQ(Scan("LocationName,Address1\n\"a b\",c\n").failure.status, 0);
     EXPECT_EQ(Scan("LocationName,Address1\n\"a,b\",c\n").failure.status, 24);  // a comma is no name character
     const LocationScan unclosed = Scan("LocationName,Address1\n\"a,b\n");
-    EXPECT_EQ(unclosed.failure.status, 3);
+    EXPECT_EQ(unclosed.failure.status, kUnclosedQuote);
     EXPECT_EQ(unclosed.failure.errorDetail, QStringLiteral("Unclosed quote"));
     EXPECT_EQ(Scan("LocationName,Address1\nA blank,\n").failure.status, 99);
     EXPECT_EQ(ScanLocationFile(m_ws.File("gone.txt"), Grid("Map Locations Data", false), false, *lookups).failure.status,
@@ -122,12 +123,53 @@ TEST_F(LocationImportTest, DuplicateNamesAskAndNoWritesNothing)
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith("The provided name O'Brien's Diner already\r"));
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 1);
-    // Names repeated inside the file ask as well.
+    // Names repeated inside the file go in without a question.
     questions.clear();
     answer = vbYes;
-    EXPECT_EQ(Write(Scan("LocationName,Address1\nTwin,1\nTwin,2\n")).status, 0);
-    EXPECT_EQ(questions.size(), 1);
-    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 3);
+    EXPECT_EQ(Write(Scan("LocationName,Address1\nTwin,1\ntwin ,2\n")).status, 0);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE LocationName = 'Twin'"), 2);
+}
+
+TEST_F(LocationImportTest, ANameAnotherSessionStoredMeanwhileIsAskedAbout)
+{
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES (1, 'Old')");
+    const LocationScan scan = Scan("LocationName,Address1\nOld,1\nNew A,2\nNew B,3\n");
+    ASSERT_EQ(scan.failure.status, 0);
+    db::cDatabase other;
+    ASSERT_TRUE(other.Open(m_path, kDefaultDBPassword));
+    const ImportWriteResult result = WriteLocationRecords(*goDatabase, scan, [&](const QString& q) {
+        questions << q;
+        if (questions.size() > 1) return int(vbNo);
+        // While this session asks, another one imports the same file.
+        EXPECT_EQ(WriteLocationRecords(other, scan, [](const QString&) { return int(vbYes); }).status, 0);
+        return int(vbYes);
+    });
+    EXPECT_EQ(result.status, 7);
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[1].startsWith("The provided name New A already\r"));
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 4);
+}
+
+TEST_F(LocationImportTest, ForgivenValuesAreListedAndCounted)
+{
+    const QString longAddress(31, QLatin1Char('x'));
+    const LocationScan scan = Scan(("LocationName,Address1,Address2,Longitude,Latitude\n"
+                                    "A,1 Main,Dock 2,abc,95.5\nB,2 Main," + longAddress + ",-89.5,\nC,3 Main,,,\n").toUtf8(),
+                                   {"Address2", "Longitude", "Latitude"});
+    ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    ASSERT_EQ(scan.forgiven.size(), 3u);  // blank values lose nothing and are not listed
+    const QStringList view = LocationConfirmationView("names", scan.rows, scan.carried, scan.forgiven).split("\r\n");
+    const QStringList tail = view.mid(view.indexOf("e.t.c."));
+    EXPECT_EQ(tail, (QStringList{"e.t.c.", "", "3 value(s) failed their check and will be stored empty or 0:",
+                                 "Record 1, Longitude = ''abc''", "Record 1, Latitude = ''95.5''",
+                                 "Record 2, Address2 = ''" + longAddress + "''"}));
+    EXPECT_EQ(ImportCompletedText("in.txt", scan.forgiven.size()),
+              QStringLiteral("Importing File ''in.txt'' Completed Successfully; 3 value(s) stored empty or 0"));
+    EXPECT_EQ(ImportCompletedText("in.txt", 0), QStringLiteral("Importing File ''in.txt'' Completed Successfully"));
+    ASSERT_EQ(Write(scan).status, 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE Longitude = 0 AND Latitude = 0"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE Address2 = ''"), 2);
 }
 
 TEST_F(LocationImportTest, AFailureWritesNoRowAtAll)
@@ -244,4 +286,49 @@ TEST_F(LocationImportTest, MapLocationsExportedReadBackEqual)
     Exec("DELETE FROM CommonLocations");
     ASSERT_EQ(Write(scan).status, 0);
     EXPECT_EQ(goDatabase->Scalar(rowsSql).toString().toStdString(), before.toStdString());
+}
+
+TEST_F(LocationImportTest, EachFaultOfTheFileGetsItsOwnMessage)
+{
+    Exec("INSERT INTO BranchInfo (BranchNumber) VALUES (1)");
+    lookups->Refresh();
+    struct Case {
+        QByteArray lines;  // after the heading line
+        int status;
+        QString firstLine;
+    };
+    const QByteArray heading = "LocationName,BranchNumber,Address1\n";
+    const std::vector<Case> cases = {
+        {"A&B,1,x\n", 24,
+         "Invalid field provided: [LocationName] - may hold only letters, digits, spaces and ! \" # % ' ( ) * - . /"},
+        {QByteArray(31, 'n') + ",1,x\n", 24,
+         "Invalid field provided: [LocationName] - must be less than or equal to 30 Characters in length."},
+        {"'Main,1,x\n", 24, "Invalid field provided: [LocationName] - cannot begin or end with a single or double quote"},
+        {"A,1,x\nB,1,\"y\n", kUnclosedQuote, "Record number 2 of your text file opens a quoted value that is never closed."},
+        {"A,2147483647,x\n", 6, "Data type mismatch: ''BranchNumber'' must be an integer value of at most 9 characters."},
+        {"A,abc,x\n", 6, "Data type mismatch: ''BranchNumber'' must be an integer value ."},
+        {"A,1\n", 3, "Expecting 3 fields  in record number 1 of your text file:"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_ws.WriteFile("in.txt", heading + c.lines));
+        const LocationScan scan = ScanLocationFile(m_ws.File("in.txt"), Grid("Map Locations Data", true), false, *lookups);
+        EXPECT_EQ(scan.failure.status, c.status) << c.lines.toStdString();
+        EXPECT_EQ(ImportErrorMessage(scan.failure).split("\r\n").value(0).toStdString(), c.firstLine.toStdString());
+    }
+    ASSERT_TRUE(m_ws.WriteFile("empty.txt", ""));
+    const LocationScan empty = ScanLocationFile(m_ws.File("empty.txt"), Grid("Map Locations Data", true), false, *lookups);
+    EXPECT_EQ(empty.failure.status, kEmptyImportFile);
+    EXPECT_EQ(ImportErrorMessage(empty.failure),
+              QStringLiteral("The text file is empty: it holds no heading line.\r\nModify your import file and try again."));
+}
+
+TEST_F(LocationImportTest, AFileChangedAfterItsScanIsNotImported)
+{
+    const LocationScan scan = Scan("LocationName,Address1\nA,1\nB,2\n");
+    ASSERT_EQ(scan.failure.status, 0);
+    ASSERT_TRUE(m_ws.WriteFile("in.txt", "LocationName,Address1\nA,1\nB,2\nC,3\n"));
+    const ImportWriteResult result = Write(scan);
+    EXPECT_EQ(result.status, -1);
+    EXPECT_TRUE(result.message.startsWith("The file changed after it was read.")) << result.message.toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 0);
 }

@@ -109,3 +109,70 @@ TEST_F(RecordImportTest, CustomersAreFittedToTheirColumns)
     EXPECT_EQ(goDatabase->Scalar("SELECT Zip FROM CustomerInfo").toString(), QStringLiteral("12345-    "));
     EXPECT_EQ(goDatabase->Scalar("SELECT Pager FROM CustomerInfo").toString(), QStringLiteral("(   )    -    "));
 }
+
+TEST_F(RecordImportTest, ANumberAnotherSessionTookMeanwhileIsAskedAbout)
+{
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, LicenseNumber) VALUES (5, 'OLD 1')");
+    RecordScan scan = Scan("Vehicle Data", RecordKind::Vehicle,
+                           "VehicleNumber,LicenseNumber,GroupID,BranchNumber\r\n5,AB 1,7,1\r\n6,AB 2,7,1\r\n");
+    ASSERT_EQ(scan.failure.status, 0);
+    db::cDatabase other;
+    ASSERT_TRUE(other.Open(m_path, kDefaultDBPassword));
+    const ImportWriteResult result = WriteRecordRows(*goDatabase, scan, [&](const QString& q) {
+        questions << q;
+        if (questions.size() == 1) {
+            // While this session asks, another one stores vehicle 6.
+            EXPECT_TRUE(other.Execute("INSERT INTO VehicleInfo (VehicleNumber, LicenseNumber) VALUES (6, 'ZZ 9')"));
+        }
+        return int(vbYes);
+    }, QDate(2026, 3, 9));
+    EXPECT_EQ(result.status, 0) << result.message.toStdString();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_TRUE(questions[1].startsWith("Vehicle number = 6 is already in use."));
+    EXPECT_EQ(goDatabase->Scalar("SELECT group_concat(VehicleNumber || ':' || LicenseNumber) FROM "
+                                 "(SELECT * FROM VehicleInfo ORDER BY VehicleNumber)").toString(),
+              QStringLiteral("5:OLD 1,6:ZZ 9,7:AB 1,8:AB 2"));
+}
+
+TEST_F(RecordImportTest, ALicenceAnotherSessionStoredMeanwhileStops)
+{
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, LicenseNumber) VALUES (5, 'OLD 1')");
+    RecordScan scan = Scan("Vehicle Data", RecordKind::Vehicle,
+                           "VehicleNumber,LicenseNumber,GroupID,BranchNumber\r\n5,AB 1,7,1\r\n");
+    db::cDatabase other;
+    ASSERT_TRUE(other.Open(m_path, kDefaultDBPassword));
+    MsgBoxRecorder boxes;
+    const ImportWriteResult result = WriteRecordRows(*goDatabase, scan, [&](const QString&) {
+        EXPECT_TRUE(other.Execute("INSERT INTO VehicleInfo (VehicleNumber, LicenseNumber) VALUES (9, 'ab 1')"));
+        return int(vbYes);
+    }, QDate(2026, 3, 9));
+    EXPECT_EQ(result.status, 7);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Vehicle LicenseNumber = AB 1 is already in use."));
+    EXPECT_EQ(Count("SELECT count(*) FROM VehicleInfo"), 2);
+}
+
+TEST_F(RecordImportTest, LicencesRepeatedInsideTheFileGoIn)
+{
+    RecordScan scan = Scan("Vehicle Data", RecordKind::Vehicle,
+                           "VehicleNumber,LicenseNumber,GroupID,BranchNumber\r\n1,AB 1,7,1\r\n2,ab 1 ,7,1\r\n");
+    ASSERT_EQ(scan.failure.status, 0);
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(Write(scan).status, 0);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Count("SELECT count(*) FROM VehicleInfo WHERE LicenseNumber = 'AB 1'"), 2);
+}
+
+TEST_F(RecordImportTest, ForgivenValuesOfRecordsAreListed)
+{
+    RecordScan scan = Scan("Employee Data", RecordKind::Employee,
+                           "EmployeeNumber,LastName,FirstName,State,MobilePhone,BranchNumber\r\n"
+                           "1,Lee,Ann,tx,,1\r\n2,Roe,Pat,,555,1\r\n");
+    ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    ASSERT_EQ(scan.forgiven.size(), 2u);
+    EXPECT_EQ(scan.forgiven[0].record, 1);
+    EXPECT_EQ(scan.forgiven[0].field, QStringLiteral("State"));
+    EXPECT_EQ(scan.forgiven[0].value, QStringLiteral("tx"));
+    EXPECT_EQ(scan.forgiven[1].record, 2);
+    EXPECT_EQ(scan.forgiven[1].field, QStringLiteral("MobilePhone"));
+}

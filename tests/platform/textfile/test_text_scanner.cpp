@@ -108,6 +108,27 @@ TEST(TextScanner, Utf8AndWindows1252ReadTheSame)
     EXPECT_EQ(cTextScanner::DecodeFileBytes("\x80"), QString::fromUtf8("€"));
 }
 
+TEST(TextScanner, RecordsAcrossThePiecesReadTheSame)
+{
+    // The file is read a megabyte at a time. A first line of 0 to 23 bytes
+    // moves that boundary through every spot of the repeating lines: inside
+    // quotes, between a doubled quote's halves, between CR and LF.
+    QByteArray body;
+    std::vector<QStringList> expected;
+    for (int i = 0; body.size() < 1024 * 1024 + 4096; ++i) {
+        const QByteArray pad(i % 7 + 1, 'p');
+        body += "\"" + pad + "\"\"q,\"," + QByteArray::number(i % 10) + "\r\n";
+        expected.push_back({QString::fromLatin1(pad + "\"q,"), QString::number(i % 10)});
+    }
+    for (int shift = 0; shift < 24; ++shift) {
+        const Scanned s = ScanBytes(QByteArray(shift, 'h') + "\r\n" + body);
+        EXPECT_EQ(s.result, cTextScanner::Result::Done) << shift;
+        ASSERT_EQ(s.records.size(), expected.size() + 1) << shift;
+        for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(s.records[k + 1], expected[k]) << shift << ":" << k;
+        EXPECT_EQ(s.percents.back(), 100);
+    }
+}
+
 TEST(TextScanner, HostileFilesEndWithoutACrash)
 {
     QByteArray random;
