@@ -481,3 +481,20 @@ bool frmEmployeeInfo::eventFilter(QObject* watched, QEvent* event)
         SelectTextOnFocus(static_cast<QWidget*>(watched), event->type() == QEvent::FocusIn);
     return QDialog::eventFilter(watched, event);
 }
+
+long frmEmployeeInfo::GetNextUserID()
+{
+    if (!IsDatabaseConfigured()) return 0;
+    BusyCursor busy;
+    db::cDatabase connection;
+    if (!connection.Open(DatabasePath(), gsDBPassword)) return 0;
+    const QVariant top = connection.Scalar(QStringLiteral("SELECT UserID FROM UserNames ORDER BY UserID Desc LIMIT 1"));
+    if (!top.isValid()) return connection.LastErrorNumber() == db::kErrNone ? 1 : 0;
+    return static_cast<long>(top.toLongLong()) + 1;
+}
+
+void frmEmployeeInfo::SetEditUserFromRecord()
+{
+    if (!m_browser.HasRow()) return;
+    glEditUserID = static_cast<long>(m_browser.Recordset()->Field(QStringLiteral("UserID")).toLongLong());
+}
