@@ -80,19 +80,15 @@ frmVehicle::frmVehicle(QWidget* parent)
     layout->addLayout(nav);
     layout->addLayout(buttons);
 
-    for (QPushButton* b : {cmdEdit, cmdSaveChanges, cmdCancel, cmdSearch, cmdClose, cmdBegin, cmdCancelCrit, cmdDelete}) {
-        b->setAutoDefault(false);
-        InstallKeyAsClick(b);
-    }
     m_nav.Connect(this, [this](NavigationButtons::Move move) { Navigate(move); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdSaveChanges, &QPushButton::clicked, this, [this] { cmdSaveChanges_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-    connect(cmdBegin, &QPushButton::clicked, this, [this] { cmdBegin_Click(); });
-    connect(cmdCancelCrit, &QPushButton::clicked, this, [this] { cmdCancelCrit_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectRecordButtons(this, {{cmdEdit, [this] { cmdEdit_Click(); }},
+                                {cmdSaveChanges, [this] { cmdSaveChanges_Click(); }},
+                                {cmdCancel, [this] { cmdCancel_Click(); }},
+                                {cmdSearch, [this] { cmdSearch_Click(); }},
+                                {cmdClose, [this] { reject(); }},
+                                {cmdBegin, [this] { cmdBegin_Click(); }},
+                                {cmdCancelCrit, [this] { cmdCancelCrit_Click(); }},
+                                {cmdDelete, [this] { cmdDelete_Click(); }}});
     connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
     cboDriver->lineEdit()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(cboTrackerSerialNumbers), static_cast<QWidget*>(txtVehicleDescription),

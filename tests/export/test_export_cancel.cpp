@@ -16,16 +16,6 @@
 
 using namespace pontera;
 
-namespace {
-
-QString LogText()
-{
-    CloseLogFile();
-    QFile log(LogFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
-}  // namespace
 
 class ExportCancelTest : public ExportDbTest {
 protected:
