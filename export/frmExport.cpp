@@ -565,7 +565,7 @@ bool frmExport::RunPreview(const ExportSelection& selection)
         && AskExportQuestion(0, LongExportQuestion(count)) != vbYes) {
         m_recordCount = 0;
         m_cancel = true;
-        ReturnToRecordsView();
+        if (m_cmdCancelClose->text() != QLatin1String("Close")) ReturnToRecordsView();
         return true;
     }
     QStringList names;
