@@ -138,10 +138,14 @@ std::set<int> DaysWithData(db::cDatabase& database, const QString& tableName, co
                 {exportID, from, to});
     } else if (tableName == QLatin1String("GPSCoordinates")) {
         for (const qint32 track : subjectTrackIDs) {
+            // The employee, then the vehicle of the subject's track; a track
+            // without its activity row leaves the subject without days.
             auto subject = database.Prepare(
                 QStringLiteral("SELECT EmployeeNumber, VehicleNumber FROM EmployeeTrackActivity WHERE TrackID = ?"));
             if (!subject || !subject->Bind(1, track) || !subject->Step()) {
                 LogError(QStringLiteral("ERROR occurred in GetEmployeeInfoFromTrackID: Primary"));
+                if (!IsFullMode()) ShowExportMessage(0, kNonCriticalError);
+                LogError(QStringLiteral("ERROR occurred in GetVehicleInfoFromTrackID: Primary"));
                 continue;
             }
             const qint64 e = subject->ColumnInt64(0);

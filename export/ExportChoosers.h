@@ -31,6 +31,10 @@ std::array<int, 42> LayoutMonth(int year, int month);
 QString BuildFieldDate(const QString& monthDayYear);
 QString BuildMonthStartFieldDate(const QString& monthDayYear);
 
+// Shown in main-program mode when a chosen subject's track has no row.
+inline const QString kNonCriticalError =
+    QStringLiteral("A non-critical error has occurred.\rAdvise technical support as soon as possible.");
+
 // Days (1..31) of the month of monthStart (YYYYMMDD) that hold data of the
 // data type ("JobTimeRecords", "Inventory", "GPSCoordinates").
 std::set<int> DaysWithData(db::cDatabase& database, const QString& tableName, const QString& monthStart,

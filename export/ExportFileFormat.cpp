@@ -22,6 +22,19 @@ QString ShortestNumberText(double value)
 
 namespace {
 
+void AppendNumber(QString& out, double value)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    int significant = 0;
+    for (const char* c = buffer; c < result.ptr && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9' && (significant > 0 || *c != '0')) ++significant;
+    }
+    if (significant > 15)
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    out.append(QLatin1StringView(buffer, result.ptr - buffer));
+}
+
 void AppendQuoted(QString& out, QStringView text)
 {
     out.append(QLatin1Char('"'));
@@ -87,6 +100,13 @@ std::optional<double> ReadNumberText(QStringView text)
     return value;
 }
 
+QString ExportNumberText(double value)
+{
+    QString out;
+    AppendNumber(out, value);
+    return out;
+}
+
 QString FormatExportValue(ExportKind kind, const QString& text)
 {
     QString out;
@@ -98,9 +118,7 @@ void AppendExportValue(QString& line, ExportKind kind, QStringView text)
 {
     if (kind == ExportKind::Number) {
         if (const std::optional<double> number = ReadNumberText(text)) {
-            char buffer[64];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, *number);
-            line.append(QLatin1StringView(buffer, result.ptr - buffer));
+            AppendNumber(line, *number);
             return;
         }
     }

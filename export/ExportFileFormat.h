@@ -18,6 +18,10 @@ ExportKind KindOfType(const QString& typeText);
 std::optional<double> ReadNumberText(QStringView text);
 // Shortest decimal text of a double that reads back to the same value.
 QString ShortestNumberText(double value);
+// A number as the file and the preview carry it: the shortest decimal that
+// reads back, cut to the 15 significant digits a database value holds, so
+// that 38 + 30.0123/60 reads 38.500205 and not 38.500205000000005.
+QString ExportNumberText(double value);
 // One value as it stands in the file.
 QString FormatExportValue(ExportKind kind, const QString& text);
 // The same, appended to a line being built (no temporary texts).

@@ -1,12 +1,12 @@
 #pragma once
-// The text preview of the export window: an approximation of the file in
-// the window's own style ('' quotes, " , " separators, #True#).
+// The text preview of the export window: the lines as the file will hold
+// them (without their line ends).
 #include <QString>
 #include <QStringList>
 
 namespace pontera {
 
-// ''A'' , ''B''
+// "A","B"
 QString PreviewHeadingText(const QStringList& headings);
 // One record line from the cell texts and the fields' type texts.
 QString PreviewLineText(const QStringList& cells, const QStringList& types);

@@ -45,11 +45,14 @@ Pass WritePass(cExportSource& source, const ExportSelection& selection, const st
         if (result == cExportFileWriter::Result::Failed) pass.error = writer.ErrorText();
         return result == cExportFileWriter::Result::Ok;
     };
+    if (hooks.writing) hooks.writing();
     if (!writeText(JoinExportLine(line))) return pass;
-    if (!source.Start(selection, names)) {
+    auto readFailed = [&](long record) {
         pass.error = source.ErrorText();
+        if (hooks.readFailed) hooks.readFailed(record, pass.error);
         return pass;
-    }
+    };
+    if (!source.Start(selection, names)) return readFailed(0);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QStringList values;
@@ -75,10 +78,7 @@ Pass WritePass(cExportSource& source, const ExportSelection& selection, const st
             }
         }
     }
-    if (source.Failed()) {
-        pass.error = source.ErrorText();
-        return pass;
-    }
+    if (source.Failed()) return readFailed(pass.rows + 1);
     if (!writer.Commit()) {
         pass.error = writer.ErrorText();
         return pass;
@@ -127,7 +127,18 @@ ExportRunResult RunExport(cExportSource& source, const ExportSelection& selectio
     if (columns.empty()) return fail(QStringLiteral("No field is ticked"));
 
     long count = 0;
-    if (!source.Count(selection, count)) return fail(source.ErrorText());
+    source.Cancelled = hooks.cancelled;
+    const bool counted = source.Count(selection, count);
+    source.Cancelled = nullptr;
+    if (!counted && source.WasCancelled()) {
+        cancel();
+        result.stoppedCollecting = true;
+        return result;
+    }
+    if (!counted) {
+        if (hooks.readFailed) hooks.readFailed(0, source.ErrorText());
+        return fail(source.ErrorText());
+    }
     if (asksAbove200 && count > kLargeExportThreshold) {
         const int answer = hooks.ask ? hooks.ask(LongExportQuestion(count)) : AskExportQuestion(0, LongExportQuestion(count));
         if (answer != vbYes) return cancel();

@@ -27,6 +27,12 @@ struct ExportRunHooks {
     std::function<bool()> cancelled;
     // Longest pause between two calls of status and cancelled.
     qint64 eventIntervalMs = 50;
+    // The rows could not be read: record is the one being read (0 before
+    // the first); the run then ends as failed.
+    std::function<void(long record, const QString& description)> readFailed;
+    // Called once, just before the first line is written: from here on
+    // the run cannot be cancelled by the window's button.
+    std::function<void()> writing;
     // Tests: prepares the writer (e.g. an injected write failure).
     std::function<void(cExportFileWriter&)> prepareWriter;
 };
@@ -39,6 +45,7 @@ struct ExportRunResult {
     long marked = 0;         // rows marked exported
     bool markingFailed = false;
     bool utf8 = false;       // written as UTF-8 with a byte-order mark
+    bool stoppedCollecting = false;  // cancelled before the first line
 };
 
 inline const QString kFileNameEmpty = QStringLiteral("File name is empty");

@@ -2,6 +2,7 @@
 
 #include "core/COM_Date.h"
 #include "export/ExportFileFormat.h"
+#include "export/PonteraServices.h"
 
 
 namespace pontera {
@@ -10,7 +11,7 @@ QString ColumnTextOf(db::cStatement& st, int column)
 {
     if (st.ColumnIsNull(column)) return QString();
     const QVariant v = st.Column(column);
-    if (v.typeId() == QMetaType::Double) return ShortestNumberText(v.toDouble());
+    if (v.typeId() == QMetaType::Double) return ExportNumberText(v.toDouble());
     return v.toString();
 }
 
@@ -39,6 +40,22 @@ QString TimeValueText(const QString& stored, bool formatted)
 {
     if (!formatted || stored.isEmpty()) return stored;
     return FormatFieldTimeAmPm(stored.toLong(), false);
+}
+
+LookupResult LookUpRow(db::cDatabase& database, const QString& sql, const db::Params& params, QVariantList& row,
+                       const QString& failureMessage)
+{
+    row.clear();
+    auto st = database.Prepare(sql);
+    if (st && st->BindAll(params)) {
+        if (st->Step()) {
+            for (int c = 0; c < st->ColumnCount(); ++c) row << (st->ColumnIsNull(c) ? QVariant() : st->Column(c));
+            return LookupResult::Found;
+        }
+        if (st->Done()) return LookupResult::Missing;
+    }
+    ShowExportMessage(0, failureMessage);
+    return LookupResult::Failed;
 }
 
 }  // namespace pontera

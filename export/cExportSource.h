@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,7 @@ struct ExportSelection {
     bool formatDate = false;          // "Undo Date" shown: dates as MM/DD/YYYY
     bool formatTime = false;          // "Undo Time" shown: times as H:MM:SS
     qint32 exportFilterID = 0;
+    bool severalSubjects = false;     // GPS: chosen from the list of subjects
 };
 
 class cExportSource {
@@ -34,6 +37,10 @@ public:
     // Next row; false at the end or on failure (Failed()).
     virtual bool Next(QStringList& values) = 0;
     bool Failed() const { return !m_error.isEmpty(); }
+    // Count stopped because Cancelled answered true (GPS, between subjects).
+    bool WasCancelled() const { return m_cancelled; }
+    // Lets pending events run between subjects; true stops the count.
+    std::function<bool()> Cancelled;
     QString ErrorText() const { return m_error; }
 
     // Time and inventory rows are marked once their file has landed.
@@ -56,8 +63,10 @@ protected:
     {
         m_error.clear();
         m_keys.clear();
+        m_cancelled = false;
     }
     std::vector<qint64> m_keys;
+    bool m_cancelled = false;
 
 private:
     QString m_error;
@@ -68,5 +77,10 @@ QString ColumnTextOf(db::cStatement& st, int column);        // Null -> "", real
 QString BooleanTextOf(db::cStatement& st, int column);       // "True"/"False", Null -> ""
 QString DateValueText(const QString& stored, bool formatted);
 QString TimeValueText(const QString& stored, bool formatted);
+
+// A one-row lookup: Found fills row; Failed has shown failureMessage.
+enum class LookupResult { Found, Missing, Failed };
+LookupResult LookUpRow(db::cDatabase& database, const QString& sql, const db::Params& params, QVariantList& row,
+                       const QString& failureMessage);
 
 }  // namespace pontera

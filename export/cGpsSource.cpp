@@ -1,7 +1,10 @@
 #include "export/cGpsSource.h"
 
+#include "export/ExportFailureTexts.h"
 #include "export/ExportFileFormat.h"
 #include "export/PonteraServices.h"
+
+#include <algorithm>
 
 namespace pontera {
 
@@ -28,7 +31,7 @@ int CodeOfField(const QString& name)
 // A REAL column as its shortest text, "" for Null.
 QString RealText(db::cStatement& st, int column)
 {
-    return st.ColumnIsNull(column) ? QString() : ShortestNumberText(st.ColumnDouble(column));
+    return st.ColumnIsNull(column) ? QString() : ExportNumberText(st.ColumnDouble(column));
 }
 
 QString IntegerText(db::cStatement& st, int column)
@@ -85,6 +88,11 @@ bool cGpsSource::Count(const ExportSelection& selection, long& count)
             return false;
         }
         count += long(st->ColumnInt64(0));
+        if (Cancelled && Cancelled()) {
+            st->Reset();
+            m_cancelled = true;
+            return false;
+        }
     }
     st->Reset();
     return true;
@@ -99,6 +107,7 @@ bool cGpsSource::Start(const ExportSelection& selection, const QStringList& fiel
     for (const QString& name : fieldNames) m_fieldCodes.push_back(CodeOfField(name));
     m_subject = 0;
     m_lastTrack = -1;
+    for (QString* slot : {&m_firstName, &m_lastName, &m_unitIdentifier, &m_licenseNumber, &m_vehicleID}) slot->clear();
     m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed")
                             + PointsWhere()
                             + QStringLiteral(" ORDER BY t.TrackingDate, t.TrackID, g.RCVDate, g.RCVTime"));
@@ -122,46 +131,110 @@ bool cGpsSource::OpenSubject(size_t index)
             }
             return true;
         }
+        if (m_selection.severalSubjects) ShowNoRecordsToObtain();
         ++m_subject;
     }
     return true;
 }
 
-void cGpsSource::LookUpTrack(qint64 trackID, qint64 employee, qint64 vehicle)
+void cGpsSource::ShowNoRecordsToObtain()
+{
+    // The subject's track is gone, so its employee number reads as 0.
+    QString first;
+    QString last;
+    if (gsIniFile == kMainProgramIniFile) {
+        first = QStringLiteral("Unassigned Individual");
+    } else {
+        QVariantList row;
+        if (LookUpRow(m_db, QStringLiteral("SELECT FirstName, LastName FROM EmployeeInfo WHERE EmployeeNumber = 0"), {},
+                      row, kCannotReadEmployee)
+            == LookupResult::Found) {
+            first = row.at(0).toString();
+            last = row.at(1).toString();
+        }
+        if (first.isEmpty()) first = QStringLiteral("Unknown");
+        if (last.isEmpty()) last = QStringLiteral("Unknown");
+    }
+    ShowExportMessage(0, NoRecordsToObtainText(first, last));
+}
+
+qint64 cGpsSource::TrackNumber(qint64 trackID, const char* column, const QString& failureMessage)
+{
+    QVariantList row;
+    switch (LookUpRow(m_db, QStringLiteral("SELECT ") + QLatin1String(column)
+                                + QStringLiteral(" FROM EmployeeTrackActivity WHERE TrackID = ?"),
+                      {trackID}, row, failureMessage)) {
+    case LookupResult::Found: return row.at(0).toLongLong();
+    case LookupResult::Missing: return 0;
+    case LookupResult::Failed: break;
+    }
+    return -1;
+}
+
+bool cGpsSource::Wants(int code) const
+{
+    return std::find(m_fieldCodes.begin(), m_fieldCodes.end(), code) != m_fieldCodes.end();
+}
+
+void cGpsSource::LookUpNames(qint64 employee)
+{
+    QVariantList row;
+    if (employee < 1) {
+        m_firstName = QLatin1String(kUnassigned);
+        m_lastName.clear();
+    } else if (gsIniFile == kMainProgramIniFile) {
+        const LookupResult found = LookUpRow(m_db, QStringLiteral("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = ?"),
+                                             {employee}, row, kCannotReadEmployee);
+        if (found != LookupResult::Failed) {
+            m_firstName = found == LookupResult::Found ? row.at(0).toString() : QString();
+            m_lastName.clear();
+        }
+    } else {
+        const LookupResult found = LookUpRow(
+            m_db, QStringLiteral("SELECT FirstName, LastName FROM EmployeeInfo WHERE EmployeeNumber = ?"), {employee},
+            row, kCannotReadEmployee);
+        if (found != LookupResult::Failed) {
+            m_firstName = found == LookupResult::Found ? row.at(0).toString() : QString();
+            m_lastName = found == LookupResult::Found ? row.at(1).toString() : QString();
+            if (m_firstName.isEmpty()) m_firstName = QStringLiteral("Unknown");
+            if (m_lastName.isEmpty()) m_lastName = QStringLiteral("Unknown");
+        }
+    }
+}
+
+void cGpsSource::LookUpTrack(qint64 trackID)
 {
     if (trackID == m_lastTrack) return;
     m_lastTrack = trackID;
-    m_firstName.clear();
-    m_lastName.clear();
-    m_unitIdentifier.clear();
-    m_licenseNumber.clear();
+    // Only the lookups of the ticked fields run. Each that fails has shown
+    // its message and leaves its slot as it was.
+    const bool names = Wants(fFirstName) || Wants(fLastName);
+    const bool vehicleNeeded = Wants(fUnit) || Wants(fLicence) || Wants(fVehicleID);
+    const qint64 employee = names ? TrackNumber(trackID, "EmployeeNumber", kCannotReadEmployee) : 0;
+    const qint64 vehicle = vehicleNeeded ? TrackNumber(trackID, "VehicleNumber", kCannotReadVehicle) : 0;
     m_vehicleID = QString::number(vehicle);
+    QVariantList row;
+    if (names) LookUpNames(employee);
 
-    const bool nameOnly = gsIniFile == kMainProgramIniFile;
-    if (employee < 1) {
-        m_firstName = QLatin1String(kUnassigned);
-    } else if (nameOnly) {
-        const QVariant name = m_db.Scalar(QStringLiteral("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = ?"), {employee});
-        if (name.isValid() && !name.isNull()) m_firstName = name.toString();
-    } else {
-        auto st = m_db.Prepare(QStringLiteral("SELECT FirstName, LastName FROM EmployeeInfo WHERE EmployeeNumber = ?"));
-        if (st && st->Bind(1, employee) && st->Step()) {
-            m_firstName = ColumnTextOf(*st, 0);
-            m_lastName = ColumnTextOf(*st, 1);
-        }
-        if (m_firstName.isEmpty()) m_firstName = QStringLiteral("Unknown");
-        if (m_lastName.isEmpty()) m_lastName = QStringLiteral("Unknown");
-    }
-
-    if (vehicle == -99) {
+    if (!Wants(fUnit)) {
+        // not ticked
+    } else if (vehicle == -99) {
         m_unitIdentifier = QLatin1String(kUnassigned);
     } else if (vehicle > 0) {
-        const QVariant id = m_db.Scalar(QStringLiteral("SELECT VehicleIdentifier FROM VehicleInfo WHERE VehicleNumber = ?"), {vehicle});
-        if (id.isValid() && !id.isNull()) m_unitIdentifier = id.toString();
+        const LookupResult found = LookUpRow(
+            m_db, QStringLiteral("SELECT VehicleIdentifier FROM VehicleInfo WHERE VehicleNumber = ?"), {vehicle}, row,
+            kCannotReadVehicle);
+        if (found != LookupResult::Failed) m_unitIdentifier = found == LookupResult::Found ? row.at(0).toString() : QString();
+    } else if (vehicle == 0) {
+        m_unitIdentifier.clear();
     }
-    if (IsFullMode()) {
-        const QVariant licence = m_db.Scalar(QStringLiteral("SELECT LicenseNumber FROM VehicleInfo WHERE VehicleNumber = ?"), {vehicle});
-        m_licenseNumber = !licence.isValid() ? QStringLiteral("Unknown") : licence.toString();
+    if (IsFullMode() && Wants(fLicence)) {
+        switch (LookUpRow(m_db, QStringLiteral("SELECT LicenseNumber FROM VehicleInfo WHERE VehicleNumber = ?"), {vehicle},
+                          row, kCannotReadVehicle)) {
+        case LookupResult::Found: m_licenseNumber = row.at(0).toString(); break;
+        case LookupResult::Missing: m_licenseNumber = QStringLiteral("Unknown"); break;
+        case LookupResult::Failed: m_licenseNumber.clear(); break;
+        }
     }
 }
 
@@ -187,10 +260,7 @@ bool cGpsSource::Next(QStringList& values)
     }
     db::cStatement& p = *m_points;
     const qint64 track = p.ColumnInt64(pTrack);
-    if (track != m_lastTrack) {
-        const Subject subject = SubjectOfTrack(track);
-        LookUpTrack(track, subject.employee, subject.vehicle);
-    }
+    LookUpTrack(track);
     for (const int code : m_fieldCodes) {
         QString value;
         switch (code) {

@@ -22,7 +22,12 @@ public:
 
 private:
     bool OpenSubject(size_t index);
-    void LookUpTrack(qint64 trackID, qint64 employee, qint64 vehicle);
+    void LookUpTrack(qint64 trackID);
+    bool Wants(int fieldCode) const;
+    void LookUpNames(qint64 employee);
+    // EmployeeNumber or VehicleNumber of a track: 0 without its row, -1 after a failure.
+    qint64 TrackNumber(qint64 trackID, const char* column, const QString& failureMessage);
+    void ShowNoRecordsToObtain();
 
     db::cDatabase& m_db;
     ExportSelection m_selection;

@@ -1,5 +1,7 @@
 #include "export/cTimeInventorySource.h"
 
+#include "export/ExportFailureTexts.h"
+
 namespace pontera {
 
 namespace {
@@ -60,6 +62,8 @@ bool cTimeInventorySource::Start(const ExportSelection& selection, const QString
     m_selection = selection;
     m_fields = fieldNames;
     m_haveEmployee = false;
+    m_firstName.clear();
+    m_lastName.clear();
     m_lookups = 0;
     db::Params params;
     const QString sql = QStringLiteral("SELECT ")
@@ -67,8 +71,7 @@ bool cTimeInventorySource::Start(const ExportSelection& selection, const QString
                         + QStringLiteral(" FROM ") + Table() + Where(selection, params) + QStringLiteral(" ORDER BY ")
                         + KeyColumn();
     m_rows = m_db.Prepare(sql);
-    m_names = m_db.Prepare(QStringLiteral("SELECT FirstName, LastName FROM EmployeeInfo WHERE EmployeeNumber = ?"));
-    if (!m_rows || !m_names || !m_rows->BindAll(params)) {
+    if (!m_rows || !m_rows->BindAll(params)) {
         SetError(m_db.LastErrorText());
         m_rows.reset();
         return false;
@@ -82,14 +85,16 @@ void cTimeInventorySource::LookUpEmployee(const QVariant& number)
     m_haveEmployee = true;
     m_lastEmployee = number;
     ++m_lookups;
-    m_firstName.clear();
-    m_lastName.clear();
-    m_names->Reset();
-    if (!number.isNull() && m_names->Bind(1, number) && m_names->Step()) {
-        m_firstName = ColumnTextOf(*m_names, 0);
-        m_lastName = ColumnTextOf(*m_names, 1);
+    QVariantList row;
+    const LookupResult found =
+        number.isNull() ? LookupResult::Missing
+                        : LookUpRow(m_db, QStringLiteral("SELECT FirstName, LastName FROM EmployeeInfo WHERE EmployeeNumber = ?"),
+                                    {number}, row, kCannotReadEmployee);
+    // A failed lookup has said so and leaves the names as they were.
+    if (found != LookupResult::Failed) {
+        m_firstName = found == LookupResult::Found ? row.at(0).toString() : QString();
+        m_lastName = found == LookupResult::Found ? row.at(1).toString() : QString();
     }
-    m_names->Reset();
     if (m_firstName.isEmpty()) m_firstName = QStringLiteral("Unknown");
     if (m_lastName.isEmpty()) m_lastName = QStringLiteral("Unknown");
 }
@@ -148,13 +153,13 @@ bool cTimeInventorySource::MarkExported(const std::vector<qint64>& keys, long& m
     // Only rows still waiting: one approved or marked meanwhile is left alone.
     auto update = m_db.Prepare(QStringLiteral("UPDATE ") + Table()
                                + QStringLiteral(" SET ExportID = ExportID + 1, Approved = 2 WHERE ")
-                               + KeyColumn() + QStringLiteral(" = ? AND Approved = 1 AND ExportID = 0"));
+                               + KeyColumn() + QStringLiteral(" = ? AND Approved = 1 AND ExportID = ?"));
     if (!update) {
         SetError(m_db.LastErrorText());
         return false;
     }
     for (const qint64 key : keys) {
-        if (!update->Execute({key})) {
+        if (!update->Execute({key, m_selection.exportFilterID})) {
             SetError(update->LastErrorText());
             return false;
         }

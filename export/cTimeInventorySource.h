@@ -29,7 +29,6 @@ private:
     db::cDatabase& m_db;
     Kind m_kind;
     std::unique_ptr<db::cStatement> m_rows;
-    std::unique_ptr<db::cStatement> m_names;
     QStringList m_fields;
     ExportSelection m_selection;
     QVariant m_lastEmployee;

@@ -31,6 +31,7 @@ namespace pontera {
 namespace {
 
 constexpr int kPreviewRows = 20;
+constexpr long kRecordLimit = 200;
 const QColor kWhite(255, 255, 255);
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
@@ -259,14 +260,19 @@ void frmExport::SelectDataType(const QString& listText)
     auto source = MakeSource();
     long count = 0;
     ExportSelection any;
+    QString failure;
     if (m_type == ExportDataType::Gps) {
         const bool rows = goDAO && Records_Exist(*goDAO, QStringLiteral("SELECT 1 FROM GPSCoordinates LIMIT 1"), {});
         m_probe = rows ? 1 : (goDAO && goDAO->LastErrorNumber ? -1 : 0);
+        if (m_probe < 0) failure = goDatabase->LastErrorText();
     } else if (source->Count(any, count)) {
         m_probe = count > 0 ? 1 : 0;
     } else {
         m_probe = -1;
+        failure = source->ErrorText();
     }
+    m_availableCount = m_type == ExportDataType::Time ? count : 0;
+    if (m_probe < 0) ReportFailure(ExportStep::Probe, false, 0, failure);
     if (m_probe == 0) SetStatus(QStringLiteral("There are no records available."));
 
     m_lstTables->hide();
@@ -388,7 +394,8 @@ ExportSelection frmExport::CurrentSelection() const
     s.stop = m_txtStop->text().isEmpty() ? 0 : ConvertStandard2FieldDate(m_txtStop->text()).toInt();
     if (m_type != ExportDataType::Gps && (s.start <= 0 || s.stop <= 0)) s.byDate = false;
     if (m_type == ExportDataType::Gps) {
-        if (glSubjectTrackIDs.size() > 1) s.subjects.assign(glSubjectTrackIDs.begin() + 1, glSubjectTrackIDs.end());
+        s.severalSubjects = glSubjectTrackIDs.size() > 1;
+        if (s.severalSubjects) s.subjects.assign(glSubjectTrackIDs.begin() + 1, glSubjectTrackIDs.end());
         else if (glSubjectTrackID > 0) s.subjects.push_back(glSubjectTrackID);
     }
     s.formatDate = m_cmdFormatDate->text() == QLatin1String("Undo Date");
@@ -503,26 +510,70 @@ void frmExport::cmdStop_Click()
     m_cmdCancelClose->setText(QStringLiteral("Cancel"));
 }
 
+bool frmExport::ServeEvents()
+{
+    ProcessEvents();
+    return m_cancel;
+}
+
+void frmExport::ReportFailure(ExportStep step, bool byDate, long index, const QString& description)
+{
+    const ExportFailureText text =
+        FailureTextOf(m_type, step, byDate, index, glSubjectTrackIDs.size() > 1, description);
+    if (!text.keepsStatus) SetStatus(text.status);
+    m_cmdPreviewExport->setEnabled(false);
+    if (!text.message.isEmpty()) ShowExportMessage(0, text.message);
+}
+
 bool frmExport::RunPreview(const ExportSelection& selection)
 {
     auto source = MakeSource();
     long count = 0;
+    // Subjects are counted one by one, and the user may cancel in between.
+    source->Cancelled = [this] { return ServeEvents(); };
     if (!source->Count(selection, count)) {
-        SetStatus(QStringLiteral("Error Retrieving Record # 0"));
-        ShowExportMessage(0, QStringLiteral("Cannot read database."));
+        if (source->WasCancelled()) return true;
+        ReportFailure(ExportStep::Count, selection.byDate, 0, source->ErrorText());
         return false;
     }
+    source->Cancelled = nullptr;
     m_recordCount = count;
-    if (count < 1) return true;
+    if (count < 1) {
+        switch (m_type) {
+        case ExportDataType::MapLocations:
+            ShowExportMessage(0, kNoRecordsFound);
+            m_cmdAll->setEnabled(false);
+            return true;
+        case ExportDataType::Pinpoints:
+            // Pinpoints are read from their first row, which is missing.
+            ReportFailure(ExportStep::Count, false, 0, QString());
+            return false;
+        case ExportDataType::Gps:
+            if (selection.severalSubjects) return true;
+            break;
+        case ExportDataType::Time:
+        case ExportDataType::Inventory: break;
+        }
+        // Nothing to preview: back to the start of the selection.
+        if (m_cmdCancelClose->text() != QLatin1String("Close")) {
+            m_cancel = true;
+            ReturnToRecordsView();
+        }
+        return true;
+    }
     if (m_type == ExportDataType::MapLocations && count > 200
         && AskExportQuestion(0, LongExportQuestion(count)) != vbYes) {
         m_recordCount = 0;
         m_cancel = true;
+        if (m_cmdCancelClose->text() != QLatin1String("Close")) ReturnToRecordsView();
         return true;
     }
     QStringList names;
     for (int c = 2; c <= m_fpRecords->MaxCols(); ++c) names << m_fpRecords->Text(c, 0);
-    if (!source->Start(selection, names)) return false;
+    if (!source->Start(selection, names)) {
+        ReportFailure(ExportStep::Preview, selection.byDate, 0, source->ErrorText());
+        return false;
+    }
     QStringList values;
     int row = 0;
     QElapsedTimer sinceEvents;
@@ -536,11 +587,14 @@ bool frmExport::RunPreview(const ExportSelection& selection)
             sinceEvents.restart();
             SetStatus(QStringLiteral("Retrieving Record # ") + QString::number(row) + QStringLiteral(" Of ")
                       + QString::number(count));
-            ProcessEvents();
-            if (m_cancel) return true;
+            if (ServeEvents()) return true;
         }
     }
-    return !source->Failed();
+    if (source->Failed()) {
+        ReportFailure(ExportStep::Preview, selection.byDate, row + 1, source->ErrorText());
+        return false;
+    }
+    return true;
 }
 
 void frmExport::cmdOk_Click()
@@ -685,12 +739,17 @@ void frmExport::cmdPreviewExport_Click()
     const int rows = m_fpRecords->MaxRows();
     m_previewTextFile->SetMaxRows(1 + rows);
     m_previewTextFile->SetText(1, 1, PreviewHeadingText(headings));
-    for (int r = 1; r <= rows; ++r) {
+    for (int r = 1; r <= rows && r <= m_fpRecords->MaxRows(); ++r) {
         QStringList cells;
         for (int c = 2; c <= m_fpRecords->MaxCols(); ++c) cells << m_fpRecords->Text(c, r);
         m_previewTextFile->SetText(1, r + 1, PreviewLineText(cells, types));
         SetStatus(QStringLiteral("Preview ") + QString::number(r) + QStringLiteral(" Record(s) out Of ")
                   + QString::number(m_recordCount));
+        if (ServeEvents()) {
+            SetStatus(QStringLiteral("Cancel"));
+            m_cmdCancelClose->setText(QStringLiteral("Close"));
+            break;
+        }
     }
     if (!m_cancel) {
         m_cmdPreviewExport->setText(QStringLiteral("Create File"));
@@ -710,13 +769,14 @@ void frmExport::CreateFile()
     auto source = MakeSource();
     ExportRunHooks hooks;
     hooks.status = [this](const QString& text) { SetStatus(text); };
-    hooks.cancelled = [this] {
-        ProcessEvents();
-        return m_cancel;
-    };
-    m_cmdCancelClose->setEnabled(false);
-    m_running = true;
+    hooks.cancelled = [this] { return ServeEvents(); };
     const ExportSelection selection = CurrentSelection();
+    hooks.readFailed = [this, &selection](long record, const QString& description) {
+        ReportFailure(ExportStep::Retrieve, selection.byDate, record, description);
+    };
+    // Cancel stays usable while the rows are gathered, not once lines are written.
+    hooks.writing = [this] { m_cmdCancelClose->setEnabled(false); };
+    m_running = true;
     const bool asks = m_type != ExportDataType::MapLocations && m_type != ExportDataType::Pinpoints;
     const ExportRunResult result = RunExport(*source, selection, Columns(), path, asks, hooks);
     m_running = false;
@@ -730,7 +790,10 @@ void frmExport::CreateFile()
         m_previewTextFile->SetLocked(1, r, true);
         m_previewTextFile->SetBackColor(1, r, ButtonFace());
     }
-    if (result.outcome == ExportRunResult::Outcome::Cancelled) {
+    if (result.stoppedCollecting) {
+        ClearPreviewRows();
+        SetStatus(QStringLiteral("Cancel"));
+    } else if (result.outcome == ExportRunResult::Outcome::Cancelled) {
         m_cmdCancelClose->setEnabled(true);
         if (m_cmdCancelClose->text() == QLatin1String("Cancel")) CancelAction();
         SetStatus(QStringLiteral("Process cancel"));
@@ -748,10 +811,16 @@ void frmExport::CancelAction()
 {
     m_cancel = true;
     if (m_running) return;  // the running loop notices and stops
+    ReturnToRecordsView();
+}
+
+void frmExport::ReturnToRecordsView()
+{
     LockFieldGrid(false);
     for (int r = 1; r <= m_previewTextFile->MaxRows(); ++r) m_previewTextFile->SetBackColor(1, r, kWhite);
     if (m_type == ExportDataType::Time || m_type == ExportDataType::Inventory) m_cmdDate->setEnabled(true);
-    m_cmdAll->setEnabled(true);
+    // All records are offered again only while they fit one run.
+    if (m_availableCount <= kRecordLimit) m_cmdAll->setEnabled(true);
     m_fpFields->setEnabled(true);
     m_cmdStart->setEnabled(false);
     m_cmdStop->setEnabled(false);

@@ -2,6 +2,7 @@
 // The export window: data type, fields and their order and headings,
 // record selection, preview, and the file. The work is done by the data
 // sources and RunExport; the window reads its controls and shows results.
+#include "export/ExportFailureTexts.h"
 #include "export/ExportFields.h"
 #include "export/cExportRun.h"
 
@@ -77,6 +78,11 @@ private:
     void EndPreview();
     void ApplyFormat(const QString& field, bool apply, std::vector<QString>& saved);
     void CancelAction();
+    void ReturnToRecordsView();
+    // A read failed: the data type's own message and status.
+    void ReportFailure(ExportStep step, bool byDate, long index, const QString& description);
+    // Lets pending events run; true when the user cancelled meanwhile.
+    bool ServeEvents();
     void CreateFile();
     void LockFieldGrid(bool locked);
 
@@ -109,6 +115,7 @@ private:
     qint32 m_startDate = 0;
     qint32 m_stopDate = 0;
     int m_probe = 0;
+    long m_availableCount = 0;  // time records waiting when the type was chosen
     long m_recordCount = 0;
     bool m_cancel = false;
     bool m_gridReady = true;

@@ -30,6 +30,15 @@ void NavigationButtons::Create(QWidget* parent, QBoxLayout* layout, bool withToo
     }
 }
 
+void ConnectRecordButtons(QWidget* window, const std::vector<RecordButton>& buttons)
+{
+    for (const RecordButton& b : buttons) {
+        b.button->setAutoDefault(false);
+        if (b.keyAsClick) InstallKeyAsClick(b.button);
+        QObject::connect(b.button, &QPushButton::clicked, window, b.click);
+    }
+}
+
 void SearchFrame::Create(QWidget* parent, const QString& caption, const QString& label, const char* textName)
 {
     frame = Named(new QGroupBox(caption, parent), "fraSearch");

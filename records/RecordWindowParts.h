@@ -3,6 +3,7 @@
 // state, and the questions of a search that found nothing.
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QGroupBox;
@@ -46,6 +47,15 @@ T* Named(T* widget, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// A command button of a record window and what its click runs.
+struct RecordButton {
+    QPushButton* button;
+    std::function<void()> click;
+    bool keyAsClick = true;  // a key press on it acts as its click
+};
+// Wires the buttons: none is a default button, each click runs its action.
+void ConnectRecordButtons(QWidget* window, const std::vector<RecordButton>& buttons);
 
 // Asks whether to try another search; noun is "Unit" or "driver". True for Yes.
 bool AskSearchAgain(const QString& noun, bool blankText);

@@ -1,6 +1,5 @@
 #include "records/RecordsWindows.h"
 
-#include "core/HelpSteps.h"
 #include "core/globals.h"
 #include "records/RecordsHost.h"
 #include "records/frmAbout.h"
@@ -18,12 +17,6 @@ void OpenUserChange(QWidget* owner, const QString& mode)
     frmChangeUserNamePassword window(owner);
     if (window.Form_Load()) window.exec();
 }
-
-void HelpStep(const QString& step)
-{
-    if (gsHelpCard.isEmpty()) return;
-    if (HelpSteps* help = GetHelpSteps()) help->UpdateTxtHelp(step);
-}
 }  // namespace
 
 void InstallRecordsWindows(const WindowOpenerSink& sink, RecordsHost& host)
@@ -38,14 +31,11 @@ void InstallRecordsWindows(const WindowOpenerSink& sink, RecordsHost& host)
          [](QWidget* owner) { OpenUserChange(owner, QStringLiteral("UserName")); });
     sink(QStringLiteral("mnuChangePassword"),
          [](QWidget* owner) { OpenUserChange(owner, QStringLiteral("Password")); });
-    sink(QStringLiteral("mnuView"), [&host](QWidget* owner) {
-        HelpStep(QStringLiteral("mnuView"));
-        {
-            frmVehicle window(owner);
-            if (window.Loaded()) window.exec();
-        }
-        host.ActivateMainWindow();
-        HelpStep(QStringLiteral("AfterMnuView"));
+    // The menu's own steps (help before and after, the main window's
+    // activation) belong to the navigation that calls this opener.
+    sink(QStringLiteral("mnuView"), [](QWidget* owner) {
+        frmVehicle window(owner);
+        if (window.Loaded()) window.exec();
     });
     sink(QStringLiteral("mnuAbout"), [&host](QWidget* owner) {
         frmAbout window(host, owner);

@@ -43,7 +43,8 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
     db::cTransaction tx(database);
     if (!tx.Active()) return fail(database.LastErrorNumber(), database.LastErrorText());
 
-    if (!input.shownValues.isEmpty() && VehicleShownValues(rs) != input.shownValues)
+    const bool add = input.addNumber > 0;
+    if (!add && !input.shownValues.isEmpty() && VehicleShownValues(rs) != input.shownValues)
         return fail(db::kErrChangedByOther, QStringLiteral("The unit was changed by another user."));
 
     long driver = 0;
@@ -63,7 +64,10 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
         }
     }
     const QString description = input.description.trimmed().isEmpty() ? QString() : input.description;
-    if (!rs.Edit() || !rs.SetField(QStringLiteral("DriverNumber"), static_cast<qlonglong>(driver)) ||
+    const bool started = add ? rs.AddNew() && rs.SetField(QStringLiteral("VehicleNumber"),
+                                                          static_cast<qlonglong>(input.addNumber))
+                             : rs.Edit();
+    if (!started || !rs.SetField(QStringLiteral("DriverNumber"), static_cast<qlonglong>(driver)) ||
         !rs.SetField(QStringLiteral("VehicleIdentifier"), input.identifier) ||
         !rs.SetField(QStringLiteral("VehicleDescription"), description) || !rs.Update()) {
         if (newDriver) *newDriver = 0;
@@ -74,6 +78,32 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
         return fail(database.LastErrorNumber(), database.LastErrorText());
     }
     return 0;
+}
+
+long AddVehicleRow(db::cRecordset& rs, VehicleSaveInput input, const std::function<long()>& nextNumber, long* added,
+                   long* newDriver, QString* error)
+{
+    input.addNumber = nextNumber();
+    long failed = 0;
+    const SaveOutcome outcome = RunSaveProtocol(
+        [&] {
+            rs.CancelUpdate();
+            if (input.addNumber <= 0) {
+                if (error) *error = QStringLiteral("The next unit number could not be read.");
+                return db::kErrOther;
+            }
+            return SaveVehicleRow(rs, input, newDriver, error);
+        },
+        [&] {
+            const long next = nextNumber();
+            if (next <= 0 || next == input.addNumber) return false;
+            input.addNumber = next;
+            return true;
+        },
+        &failed);
+    if (added) *added = outcome == SaveOutcome::Saved ? input.addNumber : 0;
+    if (outcome == SaveOutcome::Saved) return 0;
+    return failed ? failed : db::kErrOther;
 }
 
 long DeleteVehicleRow(db::cRecordset& rs, QString* error)

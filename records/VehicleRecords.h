@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 
 namespace db { class cRecordset; }
 
@@ -21,6 +22,7 @@ struct VehicleSaveInput {
     QString identifier;       // VehicleIdentifier
     QString description;      // the comments as typed
     QVariantList shownValues; // VehicleShownValues when the edit began (empty: not checked)
+    long addNumber = 0;       // above 0: a new row with this VehicleNumber
 };
 
 // Writes the unit row the recordset stands on: the driver (empty: 0; the
@@ -29,6 +31,13 @@ struct VehicleSaveInput {
 // transaction on goDatabase. Returns the database error number (0 = saved);
 // newDriver receives the number of an employee it created (0 when none).
 long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* newDriver, QString* error);
+
+// Adds a unit row numbered by nextNumber; while the number is taken (another
+// user added a unit meanwhile) it takes the next number and saves again.
+// Returns the database error number (0 = saved); added receives the number
+// the row got.
+long AddVehicleRow(db::cRecordset& rs, VehicleSaveInput input, const std::function<long()>& nextNumber, long* added,
+                   long* newDriver, QString* error);
 
 // Deletes the unit the recordset stands on with its tracks, points and the
 // downloads left without points, in one transaction. 0 or the error number.

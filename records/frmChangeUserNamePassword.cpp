@@ -266,6 +266,12 @@ void frmLogin::cmdOK_Click()
            QStringLiteral("Passwords Invalid"));
 }
 
+void frmLogin::HideWithoutValue()
+{
+    Value = 0;
+    hide();
+}
+
 void frmLogin::done(int result)
 {
     txtPassword->clear();

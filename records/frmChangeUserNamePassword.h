@@ -56,9 +56,13 @@ class frmLogin : public QDialog {
 public:
     explicit frmLogin(QWidget* parent = nullptr);
     void cmdOK_Click();
+    // The window's one public value; only its hide routine sets it.
+    qint16 Value = 0;
 
 protected:
     void done(int result) override;
+    // Sets Value to False and hides the window. Nothing calls it yet.
+    void HideWithoutValue();
 
 private:
     QLineEdit* txtPassword;

@@ -92,20 +92,17 @@ frmEmployeeInfo::frmEmployeeInfo(QWidget* parent)
     layout->addWidget(fraSearch);
     layout->addLayout(bottom);
 
-    for (QPushButton* b : {cmdSaveChanges, cmdCancel, cmdSearch, cmdAdd, cmdEdit, cmdClose, cmdBegin, cmdCancelCrit}) {
-        b->setAutoDefault(false);
-        InstallKeyAsClick(b);
-    }
     m_nav.Connect(this, [this](NavigationButtons::Move move) { Navigate(move); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdSaveChanges, &QPushButton::clicked, this, [this] { cmdSaveChanges_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-    connect(cmdBegin, &QPushButton::clicked, this, [this] { cmdBegin_Click(); });
-    connect(cmdCancelCrit, &QPushButton::clicked, this, [this] { cmdCancelCrit_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
+    // The delete panel takes no key as its click.
+    ConnectRecordButtons(this, {{cmdSaveChanges, [this] { cmdSaveChanges_Click(); }},
+                                {cmdCancel, [this] { cmdCancel_Click(); }},
+                                {cmdSearch, [this] { cmdSearch_Click(); }},
+                                {cmdAdd, [this] { cmdAdd_Click(); }},
+                                {cmdEdit, [this] { cmdEdit_Click(); }},
+                                {cmdClose, [this] { reject(); }},
+                                {cmdBegin, [this] { cmdBegin_Click(); }},
+                                {cmdCancelCrit, [this] { cmdCancelCrit_Click(); }},
+                                {cmdDelete, [this] { cmdDelete_Click(); }, false}});
     for (QWidget* w : {static_cast<QWidget*>(txtid), static_cast<QWidget*>(txtLastName),
                        static_cast<QWidget*>(txtAddress1), static_cast<QWidget*>(txtAddress2),
                        static_cast<QWidget*>(txtCity), static_cast<QWidget*>(txtSearchLastName),
@@ -480,4 +477,21 @@ bool frmEmployeeInfo::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         SelectTextOnFocus(static_cast<QWidget*>(watched), event->type() == QEvent::FocusIn);
     return QDialog::eventFilter(watched, event);
+}
+
+long frmEmployeeInfo::GetNextUserID()
+{
+    if (!IsDatabaseConfigured()) return 0;
+    BusyCursor busy;
+    db::cDatabase connection;
+    if (!connection.Open(DatabasePath(), gsDBPassword)) return 0;
+    const QVariant top = connection.Scalar(QStringLiteral("SELECT UserID FROM UserNames ORDER BY UserID Desc LIMIT 1"));
+    if (!top.isValid()) return connection.LastErrorNumber() == db::kErrNone ? 1 : 0;
+    return static_cast<long>(top.toLongLong()) + 1;
+}
+
+void frmEmployeeInfo::SetEditUserFromRecord()
+{
+    if (!m_browser.HasRow()) return;
+    glEditUserID = static_cast<long>(m_browser.Recordset()->Field(QStringLiteral("UserID")).toLongLong());
 }

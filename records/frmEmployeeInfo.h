@@ -22,6 +22,12 @@ public:
     int UpdateTable(const QString& action);
     void cmdAdd_Click();
     QString GetNextUserName(const QString& name);
+    // Highest UserID + 1 (1 when there is none, 0 without a database
+    // location), read on a connection of its own. Nothing calls it yet.
+    long GetNextUserID();
+    // The shown employee's UserID becomes the user being edited
+    // (glEditUserID). Nothing calls it yet.
+    void SetEditUserFromRecord();
     RecordBrowser& Browser() { return m_browser; }
 
     void cmdEdit_Click();

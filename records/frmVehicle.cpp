@@ -5,6 +5,7 @@
 #include "core/Com_UserInterface.h"
 #include "core/EmployeeDrivers.h"
 #include "core/HelpSteps.h"
+#include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "records/RecordWindowParts.h"
@@ -79,19 +80,15 @@ frmVehicle::frmVehicle(QWidget* parent)
     layout->addLayout(nav);
     layout->addLayout(buttons);
 
-    for (QPushButton* b : {cmdEdit, cmdSaveChanges, cmdCancel, cmdSearch, cmdClose, cmdBegin, cmdCancelCrit, cmdDelete}) {
-        b->setAutoDefault(false);
-        InstallKeyAsClick(b);
-    }
     m_nav.Connect(this, [this](NavigationButtons::Move move) { Navigate(move); });
-    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEdit_Click(); });
-    connect(cmdSaveChanges, &QPushButton::clicked, this, [this] { cmdSaveChanges_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
-    connect(cmdBegin, &QPushButton::clicked, this, [this] { cmdBegin_Click(); });
-    connect(cmdCancelCrit, &QPushButton::clicked, this, [this] { cmdCancelCrit_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
+    ConnectRecordButtons(this, {{cmdEdit, [this] { cmdEdit_Click(); }},
+                                {cmdSaveChanges, [this] { cmdSaveChanges_Click(); }},
+                                {cmdCancel, [this] { cmdCancel_Click(); }},
+                                {cmdSearch, [this] { cmdSearch_Click(); }},
+                                {cmdClose, [this] { reject(); }},
+                                {cmdBegin, [this] { cmdBegin_Click(); }},
+                                {cmdCancelCrit, [this] { cmdCancelCrit_Click(); }},
+                                {cmdDelete, [this] { cmdDelete_Click(); }}});
     connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
     cboDriver->lineEdit()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(cboTrackerSerialNumbers), static_cast<QWidget*>(txtVehicleDescription),
@@ -170,12 +167,20 @@ int frmVehicle::LoadcboTrackerSerialNumbers()
     if (!rs || rs->RecordCount() == 0) return -2;
     // Each entry carries its unit's number: the identifier alone may be a
     // prefix of another unit's identifier.
-    for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
-        cboTrackerSerialNumbers->addItem(rs->Text(QStringLiteral("VehicleIdentifier")),
-                                         rs->Field(QStringLiteral("VehicleNumber")));
+    int result = 0;
+    for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext()) {
+        const QVariant identifier = rs->Field(QStringLiteral("VehicleIdentifier"));
+        if (identifier.isNull()) {
+            // A unit without an identifier ends the list; the units before it stay.
+            LogError(QStringLiteral("Critical Error:  LoadlstBranchNames: CommonRoutines\r\nInvalid use of Null"));
+            result = -1;
+            break;
+        }
+        cboTrackerSerialNumbers->addItem(identifier.toString(), rs->Field(QStringLiteral("VehicleNumber")));
+    }
     rs->MoveFirst();
     cboTrackerSerialNumbers->setCurrentIndex(-1);
-    return 0;
+    return result;
 }
 
 void frmVehicle::IdentifierChanged()
@@ -384,7 +389,8 @@ int frmVehicle::UpdateTable(const QString& action)
         MsgBox(QStringLiteral("Failed to identify action to be taken.  UpdateTable Routine."), vbInformation, kTitle);
         return -1;
     }
-    if (!rs || !m_browser.HasRow()) return 0;
+    const bool add = action == QLatin1String("Add");
+    if (!rs || (!add && !m_browser.HasRow())) return 0;
     VehicleSaveInput input;
     input.driverText = cboDriver->currentText();
     const int index = cboDriver->currentIndex();
@@ -393,9 +399,19 @@ int frmVehicle::UpdateTable(const QString& action)
     input.identifier = cboTrackerSerialNumbers->currentText();
     input.description = txtVehicleDescription->text();
     input.shownValues = m_shownValues;
-    const long number = m_browser.CurrentNumber();
     QString error;
     long created = 0;
+    if (add) {
+        long added = 0;
+        const long failed = AddVehicleRow(*rs, input, [this] { return GetVehicleNumber(); }, &added, &created, &error);
+        if (failed != 0) return m_numberFailed ? -2 : unexpected(failed, error);  // a failed number is logged
+        if (created > 0) {
+            m_newDriverNumber = created;
+            cboDriver->addItem(input.driverText, static_cast<qlonglong>(created));
+        }
+        return 0;
+    }
+    const long number = m_browser.CurrentNumber();
     long failed = 0;
     const SaveOutcome outcome = RunSaveProtocol(
         [&] {
@@ -414,6 +430,20 @@ int frmVehicle::UpdateTable(const QString& action)
         cboDriver->addItem(input.driverText, static_cast<qlonglong>(created));
     }
     return 0;
+}
+
+long frmVehicle::GetVehicleNumber()
+{
+    BusyCursor busy;
+    const long number = m_browser.NextNumber();
+    if (number <= 0 && IsDatabaseConfigured() && goDatabase) {
+        LogError(QStringLiteral("Error %1: %2; From: %3, Procedure: GetVehicleNumber, Form: frmVehicle")
+                     .arg(goDatabase->LastErrorNumber())
+                     .arg(goDatabase->LastErrorText(), QStringLiteral("frmVehicle")));
+        m_numberFailed = true;
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+    return number;
 }
 
 bool frmVehicle::eventFilter(QObject* watched, QEvent* event)

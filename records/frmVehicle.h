@@ -25,6 +25,9 @@ public:
     bool Loaded() const { return m_loaded; }
 
     int UpdateTable(const QString& action);
+    // Highest unit number + 1 (1 for none); 0 after a failure, which is
+    // logged and closes the window.
+    long GetVehicleNumber();
     void LoadfrmVehicle(const QString& mode);
     RecordBrowser& Browser() { return m_browser; }
 
@@ -57,6 +60,7 @@ private:
     RecordBrowser m_browser;
     QString m_pendingAction;
     long m_newDriverNumber = 0;
+    bool m_numberFailed = false;
     QVariantList m_shownValues;  // the unit as shown when the edit began
     bool m_loaded = false;
     bool m_activated = false;

@@ -332,7 +332,8 @@ TEST_F(GpsExportTest, CancelLeavesTheTargetAsItWas)
     int polls = 0;
     hooks.eventIntervalMs = 0;
     hooks.status = [&](const QString& s) { statuses << s; };
-    hooks.cancelled = [&] { return ++polls == 2; };
+    // The first poll comes while the subject is counted, then one per line.
+    hooks.cancelled = [&] { return ++polls == 3; };
     const ExportRunResult result = RunExport(source, Period({1}), Columns({{"TrackID", "Number"}}), out, false, hooks);
     EXPECT_EQ(result.outcome, ExportRunResult::Outcome::Cancelled);
     EXPECT_EQ(result.status, kFileNameEmpty);

@@ -165,8 +165,8 @@ TEST_F(WindowTest, TimeExportThroughTheWindow)
     w.cmdPreviewExport_Click();
     const QStringList lines = w.PreviewLines();
     ASSERT_EQ(lines.size(), 21);
-    EXPECT_EQ(lines[0], QStringLiteral("''ID'' , ''Date'' , ''IsJobInRecord''"));
-    EXPECT_EQ(lines[1], QStringLiteral("1 , 20050317 , #True#"));
+    EXPECT_EQ(lines[0], QStringLiteral("\"ID\",\"Date\",\"IsJobInRecord\""));
+    EXPECT_EQ(lines[1], QStringLiteral("1,20050317,#TRUE#"));
     EXPECT_EQ(ButtonOf(&w, "cmdPreviewExport")->text(), QStringLiteral("Create File"));
     EXPECT_EQ(ButtonOf(&w, "cmdCancelClose")->text(), QStringLiteral("Cancel"));
     SaveScreenshot(&w, "pontera-export-preview");
@@ -395,9 +395,11 @@ TEST_F(WindowTest, CalendarHandBackMatrix)
 
 TEST(PreviewText, HeadingsAndLines)
 {
-    EXPECT_EQ(PreviewHeadingText({"A", "B"}), QStringLiteral("''A'' , ''B''"));
-    EXPECT_EQ(PreviewLineText({"True", "True"}, {"Text", "Text"}), QStringLiteral("#True# , ''True''"));
-    EXPECT_EQ(PreviewLineText({"1", "True"}, {"Number", "boolean"}), QStringLiteral("1 , #True#"));
+    // The lines as the file holds them.
+    EXPECT_EQ(PreviewHeadingText({"A", "B"}), QStringLiteral("\"A\",\"B\""));
+    EXPECT_EQ(PreviewLineText({"True", "True"}, {"Text", "Text"}), QStringLiteral("\"True\",\"True\""));
+    EXPECT_EQ(PreviewLineText({"1", "True"}, {"Number", "boolean"}), QStringLiteral("1,#TRUE#"));
+    EXPECT_EQ(PreviewLineText({"Lee Roe", ""}, {"Text", "Number"}), QStringLiteral("\"Lee Roe\",\"\""));
     EXPECT_EQ(PreviewSummaryText(19), QStringLiteral("19  Record(s) found"));
 }
 

@@ -3,7 +3,7 @@
 // Fixture of the records tests: the shipped schema in a temporary folder,
 // opened as the program opens it, and a fake main window.
 #include "records/RecordsHost.h"
-#include "tests/core/test_coreservices_support.h"
+#include "tests/support/ProgramDbTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,11 +48,11 @@ public:
     QString panelText;
 };
 
-class RecordsDbTest : public CoreDbTest {
+class RecordsDbTest : public testsupport::ProgramDbTest {
 protected:
     void SetUp() override
     {
-        CoreDbTest::SetUp();
+        ProgramDbTest::SetUp();
         gsDBPassword = kDefaultDBPassword;
     }
     FakeRecordsHost host;

@@ -5,6 +5,7 @@
 #include "records/EmployeeRecords.h"
 #include "records/frmEmployeeInfo.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -274,4 +275,23 @@ TEST_F(DriverRecordsTest, Screenshot)
 {
     auto w = Open();
     EXPECT_TRUE(SaveScreenshot(w.get(), "driver-records.png"));
+}
+
+TEST_F(DriverRecordsTest, NextUserIdOnItsOwnConnectionAndTheEditUserFromTheRow)
+{
+    auto w = Open();
+    const long top = static_cast<long>(Value("SELECT MAX(UserID) FROM UserNames").toLongLong());
+    EXPECT_EQ(w->GetNextUserID(), top + 1);
+    Exec("DELETE FROM Permissions");
+    Exec("DELETE FROM UserNames");
+    EXPECT_EQ(w->GetNextUserID(), 1);
+    gsDBFolder.clear();
+    EXPECT_EQ(w->GetNextUserID(), 0);
+
+    // Bob Ray (number 7) carries user 1.
+    glEditUserID = -5;
+    w->findChild<QAbstractButton*>("cmdLast")->click();
+    w->SetEditUserFromRecord();
+    EXPECT_EQ(glEditUserID, 1);
+    glEditUserID = 0;
 }

@@ -3,6 +3,7 @@
 #include "records_fixture.h"
 
 #include "records/RecordBrowser.h"
+#include "records/RecordsWindows.h"
 #include "records/VehicleRecords.h"
 #include "records/frmVehicle.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <QToolButton>
 
 namespace {
@@ -403,4 +405,72 @@ TEST_F(UnitViewTest, Screenshot)
     AddUnit(2, "Truck 14", "KT-000414", 1, 2);
     auto w = Open();
     EXPECT_TRUE(SaveScreenshot(w.get(), "unit-view.png"));
+}
+
+TEST_F(UnitViewTest, AddMakesANewUnitNumberedAfterTheHighest)
+{
+    AddUnit(1, "A", "S1", 0, 1);
+    AddUnit(4, "B", "S2", 0);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    EXPECT_EQ(w->GetVehicleNumber(), 5);
+    C<QComboBox>(*w, "cboDriver")->setEditText("Ann Lee");
+    C<QLineEdit>(*w, "txtVehicleDescription")->setText("spare");
+    EXPECT_EQ(w->UpdateTable("Add"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 3);
+    // The identifier is the one the locked list shows.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo WHERE VehicleNumber = 5 AND VehicleIdentifier = 'A' "
+                    "AND DriverNumber = 1 AND VehicleDescription = 'spare'"),
+              1);
+    // The unit shown before is left as it was.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo WHERE VehicleNumber = 1 AND VehicleIdentifier = 'A'"), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(UnitViewTest, AddTakesTheNextNumberWhileTheNumberIsTaken)
+{
+    AddUnit(1, "A", "S1", 0);
+    AddUnit(2, "B", "S2", 0);
+    RecordBrowser browser("VehicleInfo", "VehicleNumber", "VehicleIdentifier");
+    ASSERT_TRUE(browser.Open());
+    // A number read before another user added units 1 and 2.
+    std::vector<long> numbers = {1, 2, 3};
+    size_t asked = 0;
+    VehicleSaveInput input;
+    input.identifier = "C";
+    long added = 0;
+    QString error;
+    EXPECT_EQ(AddVehicleRow(*browser.Recordset(), input, [&] { return numbers[std::min(asked++, numbers.size() - 1)]; },
+                            &added, nullptr, &error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(asked, 3u);
+    EXPECT_EQ(added, 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo WHERE VehicleNumber = 3 AND VehicleIdentifier = 'C'"), 1);
+}
+
+TEST_F(UnitViewTest, AUnitWithoutIdentifierEndsTheListAndIsLogged)
+{
+    AddUnit(1, "A", "S1", 0);
+    AddUnit(2, QVariant(), "S2", 0);
+    AddUnit(3, "C", "S3", 0);
+    auto w = Open();
+    EXPECT_EQ(C<QComboBox>(*w, "cboTrackerSerialNumbers")->count(), 1);
+    EXPECT_TRUE(LogText().contains("Critical Error:  LoadlstBranchNames: CommonRoutines"));
+}
+
+TEST_F(UnitViewTest, ViewAllUnitsLeavesTheMenuStepsToTheNavigation)
+{
+    std::map<QString, WindowOpener> openers;
+    InstallRecordsWindows([&](const QString& command, WindowOpener opener) { openers[command] = std::move(opener); },
+                          host);
+    gsHelpCard = "AssignDriver";
+    MsgBoxRecorder boxes;
+    openers["mnuView"](nullptr);
+    gsHelpCard.clear();
+    // No units: the window says so and closes; the opener runs no
+    // activation of its own (the navigation runs it once).
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "There are no units to view at this time.");
+    EXPECT_TRUE(host.calls.isEmpty());
 }

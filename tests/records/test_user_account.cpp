@@ -259,6 +259,19 @@ TEST(FrmLogin, EqualPasswordsAreKeptUnequalOnesCleared)
     gsLoginPassword.clear();
 }
 
+TEST(FrmLogin, TheHideRoutineClearsThePublicValueAndHides)
+{
+    // The routine is the window's own; a subclass reaches it.
+    struct Login : frmLogin {
+        using frmLogin::HideWithoutValue;
+    } w;
+    w.Value = -1;
+    w.show();
+    w.HideWithoutValue();
+    EXPECT_EQ(w.Value, 0);
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_F(UserAccountTest, Screenshots)
 {
     auto w = Open("Password");
