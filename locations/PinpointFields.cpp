@@ -72,6 +72,14 @@ KeyFilterAction FilterTypedCharacter(int code, bool fieldEmpty)
     return KeyFilterAction::RefuseWithMessage;
 }
 
+bool IsPinpointFieldText(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() < 32 || FilterTypedCharacter(c.unicode(), false) == KeyFilterAction::RefuseWithMessage)
+            return false;
+    return true;
+}
+
 QString LikePrefixPattern(const QString& text)
 {
     QString pattern;

@@ -32,6 +32,9 @@ enum class KeyFilterAction {
     RefuseWithMessage,  // "Please enter character values only!"
 };
 KeyFilterAction FilterTypedCharacter(int code, bool fieldEmpty);
+// A pasted text: taken when every character would be taken typed; Enter,
+// Tab and Backspace are keys, not characters of a text.
+bool IsPinpointFieldText(const QString& text);
 inline const QString kCharacterValuesOnlyText = QStringLiteral("Please enter character values only!");
 
 // Search criteria from the two search texts: a WHERE clause with bound

@@ -5,6 +5,7 @@
 #include "core/COM_Mapping.h"
 #include "core/EventPause.h"
 #include "core/Com_UserInterface.h"
+#include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
@@ -215,6 +216,8 @@ void frmCommonLocations::ConnectHandlers()
     connect(cmdCancelCrit, &QToolButton::clicked, this, [this] { cmdCancelCrit_Click(); });
     for (QLineEdit* field : {txtLocationName, txtLocationAddress1, txtLocationAddress2, txtLocationCity}) {
         field->installEventFilter(this);
+        GuardPastedText(field, IsPinpointFieldText,
+                        [] { MsgBox(kCharacterValuesOnlyText, vbInformation, kTitle); });
         connect(field, &QLineEdit::textChanged, this, [this, field] { TextFieldChanged(field); });
     }
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -272,7 +275,7 @@ bool frmCommonLocations::eventFilter(QObject* watched, QEvent* e)
         auto* field = qobject_cast<QLineEdit*>(watched);
         const bool isTextField = field == txtLocationName || field == txtLocationAddress1
                               || field == txtLocationAddress2 || field == txtLocationCity;
-        if (isTextField && !text.isEmpty()) {
+        if (isTextField && !text.isEmpty() && !IsEditingShortcut(*key)) {
             switch (FilterTypedCharacter(text.at(0).unicode(), field->text().isEmpty())) {
             case KeyFilterAction::Accept: return false;
             case KeyFilterAction::AcceptSpace: m_typedSpace = true; return false;
@@ -562,7 +565,7 @@ void frmCommonLocations::RunSearch()
 {
     const PinpointSearch search = BuildPinpointSearch(txtSearchLocationName->text(), txtSearchAddress1->text());
     if (search.IsEmpty()) {
-        const int answer = MsgBox(QStringLiteral("No Search Critieria has been given. Do you wish to try a search critieria?"),
+        const int answer = MsgBox(QStringLiteral("No Search Critieria has been given. Do you wish to try a search criteria?"),
                                   vbQuestion + vbYesNo, QStringLiteral("Try a search critieria?"));
         if (answer == vbYes) OpenSearchPanel();
         else LoadfrmCommonLocations(QStringLiteral("Move"));

@@ -560,8 +560,8 @@ void Primary::SetNormalPointer()
 void Primary::Form_Activate()
 {
     if (gbDBNeedsRepair) {
-        // The database utility window is not built yet; its opener arrives
-        // with the records subsystem.
+        // The database utility window (the records' opener of frmMain)
+        // repairs it.
         RunOpener(QStringLiteral("frmMain"));
     }
     if (!FirstActivation) return;

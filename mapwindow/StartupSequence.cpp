@@ -145,10 +145,13 @@ StartupSequence::eOutcome StartupSequence::OfferRepair(long number, const QStrin
         vbYesNo, QStringLiteral("Database Corrupt"));
     if (answer == vbYes) {
         gbDBNeedsRepair = true;
+        // orvane always gives the utility window; a start-up run without
+        // it (a tool, a test) cannot repair.
         if (!RepairWindow) {
             LogError(QStringLiteral("The database ") + path +
-                     QStringLiteral(" needs repair; the database utility window is not built yet."));
-            MsgBox(QStringLiteral("Not built yet: the database utility window. The program will end now."),
+                     QStringLiteral(" needs repair; no database utility window is available."));
+            MsgBox(QStringLiteral("No database utility window is available to repair the database. "
+                                  "The program will end now."),
                    vbInformation, kTitle);
         }
         return eOutcome::Repair;

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
@@ -745,7 +746,8 @@ void TrackDisplay::BuildStopsList()
                 if (!IsWithinPickDistance(stop.Longitude, stop.Latitude, pin.Longitude, pin.Latitude, 0.0002,
                                           pin.DeviationLevel))
                     continue;
-                const double distance = std::trunc(
+                // Whole map units, halves to the even neighbour.
+                const double distance = std::nearbyint(
                     m_window.ZelkMap()->Distance(stop.Longitude, stop.Latitude, pin.Longitude, pin.Latitude));
                 if (best > distance) {
                     best = distance;
@@ -877,8 +879,21 @@ void TrackDisplay::PresentTrackIcons(int slot, int dayIndex, bool& poolEmpty)
               TrackStopPicture(StopPictureElement(k)));
 }
 
-bool TrackDisplay::DrawSlotDay(streetmap::cMapCanvas& canvas, int slot, int dayIndex, const TrackViewBox& view,
-                               int band)
+void TrackDisplay::DropPointCacheIfWritten()
+{
+    // data_version moves with every commit of another connection or program
+    // (processing, a download, a removal, a purge, an import); the map
+    // connection's own writes show in its change count.
+    db::cDatabase* database = m_window.ZelkMapDB();
+    if (!database || !database->IsOpen()) return DropPointCache();
+    const qint64 version = database->Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const qint64 ownChanges = sqlite3_total_changes(database->Handle());
+    if (version != m_dataVersion || ownChanges != m_ownChanges) DropPointCache();
+    m_dataVersion = version;
+    m_ownChanges = ownChanges;
+}
+
+const std::vector<TrackPoint>* TrackDisplay::SlotDayPoints(int slot, int dayIndex)
 {
     const TrackingInfoRecord& record = TrackingInfo[slot];
     const TrackDayRecord& day = record.TrackDays[std::size_t(dayIndex)];
@@ -891,12 +906,11 @@ bool TrackDisplay::DrawSlotDay(streetmap::cMapCanvas& canvas, int slot, int dayI
         if (!database || !ReadTrackPoints(*database, day.TrackID, record.StartTime, record.StopTime, points, &error)) {
             LogError(QStringLiteral("Failed in the DrawTrackOnMap routine in ZelkMap\r\n") + error +
                      QStringLiteral("\r\nmsSQL = GPSCoordinates of TrackID ") + QString::number(day.TrackID));
-            return false;
+            return nullptr;
         }
         cached = m_points.insert(key, std::move(points));
     }
-    m_lastSegments += DrawTrackSegments(canvas, *cached, view, band, record.TrackPen);
-    return true;
+    return &*cached;
 }
 
 void TrackDisplay::DrawTracks(streetmap::cMapCanvas& canvas, bool)
@@ -913,12 +927,17 @@ void TrackDisplay::DrawTracks(streetmap::cMapCanvas& canvas, bool)
     const int band = SpeedBandOfMenus();
     const int slot0Day = ChosenDayIndex();
     bool poolEmpty = false;
+    DropPointCacheIfWritten();
     for (int slot = 0; slot < kTrackingSlotCount; ++slot) {
         if (IsTrackingSlotFree(TrackingInfo[slot])) continue;
         const int day = DayIndexForSlot(slot, slot0Day);
         if (day < 0) continue;
+        // A day whose points are gone (its unit removed, its data purged)
+        // is not drawn at all, icons included.
+        const std::vector<TrackPoint>* points = SlotDayPoints(slot, day);
+        if (!points || points->empty()) continue;
         PresentTrackIcons(slot, day, poolEmpty);
-        DrawSlotDay(canvas, slot, day, view, band);
+        m_lastSegments += DrawTrackSegments(canvas, *points, view, band, TrackingInfo[slot].TrackPen);
     }
     if (poolEmpty) LogError(QStringLiteral("All MapIDs are utilized"));
 }

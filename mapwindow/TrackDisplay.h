@@ -126,7 +126,10 @@ private:
     void ReloadPinpoints();
     int ChosenDayIndex() const;
     int DayIndexForSlot(int slot, int slot0Day) const;
-    bool DrawSlotDay(streetmap::cMapCanvas& canvas, int slot, int dayIndex, const TrackViewBox& view, int band);
+    // The points of one date of a slot, kept between drawings until the
+    // database is written; null after a read failure (logged).
+    const std::vector<TrackPoint>* SlotDayPoints(int slot, int dayIndex);
+    void DropPointCacheIfWritten();
     void PresentTrackIcons(int slot, int dayIndex, bool& poolEmpty);
     void MapObjectLocation(int id, double x, double y, const QPixmap& picture);
     QString LookupFailure(const QString& logText);
@@ -149,6 +152,10 @@ private:
     QPointer<frmSpeed> m_legend;
     QHash<QWidget*, QAction*> m_barActions;
     QHash<QString, std::vector<TrackPoint>> m_points;
+    // What the map's connection had seen of the database's writes when the
+    // points were kept.
+    qint64 m_dataVersion = -1;
+    qint64 m_ownChanges = -1;
     int m_lastSegments = 0;
     int m_lastIcons = 0;
     bool m_inCheck = false;

@@ -1,6 +1,7 @@
 #include "mapwindow/frmTrackingParameters.h"
 
 #include "core/COM_Date.h"
+#include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -176,6 +177,9 @@ void frmTrackingParameters::BuildControls()
                        static_cast<QWidget*>(m_cboDates), static_cast<QWidget*>(m_startTime),
                        static_cast<QWidget*>(m_stopTime)})
         w->installEventFilter(this);
+    for (QLineEdit* box : {m_startTime, m_stopTime})
+        GuardPastedText(box, [](const QString& text) { return IsDigitText(text, QStringLiteral(":")); },
+                        [] { MsgBox(kNumericOnly, vbInformation, kTitle); });
 }
 
 void frmTrackingParameters::Show(const TrackingParameterInputs& in)
@@ -331,6 +335,7 @@ bool frmTrackingParameters::TimeBoxKey(QLineEdit* box, QKeyEvent* key)
     if (code == Qt::Key_Backspace || code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Left ||
         code == Qt::Key_Right || code == Qt::Key_Delete || code == Qt::Key_Home || code == Qt::Key_End)
         return false;
+    if (IsEditingShortcut(*key)) return false;
     const QString text = key->text();
     if (text.size() == 1 && (text[0] == QChar(10) || text[0] == QChar(12))) return true;
     if (text.size() == 1 && text[0].isDigit()) {

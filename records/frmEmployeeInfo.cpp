@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
+#include "core/EditingKeys.h"
 #include "core/EmployeeDrivers.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
@@ -24,6 +25,7 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+const QString kNumericOnly = QStringLiteral("Please enter numeric values only!");
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
 {
@@ -108,6 +110,8 @@ frmEmployeeInfo::frmEmployeeInfo(QWidget* parent)
                        static_cast<QWidget*>(txtCity), static_cast<QWidget*>(txtSearchLastName),
                        static_cast<QWidget*>(cboPatientStates), static_cast<QWidget*>(mebZipCode)})
         w->installEventFilter(this);
+    GuardPastedText(txtid, [](const QString& text) { return IsDigitText(text); },
+                    [] { MsgBox(kNumericOnly, vbInformation, kTitle); });
 
     // Loading.
     BusyCursor busy;
@@ -462,10 +466,10 @@ bool frmEmployeeInfo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const QString text = key->text();
-        if (!text.isEmpty()) {
+        if (!text.isEmpty() && !IsEditingShortcut(*key)) {
             const ushort c = text.at(0).unicode();
             if (!((c >= '0' && c <= '9') || c == 8 || c == 9 || c == 10)) {
-                MsgBox(QStringLiteral("Please enter numeric values only!"), vbInformation, kTitle);
+                MsgBox(kNumericOnly, vbInformation, kTitle);
                 return true;
             }
         }

@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
+#include "core/EditingKeys.h"
 #include "core/EmployeeDrivers.h"
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
@@ -26,6 +27,7 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+const QString kAlphanumericOnly = QStringLiteral("Please enter alphanumeric values only!");
 
 
 }  // namespace
@@ -91,6 +93,7 @@ frmVehicle::frmVehicle(QWidget* parent)
                                 {cmdDelete, [this] { cmdDelete_Click(); }}});
     connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
     cboDriver->lineEdit()->installEventFilter(this);
+    GuardPastedText(cboDriver->lineEdit(), IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kTitle); });
     for (QWidget* w : {static_cast<QWidget*>(cboTrackerSerialNumbers), static_cast<QWidget*>(txtVehicleDescription),
                        static_cast<QWidget*>(txtSearchVehicleNumber)})
         w->installEventFilter(this);
@@ -455,8 +458,8 @@ bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const QString text = key->text();
-        if (!text.isEmpty() && !IsAlphanumericKey(text.at(0))) {
-            MsgBox(QStringLiteral("Please enter alphanumeric values only!"), vbInformation, kTitle);
+        if (!text.isEmpty() && !IsAlphanumericKey(text.at(0)) && !IsEditingShortcut(*key)) {
+            MsgBox(kAlphanumericOnly, vbInformation, kTitle);
             return true;
         }
     }

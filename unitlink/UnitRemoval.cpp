@@ -31,26 +31,17 @@ UnitList LoadTrackerList(long shownTrackVehicle)
     return list;
 }
 
-long RemoveTracker(const QString& identifier)
+namespace {
+// One unit inside the caller's transaction; false on a database error.
+// Every row with the identifier goes, and so does the data of each.
+bool RemoveOneTracker(db::cDatabase& database, const QString& identifier)
 {
-    const auto fail = [](long number) {
-        const long result = number ? number : -1;
-        LogError(QStringLiteral("Error occurred in the remove tracker routine!\r\n")
-                 + (number ? QString::number(number) : QStringLiteral("Unknown Error")));
-        return result;
-    };
-    if (!goDatabase) return fail(0);
-    db::cDatabase& database = *goDatabase;
-    db::cTransaction transaction(database);
-    if (!transaction.Active()) return fail(database.LastErrorNumber());
-
-    // Every row with the identifier goes, and so does the data of each.
     std::vector<qlonglong> vehicles;
     {
         auto rs = database.OpenRecordset(QStringLiteral("SELECT DISTINCT VehicleNumber FROM VehicleInfo "
                                                         "WHERE VehicleIdentifier = ?"),
                                          db::RecordsetType::Snapshot, {identifier});
-        if (!rs) return fail(database.LastErrorNumber());
+        if (!rs) return false;
         for (; !rs->AtEOF(); rs->MoveNext()) vehicles.push_back(rs->Field(0).toLongLong());
     }
     static const char* const kDeletes[] = {
@@ -63,9 +54,33 @@ long RemoveTracker(const QString& identifier)
     };
     for (const qlonglong vehicle : vehicles)
         for (const char* statement : kDeletes)
-            if (!database.Execute(QString::fromLatin1(statement), {vehicle})) return fail(database.LastErrorNumber());
+            if (!database.Execute(QString::fromLatin1(statement), {vehicle})) return false;
     if (!database.Execute(QStringLiteral("DELETE FROM VehicleInfo WHERE VehicleIdentifier = ?"), {identifier}))
-        return fail(database.LastErrorNumber());
+        return false;
+    return true;
+}
+}  // namespace
+
+long RemoveTracker(const QString& identifier)
+{
+    return RemoveTrackers({identifier});
+}
+
+long RemoveTrackers(const QStringList& identifiers)
+{
+    const auto fail = [](long number) {
+        const long result = number ? number : -1;
+        LogError(QStringLiteral("Error occurred in the remove tracker routine!\r\n")
+                 + (number ? QString::number(number) : QStringLiteral("Unknown Error")));
+        return result;
+    };
+    if (!goDatabase) return fail(0);
+    db::cDatabase& database = *goDatabase;
+    db::cTransaction transaction(database);
+    if (!transaction.Active()) return fail(database.LastErrorNumber());
+
+    for (const QString& identifier : identifiers)
+        if (!RemoveOneTracker(database, identifier)) return fail(database.LastErrorNumber());
     if (!transaction.Commit()) return fail(database.LastErrorNumber());
     return 0;
 }

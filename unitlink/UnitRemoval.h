@@ -21,3 +21,5 @@ UnitList LoadTrackerList(long shownTrackVehicle);
 // with the identifier, their downloads, then the unit rows. All or nothing:
 // 0 when done, else the error number (-1 without one), logged.
 long RemoveTracker(const QString& identifier);
+// The same for several units in one transaction: all of them or none.
+long RemoveTrackers(const QStringList& identifiers);

@@ -2,6 +2,7 @@
 
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
+#include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/TextValidation.h"
@@ -24,6 +25,7 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
+const QString kAlphanumericOnly = QStringLiteral("Please enter alphanumeric values only!");
 
 TrackerInfo gUnitRecord;
 long gNewDriverNumber = 0;
@@ -169,7 +171,7 @@ void frmTrackerMaintenance::BuildControls()
     Caption(frmRemoveTracker, "lblNumberofTrackers", "Active Units:", Twips(120, 120, 2900, 285));
     lstTrackers = new QListWidget(frmRemoveTracker);
     lstTrackers->setObjectName(QStringLiteral("lstTrackers"));
-    lstTrackers->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstTrackers->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstTrackers->setGeometry(Twips(120, 450, 4900, 1900));
     cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", Twips(5220, 450, 1260, 420));
     cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", Twips(5220, 990, 1260, 420));
@@ -181,6 +183,8 @@ void frmTrackerMaintenance::BuildControls()
                                 cmdRemoveTracker, cmdCancelTrackerRemoval})
         InstallKeyAsClick(button);
     if (cboDriver->lineEdit()) cboDriver->lineEdit()->installEventFilter(this);
+    for (QLineEdit* box : {txtUniqueIdentifier, cboDriver->lineEdit()})
+        GuardPastedText(box, IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kTitle); });
 
     connect(cmdSetTrackerInfo, &QPushButton::clicked, this, [this] {
         cUnitRegistration action(*this);
@@ -360,6 +364,10 @@ void frmTrackerMaintenance::FillTrackerList()
 
 void frmTrackerMaintenance::RemoveSelected()
 {
+    // Each selected unit is confirmed on its own; the confirmed ones go in
+    // one transaction.
+    QStringList confirmed;
+    bool clearsMap = false;
     for (int i = 0; i < lstTrackers->count(); ++i) {
         QListWidgetItem* item = lstTrackers->item(i);
         if (!item->isSelected() || item->text() == kNoUnitsAvailable) continue;
@@ -371,8 +379,12 @@ void frmTrackerMaintenance::RemoveSelected()
             question += QStringLiteral("\r\nAlso, the current track on the map belongs to this unit. Once it is removed, "
                                        "the track will be cleared.");
         if (MsgBox(question, vbYesNo + vbCritical, QStringLiteral("Remove Tracking Unit?")) != vbYes) continue;
-        if (onMap && m_host) m_host->ClearMap(false);  // before the data go
-        if (RemoveTracker(identifier) != 0)
+        confirmed << identifier;
+        clearsMap = clearsMap || onMap;
+    }
+    if (!confirmed.isEmpty()) {
+        if (clearsMap && m_host) m_host->ClearMap(false);  // before the data go
+        if (RemoveTrackers(confirmed) != 0)
             MsgBox(QStringLiteral("Failed to remove the requested tracking unit!"), vbExclamation, kTitle);
     }
     SetMaintenanceScreen(QStringLiteral("RemoveKorvTrack"));
@@ -398,14 +410,14 @@ bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
         const QString text = key->text();
         const bool entryBox = watched == txtUniqueIdentifier || watched == cboDriver
                            || (cboDriver->lineEdit() && watched == cboDriver->lineEdit());
-        if (entryBox && !text.isEmpty()) {
+        if (entryBox && !text.isEmpty() && !IsEditingShortcut(*key)) {
             // Letters, digits and blanks; Enter moves on.
             if (text.at(0).unicode() == 13) {
                 focusNextChild();
                 return true;
             }
             if (!IsAlphanumericKey(text.at(0))) {
-                MsgBox(QStringLiteral("Please enter alphanumeric values only!"), vbInformation, kTitle);
+                MsgBox(kAlphanumericOnly, vbInformation, kTitle);
                 return true;
             }
         }

@@ -74,6 +74,16 @@ TEST(PinpointFields, TypedCharacters)
     for (const auto& c : cases) EXPECT_EQ(FilterTypedCharacter(c.code, c.empty), c.action) << c.code;
 }
 
+TEST(PinpointFields, PastedTexts)
+{
+    const struct { const char* text; bool taken; } cases[] = {
+        {"Cafe Rio & Grill", true}, {" 12 Oak St. #4", true}, {"", true},   {"{a}|b", true},
+        {"Rio`s", false},           {"Rio~", false},          {"a\tb", false}, {"a\nb", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPinpointFieldText(QString::fromLatin1(c.text)), c.taken) << c.text;
+    EXPECT_FALSE(IsPinpointFieldText(QString::fromUtf8("Café")));
+}
+
 TEST(PinpointFields, DriveLabels)
 {
     bool ok = false;

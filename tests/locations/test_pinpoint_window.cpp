@@ -4,6 +4,8 @@
 #include "test_locations_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -131,6 +133,38 @@ TEST_F(PinpointWindowTest, TypedCharactersAreFiltered)
     EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("A B"));
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Please enter character values only!"));
+}
+
+TEST_F(PinpointWindowTest, EditingShortcutsPassAndAPasteIsCheckedWhole)
+{
+    auto window = Open();
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("Cafe Rio"));
+    auto* name = Find<QLineEdit>(window.get(), "txtLocationName");
+    auto* city = Find<QLineEdit>(window.get(), "txtLocationCity");
+    testsupport::SendControlKey(name, 'a');
+    EXPECT_EQ(name->selectedText(), QStringLiteral("Cafe Rio"));
+    testsupport::SendControlKey(name, 'c');
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Cafe Rio"));
+    testsupport::SendControlKey(name, 'x');
+    EXPECT_EQ(name->text(), QString());
+    testsupport::SendControlKey(city, 'v');
+    EXPECT_EQ(city->text(), QStringLiteral("Cafe Rio"));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // A text the keys would refuse goes in not at all, with the keys' message;
+    // the next keys land in the field.
+    const QString refused[] = {QStringLiteral("Café Rio"), QStringLiteral("Rio`s"), QStringLiteral("Rio\tGrill")};
+    for (const QString& clip : refused) {
+        boxes.shown.clear();
+        QApplication::clipboard()->setText(clip);
+        testsupport::SendControlKey(city, 'v');
+        EXPECT_EQ(city->text(), QStringLiteral("Cafe Rio")) << clip.toStdString();
+        ASSERT_EQ(boxes.shown.size(), 1u) << clip.toStdString();
+        EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Please enter character values only!"));
+    }
+    QTest::keyClicks(city, QStringLiteral("s"));
+    EXPECT_EQ(city->text(), QStringLiteral("Cafe Rios"));
 }
 
 TEST_F(PinpointWindowTest, ActivationKeepsTheTyping)
@@ -299,6 +333,12 @@ TEST_F(PinpointWindowTest, SearchFindsAndCancelReturns)
     Click(window.get(), "cmdBegin");
     EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Try different search critieria?"));
     EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("11"));
+    Click(window.get(), "cmdLocationSearch");
+    boxes.answers = {vbNo};
+    Click(window.get(), "cmdBegin");  // both search texts blank
+    EXPECT_EQ(boxes.shown.back().prompt,
+              QStringLiteral("No Search Critieria has been given. Do you wish to try a search criteria?"));
+    EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Try a search critieria?"));
     Click(window.get(), "cmdLocationSearch");
     Click(window.get(), "cmdCancelCrit");
     EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));

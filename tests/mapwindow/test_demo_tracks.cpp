@@ -1,5 +1,6 @@
 // The demo's tracker files go through the real processing and come out as
 // tracks the display loads: van 7's first day with stops of 2 to 10 minutes.
+#include "DemoTrackFiles.h"
 #include "TrackFixture.h"
 
 #include "core/COM_Date.h"
@@ -17,36 +18,12 @@
 
 using namespace tracktest;
 
-namespace {
-struct QuietProgress : ProcessingProgress {
-    void SetStatusText(const QString&) override {}
-    void SetProgressValue(int) override {}
-    void ServeEvents() override {}
-};
-
-bool RunSqlFile(db::cDatabase& database, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QString script;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.trimmed().startsWith("--")) script += QString::fromUtf8(line) + '\n';
-    return database.Execute(script);
-}
-}  // namespace
-
 TEST_F(TrackDbTest, DemoTracksProcessAndLoad)
 {
     ASSERT_TRUE(RunSqlFile(*Db, ORV_SOURCE_DIR "/tools/demo/records.sql"));
     ASSERT_TRUE(RunSqlFile(*Db, ORV_SOURCE_DIR "/tools/demo/tracks/records-tracks.sql"));
     MsgBoxRecorder boxes;
-    SetLocalTimeZone(QTimeZone("UTC"));
-    gsDBFolder = Ws.Path() + "/";
-    gsDBName = "tracking.mdb";
-    gsProcessPath = Ws.Path() + "/process/";
-    gsUnprocessedPath = Ws.Path() + "/unprocessed/";
-    const QString in = Ws.Path() + "/in/";
-    for (const QString& folder : {gsProcessPath, gsUnprocessedPath, in}) QDir().mkpath(folder);
+    const QString in = PrepareDemoProcessing(Ws.Path());
     goDAO = std::make_shared<cDAO>();
     ASSERT_TRUE(goDAO->DB_Connect(Path, QString(), "Admin", kDefaultDBPassword));
     glUserID = 1;

@@ -7,6 +7,8 @@
 #include "platform/ini/IniFile.h"
 #include "processing/ProcessingState.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -148,6 +150,32 @@ TEST_F(QueryDialogTest, ReportScreenTimeBoxes)
     EXPECT_EQ(Reports.Handed.StartDate, 20240301);
     EXPECT_EQ(Reports.Handed.StartTime, 81500);
     EXPECT_EQ(Reports.Handed.StopTime, 220000);
+    gsReportMode.clear();
+}
+
+TEST_F(QueryDialogTest, TimeBoxShortcutsPassAndAPasteIsCheckedWhole)
+{
+    gsReportMode = "Report-Screen";
+    frmTrackingParameters dialog;
+    dialog.show();
+    QLineEdit* start = dialog.mebStartTime();
+    QLineEdit* stop = dialog.mebStopTime();
+    start->setFocus();
+    start->setText("08:15");
+    testsupport::SendControlKey(start, 'a');
+    testsupport::SendControlKey(start, 'c');
+    EXPECT_EQ(QApplication::clipboard()->text(), "08:15");
+    stop->setFocus();
+    stop->selectAll();
+    testsupport::SendControlKey(stop, 'v');
+    EXPECT_EQ(stop->text(), "08:15");
+    EXPECT_TRUE(Boxes.shown.empty());
+    QApplication::clipboard()->setText("8.30");
+    stop->selectAll();
+    testsupport::SendControlKey(stop, 'v');
+    EXPECT_EQ(stop->text(), "08:15");
+    ASSERT_EQ(Boxes.shown.size(), 1u);
+    EXPECT_EQ(Boxes.shown[0].prompt, "Please enter numeric values only!");
     gsReportMode.clear();
 }
 

@@ -221,7 +221,7 @@ TEST_F(StartupTest, DamagedDatabaseRepairYesWithoutTheUtilityWindowSaysSo)
     EXPECT_EQ(Start({kAdmin}), Outcome::Repair);
     EXPECT_TRUE(gbDBNeedsRepair);
     ASSERT_EQ(Boxes.shown.size(), 2u);
-    EXPECT_TRUE(Boxes.shown[1].prompt.startsWith("Not built yet"));
+    EXPECT_TRUE(Boxes.shown[1].prompt.startsWith("No database utility window is available"));
     EXPECT_TRUE(LogText().contains("needs repair"));
 }
 

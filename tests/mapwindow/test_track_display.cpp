@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <cmath>
 
 using namespace tracktest;
 
@@ -78,6 +79,16 @@ protected:
         return -1;
     }
     void Tick(int row, bool on) { Tracks->SetItemChecked(row, on); }
+    // Slot 0 of van 7 and Ann with one day (and the empty last entry).
+    void SlotDayWithStops(std::vector<TrackStopRecord> stops)
+    {
+        TrackingInfoRecord& slot = Tracks->TrackingInfo[0];
+        slot.EmployeeNumber = 1;
+        slot.VehicleNumber = 7;
+        slot.TrackDays.resize(2);
+        slot.TrackDays[0].StopCount = int(stops.size());
+        slot.TrackDays[0].Stops = std::move(stops);
+    }
 
     MsgBoxRecorder Boxes;
     std::unique_ptr<Primary> Window;
@@ -201,6 +212,23 @@ TEST_F(TrackDisplayTest, TickPresentsLoadsAndDraws)
     EXPECT_TRUE(Window->ZelkMap()->Symbols().Contains(501));
 }
 
+TEST_F(TrackDisplayTest, WritesOnTheMapsOwnConnectionShowAtTheNextDrawing)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Ann"), true);
+    Window->ZelkMap()->SetViewWidthMiles(2.0);
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 4);
+    Point(10, 20240301, 81010, -1.005, 50.0);
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 5);
+    ASSERT_TRUE(Db->Execute("DELETE FROM GPSCoordinates WHERE TrackID = 10"));
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 0);
+    EXPECT_EQ(Tracks->LastIconsPlaced(), 0);
+}
+
 TEST_F(TrackDisplayTest, CancelUnticksAndUntickOneOfTwoKeepsTheOther)
 {
     TwoSubjects();
@@ -286,12 +314,7 @@ TEST_F(TrackDisplayTest, StopsWithAndWithoutAPinpoint)
 {
     FakeLocations locations;
     SetLocationServices(&locations);
-    TrackingInfoRecord& slot = Tracks->TrackingInfo[0];
-    slot.EmployeeNumber = 1;
-    slot.VehicleNumber = 7;
-    slot.TrackDays.resize(2);
-    slot.TrackDays[0].StopCount = 3;
-    slot.TrackDays[0].Stops = {{0, 93000, 0, -1.0, 50.0, 60}, {0, 134500, 0, -2.0, 51.0, 60}, {0, 0, 0, -3.0, 52.0, 60}};
+    SlotDayWithStops({{0, 93000, 0, -1.0, 50.0, 60}, {0, 134500, 0, -2.0, 51.0, 60}, {0, 0, 0, -3.0, 52.0, 60}});
     locations.Pins = {{"Depot", -1.0001, 50.0001, 2, 1, 1, {}}};
     gbShowPinpoints = true;
     Tracks->BuildStopsList();
@@ -307,6 +330,27 @@ TEST_F(TrackDisplayTest, StopsWithAndWithoutAPinpoint)
     // Without the locations the stops only show.
     Tracks->BuildStopsList();
     EXPECT_EQ(Tracks->cboStops()->toolTip(), "Not built yet: map locations");
+}
+
+TEST_F(TrackDisplayTest, TheNearestPinpointByRoundedDistance)
+{
+    FakeLocations locations;
+    SetLocationServices(&locations);
+    SlotDayWithStops({{0, 93000, 0, -1.0, 50.0, 60}});
+    // Two pinpoints north of the stop, 25.7 and 25.2 map units away: the
+    // same whole number when cut, 26 and 25 when rounded.
+    const streetmap::cStreetMap* map = Window->ZelkMap();
+    const double unitsPerDegree = map->Distance(-1.0, 50.0, -1.0, 50.001) / 0.001;
+    locations.Pins = {{"Far", -1.0, 50.0 + 25.7 / unitsPerDegree, 2, 1, 1, {}},
+                      {"Near", -1.0, 50.0 + 25.2 / unitsPerDegree, 2, 2, 2, {}}};
+    const double far = map->Distance(-1.0, 50.0, -1.0, locations.Pins[0].Latitude);
+    const double near = map->Distance(-1.0, 50.0, -1.0, locations.Pins[1].Latitude);
+    ASSERT_EQ(std::trunc(far), std::trunc(near));
+    ASSERT_GT(std::nearbyint(far), std::nearbyint(near));
+    gbShowPinpoints = true;
+    Tracks->BuildStopsList();
+    EXPECT_EQ(Tracks->cboStops()->itemText(0), "Stop #1: Near");
+    SetLocationServices(nullptr);
 }
 
 TEST_F(TrackDisplayTest, MarkerBitmaps)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
 #include "platform/db/cDatabase.h"
@@ -117,6 +118,17 @@ int RunUnprivileged(const std::function<int()>& check)
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+void SendControlKey(QWidget* widget, char letter)
+{
+    const char upper = char(letter & ~0x20);
+    const auto key = Qt::Key(Qt::Key_A + (upper - 'A'));
+    const QString text(QChar(upper - 'A' + 1));
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
+    QApplication::sendEvent(widget, &release);
 }
 
 }  // namespace testsupport

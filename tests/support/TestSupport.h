@@ -46,4 +46,8 @@ private:
 // when the child did not end normally. Open no database before the call.
 int RunUnprivileged(const std::function<int()>& check);
 
+// Presses and releases Ctrl with a letter key as the window system sends
+// it: the key text is the letter's control character (Ctrl+A gives 1).
+void SendControlKey(QWidget* widget, char letter);
+
 }  // namespace testsupport

@@ -9,6 +9,7 @@
 #include "unitlink/frmTrackerMaintenance.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -162,6 +163,27 @@ TEST_F(MaintenanceTest, DriverListEdgesAndKeys)
     auto* driver = Find<QComboBox>(nulled.get(), "cboDriver");
     QTest::keyClicks(driver->lineEdit(), "Dana Reyes");
     EXPECT_EQ(driver->currentText(), QStringLiteral("Dana Reyes"));  // a two-word name can be typed
+}
+
+TEST_F(MaintenanceTest, EditingShortcutsPassAndAPasteIsCheckedWhole)
+{
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    auto* identifier = Find<QLineEdit>(w.get(), "txtUniqueIdentifier");
+    auto* driver = Find<QComboBox>(w.get(), "cboDriver")->lineEdit();
+    identifier->setText(QStringLiteral("Van 7"));
+    testsupport::SendControlKey(identifier, 'a');
+    testsupport::SendControlKey(identifier, 'c');
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Van 7"));
+    testsupport::SendControlKey(driver, 'v');
+    EXPECT_EQ(driver->text(), QStringLiteral("Van 7"));
+    testsupport::SendControlKey(identifier, 'x');
+    EXPECT_EQ(identifier->text(), QString());
+    EXPECT_TRUE(boxes.shown.empty());
+    QApplication::clipboard()->setText(QStringLiteral("Van_7"));
+    testsupport::SendControlKey(identifier, 'v');
+    EXPECT_EQ(identifier->text(), QString());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Please enter alphanumeric values only!"));
 }
 
 TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
@@ -393,6 +415,10 @@ protected:
     void SetUp() override
     {
         MaintenanceTest::SetUp();
+        Fill();
+    }
+    void Fill()
+    {
         Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (1, 'Van O''Neil'), (2, 'Truck 2')");
         Exec("INSERT INTO DownloadTrackingTable (DownloadID, VehicleID) VALUES (10, 1), (11, 1), (20, 2)");
         Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
@@ -464,6 +490,49 @@ TEST_F(RemovalTest, TheWindowClearsTheMapFirstForTheShownUnitAndNoKeepsAll)
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Truck 2"));
     gTrackingParameters = TrackingParameters();
+}
+
+TEST_F(RemovalTest, SeveralSelectedUnitsGoInOneTransaction)
+{
+    // Van O'Neil (1, on the map), Truck 2 (2) and Bus 3 (3, no data).
+    const struct { std::vector<int> answers; bool refuseTruck; QStringList left; QStringList events; } cases[] = {
+        {{vbYes, vbYes}, false, {"Bus 3"}, {"ClearMap 0"}},
+        {{vbNo, vbYes}, false, {"Van O'Neil", "Bus 3"}, {}},
+        {{vbYes, vbNo}, false, {"Truck 2", "Bus 3"}, {"ClearMap 0"}},
+        // A failure on the second unit keeps the first one too.
+        {{vbYes, vbYes}, true, {"Van O'Neil", "Truck 2", "Bus 3"}, {"ClearMap 0"}},
+    };
+    for (const auto& c : cases) {
+        for (const char* table : {"GPSCoordinates", "EVMData", "EmployeeTrackActivity", "DownloadTrackingTable",
+                                  "VehicleInfo", "VehicleIssue", "Monitor"})
+            Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        Exec("DROP TRIGGER IF EXISTS refuse");
+        Fill();
+        boxes.shown.clear();
+        events.clear();
+        Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (3, 'Bus 3')");
+        if (c.refuseTruck)
+            Exec("CREATE TRIGGER refuse BEFORE DELETE ON DownloadTrackingTable WHEN OLD.VehicleID = 2 "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        gTrackingParameters.VehicleNumber = 1;
+        auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
+        w->show();
+        auto* list = Find<QListWidget>(w.get(), "lstTrackers");
+        for (int row : {0, 1})
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(row)).center());
+        ASSERT_EQ(list->selectedItems().size(), 2);
+        boxes.answers = c.answers;
+        Click(w.get(), "cmdRemoveTracker");
+        EXPECT_EQ(boxes.shown.size(), c.answers.size() + (c.refuseTruck ? 1 : 0));
+        QStringList left;
+        for (int i = 0; i < list->count(); ++i) left << list->item(i)->text();
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(events, c.events);
+        const qlonglong points = c.left.contains("Van O'Neil") ? 6 : 0;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM GPSCoordinates WHERE TrackID IN (100, 101)"), points);
+        gTrackingParameters = TrackingParameters();
+    }
 }
 
 TEST_F(RemovalTest, AnEmptyTableListsNoneAvailable)
