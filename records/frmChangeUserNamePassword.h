@@ -49,13 +49,14 @@ private:
     QPushButton* cmdCancel;
 };
 
-// "Change Password": a password with its confirmation; OK leaves it in
-// gsLoginPassword.
+// "Change Password": a password with its confirmation; OK keeps it in the
+// window for its opener (NewPassword).
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
     explicit frmLogin(QWidget* parent = nullptr);
     void cmdOK_Click();
+    const QString& NewPassword() const { return m_newPassword; }
 
 protected:
     void done(int result) override;
@@ -64,4 +65,5 @@ private:
     QLineEdit* txtPassword;
     QLineEdit* txtPassword2;
     QPushButton* cmdOK;
+    QString m_newPassword;
 };
