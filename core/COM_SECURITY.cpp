@@ -102,7 +102,8 @@ bool GetUserLite(LoginWindow& window)
         return false;
     }
     bool legacy = false;
-    if (!CheckUserPassword(rs->Text(QStringLiteral("Password")), gsLoginPassword, &legacy)) {
+    const QString typed = window.TypedPassword();
+    if (!CheckUserPassword(rs->Text(QStringLiteral("Password")), typed, &legacy)) {
         MsgBox(QStringLiteral("Invalid password, please try again."), vbOKOnly, QStringLiteral("Invalid Login"));
         gbLoginOK = false;
         window.ClearPassword();
@@ -113,7 +114,7 @@ bool GetUserLite(LoginWindow& window)
     const bool administrator = FieldIsTrue(rs->Field(QStringLiteral("Administrator")));
     if (legacy) {
         // The old encoding is reversible: replace it now that the password is known.
-        const QString hash = HashUserPassword(gsLoginPassword);
+        const QString hash = HashUserPassword(typed);
         if (hash.isEmpty() || !rs->Edit() || !rs->SetField(QStringLiteral("Password"), hash) || !rs->Update()) {
             rs->CancelUpdate();
             LogError(QStringLiteral("ERROR occurred in GetUserLite routine\n")

@@ -12,7 +12,7 @@ class LoginWindow;
 // The built-in key of the old encoding.
 inline const QString kPasswordKey = QStringLiteral("K");
 
-// Checks gsLoginUser / gsLoginPassword. On success sets gsUserName,
+// Checks gsLoginUser and the password typed in the window. On success sets gsUserName,
 // glUserID, gbAdministrator and gbLoginDone and answers true. A wrong name
 // empties and focuses the user box, a wrong password only the password box;
 // both clear gbLoginOK. User names compare without regard to case,

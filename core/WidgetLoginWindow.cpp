@@ -10,6 +10,12 @@ QLineEdit* WidgetLoginWindow::Box(const char* name) const
     return m_window ? m_window->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
 }
 
+QString WidgetLoginWindow::TypedPassword() const
+{
+    const QLineEdit* box = Box("txtPassword");
+    return box ? box->text() : QString();
+}
+
 void WidgetLoginWindow::ClearUser()
 {
     if (QLineEdit* box = Box("txtUser")) box->clear();

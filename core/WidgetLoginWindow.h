@@ -11,6 +11,7 @@ class QWidget;
 class WidgetLoginWindow : public LoginWindow {
 public:
     explicit WidgetLoginWindow(QWidget* window);
+    QString TypedPassword() const override;
     void ClearUser() override;
     void ClearPassword() override;
     void FocusUser() override;

@@ -32,7 +32,6 @@ bool gbShowIntro = false;
 QString gsSupportText;
 bool gbDBNeedsRepair = false;
 QString gsLoginUser;
-QString gsLoginPassword;
 bool gbLoginOK = false;
 bool gbLoginExit = false;
 bool gbLoginDone = false;
@@ -309,7 +308,6 @@ void ResetGlobals()
     gsSupportText.clear();
     gbDBNeedsRepair = false;
     gsLoginUser.clear();
-    gsLoginPassword.clear();
     gbLoginOK = false;
     gbLoginExit = false;
     gbLoginDone = false;

@@ -56,8 +56,8 @@ extern int giSpeedBand;
 extern bool gbShowIntro;
 extern QString gsSupportText;
 extern bool gbDBNeedsRepair;
+// The typed user name; the typed password stays in the login window's box.
 extern QString gsLoginUser;
-extern QString gsLoginPassword;
 extern bool gbLoginOK;
 extern bool gbLoginExit;
 extern bool gbLoginDone;

@@ -1,6 +1,7 @@
 #include "export/PonteraServices.h"
 
 #include "core/COM_Error.h"
+#include "core/LaunchToken.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -16,6 +17,14 @@ qint32 glSubjectTrackID = 0;
 std::vector<qint32> glSubjectTrackIDs;
 QString gsCalendarMode;
 QString gsCalendarDate;
+
+bool RedeemOrvaneLaunch()
+{
+    const QByteArray offered = qgetenv(kLaunchTokenVariable);
+    // Programs this one starts must not inherit it.
+    qunsetenv(kLaunchTokenVariable);
+    return RedeemLaunchToken(offered);
+}
 
 bool IsFullMode()
 {

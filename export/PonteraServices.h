@@ -15,7 +15,9 @@ inline const QString kFullModeIniFile = QStringLiteral("Pomel.ini");
 inline const QString kMainProgramIniFile = QStringLiteral("orvane.ini");
 
 extern QString gsIniFile;    // settings file named on the command line
-extern QString gsUserID;     // UserNames.UserID as given; only ever bound as a number
+// UserNames.UserID: the command line's when orvane started the tool (its
+// launch token came along), else the logged-in user's; only bound as a number.
+extern QString gsUserID;
 extern bool gbDatabaseOpen;
 extern bool gbExportDatabaseOpen;  // set by the export window's own open routine; nothing reads it
 extern QString psArgument;   // launch token; its last two characters are the feature flags
@@ -29,6 +31,10 @@ extern std::vector<qint32> glSubjectTrackIDs;
 // ("MM/DD/YYYY"; "" or "00/00/0000" for none).
 extern QString gsCalendarMode;
 extern QString gsCalendarDate;
+
+// True when this process carries orvane's launch token and the token file
+// matches it. Takes the token out of the environment and deletes the file.
+bool RedeemOrvaneLaunch();
 
 // Full mode: the settings file is "Pomel.ini" exactly.
 bool IsFullMode();

@@ -65,6 +65,8 @@ frmFirst::frmFirst(QWidget* parent) : QMainWindow(parent)
 
 int frmFirst::Start(const QString& commandLine)
 {
+    // Redeemed first, so the token is gone however the start ends.
+    const bool fromOrvane = RedeemOrvaneLaunch();
     m_cmdTime->setEnabled(true);
     m_cmdImport->setEnabled(true);
     bool exportSwitch = false;
@@ -73,6 +75,7 @@ int frmFirst::Start(const QString& commandLine)
         m_cmdImport->setEnabled(false);
         return 0;
     }
+    if (!fromOrvane) gsUserID.clear();
     if (!pontera::SetGlobalsFromINIFile()) {
         CloseExportDatabase();
         return 1;
@@ -88,6 +91,18 @@ int frmFirst::Start(const QString& commandLine)
         gbDatabaseOpen = false;
     }
     if (!exportSwitch) m_cmdTime->setEnabled(false);
+    if (fromOrvane) return 0;
+    if (!gbDatabaseOpen || !m_login) {
+        // Nobody can log in: no user, no button.
+        m_cmdTime->setEnabled(false);
+        m_cmdImport->setEnabled(false);
+        return 0;
+    }
+    if (!m_login(this)) {
+        CloseExportDatabase();
+        return kLoginCancelled;
+    }
+    gsUserID = QString::number(glUserID);
     return 0;
 }
 

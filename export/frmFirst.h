@@ -22,8 +22,17 @@ public:
     // The import window of part two plugs in here; without it Import does nothing.
     void SetImportOpener(Opener opener) { m_openImport = std::move(opener); }
 
-    // The start sequence for a command line. Returns 0, or 1 after a fatal
-    // stop (its box was shown and the database closed): the program ends.
+    // Asks for a user name and password (the start was not orvane's); true
+    // when a user logged in. Without it such a start has no user at all.
+    using LoginPrompt = std::function<bool(QWidget* owner)>;
+    void SetLoginPrompt(LoginPrompt prompt) { m_login = std::move(prompt); }
+
+    // Start's answer when the login was cancelled: the program ends quietly.
+    static constexpr int kLoginCancelled = 2;
+    // The start sequence for a command line. Returns 0, 1 after a fatal
+    // stop (its box was shown and the database closed) or kLoginCancelled;
+    // the program ends unless 0. The user id of the command line counts only
+    // when orvane's launch token comes with it; otherwise the user logs in.
     int Start(const QString& commandLine);
 
     QPushButton* cmdImport() const { return m_cmdImport; }
@@ -43,6 +52,7 @@ private:
     QPushButton* m_cmdTime;
     Opener m_openExport;
     Opener m_openImport;
+    LoginPrompt m_login;
 };
 
 // Pontera's about window (modeless).

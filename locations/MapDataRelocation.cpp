@@ -173,38 +173,42 @@ RelocationOutcome cMapDataRelocation::RecordNewLocation(db::cDatabase& database,
     const auto failed = [](const QString& text) {
         return RelocationOutcome{false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
     };
-    db::cTransaction transaction(database);
-    if (!transaction.Active()) return failed(database.LastErrorText());
-    const QVariant id = database.Scalar(QStringLiteral("SELECT SystemInfoID FROM SystemInfo WHERE Field1 = '2' "
-                                                       "ORDER BY SystemInfoID LIMIT 1"));
-    bool written = false;
-    if (id.isValid() && !id.isNull()) {
-        written = database.Execute(QStringLiteral("UPDATE SystemInfo SET Field2 = ? WHERE SystemInfoID = ?"),
-                                   {destination, id});
-    } else {
-        // The next id, so the first row stays the settings row.
-        written = database.Execute(
-            QStringLiteral("INSERT INTO SystemInfo (SystemInfoID, Field1, Field2) "
-                           "SELECT COALESCE(MAX(SystemInfoID), 0) + 1, '2', ? FROM SystemInfo"),
-            {destination});
-    }
-    if (!written) return failed(database.LastErrorText());
-
-    // The keys change together: on a failed write the ones written go back.
-    std::vector<std::pair<QString, QString>> previous;
-    for (const RelocationSource& source : sources) {
-        QString old;
-        const bool hadOld = GetOneIniKey(kGps, source.key, old).isEmpty();
-        const QString error = PutOneIniKey(kGps, source.writtenKey, source.target);
-        if (!error.isEmpty()) {
-            for (const auto& [key, value] : previous) PutOneIniKey(kGps, key, value);
-            return failed(QStringLiteral("The map data settings could not be written: ") + error);
+    QVariant id;
+    QVariant previousPlace;
+    {
+        db::cTransaction transaction(database);
+        if (!transaction.Active()) return failed(database.LastErrorText());
+        id = database.Scalar(QStringLiteral("SELECT SystemInfoID FROM SystemInfo WHERE Field1 = '2' "
+                                            "ORDER BY SystemInfoID LIMIT 1"));
+        bool written = false;
+        if (id.isValid() && !id.isNull()) {
+            previousPlace = database.Scalar(QStringLiteral("SELECT Field2 FROM SystemInfo WHERE SystemInfoID = ?"), {id});
+            written = database.Execute(QStringLiteral("UPDATE SystemInfo SET Field2 = ? WHERE SystemInfoID = ?"),
+                                       {destination, id});
+        } else {
+            // The next id, so the first row stays the settings row.
+            written = database.Execute(
+                QStringLiteral("INSERT INTO SystemInfo (SystemInfoID, Field1, Field2) "
+                               "SELECT COALESCE(MAX(SystemInfoID), 0) + 1, '2', ? FROM SystemInfo"),
+                {destination});
+            id = QVariant();
         }
-        if (hadOld) previous.emplace_back(source.writtenKey, old);
+        if (!written || !transaction.Commit()) return failed(database.LastErrorText());
     }
-    if (!transaction.Commit()) {
-        for (const auto& [key, value] : previous) PutOneIniKey(kGps, key, value);
-        return failed(database.LastErrorText());
+
+    // After the commit, the four keys in one replace of the settings file:
+    // a crash leaves them all old or all new, never some of each.
+    IniKeyValues keys;
+    for (const RelocationSource& source : sources) keys.emplace_back(source.writtenKey, source.target);
+    const QString error = PutIniKeys(kGps, keys);
+    if (!error.isEmpty()) {
+        // The settings still name the old copy: so does the row again.
+        if (id.isValid())
+            database.Execute(QStringLiteral("UPDATE SystemInfo SET Field2 = ? WHERE SystemInfoID = ?"),
+                             {previousPlace, id});
+        else
+            database.Execute(QStringLiteral("DELETE FROM SystemInfo WHERE Field1 = '2' AND Field2 = ?"), {destination});
+        return failed(QStringLiteral("The map data settings could not be written: ") + error);
     }
     return {};
 }

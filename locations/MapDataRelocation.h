@@ -52,7 +52,9 @@ public:
     // this run stays and the message names the file and the reason.
     RelocationOutcome CopyFiles(const std::vector<RelocationSource>& sources, const ProgressFunction& progress) const;
     // Records the new place: the SystemInfo row whose Field1 is "2" (made
-    // with the next id when missing) and the four keys, all or nothing.
+    // with the next id when missing) is committed first, then the four keys
+    // go into the settings file in one replace. A failed settings write
+    // puts the row back; a crash leaves the keys all old or all new.
     RelocationOutcome RecordNewLocation(db::cDatabase& database, const QString& destination,
                                         const std::vector<RelocationSource>& sources) const;
 

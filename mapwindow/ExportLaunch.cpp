@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/LaunchToken.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 
@@ -10,6 +11,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QWidget>
 
 namespace {
@@ -81,6 +83,13 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
         return ExportLaunchResult::NoProgram;
     }
 
+    // The token vouches for the user id of the argument; without it the
+    // tool asks for a login instead, so a failure here stops nothing.
+    QString tokenError;
+    const QByteArray token = IssueLaunchToken(&tokenError);
+    if (token.isEmpty())
+        LogError(QStringLiteral("Error occurred in the mnuCustom_Click event procedure.\nNo launch token: ") + tokenError);
+
     QString startError;
     {
         BusyCursor busy;
@@ -88,6 +97,10 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
         QProcess tool;
         tool.setProgram(program);
         tool.setArguments({ExportArgument(glUserID)});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QLatin1String(kLaunchTokenVariable));
+        if (!token.isEmpty()) environment.insert(QLatin1String(kLaunchTokenVariable), QString::fromLatin1(token));
+        tool.setProcessEnvironment(environment);
         tool.setProcessChannelMode(QProcess::ForwardedChannels);
         QEventLoop wait;
         QObject::connect(&tool, &QProcess::finished, &wait, &QEventLoop::quit);
@@ -101,6 +114,8 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
             if (tool.state() != QProcess::NotRunning) wait.exec();
         }
     }
+    // A tool that ended before redeeming it leaves no token behind.
+    WithdrawLaunchToken();
     if (!startError.isEmpty()) {
         LogError(QStringLiteral("Error occurred in the mnuCustom_Click event procedure.\n") + startError);
         MsgBox(startError, vbInformation, kTitle);

@@ -1,7 +1,8 @@
 #pragma once
 // The Import/Export command: starts the export tool pontera from the program
 // folder (PRIMARY/FieldPSP) with one argument, "11,orvane.ini,TRUE,<user id>",
-// as an argument list (no shell). While it runs the main window is minimised
+// as an argument list (no shell), with a fresh launch token in its
+// environment that vouches for the user id (see core/LaunchToken). While it runs the main window is minimised
 // and our windows disabled; a local event loop waits for the tool to end, and
 // they come back enabled (the main window normal) on every way out.
 #include "core/WindowOpener.h"

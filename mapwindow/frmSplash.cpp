@@ -90,7 +90,6 @@ void frmSplash::WaitForButton()
 void frmSplash::Start()
 {
     gsLoginUser = m_txtUser->text();
-    gsLoginPassword = m_txtPassword->text();
     gbLoginOK = true;
     if (m_wait) m_wait->quit();
 }
@@ -100,6 +99,13 @@ void frmSplash::Cancel()
     gbLoginExit = true;
     gbLoginDone = true;
     if (m_wait) m_wait->quit();
+}
+
+void frmSplash::hideEvent(QHideEvent* event)
+{
+    // The window lives on hidden for the whole session: the password goes.
+    m_txtPassword->clear();
+    QDialog::hideEvent(event);
 }
 
 void frmSplash::reject()

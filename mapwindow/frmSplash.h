@@ -1,7 +1,8 @@
 #pragma once
 // The start-up window: "Loading......Please Wait", then the login frame
 // Frame2 (txtUser, txtPassword) with Start (cmdOK) and Cancel (cmdExit).
-// Start copies the typed texts and sets gbLoginOK; Cancel sets gbLoginExit
+// Start copies the typed user name and sets gbLoginOK (the login check reads
+// the password from its box, which is emptied when the window hides); Cancel sets gbLoginExit
 // and gbLoginDone. The start-up sequence waits for either with
 // WaitForButton, a local event loop.
 #include "core/WidgetLoginWindow.h"
@@ -35,6 +36,7 @@ public:
     bool StartupAborted = false;
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 

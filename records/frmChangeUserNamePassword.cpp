@@ -256,7 +256,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 void frmLogin::cmdOK_Click()
 {
     if (txtPassword->text() == txtPassword2->text()) {
-        gsLoginPassword = txtPassword->text();
+        m_newPassword = txtPassword->text();
         accept();
         return;
     }

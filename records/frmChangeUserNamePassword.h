@@ -49,8 +49,8 @@ private:
     QPushButton* cmdCancel;
 };
 
-// "Change Password": a password with its confirmation; OK leaves it in
-// gsLoginPassword.
+// "Change Password": a password with its confirmation; OK keeps it in the
+// window for its opener (NewPassword).
 class frmLogin : public QDialog {
     Q_OBJECT
 public:
@@ -58,6 +58,7 @@ public:
     void cmdOK_Click();
     // The window's one public value; only its hide routine sets it.
     qint16 Value = 0;
+    const QString& NewPassword() const { return m_newPassword; }
 
 protected:
     void done(int result) override;
@@ -68,4 +69,5 @@ private:
     QLineEdit* txtPassword;
     QLineEdit* txtPassword2;
     QPushButton* cmdOK;
+    QString m_newPassword;
 };

@@ -101,7 +101,6 @@ public:
     void WaitForButton() override
     {
         gsLoginUser = QStringLiteral("admin");
-        gsLoginPassword = QStringLiteral("bench");
         gbLoginOK = true;
         Clock->start();
     }
@@ -111,6 +110,7 @@ public:
 
 private:
     struct NoBoxes : LoginWindow {
+        QString TypedPassword() const override { return QStringLiteral("bench"); }
         void ClearUser() override {}
         void ClearPassword() override {}
         void FocusUser() override {}

@@ -159,6 +159,30 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
     m_lines.insert(lastKey + 1, line);
 }
 
+namespace {
+std::function<void(const QString&)>& ReplaceHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// A rename lasts through a power cut once its folder is synced.
+void SyncFolderOf(const QByteArray& target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+void IniDocument::SetReplaceHook(std::function<void(const QString& path)> hook)
+{
+    ReplaceHook() = std::move(hook);
+}
+
 int IniDocument::Save(const QString& path) const
 {
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
@@ -177,7 +201,9 @@ int IniDocument::Save(const QString& path) const
     int error = 0;
     if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ReplaceHook()) ReplaceHook()(path);
     if (error == 0 && ::rename(temp.constData(), target.constData()) != 0) error = errno;
     if (error != 0) ::unlink(temp.constData());
+    else SyncFolderOf(target);
     return error;
 }

@@ -5,6 +5,7 @@
 // enclosing quotes dropped), and rewritten with every other line unchanged.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class IniDocument {
@@ -18,9 +19,14 @@ public:
     bool SectionHasKeys(const QString& section) const;
     // Replaces the key's line, or adds the key (and the section) as needed.
     void SetValue(const QString& section, const QString& key, const QString& value);
-    // Writes the file through a temporary file and a rename, so a reader
-    // never sees half a file. Returns 0 or the errno of the failure.
+    // Writes the file through a synced temporary file and a rename (the
+    // folder synced after it), so a reader, or a crash, never sees half a
+    // file. Returns 0 or the errno of the failure.
     int Save(const QString& path) const;
+
+    // Called with the target path just before a saved file replaces it
+    // (tests stop the process there); none by default.
+    static void SetReplaceHook(std::function<void(const QString& path)> hook);
 
 private:
     struct KeyLine { QString key; QString value; };

@@ -126,10 +126,16 @@ QString GetOneIniKey(const QString& section, const QString& key, QString& value,
     return QString();
 }
 
-QString PutOneIniKey(const QString& section, const QString& key, const QString& value,
-                     const std::optional<QVariant>& settingsFile)
+namespace {
+
+// Sets every key in one load and one save; `caller` names the routine in
+// the error texts.
+QString WriteKeys(const QString& section, const IniKeyValues& keys, const std::optional<QVariant>& settingsFile,
+                  const QString& caller)
 {
-    if (StartsInvalid(key)) return QStringLiteral("Invalid key name passed to PutOneIniKey");
+    for (const auto& [key, value] : keys) {
+        if (StartsInvalid(key)) return QStringLiteral("Invalid key name passed to ") + caller;
+    }
     const std::optional<QString> fileName = FileNameOf(settingsFile);
     if (!fileName) return QStringLiteral("Invalid file spec");
 
@@ -139,7 +145,9 @@ QString PutOneIniKey(const QString& section, const QString& key, const QString& 
     const auto hasBreak = [](const QString& s) {
         return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
     };
-    if (hasBreak(section) || hasBreak(key) || hasBreak(value)) {
+    bool broken = hasBreak(section);
+    for (const auto& [key, value] : keys) broken = broken || hasBreak(key) || hasBreak(value);
+    if (broken) {
         error = EINVAL;
     } else {
         if (IsBareName(fileName->isEmpty() ? DefaultIniName() : *fileName))
@@ -148,18 +156,33 @@ QString PutOneIniKey(const QString& section, const QString& key, const QString& 
         if (!doc.Load(path) && QFileInfo::exists(path)) {
             error = errno ? errno : EIO;
         } else {
-            doc.SetValue(section, key, value);
+            for (const auto& [key, value] : keys) doc.SetValue(section, key, value);
             error = doc.Save(path);
         }
     }
     if (error != 0)
-        return QStringLiteral("Error %1 occurred in PutOneIniKey").arg(error);
+        return QStringLiteral("Error %1 occurred in ").arg(error) + caller;
 
-    QString readBack;
-    const QString clue = GetOneIniKey(section, key, readBack, QVariant(*fileName));
-    if (!clue.isEmpty() || readBack != value)
-        return QStringLiteral("Unknown error in PutOneIniKey; clue=") + clue;
+    for (const auto& [key, value] : keys) {
+        QString readBack;
+        const QString clue = GetOneIniKey(section, key, readBack, QVariant(*fileName));
+        if (!clue.isEmpty() || readBack != value)
+            return QStringLiteral("Unknown error in ") + caller + QStringLiteral("; clue=") + clue;
+    }
     return QString();
+}
+
+}  // namespace
+
+QString PutOneIniKey(const QString& section, const QString& key, const QString& value,
+                     const std::optional<QVariant>& settingsFile)
+{
+    return WriteKeys(section, {{key, value}}, settingsFile, QStringLiteral("PutOneIniKey"));
+}
+
+QString PutIniKeys(const QString& section, const IniKeyValues& keys, const std::optional<QVariant>& settingsFile)
+{
+    return WriteKeys(section, keys, settingsFile, QStringLiteral("PutIniKeys"));
 }
 
 bool FileExists(const QString& fileName)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Settings folder for bare file names (created on first write).
 QString SettingsFolder();
@@ -26,6 +28,12 @@ QString GetOneIniKey(const QString& section, const QString& key, QString& value,
 // Returns "" on success or an error text.
 QString PutOneIniKey(const QString& section, const QString& key, const QString& value,
                      const std::optional<QVariant>& settingsFile = std::nullopt);
+// Keys of one section that belong together, written in one replace of the
+// file: after a crash the file holds all of them old or all of them new.
+// Returns "" on success or an error text (nothing is written then).
+using IniKeyValues = std::vector<std::pair<QString, QString>>;
+QString PutIniKeys(const QString& section, const IniKeyValues& keys,
+                   const std::optional<QVariant>& settingsFile = std::nullopt);
 
 // Folder texts from settings may use "\" or "/": gives a path with "/".
 QString NormaliseFolder(const QString& folder);

@@ -13,6 +13,8 @@ namespace {
 
 struct FakeLoginWindow : LoginWindow {
     QStringList calls;
+    QString password;
+    QString TypedPassword() const override { return password; }
     void ClearUser() override { calls << "ClearUser"; }
     void ClearPassword() override { calls << "ClearPassword"; }
     void FocusUser() override { calls << "FocusUser"; }
@@ -37,7 +39,7 @@ protected:
     bool Login(const QString& user, const QString& password, FakeLoginWindow& window)
     {
         gsLoginUser = user;
-        gsLoginPassword = password;
+        window.password = password;
         gbLoginOK = true;
         gbLoginDone = false;
         return GetUserLite(window);
@@ -161,6 +163,7 @@ TEST(WidgetLoginWindowTest, ReachesTheBoxesByName)
     auto* password = new QLineEdit("secret", &splash);
     password->setObjectName("txtPassword");
     WidgetLoginWindow window(&splash);
+    EXPECT_EQ(window.TypedPassword(), "secret");
     window.ClearPassword();
     EXPECT_EQ(user->text(), "someone");
     EXPECT_EQ(password->text(), "");

@@ -1,6 +1,7 @@
 // Pontera's windows, offscreen, with boxes and dialogs answered by handlers.
 #include "ExportFixture.h"
 #include "PonteraScreenshots.h"
+#include "core/LaunchToken.h"
 #include "export/ExportChoosers.h"
 #include "export/ExportPreviewText.h"
 #include "export/frmExport.h"
@@ -109,6 +110,7 @@ TEST_F(WindowTest, StartButtonsFollowTheExportSwitch)
 {
     MsgBoxRecorder boxes;
     pontera::CloseExportDatabase();
+    qputenv(kLaunchTokenVariable, IssueLaunchToken());  // as orvane starts it
     frmFirst window;
     EXPECT_EQ(window.Start("11,orvane.ini, false ,1"), 0);
     EXPECT_FALSE(window.cmdTime()->isEnabled());

@@ -3,6 +3,7 @@
 #include "locations/TargetAreaSetting.h"
 #include "locations/frmRelocateMapData.h"
 #include "locations/frmTarget.h"
+#include "platform/ini/IniDocument.h"
 #include "test_locations_fixture.h"
 
 #include <QComboBox>
@@ -10,6 +11,10 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using locationstest::LocationsTest;
 
@@ -170,6 +175,87 @@ TEST_F(RelocationTest, FailuresChangeNothingAndLeaveTheWindowReady)
         EXPECT_TRUE(window.findChild<QPushButton*>("cmdCopy")->isEnabled());
     }
     EXPECT_EQ(IniValue("data1"), before);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SystemInfo WHERE Field1 = '2'").toInt(), 0);
+}
+
+TEST_F(RelocationTest, AKillWhileTheKeysAreWrittenLeavesTheOldOrTheNewSetWhole)
+{
+    const QString destination = cMapDataRelocation::DestinationFolder(place);
+    const cMapDataRelocation relocation(Free(1LL << 40));
+    std::vector<RelocationSource> sources;
+    ASSERT_TRUE(relocation.CreateFolders(destination).ok);
+    ASSERT_TRUE(relocation.ReadSources(destination, &sources).ok);
+    ASSERT_TRUE(relocation.CopyFiles(sources, {}).ok);
+    const QStringList keys{"data1", "data2", "data3", "states"};
+    QStringList oldSet, newSet;
+    IniKeyValues oldKeys;
+    for (const QString& key : keys) {
+        oldSet << IniValue(key);
+        oldKeys.emplace_back(key, oldSet.back());
+    }
+    for (const RelocationSource& s : sources) newSet << s.target;
+    const QString dbPath = ws.File("tracking.db");
+    goDatabase->Close();  // the child opens its own
+
+    // The child dies as the settings file is about to be replaced for the
+    // n-th time; past the last replacement it finishes.
+    for (int killAt = 1; killAt <= 5; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_EQ(PutIniKeys(QStringLiteral("GPS"), oldKeys), QString());
+        {
+            db::cDatabase database;
+            ASSERT_TRUE(database.Open(dbPath, kDefaultDBPassword));
+            ASSERT_TRUE(database.Execute(QStringLiteral("DELETE FROM SystemInfo WHERE Field1 = '2'")));
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            int replacements = 0;
+            IniDocument::SetReplaceHook([&replacements, killAt](const QString&) {
+                if (++replacements == killAt) ::raise(SIGKILL);
+            });
+            db::cDatabase database;
+            if (!database.Open(dbPath, kDefaultDBPassword)) _exit(2);
+            _exit(relocation.RecordNewLocation(database, destination, sources).ok ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
+
+        QStringList now;
+        for (const QString& key : keys) now << IniValue(key);
+        EXPECT_TRUE(now == oldSet || now == newSet) << now.join(QStringLiteral(", ")).toStdString();
+        db::cDatabase database;
+        ASSERT_TRUE(database.Open(dbPath, kDefaultDBPassword));
+        const QVariant row = database.Scalar(QStringLiteral("SELECT Field2 FROM SystemInfo WHERE Field1 = '2'"));
+        if (finished) {
+            EXPECT_EQ(now, newSet);
+        }
+        // The settings never name the new copy before the database does.
+        if (now == newSet) {
+            EXPECT_EQ(row.toString(), destination);
+        }
+    }
+    goDatabase->Open(dbPath, kDefaultDBPassword);
+}
+
+TEST_F(RelocationTest, AFailedSettingsWriteTakesTheRowBack)
+{
+    const QString destination = cMapDataRelocation::DestinationFolder(place);
+    const cMapDataRelocation relocation(Free(1LL << 40));
+    std::vector<RelocationSource> sources;
+    ASSERT_TRUE(relocation.ReadSources(destination, &sources).ok);
+    const QString before = IniValue("data1");
+    Exec(QStringLiteral("INSERT INTO SystemInfo (SystemInfoID, Field1, Field2) VALUES (7, '2', 'D:/old/')"));
+    // A value with a line break cannot be written: nothing of it stays.
+    sources[2].target += QStringLiteral("\nextra=1");
+    const RelocationOutcome outcome = relocation.RecordNewLocation(*goDatabase, destination, sources);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("The map data settings could not be written: ")));
+    EXPECT_EQ(IniValue("data1"), before);
+    EXPECT_EQ(Value("SELECT Field2 FROM SystemInfo WHERE SystemInfoID = 7").toString(), QStringLiteral("D:/old/"));
+    Exec(QStringLiteral("DELETE FROM SystemInfo WHERE SystemInfoID = 7"));
+    EXPECT_FALSE(relocation.RecordNewLocation(*goDatabase, destination, sources).ok);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SystemInfo WHERE Field1 = '2'").toInt(), 0);
 }
 

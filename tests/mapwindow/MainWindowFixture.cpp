@@ -22,7 +22,7 @@ void ScriptedPrompt::WaitForButton()
         return;
     }
     gsLoginUser = entry.User;
-    gsLoginPassword = entry.Password;
+    m_boxes.Password = entry.Password;
     gbLoginOK = true;
 }
 

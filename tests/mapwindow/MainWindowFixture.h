@@ -106,6 +106,8 @@ private:
     struct BoxRecorder : LoginWindow {
         explicit BoxRecorder(QStringList* events) : Events(events) {}
         QStringList* Events;
+        QString Password;
+        QString TypedPassword() const override { return Password; }
         void ClearUser() override { *Events << "ClearUser"; }
         void ClearPassword() override { *Events << "ClearPassword"; }
         void FocusUser() override { *Events << "FocusUser"; }

@@ -2,6 +2,7 @@
 // the main window minimised and disabled while it runs and back afterwards.
 // A stub pontera records what it was given.
 #include "core/COM_Error.h"
+#include "core/LaunchToken.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/ExportLaunch.h"
@@ -46,6 +47,9 @@ protected:
                    "out=\"$(dirname \"$0\")/arguments.txt\"\n"
                    "echo \"$#\" > \"$out\"\n"
                    "for a in \"$@\"; do echo \"$a\" >> \"$out\"; done\n"
+                   "echo \"$PONTERA_LAUNCH_TOKEN\" > \"$(dirname \"$0\")/token-environment.txt\"\n"
+                   "t=\"$ORVANE_CONFIG_DIR/pontera.token\"\n"
+                   "[ -f \"$t\" ] && { cat \"$t\"; echo; stat -c %a \"$t\"; } > \"$(dirname \"$0\")/token-file.txt\"\n"
                    "sleep 0.3\n");
         stub.close();
         ASSERT_TRUE(QFile::setPermissions(path, permissions));
@@ -54,9 +58,9 @@ protected:
     {
         ASSERT_EQ(PutOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("FieldPSP"), folder), QString());
     }
-    QStringList Recorded() const
+    QStringList Recorded(const QString& name = QStringLiteral("arguments.txt")) const
     {
-        QFile f(programFolder + QStringLiteral("/arguments.txt"));
+        QFile f(programFolder + QLatin1Char('/') + name);
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
@@ -107,6 +111,29 @@ TEST_F(ExportLaunchTest, RunsPonteraWithTheUserWhileTheWindowIsAside)
     EXPECT_FALSE(besideEnabledDuring);
     EXPECT_TRUE(beside.isEnabled());
     ExpectWindowBack();
+}
+
+TEST_F(ExportLaunchTest, HandsPonteraAFreshOwnerOnlyTokenThatIsGoneAfterwards)
+{
+    WriteStub();
+    SetProgramFolder(programFolder);
+    MsgBoxRecorder boxes;
+    QStringList tokens;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(RunExportCommand(&window), ExportLaunchResult::Finished);
+        const QStringList environment = Recorded(QStringLiteral("token-environment.txt"));
+        const QStringList file = Recorded(QStringLiteral("token-file.txt"));
+        ASSERT_EQ(environment.size(), 1);
+        ASSERT_EQ(file.size(), 2);
+        EXPECT_EQ(environment[0].size(), 64);
+        EXPECT_EQ(file[0], environment[0]);  // the file beside the settings holds what the environment carries
+        EXPECT_EQ(file[1], QStringLiteral("600"));
+        // The stub never redeemed it: orvane takes it back.
+        EXPECT_FALSE(QFile::exists(LaunchTokenPath()));
+        tokens << environment[0];
+    }
+    EXPECT_NE(tokens[0], tokens[1]);
+    EXPECT_TRUE(qgetenv(kLaunchTokenVariable).isEmpty());  // orvane's own environment stays clean
 }
 
 TEST_F(ExportLaunchTest, NoProgramFolderSettingStartsNothing)

@@ -124,17 +124,22 @@ TEST_F(StartupTest, AnyKeyOnTheFocusedCancelButtonCancels)
     EXPECT_TRUE(gbLoginDone);
 }
 
-TEST_F(StartupTest, StartButtonCopiesTheTypedTexts)
+TEST_F(StartupTest, StartButtonCopiesTheUserAndLeavesThePasswordInItsBox)
 {
     frmSplash splash;
+    splash.show();
     splash.ShowLogin("");
     splash.txtUser()->setText("admin");
     splash.txtPassword()->setText("pw");
     splash.cmdOK()->click();
     EXPECT_EQ(gsLoginUser, "admin");
-    EXPECT_EQ(gsLoginPassword, "pw");
+    EXPECT_EQ(splash.Boxes().TypedPassword(), "pw");
     EXPECT_TRUE(gbLoginOK);
     EXPECT_FALSE(gbLoginDone);
+    // Hidden after the login, the window keeps no password for the session.
+    splash.hide();
+    EXPECT_TRUE(splash.txtPassword()->text().isEmpty());
+    EXPECT_TRUE(splash.Boxes().TypedPassword().isEmpty());
 }
 
 TEST_F(StartupTest, SecondCopyIsRefusedBeforeTheDatabaseOpens)

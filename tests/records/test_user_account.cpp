@@ -254,9 +254,8 @@ TEST(FrmLogin, EqualPasswordsAreKeptUnequalOnesCleared)
     a->setText("abc");
     b->setText("abc");
     w.cmdOK_Click();
-    EXPECT_EQ(gsLoginPassword, "abc");
+    EXPECT_EQ(w.NewPassword(), "abc");
     EXPECT_FALSE(w.isVisible());
-    gsLoginPassword.clear();
 }
 
 TEST(FrmLogin, TheHideRoutineClearsThePublicValueAndHides)

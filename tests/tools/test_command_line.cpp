@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"mapview", {"--data", "d", "--grab"}, 2, "mapview: --grab needs a value"},
         ToolCase{"mapview", {"--data", kMapData, "--no-cache", "--closest", "-100,45"}, 1, "no address within 0.03 miles"},
         ToolCase{"gralt", {"--help"}, 0, "usage: gralt "},
+        ToolCase{"pontera", {"--help"}, 0, "usage: pontera "},
         ToolCase{"gralt", {"--colour"}, 2, "gralt: unknown option --colour"},
         ToolCase{"processing_bench", {"--help"}, 0, "usage: processing_bench "},
         ToolCase{"processing_bench", {"--colour"}, 2, "processing_bench: unknown option --colour"},

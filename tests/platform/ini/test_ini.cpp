@@ -1,4 +1,5 @@
 // Settings files: reading and writing one key, and the file tests.
+#include "platform/ini/IniDocument.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -225,6 +226,23 @@ TEST_F(IniTest, FailedLineBreakWriteLeavesFileUnchanged)
     const QByteArray before = ws.ReadFile("Orvane.ini");
     EXPECT_NE(PutOneIniKey("PRIMARY", "Field1", "x\n[Injected]"), "");
     EXPECT_EQ(ws.ReadFile("Orvane.ini"), before);
+}
+
+TEST_F(IniTest, KeysThatBelongTogetherGoInOneReplace)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("Map.ini"), "[GPS]\ndata1=/old/1\ndata2=/old/2\n[X]\nk=v\n"));
+    const QVariant file(QStringLiteral("Map.ini"));
+    QStringList replaced;
+    IniDocument::SetReplaceHook([&replaced](const QString& path) { replaced << path; });
+    EXPECT_EQ(PutIniKeys("gps", {{"data1", "/new/1"}, {"data2", "/new/2"}, {"states", "/new/s"}}, file), "");
+    IniDocument::SetReplaceHook(nullptr);
+    EXPECT_EQ(replaced.size(), 1);
+    EXPECT_EQ(ws.ReadFile("Map.ini"), "[GPS]\ndata1=/new/1\ndata2=/new/2\nstates=/new/s\n[X]\nk=v\n");
+    // One bad value: none of them is written.
+    const QByteArray before = ws.ReadFile("Map.ini");
+    EXPECT_EQ(PutIniKeys("GPS", {{"data1", "/x"}, {"data2", "y\n[Injected]"}}, file), "Error 22 occurred in PutIniKeys");
+    EXPECT_EQ(PutIniKeys("GPS", {{"data1", "/x"}, {"", "y"}}, file), "Invalid key name passed to PutIniKeys");
+    EXPECT_EQ(ws.ReadFile("Map.ini"), before);
 }
 
 struct FileCase {
