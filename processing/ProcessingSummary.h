@@ -11,5 +11,6 @@ struct ProcessingTally {
     int Handled() const { return Stored + SetAside; }
 };
 
-// "2 files stored, 1 set aside (see Resubmit)"; "1 file stored, 0 set aside".
+// "2 stored, 1 set aside": files stored, files set aside (their notes are
+// listed under Resubmit).
 QString ProcessingSummaryText(const ProcessingTally& tally);

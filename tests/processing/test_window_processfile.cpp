@@ -258,7 +258,7 @@ TEST_F(WindowTest, AfterARunPanelThreeSaysWhatWasStoredAndSetAside)
     EXPECT_EQ(window->FileRowCount(), 0);
     EXPECT_EQ(window->PanelText(1), "No files to process");
     EXPECT_EQ(window->PanelText(2), "100 % Complete");
-    const QString summary = "2 files stored, 2 set aside (see Resubmit)";
+    const QString summary = "2 stored, 2 set aside";
     EXPECT_EQ(window->PanelText(3), summary);
     EXPECT_EQ(mainWindow.calls, std::vector<QString>{"panel 3 " + summary});
 
@@ -270,8 +270,8 @@ TEST_F(WindowTest, AfterARunPanelThreeSaysWhatWasStoredAndSetAside)
     window->PickRow(1);
     Click(window.get(), "cmdNow");
     EXPECT_EQ(window->PanelText(1), "e.fp");
-    EXPECT_EQ(window->PanelText(3), "1 file stored, 0 set aside");
-    EXPECT_EQ(mainWindow.calls.back(), "panel 3 1 file stored, 0 set aside");
+    EXPECT_EQ(window->PanelText(3), "1 stored, 0 set aside");
+    EXPECT_EQ(mainWindow.calls.back(), "panel 3 1 stored, 0 set aside");
 }
 
 TEST(ProcessingSummary, CountsStoredAndSetAsideFiles)
@@ -280,10 +280,10 @@ TEST(ProcessingSummary, CountsStoredAndSetAsideFiles)
         std::vector<long> results;
         const char* text;
     } cases[] = {
-        {{0}, "1 file stored, 0 set aside"},
-        {{0, 0, 0}, "3 files stored, 0 set aside"},
-        {{-68}, "0 files stored, 1 set aside (see Resubmit)"},
-        {{0, -1, -68}, "1 file stored, 2 set aside (see Resubmit)"},
+        {{0}, "1 stored, 0 set aside"},
+        {{0, 0, 0}, "3 stored, 0 set aside"},
+        {{-68}, "0 stored, 1 set aside"},
+        {{0, -1, -68}, "1 stored, 2 set aside"},
     };
     for (const auto& c : cases) {
         ProcessingTally tally;
