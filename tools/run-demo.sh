@@ -53,7 +53,8 @@ if [ $reset = 1 ] || [ ! -f "$DEMO/data/tracking.db" ]; then
 elif [ ${#args[@]} -gt 0 ]; then
   echo "run-demo.sh: the demo exists; the name and password are used only when it is made (--reset makes it anew)" >&2
 elif ! grep -q '^data1=' "$DEMO/config/Orvane.ini" 2>/dev/null \
-  || ! sed -n '/^\[PRIMARY\]/,/^\[/p' "$DEMO/config/Orvane.ini" | grep -q '^FieldIMP='; then
+  || ! awk '/^\[/ { section = toupper($0) } section == "[PRIMARY]" && /^FieldIMP=/ { found = 1 }
+           END { exit !found }' "$DEMO/config/Orvane.ini"; then
   echo "run-demo.sh: ./demo was made by an older version; make it anew:" >&2
   echo "  bash tools/run-demo.sh --reset ADMIN_NAME ADMIN_PASSWORD" >&2
   exit 2
