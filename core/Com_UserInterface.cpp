@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -144,6 +145,17 @@ void SetControlForeColor(QWidget* control, const QColor& color)
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::ButtonText, color);
     control->setPalette(p);
+}
+
+void UseNormalTextOnReadOnlyFields()
+{
+    // By class: buttons, labels and menus keep their grey when disabled.
+    for (const char* field : {"QLineEdit", "QComboBox", "QAbstractSpinBox", "QTextEdit", "QPlainTextEdit"}) {
+        QPalette palette = QApplication::palette(field);
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        QApplication::setPalette(palette, field);
+    }
 }
 
 bool ControlTabStop(const QWidget* control)

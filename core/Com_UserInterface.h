@@ -38,6 +38,10 @@ void SetControlBackColor(QWidget* control, const QColor& color);
 void SetControlForeColor(QWidget* control, const QColor& color);
 bool ControlTabStop(const QWidget* control);
 void SetControlTabStop(QWidget* control, bool tabStop);
+// The program's one rule for fields shown but not for editing (disabled or
+// read-only, on the locked grey): their values keep the normal text colour,
+// not the disabled grey. Set once at start-up, before any window is made.
+void UseNormalTextOnReadOnlyFields();
 // Text shown by a control ("" when it has none).
 QString ControlText(const QWidget* control);
 // True when the control has a text of its own (entry fields, labels, buttons).

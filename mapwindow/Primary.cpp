@@ -6,6 +6,7 @@
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/DatabaseSizeText.h"
+#include "core/Version.h"
 #include "mapwindow/MapSettings.h"
 #include "mapwindow/TrackDisplay.h"
 #include "platform/ini/IniFile.h"
@@ -96,7 +97,7 @@ Primary::Primary(QWidget* parent) : QMainWindow(parent)
 {
     InitMapWindowResources();
     setObjectName(QStringLiteral("Primary"));
-    setWindowTitle(QStringLiteral("Korvin Tracker Lite V2.0"));
+    setWindowTitle(QStringLiteral("Korvin Tracker Lite V") + VersionText());
     setWindowIcon(QIcon(QStringLiteral(":/mapwindow/icons/street.svg")));
     m_image3 = RenderSvg(QStringLiteral(":/mapwindow/icons/unit.svg"), 32);
 

@@ -103,7 +103,7 @@ public:
     // ---- Status bar ------------------------------------------------------
     // Panels 1 ("lblInfo", the pointer read-out), 2 (stop details), 3 (route
     // description and the database size).
-    void SetStatBarText(int panel, const QString& text);
+    void SetStatBarText(int panel, const QString& text) override;
     QString StatBarText(int panel) const;
     QLabel* lblInfo() const { return m_lblInfo; }
 

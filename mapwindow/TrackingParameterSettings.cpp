@@ -24,11 +24,9 @@ QString DateKeyText(const QString& key, const QDate& today)
     const std::optional<QString> value = ReadKey(key);
     const QString text = value ? value->trimmed() : QString();
     const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    if (text.size() != 8 || !date.isValid()) {
-        // The conversion's own log line for an empty value, as before.
-        if (text.isEmpty()) ConvertField2StandardDate(text);
-        return today.toString(QStringLiteral("MM/dd/yyyy"));
-    }
+    // No date stored yet (the first query) or none readable: today, and
+    // nothing for the log; only a stored date goes through the conversion.
+    if (text.size() != 8 || !date.isValid()) return today.toString(QStringLiteral("MM/dd/yyyy"));
     return ConvertField2StandardDate(text);
 }
 

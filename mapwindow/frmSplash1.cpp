@@ -1,6 +1,7 @@
 #include "mapwindow/frmSplash1.h"
 
 #include "core/COM_Error.h"
+#include "core/Version.h"
 #include "core/globals.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@ frmSplash1::frmSplash1(QWidget* parent) : QDialog(parent)
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("Version"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Version ") + VersionText(), this));
     const char* const notes[] = {
         "Automatic communication port detection to assist you in determining which port you are connecting to!",
         "Handy real time tracking functionality allows you to see where you are at anytime. ",

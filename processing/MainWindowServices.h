@@ -16,6 +16,8 @@ public:
     virtual void RefreshToolbar() = 0;
     // Menu items by name (one of ProcessingLockedMenuItems()).
     virtual void SetMenuItemEnabled(const QString& name, bool enabled) = 0;
+    // A panel (1 to 3) of the main window's status bar: a run's summary.
+    virtual void SetStatBarText(int panel, const QString& text) = 0;
 };
 
 inline constexpr int kToolbarButtonCount = 11;

@@ -9,6 +9,7 @@
 #include "processing/MainWindowServices.h"
 #include "processing/ProcessFileList.h"
 #include "processing/ProcessingState.h"
+#include "processing/ProcessingSummary.h"
 #include "processing/frmGetPathAndFile.h"
 
 #include <QApplication>
@@ -539,13 +540,14 @@ void frmProcessFile::cmdNow_Click()
         const QString folder = ViewFolder();
         gbContinueProcessing = true;
         gbProcessingWindow = true;
+        ProcessingTally tally;
 
         if (!m_chkAll->isChecked()) {
             // The heading row is no file: nothing is handed to processing
             // before a row has been picked.
             gsProcessFileName = CurrentRow() >= 1 ? CurrentCellText() : QString();
             if (!gsProcessFileName.isEmpty() && m_driver.ProcessCurrentFile)
-                m_driver.ProcessCurrentFile(gsProcessFileName, folder, this);
+                tally.Count(m_driver.ProcessCurrentFile(gsProcessFileName, folder, this));
         } else {
             m_cmdClose->setText(QStringLiteral("Stop"));
             m_cmdClose->setEnabled(true);
@@ -556,7 +558,7 @@ void frmProcessFile::cmdNow_Click()
                 gsProcessFileName = CellText(i, 0);
                 SetPanel(1, QString());
                 if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile)
-                    m_driver.ProcessGPSFile(folder, this);
+                    tally.Count(m_driver.ProcessGPSFile(folder, this));
                 ServeEvents();
             }
             m_cmdClose->setText(QStringLiteral("Close"));
@@ -578,6 +580,11 @@ void frmProcessFile::cmdNow_Click()
             m_cmdNow->setEnabled(false);
             m_cmdDelete->setEnabled(false);
             SetPanel(1, kNoFiles);
+        }
+        if (tally.Handled() > 0) {
+            const QString summary = ProcessingSummaryText(tally);
+            SetPanel(3, summary);
+            if (m_mainWindow) m_mainWindow->SetStatBarText(3, summary);
         }
     }
     m_cmdClose->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "records/frmAbout.h"
 
 #include "core/Com_UserInterface.h"
+#include "core/Version.h"
 #include "core/globals.h"
 #include "records/RecordsHost.h"
 
@@ -10,12 +11,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#ifndef ORV_VERSION_MAJOR
-#define ORV_VERSION_MAJOR 0
-#define ORV_VERSION_MINOR 0
-#define ORV_VERSION_PATCH 0
-#endif
 
 namespace {
 const QStringList& CreditLines()
@@ -72,7 +67,7 @@ frmAbout::frmAbout(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     CenterForm(this);
-    m_appInfo = FillAppInfo(ORV_VERSION_MAJOR, ORV_VERSION_MINOR, ORV_VERSION_PATCH, gsSystemPath);
+    m_appInfo = FillAppInfo(VersionMajor(), VersionMinor(), VersionPatch(), gsSystemPath);
     QString shown = m_appInfo;
     shown.replace(QChar(13), QChar(10));
     lblAppInfo->setText(shown);

@@ -52,7 +52,9 @@ if [ $reset = 1 ] || [ ! -f "$DEMO/data/tracking.db" ]; then
   fi
 elif [ ${#args[@]} -gt 0 ]; then
   echo "run-demo.sh: the demo exists; the name and password are used only when it is made (--reset makes it anew)" >&2
-elif ! grep -q '^data1=' "$DEMO/config/Orvane.ini" 2>/dev/null; then
+elif ! grep -q '^data1=' "$DEMO/config/Orvane.ini" 2>/dev/null \
+  || ! awk '/^\[/ { section = toupper($0) } section == "[PRIMARY]" && /^FieldIMP=/ { found = 1 }
+           END { exit !found }' "$DEMO/config/Orvane.ini"; then
   echo "run-demo.sh: ./demo was made by an older version; make it anew:" >&2
   echo "  bash tools/run-demo.sh --reset ADMIN_NAME ADMIN_PASSWORD" >&2
   exit 2
@@ -62,60 +64,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 
-bash tools/setup.sh
+# Only what the demo runs: the programs, the unit and the demo's makers.
+bash tools/setup.sh orvane pontera unitsim makedb processfiles
 export ORVANE_CONFIG_DIR="$DEMO/config"
 if [ $make_demo = 1 ]; then
-  rm -rf "$DEMO"
-  mkdir -p "$DEMO/config" "$DEMO/data" "$DEMO/process" "$DEMO/unprocessed" "$DEMO/download" "$DEMO/backup"
-  # The map folders carry their key's word (data1 ... states), as Tools >
-  # Relocate Map Data expects; data1 holds the Alderbrook extract.
-  mkdir -p "$DEMO/maps/data1" "$DEMO/maps/data2" "$DEMO/maps/data3" "$DEMO/maps/states"
-  cp "$ROOT/tests/platform/streetmap/data/alderbrook.osm" "$DEMO/maps/data1/"
-  "$BIN/makedb" --db "$DEMO/data/tracking.db" --admin "${args[0]}" --password "${args[1]}"
-  cat > "$DEMO/config/Orvane.ini" <<INI
-[PRIMARY]
-Field1=$DEMO/data/
-Field2=tracking.db
-FieldPSP=$BIN/
-FieldFPP=$DEMO/process/
-FieldUPP=$DEMO/unprocessed/
-[Selected]
-PlacementValue=$DEMO/backup/
-FieldIMP=$DEMO/download/
-[GPS]
-GPSTargetAreaDeviation=0.0007
-data1=$DEMO/maps/data1/
-data2=$DEMO/maps/data2/
-data3=$DEMO/maps/data3/
-states=$DEMO/maps/states/
-ShowAirports=True
-ShowLakesRivers=True
-ShowSmallCities=True
-ShowCounties=True
-ShowLandmarks=True
-ShowMajorHighways=True
-ShowLongLatGrid=False
-StartMapCenterX=-89.497
-StartMapCenterY=38.4995
-StartScale=9
-StartMiles=6
-[Communication]
-GPSTransferSpeed=False
-INI
-  # Pontera's full mode reads its own settings file; the database is the same.
-  cat > "$DEMO/config/Pomel.ini" <<INI
-[PRIMARY]
-Field1=$DEMO/data/
-Field2=tracking.db
-INI
-  sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/records.sql"
-  cp "$ROOT"/tools/demo/*.FP "$DEMO/process/"
-  # Several days of two vans and a vehicle-only unit in the town, processed
-  # through the real processing road; DEMO0001/0002 stay in the processing
-  # folder for the user.
-  sqlite3 "$DEMO/data/tracking.db" < "$ROOT/tools/demo/tracks/records-tracks.sql"
-  mkdir -p "$DEMO/tracks" && cp "$ROOT"/tools/demo/tracks/*.FP "$DEMO/tracks/"
-  "$BIN/processfiles" "$DEMO/tracks"
+  bash "$ROOT/tools/demo/make-demo.sh" "$DEMO" "$BIN" "${args[0]}" "${args[1]}"
   echo "Demo database made. Log in as '${args[0]}' with the password you gave."
 fi
 # The demo unit (serial KT100 of the demo database) on a pseudo-terminal,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (when run as root and any is missing), then
 # configures and builds the suite into ./build.
+#   bash tools/setup.sh             everything
+#   bash tools/setup.sh TARGET...   only these targets and what they need
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t PKGS < <(grep -v '^#' tools/debian-packages.txt | grep -v '^$')
@@ -21,5 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 # Release: no debug information, which keeps a fresh build (CI) short.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)"
+# Configured once; the build itself configures again when a CMake file changed.
+if [ ! -f build/CMakeCache.txt ] || { [ ! -f build/build.ninja ] && [ ! -f build/Makefile ]; }; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+fi
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j"$(nproc)" "${targets[@]}"

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
                                      "  The database password is the setting PRIMARY/DBPassword (the shipped default\n"
                                      "  when it is missing). Exit status: 0 done, 1 not opened, 2 an update failed.\n"));
     if (const auto status = line.Parse(words, 0, static_cast<int>(words.size()))) return *status;
+    if (words.isEmpty()) {
+        std::fputs(qPrintable(line.Usage()), stderr);
+        return 2;
+    }
 
     // A display that is named but cannot be reached (a stale DISPLAY over
     // ssh, say) would abort the program before it could report anything;

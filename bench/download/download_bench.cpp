@@ -24,6 +24,7 @@
 #include "tools/unitsim/DriveGenerator.h"
 #include "tools/unitsim/UnitSimulator.h"
 #include "unitlink/UnitDownload.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -298,21 +299,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SetProgramName(QStringLiteral("orvane"));
-    const QStringList args = app.arguments();
-    auto value = [&](const QString& option) {
-        const int i = args.indexOf(option);
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
-    };
-    if (!value(QStringLiteral("--points")).isEmpty()) {
-        bool ok = false;
-        const long points = value(QStringLiteral("--points")).toLong(&ok);
-        if (!ok || points <= 0)
-            return Fail(QStringLiteral("--points takes a positive number"));
-        return GeneratedRun(points, value(QStringLiteral("--workdir")));
+    cCommandLine line(QStringLiteral("download_bench"),
+                      QStringLiteral("usage: download_bench --points N [--workdir DIR]\n"
+                                     "       download_bench --ini FILE\n"
+                                     "  Times a download of N generated points from a simulated unit and its\n"
+                                     "  processing; or downloads the unit the settings FILE name.\n"
+                                     "  --workdir  keeps the database and files there\n"),
+                      {QStringLiteral("--points"), QStringLiteral("--workdir"), QStringLiteral("--ini")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    if (line.Has(QStringLiteral("--points"))) {
+        const auto points = line.OptionCount(QStringLiteral("--points"), 0);
+        if (!points) return 2;
+        return GeneratedRun(*points, line.Value(QStringLiteral("--workdir")));
     }
-    if (!value(QStringLiteral("--ini")).isEmpty())
-        return IniRun(value(QStringLiteral("--ini")));
-    std::fprintf(stderr, "usage: download_bench --points N [--workdir DIR]\n"
-                         "       download_bench --ini FILE\n");
-    return 2;
+    if (line.Has(QStringLiteral("--ini")))
+        return IniRun(line.Value(QStringLiteral("--ini")));
+    return line.Fail(QStringLiteral("give --points N or --ini FILE (see --help)"));
 }

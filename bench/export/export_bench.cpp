@@ -15,6 +15,7 @@
 #include "export/PonteraServices.h"
 #include "export/cExportRun.h"
 #include "export/cGpsSource.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/makedb/MakeDatabase.h"
 
 #include <QCoreApplication>
@@ -43,13 +44,17 @@ long CountLines(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    long points = 100000;
-    QString workdir;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--points")) points = args[i + 1].toLong();
-        if (args[i] == QLatin1String("--workdir")) workdir = args[i + 1];
-    }
+    cCommandLine line(QStringLiteral("export_bench"),
+                      QStringLiteral("usage: export_bench [--points N] [--workdir DIR]\n"
+                                     "  Times a GPS export of N points (100000) of one subject, against the sqlite3\n"
+                                     "  shell's CSV output of the same join.\n"
+                                     "  --workdir  keeps the database (bench.db) and files there\n"),
+                      {QStringLiteral("--points"), QStringLiteral("--workdir")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    const auto pointCount = line.OptionCount(QStringLiteral("--points"), 100000);
+    if (!pointCount) return 2;
+    const long points = *pointCount;
+    QString workdir = line.Value(QStringLiteral("--workdir"));
     QTemporaryDir temp;
     if (workdir.isEmpty()) workdir = temp.path();
     const QString dbPath = workdir + QStringLiteral("/bench.db");

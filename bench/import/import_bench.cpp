@@ -18,6 +18,7 @@
 #include "import/ImportDefinitions.h"
 #include "import/cLocationImport.h"
 #include "tools/makedb/MakeDatabase.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,13 +30,17 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    long rows = 10000;
-    QString workdir;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rows")) rows = args[i + 1].toLong();
-        if (args[i] == QLatin1String("--workdir")) workdir = args[i + 1];
-    }
+    cCommandLine line(QStringLiteral("import_bench"),
+                      QStringLiteral("usage: import_bench [--rows N] [--workdir DIR]\n"
+                                     "  Times a map-location import in full mode of an N-row file (10000), against\n"
+                                     "  the sqlite3 shell's CSV import of the same file.\n"
+                                     "  --workdir  keeps the database (bench.db) and the file there\n"),
+                      {QStringLiteral("--rows"), QStringLiteral("--workdir")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    const auto rowCount = line.OptionCount(QStringLiteral("--rows"), 10000);
+    if (!rowCount) return 2;
+    const long rows = *rowCount;
+    QString workdir = line.Value(QStringLiteral("--workdir"));
     QTemporaryDir temp;
     if (workdir.isEmpty()) workdir = temp.path();
     const QString dbPath = workdir + QStringLiteral("/bench.db");

@@ -16,6 +16,7 @@
 #include "platform/db/cDatabase.h"
 #include "records/DatabasePurge.h"
 #include "tools/makedb/MakeDatabase.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,22 +39,29 @@ struct Options {
     QString workdir;
 };
 
-bool ParseOptions(const QStringList& args, Options& o)
+// The options into o; the exit status when the run ends here (--help, a mistake).
+std::optional<int> ParseOptions(const QStringList& args, Options& o)
 {
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
-        bool ok = true;
-        if (a == QLatin1String("--vehicles")) o.vehicles = value.toInt(&ok);
-        else if (a == QLatin1String("--days")) o.days = value.toInt(&ok);
-        else if (a == QLatin1String("--points-per-day")) o.pointsPerDay = value.toInt(&ok);
-        else if (a == QLatin1String("--keep-days")) o.keepDays = value.toInt(&ok);
-        else if (a == QLatin1String("--workdir")) o.workdir = value;
-        else return false;
-        if (!ok) return false;
-        ++i;
-    }
-    return o.vehicles > 0 && o.days > 0 && o.pointsPerDay > 0 && o.keepDays >= 0 && o.keepDays < o.days;
+    cCommandLine line(QStringLiteral("purge_bench"),
+                      QStringLiteral("usage: purge_bench [--vehicles N] [--days N] [--points-per-day N] [--keep-days N]\n"
+                                     "                   [--workdir DIR]\n"
+                                     "  Times the purge of all but the last keep-days (30) of days (365) of data of\n"
+                                     "  the vehicles (20), points-per-day (3600) each, against the sqlite3 tool.\n"),
+                      {QStringLiteral("--vehicles"), QStringLiteral("--days"), QStringLiteral("--points-per-day"),
+                       QStringLiteral("--keep-days"), QStringLiteral("--workdir")});
+    if (const auto status = line.Parse(args.mid(1))) return status;
+    const auto vehicles = line.OptionCount(QStringLiteral("--vehicles"), o.vehicles);
+    const auto days = line.OptionCount(QStringLiteral("--days"), o.days);
+    const auto points = line.OptionCount(QStringLiteral("--points-per-day"), o.pointsPerDay);
+    const auto keep = line.OptionCount(QStringLiteral("--keep-days"), o.keepDays, 0);
+    if (!vehicles || !days || !points || !keep) return 2;
+    if (*keep >= *days) return line.Fail(QStringLiteral("--keep-days must be fewer than --days"));
+    o.vehicles = int(*vehicles);
+    o.days = int(*days);
+    o.pointsPerDay = int(*points);
+    o.keepDays = int(*keep);
+    o.workdir = line.Value(QStringLiteral("--workdir"));
+    return std::nullopt;
 }
 
 void ResetPeakRss()
@@ -175,11 +183,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Options o;
-    if (!ParseOptions(app.arguments(), o)) {
-        fprintf(stderr,
-                "usage: purge_bench [--vehicles N] [--days N] [--points-per-day N] [--keep-days N] [--workdir DIR]\n");
-        return 2;
-    }
+    if (const auto status = ParseOptions(app.arguments(), o)) return *status;
     QTemporaryDir temp(o.workdir.isEmpty() ? QDir::tempPath() + QStringLiteral("/purge_bench-XXXXXX")
                                            : o.workdir + QStringLiteral("/purge_bench-XXXXXX"));
     if (!temp.isValid()) return 2;

@@ -28,6 +28,7 @@
 #include "platform/streetmap/cMapSearch.h"
 #include "platform/streetmap/cOsmReader.h"
 #include "reports/cReportRun.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/makedb/MakeDatabase.h"
 
 #include <QCoreApplication>
@@ -228,18 +229,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     SetProgramName(QStringLiteral("report_bench"));
-    long points = 2600000, days = 31, report = 1;
-    QString workdir;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--points")) points = args[i + 1].toLong();
-        else if (args[i] == QLatin1String("--days")) days = args[i + 1].toLong();
-        else if (args[i] == QLatin1String("--report")) report = args[i + 1].toLong();
-        else if (args[i] == QLatin1String("--workdir")) workdir = args[i + 1];
-        else return Fail(QStringLiteral("unknown argument ") + args[i]);
-    }
-    if (points <= 0 || days <= 0 || (report != 1 && report != 21 && report != 31))
-        return Fail(QStringLiteral("usage: report_bench [--points N] [--days D] [--report 1|21|31] [--workdir DIR]"));
+    cCommandLine line(QStringLiteral("report_bench"),
+                      QStringLiteral("usage: report_bench [--points N] [--days D] [--report 1|21|31] [--workdir DIR]\n"
+                                     "  Compiles a report over D days (31) of N points (2600000) of one vehicle,\n"
+                                     "  timed against a plain read of the same rows.\n"
+                                     "  --workdir  keeps the database (bench.db) there\n"),
+                      {QStringLiteral("--points"), QStringLiteral("--days"), QStringLiteral("--report"),
+                       QStringLiteral("--workdir")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    const auto pointCount = line.OptionCount(QStringLiteral("--points"), 2600000);
+    const auto dayCount = line.OptionCount(QStringLiteral("--days"), 31);
+    const auto reportNumber = line.OptionCount(QStringLiteral("--report"), 1);
+    if (!pointCount || !dayCount || !reportNumber) return 2;
+    const long points = *pointCount, days = *dayCount, report = *reportNumber;
+    QString workdir = line.Value(QStringLiteral("--workdir"));
+    if (report != 1 && report != 21 && report != 31) return line.Fail(QStringLiteral("--report takes 1, 21 or 31"));
 
     QTemporaryDir temp;
     if (workdir.isEmpty()) workdir = temp.path();

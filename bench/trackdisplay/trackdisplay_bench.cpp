@@ -18,6 +18,7 @@
 #include "platform/streetmap/cRouter.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "tools/makedb/MakeDatabase.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/trackgen/TrackGenerator.h"
 
 #include <QApplication>
@@ -84,12 +85,16 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    int towns = 10, frames = 15;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--towns")) towns = std::max(1, std::atoi(argv[i + 1]));
-        else if (a == QLatin1String("--frames")) frames = std::max(3, std::atoi(argv[i + 1]));
-    }
+    cCommandLine line(QStringLiteral("trackdisplay_bench"),
+                      QStringLiteral("usage: trackdisplay_bench [--towns N] [--frames N]\n"
+                                     "  Times loading, drawing and listing tracks over a generated map extract of\n"
+                                     "  N towns (10); redraws are timed over the given frames (15, at least 3).\n"),
+                      {QStringLiteral("--towns"), QStringLiteral("--frames")});
+    if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
+    const auto townCount = line.OptionCount(QStringLiteral("--towns"), 10);
+    const auto frameCount = line.OptionCount(QStringLiteral("--frames"), 15);
+    if (!townCount || !frameCount) return 2;
+    const int towns = int(*townCount), frames = std::max(3, int(*frameCount));
     SetMsgBoxHandler([](const QString&, int, const QString&) { return int(vbOK); });
     QTemporaryDir temp;
     qputenv("ORVANE_CONFIG_DIR", temp.path().toLocal8Bit());

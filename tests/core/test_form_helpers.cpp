@@ -1,6 +1,7 @@
 // Masked-edit checks and the control helpers of the windows.
 #include "core/Com_UserInterface.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -245,4 +246,38 @@ TEST(FormHelpers, AlphanumericKeys)
 {
     for (const char c : {'a', 'Z', '0', '9', ' ', '\b', '\t', '\n'}) EXPECT_TRUE(IsAlphanumericKey(QChar(c))) << int(c);
     for (const char c : {'.', '_', '-', '\r', '~'}) EXPECT_FALSE(IsAlphanumericKey(QChar(c))) << int(c);
+}
+
+TEST(FormHelpers, ReadOnlyFieldsKeepTheNormalTextColour)
+{
+    const char* const fields[] = {"QLineEdit", "QComboBox", "QAbstractSpinBox", "QTextEdit", "QPlainTextEdit"};
+    std::vector<QPalette> before;
+    for (const char* field : fields) before.push_back(QApplication::palette(field));
+    const QPalette buttons = QApplication::palette("QPushButton");
+    const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::Text);
+    ASSERT_NE(before[0].color(QPalette::Disabled, QPalette::Text), normal);  // grey without the rule
+    UseNormalTextOnReadOnlyFields();
+    // The unit's serial (disabled, on the locked grey), a locked PinPoint
+    // field (read-only) and the unit's driver (a disabled editable combo).
+    QLineEdit serial(QStringLiteral("KT100"));
+    serial.setEnabled(false);
+    SetControlBackColor(&serial, kLockedBackColor);
+    QLineEdit locked(QStringLiteral("Depot"));
+    SetControlLocked(&locked, true);
+    QComboBox driver;
+    driver.setEditable(true);
+    driver.setEnabled(false);
+    for (QWidget* field : {static_cast<QWidget*>(&serial), static_cast<QWidget*>(&locked), static_cast<QWidget*>(&driver),
+                           static_cast<QWidget*>(driver.lineEdit())}) {
+        field->ensurePolished();
+        const QPalette::ColorGroup shown = field->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        EXPECT_EQ(field->palette().color(shown, QPalette::Text), normal) << field->metaObject()->className();
+    }
+    EXPECT_EQ(serial.palette().color(QPalette::Disabled, QPalette::Base), kLockedBackColor);
+    // Buttons keep their disabled grey.
+    QPushButton button(QStringLiteral("Get"));
+    button.ensurePolished();
+    EXPECT_EQ(button.palette().color(QPalette::Disabled, QPalette::ButtonText),
+              buttons.color(QPalette::Disabled, QPalette::ButtonText));
+    for (std::size_t i = 0; i < before.size(); ++i) QApplication::setPalette(before[i], fields[i]);
 }

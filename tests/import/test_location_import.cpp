@@ -238,6 +238,7 @@ TEST_F(LocationImportTest, FortyThousandRowsLandTogether)
 TEST_F(LocationImportTest, TheDemoSampleFilesBehaveAsNamed)
 {
     Exec("INSERT OR IGNORE INTO StatesAndProvinces (PomvarAbbreviation) VALUES ('IL')");
+    Exec("INSERT INTO BranchInfo (BranchNumber, BranchName) VALUES (1, 'Main Branch')");  // the demo's branch
     lookups->Refresh();
     const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/import"));
     const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
@@ -248,7 +249,9 @@ TEST_F(LocationImportTest, TheDemoSampleFilesBehaveAsNamed)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QStringList headings = QString::fromUtf8(f.readLine()).trimmed().split(',');
         const bool pinpoints = headings.value(0) == QLatin1String("PinpointName");
-        const auto grid = Grid(pinpoints ? "Pinpoints Data" : "Map Locations Data", false, headings);
+        // Pinpoints are imported from orvane, map locations in full mode,
+        // where the demo's branch makes BranchNumber a must.
+        const auto grid = Grid(pinpoints ? "Pinpoints Data" : "Map Locations Data", !pinpoints, headings);
         const LocationScan scan = ScanLocationFile(path, grid, pinpoints, *lookups);
         if (name.startsWith("good")) {
             EXPECT_EQ(scan.failure.status, 0) << name.toStdString() << ": "

@@ -56,6 +56,8 @@ TEST_F(TrackDbTest, DemoTracksProcessAndLoad)
         EXPECT_GE(day.Stops[std::size_t(k)].Duration, 120);
         EXPECT_LE(day.Stops[std::size_t(k)].Duration, 615);
     }
+    // Believable speeds: at most a little over the expressway's 65 mph.
     const double fastest = Db->Scalar("SELECT MAX(Speed) FROM GPSCoordinates").toDouble();
-    EXPECT_GT(fastest, 126.0);  // every band of both tables
+    EXPECT_GT(fastest, 65.0);
+    EXPECT_LT(fastest, 75.0);
 }

@@ -46,6 +46,10 @@ public:
     {
         calls.push_back(QStringLiteral("menu %1 %2").arg(name).arg(enabled ? "on" : "off"));
     }
+    void SetStatBarText(int panel, const QString& text) override
+    {
+        calls.push_back(QStringLiteral("panel %1 %2").arg(panel).arg(text));
+    }
 };
 
 // A mouse click on an enabled button or check box, as the user gives it.

@@ -2,6 +2,8 @@
 // that stands in for processing.
 #include "test_window_fixture.h"
 
+#include "processing/ProcessingSummary.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -242,6 +244,53 @@ TEST_F(WindowTest, AllProcessesEveryListedFile)
     EXPECT_EQ(window->FileRowCount(), 0);
     EXPECT_FALSE(Enabled(window.get(), "cmdNow"));
     EXPECT_FALSE(Enabled(window.get(), "cmdDelete"));
+}
+
+// The window's own texts stay; panel 3 of both status bars says what the run
+// stored and what it set aside.
+TEST_F(WindowTest, AfterARunPanelThreeSaysWhatWasStoredAndSetAside)
+{
+    for (const char* name : {"a.fp", "bad1.fp", "c.fp", "bad2.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    Click(window.get(), "ChkALL");
+    mainWindow.calls.clear();
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(window->FileRowCount(), 0);
+    EXPECT_EQ(window->PanelText(1), "No files to process");
+    EXPECT_EQ(window->PanelText(2), "100 % Complete");
+    const QString summary = "2 stored, 2 set aside";
+    EXPECT_EQ(window->PanelText(3), summary);
+    EXPECT_EQ(mainWindow.calls, std::vector<QString>{"panel 3 " + summary});
+
+    // One file picked from the files that remain.
+    MakeFile(processPath, "d.fp");
+    MakeFile(processPath, "e.fp");
+    Click(window.get(), "cmdRefresh");
+    if (Control<QCheckBox>(window.get(), "ChkALL")->isChecked()) Click(window.get(), "ChkALL");
+    window->PickRow(1);
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(window->PanelText(1), "e.fp");
+    EXPECT_EQ(window->PanelText(3), "1 stored, 0 set aside");
+    EXPECT_EQ(mainWindow.calls.back(), "panel 3 1 stored, 0 set aside");
+}
+
+TEST(ProcessingSummary, CountsStoredAndSetAsideFiles)
+{
+    const struct {
+        std::vector<long> results;
+        const char* text;
+    } cases[] = {
+        {{0}, "1 stored, 0 set aside"},
+        {{0, 0, 0}, "3 stored, 0 set aside"},
+        {{-68}, "0 stored, 1 set aside"},
+        {{0, -1, -68}, "1 stored, 2 set aside"},
+    };
+    for (const auto& c : cases) {
+        ProcessingTally tally;
+        for (long result : c.results) tally.Count(result);
+        EXPECT_EQ(ProcessingSummaryText(tally), QString::fromLatin1(c.text));
+        EXPECT_EQ(tally.Handled(), int(c.results.size()));
+    }
 }
 
 TEST_F(WindowTest, UncheckingAllWithdrawsProcessAndDelete)

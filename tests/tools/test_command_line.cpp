@@ -1,9 +1,11 @@
 // Every command-line tool and benchmark reads its command line one way:
 // --help prints the usage on standard output with exit status 0; an unknown
 // option, a missing value or a bad count is one line on standard error that
-// names it, with exit status 2.
+// names it, with exit status 2 (a tool that needs its arguments prints its
+// usage there instead). orvane answers --help without a window.
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,9 +15,11 @@ struct ToolRun {
     QString out, err;
 };
 
-ToolRun RunTool(const QString& tool, const QStringList& args)
+ToolRun RunTool(const QString& tool, const QStringList& args,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral(ORV_BINARY_DIR "/bin/") + tool, args);
     ToolRun r;
     if (!p.waitForFinished(60000)) {
@@ -52,9 +56,21 @@ TEST_P(ToolCommandLine, AnswersAsDocumented)
     const QStringList lines = shown.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith(QLatin1String(c.firstLine))) << lines.first().toStdString();
-    if (c.status == 2) {
+    if (c.status == 2 && !QLatin1String(c.firstLine).startsWith(QLatin1String("usage: "))) {
         EXPECT_EQ(lines.size(), 1) << shown.toStdString();
     }
+}
+
+TEST(OrvaneCommandLine, WithoutItsSettingsFileNamesTheFileAndTheFolder)
+{
+    QTemporaryDir empty;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANE_CONFIG_DIR"), empty.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ToolRun r = RunTool(QStringLiteral("orvane"), {}, environment);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Orvane.ini"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("folder ") + empty.path())) << r.err.toStdString();
 }
 
 const QString kMapData = QStringLiteral(ORV_SOURCE_DIR "/tests/platform/streetmap/data");
@@ -76,6 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"gralt", {"--help"}, 0, "usage: gralt "},
         ToolCase{"pontera", {"--help"}, 0, "usage: pontera "},
         ToolCase{"gralt", {"--colour"}, 2, "gralt: unknown option --colour"},
+        ToolCase{"gralt", {}, 2, "usage: gralt "},
+        ToolCase{"orvane", {"--help"}, 0, "usage: orvane"},
+        ToolCase{"processfiles", {"--help"}, 0, "usage: processfiles "},
+        ToolCase{"processfiles", {}, 2, "processfiles: missing argument"},
+        ToolCase{"processfiles", {"a", "b"}, 2, "processfiles: unexpected argument b"},
         ToolCase{"processing_bench", {"--help"}, 0, "usage: processing_bench "},
         ToolCase{"processing_bench", {"--colour"}, 2, "processing_bench: unknown option --colour"},
         ToolCase{"processing_bench", {"--points", "-5"}, 2, "processing_bench: --points takes a whole number of at least 1, not '-5'"},
@@ -103,6 +124,25 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"render_bench", {"--help"}, 0, "usage: render_bench "},
         ToolCase{"render_bench", {"--colour"}, 2, "render_bench: unknown option --colour"},
         ToolCase{"render_bench", {"--report", "x"}, 2, "render_bench: --report takes a whole number of at least 1, not 'x'"},
-        ToolCase{"render_bench", {}, 2, "render_bench: --db is needed"}));
+        ToolCase{"render_bench", {}, 2, "render_bench: --db is needed"},
+        ToolCase{"trackdisplay_bench", {"--help"}, 0, "usage: trackdisplay_bench "},
+        ToolCase{"trackdisplay_bench", {"--colour"}, 2, "trackdisplay_bench: unknown option --colour"},
+        ToolCase{"trackdisplay_bench", {"--towns", "0"}, 2, "trackdisplay_bench: --towns takes a whole number of at least 1, not '0'"},
+        ToolCase{"report_bench", {"--help"}, 0, "usage: report_bench "},
+        ToolCase{"report_bench", {"--colour"}, 2, "report_bench: unknown option --colour"},
+        ToolCase{"report_bench", {"--days", "x"}, 2, "report_bench: --days takes a whole number of at least 1, not 'x'"},
+        ToolCase{"report_bench", {"--report", "5"}, 2, "report_bench: --report takes 1, 21 or 31"},
+        ToolCase{"export_bench", {"--help"}, 0, "usage: export_bench "},
+        ToolCase{"export_bench", {"--colour"}, 2, "export_bench: unknown option --colour"},
+        ToolCase{"export_bench", {"--points", "many"}, 2, "export_bench: --points takes a whole number of at least 1, not 'many'"},
+        ToolCase{"import_bench", {"--help"}, 0, "usage: import_bench "},
+        ToolCase{"import_bench", {"--colour"}, 2, "import_bench: unknown option --colour"},
+        ToolCase{"import_bench", {"--rows", "0"}, 2, "import_bench: --rows takes a whole number of at least 1, not '0'"},
+        ToolCase{"download_bench", {"--help"}, 0, "usage: download_bench "},
+        ToolCase{"download_bench", {"--colour"}, 2, "download_bench: unknown option --colour"},
+        ToolCase{"download_bench", {}, 2, "download_bench: give --points N or --ini FILE"},
+        ToolCase{"purge_bench", {"--help"}, 0, "usage: purge_bench "},
+        ToolCase{"purge_bench", {"--colour"}, 2, "purge_bench: unknown option --colour"},
+        ToolCase{"purge_bench", {"--days", "10", "--keep-days", "10"}, 2, "purge_bench: --keep-days must be fewer than --days"}));
 
 }  // namespace

@@ -1,18 +1,25 @@
 // The demo as run-demo.sh makes it, processed on a clock years ahead: its
 // files carry fixed past dates and its assignments run for decades, so one
 // file is stored and the other fails on its unknown employee, whenever the
-// demo is run.
+// demo is run. And the demo folder as tools/demo/make-demo.sh makes it, run
+// on its own settings: Unit > Download from the simulated unit.
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
+#include "core/MessageBox.h"
 #include "core/globals.h"
+#include "mapwindow/TrackLoader.h"
+#include "mapwindow/frmTrackingParameters.h"
 #include "platform/db/cDAO.h"
 #include "processing/COM_Processing.h"
 #include "processing/ProcessingState.h"
 #include "tests/support/TestSupport.h"
 #include "tools/makedb/MakeDatabase.h"
+#include "unitlink/frmKTStraightDownload.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +95,131 @@ TEST_F(DemoTest, ProcessesAlikeYearsAhead)
                   QStringLiteral("Employee not found"));
         EXPECT_TRUE(QFile::exists(gsUnprocessedPath + QStringLiteral("DEMO0002.gps")));
     }
+}
+
+// The demo folder made by the script run-demo.sh runs, with the settings
+// it writes as the program's settings.
+class MadeDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        CloseLogFile();
+        demo = ws.Path() + QStringLiteral("/demo");
+        QProcess make;
+        make.setProcessChannelMode(QProcess::MergedChannels);
+        make.start(QStringLiteral("bash"), {kDemo + QStringLiteral("make-demo.sh"), demo,
+                                            QStringLiteral(ORV_BINARY_DIR "/bin"), QStringLiteral("demo"),
+                                            QStringLiteral("demo-pw")});
+        ASSERT_TRUE(make.waitForFinished(120000));
+        ASSERT_EQ(make.exitCode(), 0) << make.readAll().toStdString();
+        qputenv("ORVANE_CONFIG_DIR", QFile::encodeName(demo + QStringLiteral("/config")));
+        ASSERT_TRUE(SetGlobalsFromINIFile());
+        goDAO = std::make_shared<cDAO>();
+        ASSERT_TRUE(goDAO->DB_Connect(DatabasePath(), QString(), QStringLiteral("Admin"), gsDBPassword));
+        goDatabase = goDAO->Db;
+        glUserID = 1;
+    }
+    void TearDown() override
+    {
+        goDatabase.reset();
+        if (goDAO) goDAO->DB_Close();
+        goDAO.reset();
+        CloseLogFile();
+        ResetGlobals();
+    }
+    qlonglong Scalar(const QString& sql, const db::Params& params = {})
+    {
+        return goDatabase->Scalar(sql, params).toLongLong();
+    }
+    QByteArray Log()
+    {
+        CloseLogFile();
+        QFile log(LogFilePath());
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+    testsupport::TempWorkspace ws;  // restores ORVANE_CONFIG_DIR at the end
+    QString demo;
+};
+
+TEST_F(MadeDemo, DownloadsFromTheSimulatedUnitThroughItsOwnSettings)
+{
+    // The unit as run-demo.sh starts it, naming itself as Com1 in the demo's settings.
+    QProcess unitsim;
+    unitsim.start(QStringLiteral(ORV_BINARY_DIR "/bin/unitsim"),
+                  {"--serial", "KT100", "--points", "300", "--start", "38.5,-89.502", "--ini",
+                   demo + QStringLiteral("/config/Orvane.ini"), "--com", "1"});
+    ASSERT_TRUE(unitsim.waitForStarted(5000));
+    ASSERT_TRUE(unitsim.waitForReadyRead(5000));
+    ASSERT_TRUE(unitsim.readLine().startsWith("/dev/"));
+    const qlonglong downloads = Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable"));
+    const qlonglong tracks = Scalar(QStringLiteral("SELECT count(*) FROM EmployeeTrackActivity WHERE VehicleNumber = 7"));
+
+    MsgBoxRecorder boxes;
+    {
+        frmKTStraightDownload window;
+        window.show();
+        QTest::qWait(20);
+        for (const auto& box : boxes.shown)
+            EXPECT_FALSE(box.prompt.contains(QStringLiteral("Failed"))) << box.prompt.toStdString();
+        EXPECT_TRUE(window.ComStatus().startsWith(QStringLiteral("Download Complete!"))) << window.ComStatus().toStdString();
+        window.done(QDialog::Rejected);
+    }
+    unitsim.closeWriteChannel();
+    EXPECT_TRUE(unitsim.waitForFinished(5000));
+
+    EXPECT_EQ(gsDownloadPath, demo + QStringLiteral("/download/"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable")), downloads + 1);
+    EXPECT_GT(Scalar(QStringLiteral("SELECT count(*) FROM EmployeeTrackActivity WHERE VehicleNumber = 7 "
+                                    "AND EmployeeNumber = 12")),
+              tracks);
+    EXPECT_TRUE(QDir(demo + QStringLiteral("/download")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(Log().contains("Failed to locate critical path"));
+}
+
+// Opening a track as Track > Display > Historical > Single does: the query
+// window on the demo's settings (no dates stored yet), then the day's track.
+TEST_F(MadeDemo, OpeningATrackLogsNoInvalidDate)
+{
+    glReportEmployee = 12;
+    glReportVehicle = 7;
+    gbSingleSubject = true;
+    {
+        frmTrackingParameters query;
+        query.show();
+        QTest::qWait(5);
+    }
+    TrackingInfoTable table{};
+    TrackSymbolPool pool;
+    const TrackLoadResult result = LoadTrackingSubjectArray(*goDatabase, table, SubjectDayRequest(12, 7, 20261207, 2), pool);
+    ASSERT_EQ(result.Outcome, TrackLoadOutcome::Loaded);
+    EXPECT_GT(result.PointCount, 0);
+    const QByteArray log = Log();
+    EXPECT_FALSE(log.contains("ConvertField2StandardDate")) << log.toStdString();
+}
+
+// The demo's vans as a dispatcher would believe them: town streets at 20-35
+// mph, the roads out of town at 45-65, a few points over the limit.
+TEST_F(MadeDemo, TheVansDriveAtBelievableSpeeds)
+{
+    const auto number = [this](const char* sql) { return goDatabase->Scalar(QString::fromLatin1(sql)).toDouble(); };
+    const double points = number("SELECT count(*) FROM GPSCoordinates");
+    ASSERT_GT(points, 1000);
+    // The town's street grid, west of Lincoln Road; stops (speed 0) left out.
+    const char* town = " FROM GPSCoordinates WHERE Speed > 0 AND Longitude BETWEEN -89.5105 AND -89.4905 "
+                       "AND Latitude BETWEEN 38.4915 AND 38.5085";
+    ASSERT_GT(number((QByteArray("SELECT count(*)") + town).constData()), 50);
+    const double townAverage = number((QByteArray("SELECT avg(Speed)") + town).constData());
+    EXPECT_GE(townAverage, 20.0);
+    EXPECT_LE(townAverage, 35.0);
+    EXPECT_LE(number((QByteArray("SELECT max(Speed)") + town).constData()), 42.0);
+    // Out of town: the expressway and the roads.
+    EXPECT_GE(number("SELECT max(Speed) FROM GPSCoordinates"), 60.0);
+    EXPECT_LE(number("SELECT max(Speed) FROM GPSCoordinates"), 72.0);
+    const double over = number("SELECT count(*) FROM GPSCoordinates WHERE Speed > 65");
+    EXPECT_GT(over, 0);
+    EXPECT_LT(over, points * 0.05);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, City,
                              Longitude, Latitude, BranchNumber) VALUES
   (7, 'Depot', '100 Main St', 'Alderbrook', 'IL', '62701', -89.5020, 38.5005, 1),
   (8, 'Joe''s Diner', '22 Oak Ave', 'Alderbrook', 'IL', '62702', -89.4950, 38.4980, 1),
-  (9, 'Café Rio', '5 Elm St', 'Alderbrook', 'IL', '62703', -89.4990, 38.5030, 1);
+  (9, 'Cafe Rio', '5 Elm St', 'Alderbrook', 'IL', '62703', -89.4990, 38.5030, 1);
 INSERT INTO JobTimeRecords (NewTimeRecordID, "Date", "Time", VehicleBlock, EmployeeBlock, EmployeeNumber,
                             CustomerNumber, IsJobInRecord, IsTimeInRecord, OdometerReading, Approved, ExportID) VALUES
   (1, 20260302, 80000, 7, 12, 12, 0, 0, 1, 10230, 1, 0),

@@ -11,6 +11,7 @@
 #include "processing/COM_Processing.h"
 #include "processing/ProcessingProgress.h"
 #include "processing/ProcessingState.h"
+#include "tools/cli/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,10 +28,13 @@ struct ConsoleProgress : ProcessingProgress {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: processfiles FOLDER\n");
-        return 2;
-    }
+    cCommandLine line(QStringLiteral("processfiles"),
+                      QStringLiteral("usage: processfiles FOLDER\n"
+                                     "  Processes every tracker file of FOLDER, in name order, into the database the\n"
+                                     "  settings name (Orvane.ini in $ORVANE_CONFIG_DIR, as for orvane). Stored files\n"
+                                     "  are deleted; failed ones go to the unprocessed folder with their note.\n"
+                                     "  Exit status: 0 all stored, 1 a file failed or the database did not open.\n"));
+    if (const auto status = line.Parse(app.arguments().mid(1), 1, 1)) return *status;
     // Boxes go to standard error and take their default answer.
     SetMsgBoxHandler({});
     if (!SetGlobalsFromINIFile()) return 1;
@@ -41,7 +45,7 @@ int main(int argc, char** argv)
     }
     goDatabase = goDAO->Db;
     glUserID = 1;
-    QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";
+    QString folder = QDir(line.Positional().first()).absolutePath() + "/";
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     ConsoleProgress progress;
     int failed = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/db/cDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trackgen {
@@ -36,9 +37,14 @@ std::vector<GeneratedPoint> DriveAlong(const std::vector<streetmap::MapPoint>& p
     int stopIndex = 0;
     streetmap::MapPoint here = path.front();
     while (int(points.size()) < o.PointCount && second < 86400) {
-        const double speed = o.SpeedCycle.empty() ? 30.0
-                                                  : o.SpeedCycle[std::size_t(driven / std::max(1, o.SpeedChangeSeconds)) %
-                                                                 o.SpeedCycle.size()];
+        const std::size_t slot = std::size_t(driven / std::max(1, o.SpeedChangeSeconds));
+        double speed = o.SpeedCycle.empty() ? 30.0 : o.SpeedCycle[slot % o.SpeedCycle.size()];
+        if (!o.LegLimits.empty()) {
+            // The leg in hand: backwards along the path it is the one before.
+            const std::size_t on = std::min(direction == 1 ? leg : (leg > 0 ? leg - 1 : 0), o.LegLimits.size() - 1);
+            const double margin = o.LimitMargins.empty() ? 0.0 : o.LimitMargins[slot % o.LimitMargins.size()];
+            speed = std::max(5.0, o.LegLimits[on] - margin);
+        }
         points.push_back({o.Date, FieldTimeOfSecond(second), here.X, here.Y, speed});
         if (o.StopEverySeconds > 0 && driven > 0 && driven % o.StopEverySeconds == 0 && !o.StopSeconds.empty()) {
             second += o.StopSeconds[std::size_t(stopIndex++) % o.StopSeconds.size()];

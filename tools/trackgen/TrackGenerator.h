@@ -28,6 +28,12 @@ struct DriveOptions {
     int PointCount = 1000;          // the drive goes back and forth along the path until it has them
     int SpeedChangeSeconds = 60;    // each speed of the cycle holds this long
     std::vector<double> SpeedCycle = {25, 38, 43, 48, 53, 58, 63, 68, 73, 78, 83, 88, 93, 99, 12};
+    // When given, one speed limit (mph) per leg of the path, path[i] to
+    // path[i + 1], in place of SpeedCycle: the drive keeps to the limit of
+    // the leg it is on less LimitMargins in turn (a negative margin is over
+    // the limit), each held SpeedChangeSeconds.
+    std::vector<double> LegLimits;
+    std::vector<double> LimitMargins = {6, 3, 8, 1, 5, 7, 2, 4, 9, 3, 6, 2, 5, 8, 4, -6};
     int StopEverySeconds = 0;       // 0: no stops
     std::vector<int> StopSeconds = {120, 300, 600};  // lengths in turn
 };

@@ -1,8 +1,11 @@
 // Writes the demo's tracker files: several days of two vans and a
 // vehicle-only unit driving Alderbrook's streets (routes of the test town's
-// road graph), one point every 15 s, speeds across the bands, 2-10 minute
-// stops. Made once; the files are kept beside this source.
+// road graph), one point every 15 s, 2-10 minute stops, at speeds a
+// dispatcher would believe: each road's limit less a few mph, town streets
+// at 20-35 mph, the roads out of town at 45-65, now and then a little over
+// the limit. Made once; the files are kept beside this source.
 //   make_demo_tracks MAPFOLDER OUTFOLDER
+#include "platform/streetmap/cMapDataSet.h"
 #include "platform/streetmap/cMapLoader.h"
 #include "platform/streetmap/cRouter.h"
 #include "tools/trackgen/TrackGenerator.h"
@@ -13,6 +16,7 @@
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 constexpr double kKnotsToMph = 1.15078;
@@ -25,6 +29,46 @@ struct Unit {
     std::vector<streetmap::MapPoint> Stops;  // the tour's waypoints
     int StartHour;                            // GMT
 };
+
+// The speed limit (mph) of a kind of road.
+double LimitOf(streetmap::eShapeKind kind)
+{
+    using streetmap::eShapeKind;
+    switch (kind) {
+    case eShapeKind::Motorway: return 65;
+    case eShapeKind::Trunk: return 60;
+    case eShapeKind::Primary: return 55;
+    case eShapeKind::Secondary: return 55;
+    case eShapeKind::Tertiary: return 35;      // Main Street
+    case eShapeKind::Unclassified: return 35;  // Mill Road, along the town's edge
+    default: return 30;                        // residential and service streets
+    }
+}
+
+// The limit of each leg of a path of road-graph vertices: the road whose
+// edge joins its ends; legs off the graph (to and from a waypoint) take the
+// limit of the leg before them.
+std::vector<double> LegLimits(const streetmap::MapDataList& data, const std::vector<streetmap::MapPoint>& path)
+{
+    std::vector<double> limits;
+    double last = 30;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        double limit = last;
+        for (const auto& set : data) {
+            const streetmap::MapRoadGraph& g = set->Graph;
+            std::map<std::pair<double, double>, uint32_t> vertex;
+            for (uint32_t v = 0; v < g.Vertices.size(); ++v) vertex[{g.Vertices[v].X, g.Vertices[v].Y}] = v;
+            const auto a = vertex.find({path[i].X, path[i].Y});
+            const auto b = vertex.find({path[i + 1].X, path[i + 1].Y});
+            if (a == vertex.end() || b == vertex.end()) continue;
+            for (uint32_t e = g.EdgeStart[a->second]; e < g.EdgeStart[a->second + 1]; ++e)
+                if (g.Edges[e].To == b->second) limit = LimitOf(set->Shapes[g.Edges[e].Shape].Kind);
+        }
+        limits.push_back(limit);
+        last = limit;
+    }
+    return limits;
+}
 
 QString Degrees(double value, int degreeDigits)
 {
@@ -65,6 +109,7 @@ int main(int argc, char** argv)
             path.insert(path.end(), leg.Path.begin(), leg.Path.end());
         }
         if (path.size() < 2) return 1;
+        const std::vector<double> limits = LegLimits(map.Data, path);
         for (int d = 0; d < 3; ++d) {
             const QDate date = first.addDays(d);
             trackgen::DriveOptions drive;
@@ -73,7 +118,7 @@ int main(int argc, char** argv)
             drive.StepSeconds = 15;
             drive.PointCount = 200 + 40 * d;
             drive.SpeedChangeSeconds = 150;
-            drive.SpeedCycle = {18, 27, 36, 43, 48, 53, 58, 63, 68, 73, 78, 84, 89, 94, 101, 112, 128, 22};
+            drive.LegLimits = limits;
             drive.StopEverySeconds = 600;
             drive.StopSeconds = {120, 300, 480, 600, 180};
             const auto points = trackgen::DriveAlong(path, drive);
