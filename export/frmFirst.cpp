@@ -1,4 +1,5 @@
 #include "export/frmFirst.h"
+#include "core/Version.h"
 
 #include "core/globals.h"
 #include "export/PonteraServices.h"
@@ -146,10 +147,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window)
     QFont bold = lblTitle->font();
     bold.setBold(true);
     lblTitle->setFont(bold);
-    const QString version = QCoreApplication::applicationVersion().isEmpty()
-                                ? QStringLiteral("0.1.0")
-                                : QCoreApplication::applicationVersion();
-    auto* lblVersion = new QLabel(QStringLiteral("Version ") + version, this);
+    auto* lblVersion = new QLabel(QStringLiteral("Version ") + VersionText(), this);
     lblVersion->setObjectName("lblVersion");
     auto* lblDescription = new QLabel(QStringLiteral("The Pontera/Import System is designed to allow\n"
                                                      "gathered Velloran Data to be formatted and\n"

@@ -4,6 +4,7 @@
 // proves the launch with a single-use token; started any other way, the
 // tool asks for a user name and password.
 #include "core/MessageBox.h"
+#include "core/Version.h"
 #include "export/PonteraServices.h"
 #include "export/frmExport.h"
 #include "export/frmFirst.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pontera"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    QCoreApplication::setApplicationVersion(VersionText());
     SetDefaultIniFile(pontera::kFullModeIniFile);
 
     // The arguments are joined by blanks, then split at commas.
