@@ -470,10 +470,12 @@ TEST_F(RealTimeWindowTest, Screenshot)
     QPixmap picture(frame.size());
     frame.render(&picture);
     QPainter painter(&picture);
+    // The panel where the program puts it: the map's bottom-left corner.
     const QPixmap panel = window->grab();
-    painter.fillRect(QRect(QPoint(10, 10), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
-    painter.drawText(QRect(16, 10, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
-    painter.drawPixmap(10, 32, panel);
+    const int top = frame.height() - 8 - panel.height() - 22;
+    painter.fillRect(QRect(QPoint(8, top), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
+    painter.drawText(QRect(14, top, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
+    painter.drawPixmap(8, top + 22, panel);
     painter.end();
     host.map.setParent(nullptr);  // the map belongs to the fixture, not the frame
     EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("realtime.png")));
