@@ -85,8 +85,9 @@ frmReal::frmReal(RealTimeHost& host, QWidget* owner) : QDialog(owner), m_host(ho
            vbCritical, QStringLiteral("Warning!"));
     ShowLight(1);
     gbRealTimeCenter = false;
-    // The followed unit sits in the map's centre: the panel keeps to a corner.
-    if (cStreetMap* map = m_host.ZelkMap()) PlaceInCorner(*this, *map, Qt::BottomLeftCorner);
+    // The followed unit sits in the map's centre, the scale bottom left and
+    // the speed legend top right: the panel keeps to the free corner.
+    if (cStreetMap* map = m_host.ZelkMap()) PlaceInCorner(*this, *map, Qt::BottomRightCorner);
 }
 
 frmReal::~frmReal()

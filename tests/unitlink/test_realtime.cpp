@@ -241,7 +241,8 @@ TEST_F(RealTimeWindowTest, OpensInACornerOfTheMapClearOfTheFollowedUnit)
     const QRect placed = window->frameGeometry();
     EXPECT_TRUE(map.contains(placed)) << placed.x() << "," << placed.y();
     EXPECT_FALSE(placed.contains(map.center()));
-    EXPECT_LT(placed.right(), map.center().x());  // left of the centre
+    EXPECT_GT(placed.left(), map.center().x());  // right of the centre
+    EXPECT_GT(placed.top(), map.center().y());   // below it
     host.map.setParent(nullptr);  // the map belongs to the fixture
 }
 
@@ -470,12 +471,13 @@ TEST_F(RealTimeWindowTest, Screenshot)
     QPixmap picture(frame.size());
     frame.render(&picture);
     QPainter painter(&picture);
-    // The panel where the program puts it: the map's bottom-left corner.
+    // The panel where the program puts it: the map's bottom-right corner.
     const QPixmap panel = window->grab();
     const int top = frame.height() - 8 - panel.height() - 22;
-    painter.fillRect(QRect(QPoint(8, top), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
-    painter.drawText(QRect(14, top, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
-    painter.drawPixmap(8, top + 22, panel);
+    const int left = frame.width() - 8 - panel.width();
+    painter.fillRect(QRect(QPoint(left, top), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
+    painter.drawText(QRect(left + 6, top, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
+    painter.drawPixmap(left, top + 22, panel);
     painter.end();
     host.map.setParent(nullptr);  // the map belongs to the fixture, not the frame
     EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("realtime.png")));
