@@ -88,7 +88,7 @@ void Primary::LockForRealTime()
     // Stops stay out of reach while tracking: their clicks would change
     // menus that the real-time window gives back.
     m_tracks->cboStops()->clear();
-    m_tracks->cboStops()->setVisible(false);
+    m_tracks->SetShown(m_tracks->cboStops(), false);
     Navigate(QStringLiteral("mnuRealTime"));
 }
 

@@ -184,7 +184,7 @@ TEST_F(NavigationTest, RealTimeLock)
     // A day's stops listed, a pinpoint and a track icon on the map.
     QComboBox* stops = Window->Tracks()->cboStops();
     stops->addItems({"Stop #1: 8:00 AM", "Stop #2: 9:15 AM"});
-    stops->setVisible(true);
+    Window->Tracks()->SetShown(stops, true);
     streetmap::cStreetMap* map = Window->ZelkMap();
     glFixedSymbolIDs.assign(501, 0);
     glFixedSymbolIDs[0] = -99;
@@ -197,7 +197,7 @@ TEST_F(NavigationTest, RealTimeLock)
                << (Window->ToolbarButtonEnabled(1) ? "toolbar on" : "toolbar off")
                << (Window->pictDisabledMarkLocation()->isVisibleTo(Window.get()) ? "cancel shown" : "cancel hidden")
                << Window->pictDisabledMarkLocation()->toolTip()
-               << QString("stops %1 %2").arg(stops->count()).arg(stops->isVisibleTo(Window.get()) ? "shown" : "hidden")
+               << QString("stops %1 %2").arg(stops->count()).arg(Window->Tracks()->IsShown(stops) ? "shown" : "hidden")
                << QString("pinpoint %1").arg(map->Symbols().Contains(1) ? "on" : "off")
                << QString("track icon %1").arg(map->Symbols().Contains(501) ? "on" : "off")
                << QString("fixed ids %1").arg(std::count(glFixedSymbolIDs.begin(), glFixedSymbolIDs.end(), 0L) ==
