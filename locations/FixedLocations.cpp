@@ -14,7 +14,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-int gPinpointPictureCounter = 0;
 
 void EnsureSymbolTable()
 {
@@ -87,16 +86,11 @@ void ClearFixedSymbols(streetmap::cStreetMap* map)
     glFixedSymbolIDs.assign(kFixedSymbolSlots + 1, 0);
 }
 
-QString GetFixedLocationBitmap(const QString& kind)
+QString GetFixedLocationBitmap(const QString& kind, int number)
 {
     if (kind != kPinPointLocators) return QString();
-    gPinpointPictureCounter = (gPinpointPictureCounter % 6) + 1;
-    return QString::number(gPinpointPictureCounter);
-}
-
-void ResetFixedLocationBitmapCounter()
-{
-    gPinpointPictureCounter = 0;
+    // The number chooses it, so a pinpoint keeps its colour on every load.
+    return QString::number(((number - 1) % 6 + 6) % 6 + 1);
 }
 
 QPixmap PinpointPicture(const QString& picture)
@@ -178,7 +172,7 @@ eLoadResult cFixedLocations::LoadArray(db::cDatabase& database, streetmap::cStre
     for (std::size_t i = 0; i + 1 < m_objects.size(); ++i)
         if (m_objects[i].SymbolID != 0) kept.insert(m_objects[i].Number, m_objects[i].SymbolID);
     for (FixedMapObject& entry : rows) {
-        entry.Picture = GetFixedLocationBitmap(kPinPointLocators);
+        entry.Picture = GetFixedLocationBitmap(kPinPointLocators, entry.Number);
         entry.SymbolID = kept.take(entry.Number);
     }
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
@@ -240,7 +234,7 @@ eLoadResult cFixedLocations::LoadAndPlace(db::cDatabase& database, streetmap::cS
     bool full = false;
     for (FixedMapObject& entry : rows) {
         entry.SymbolID = TakeFixedSymbolID();
-        entry.Picture = GetFixedLocationBitmap(kPinPointLocators);
+        entry.Picture = GetFixedLocationBitmap(kPinPointLocators, entry.Number);
         if (entry.SymbolID == 0) {
             full = true;
             continue;

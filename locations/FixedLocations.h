@@ -38,9 +38,9 @@ void FreeFixedSymbolID(int id);
 void ClearFixedSymbols(streetmap::cStreetMap* map);
 
 // ---- Pictures -------------------------------------------------------------------
-// The next pin picture, "1" to "6" in turn for the whole run.
-QString GetFixedLocationBitmap(const QString& kind);
-void ResetFixedLocationBitmapCounter();
+// The pin picture of a pinpoint, "1" to "6", chosen by its number: the
+// same on every load.
+QString GetFixedLocationBitmap(const QString& kind, int number);
 // The 12 x 12 pin of a picture name "1".."6" (a null pixmap for others).
 QPixmap PinpointPicture(const QString& picture);
 

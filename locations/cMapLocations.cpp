@@ -102,7 +102,11 @@ cMapLocations::cMapLocations(Primary& window)
     m_longLat->setStyleSheet(QStringLiteral("background: rgba(255,255,225,220); padding: 1px 3px;"));
     m_longLat->move(4, 4);
     m_longLat->setVisible(false);
+    // The pointer passes over it as over the map.
+    m_longLat->setAttribute(Qt::WA_TransparentForMouseEvents);
     streetmap::cStreetMap* map = window.ZelkMap();
+    map->installEventFilter(this);
+    window.Toolbar1()->installEventFilter(this);
     connect(map, &streetmap::cStreetMap::PointerMoved, this, [this] { ZelkMap_MouseMove(); });
     connect(map, &streetmap::cStreetMap::PointerPressed, this, [this](int button) { ZelkMap_MouseDown(button); });
     connect(map, &streetmap::cStreetMap::ZoomChanged, this, [this] { ZelkMap_ZoomChanged(); });
@@ -270,9 +274,7 @@ double cMapLocations::TestPickDistance(double x1, double y1, double x2, double y
 
 void cMapLocations::ClearFixedBlock()
 {
-    ClearFixedSymbols(m_window.ZelkMap());
-    m_fixed.ForgetSymbols();
-    m_pinId = 0;
+    ClearFixedSymbols(*m_window.ZelkMap());
 }
 
 // A hidden panel takes the fixed block off; the pinpoints come back when
@@ -284,6 +286,13 @@ bool cMapLocations::ReplaceFixedSymbols()
     m_fixedInfo->setText(kPinPointLocators);
     LoadFixedMapObjects(m_fixedInfo->text(), 0);
     return true;
+}
+
+void cMapLocations::ClearFixedSymbols(streetmap::cStreetMap& map)
+{
+    ::ClearFixedSymbols(&map);
+    m_fixed.ForgetSymbols();
+    m_pinId = 0;
 }
 
 void cMapLocations::RemoveFixedLocationSymbols()
@@ -572,6 +581,8 @@ void cMapLocations::SetToolbarForMode(bool inMode, const QString& cancelTip, con
     for (int button = 1; button <= 11; ++button)
         if (button != 8) m_window.SetToolbarButtonEnabled(button, !inMode);
     m_window.SetToolbarButtonEnabled(8, inMode);
+    // The strip's DISPLAY would open the track panel beside this mode's own.
+    m_window.ToolbarSimulate(7)->setEnabled(!inMode && m_window.HasWindowOpener(QStringLiteral("mnuSingle")));
     m_window.SetToolbarButtonToolTip(8, cancelTip);
     if (!cancelKey.isEmpty()) m_window.SetToolbarButtonKey(8, cancelKey);
 }
@@ -987,9 +998,15 @@ QString cMapLocations::FindClosest(double longitude, double latitude)
     return m_address.FindClosest(longitude, latitude);
 }
 
+// The coordinates are the pointer's only while it is over the map: leaving
+// the map, or reaching the window, a side panel or the toolbar, hides them.
 bool cMapLocations::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && m_longLat->isVisible()) m_longLat->setVisible(false);
+    const QEvent::Type type = event->type();
+    const bool offTheMap = watched == m_window.ZelkMap()
+                               ? type == QEvent::Leave
+                               : type == QEvent::MouseMove || type == QEvent::Enter;
+    if (offTheMap && m_longLat->isVisible()) m_longLat->setVisible(false);
     return QObject::eventFilter(watched, event);
 }
 

@@ -55,6 +55,7 @@ public:
     void optCommonLocation_Click() override;
     void cmdMapFixedLocationOK_Click() override;
     int GetFreeFixedSymbolID() override;
+    void ClearFixedSymbols(streetmap::cStreetMap& map) override;
     double TestPickDistance(double x1, double y1, double x2, double y2, double tolerance, double level) override;
 
     // ---- PinpointRecordsHost ------------------------------------------------------

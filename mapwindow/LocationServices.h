@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+namespace streetmap { class cStreetMap; }
+
 struct FixedLocation {
     QString Name;
     double Longitude = 0.0;
@@ -34,6 +36,9 @@ public:
     virtual void cmdMapFixedLocationOK_Click() = 0;
     // 1..500, 0 when none is free.
     virtual int GetFreeFixedSymbolID() = 0;
+    // Takes the fixed-location symbols (ids 0..500) off the map and frees
+    // every fixed id; the pinpoints keep no symbol.
+    virtual void ClearFixedSymbols(streetmap::cStreetMap& map) = 0;
     // Distance of two points within the pick box, else 99999999.0.
     virtual double TestPickDistance(double x1, double y1, double x2, double y2, double tolerance,
                                     double level) = 0;

@@ -298,7 +298,9 @@ void Primary::BuildStrip()
     m_pictDisabledMarkLocation->setToolTip(QStringLiteral("Set a PinPoint"));
     m_pictDisabledMarkLocation->setVisible(false);
     connect(m_pictDisabledMarkLocation, &QPushButton::clicked, this, [this] { RunOpener("cmdCancelMarkLocation"); });
-    layout->addWidget(m_pictDisabledMarkLocation);
+    // It stands in POINT's place while shown (eventFilter): one POINT only.
+    layout->insertWidget(layout->indexOf(m_stripButtons[4]) + 1, m_pictDisabledMarkLocation);
+    m_pictDisabledMarkLocation->installEventFilter(this);
     layout->addStretch(1);
 }
 

@@ -4,7 +4,9 @@
 
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "mapwindow/LocationServices.h"
 #include "mapwindow/MapSettings.h"
+#include "mapwindow/TrackDisplay.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "processing/frmProcessFile.h"
 
@@ -81,8 +83,12 @@ void Primary::LockForRealTime()
     m_strip->update();
     for (const QString& item : RealTimeLockedMenus()) SetMenuItemEnabled(item, false);
     m_map->SetSymbolIdRange(500, 0);
-    // The stop list cboStops arrives with the track display; it clears and
-    // hides it in its own real-time handling.
+    // The pinpoints go: their symbols and ids (the unit's symbol is free).
+    GetLocationServices().ClearFixedSymbols(*m_map);
+    // Stops stay out of reach while tracking: their clicks would change
+    // menus that the real-time window gives back.
+    m_tracks->cboStops()->clear();
+    m_tracks->SetShown(m_tracks->cboStops(), false);
     Navigate(QStringLiteral("mnuRealTime"));
 }
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QToolBar>
 #include <QLabel>
 #include <QScreen>
@@ -130,6 +131,11 @@ bool Primary::eventFilter(QObject* watched, QEvent* event)
     // marking command set its own).
     if (watched == m_toolbar && event->type() == QEvent::MouseMove) {
         if (m_mousePointer != kPointerCustom) SetNormalPointer();
+        return false;
+    }
+    if (watched == m_pictDisabledMarkLocation &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        m_stripButtons[4]->setVisible(event->type() == QEvent::HideToParent);
         return false;
     }
     // The scale changes only by picking an entry: typed keys go nowhere.

@@ -7,6 +7,7 @@
 #include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/WindowPlacement.h"
 #include "core/globals.h"
 #include "mapwindow/LocationServices.h"
 #include "mapwindow/Primary.h"
@@ -185,6 +186,12 @@ void TrackDisplay::SpeedMenu_Click(const QString& name)
     for (const char* item : {"mnuTen", "mnuFive", "mnuNoSpeed"})
         m_window.SetMenuItemChecked(QString::fromLatin1(item), name == QLatin1String(item));
     SetSpeedHighlight();
+    // Coloured tracks bring their legend box back (a track built without
+    // colours hid it), and an open legend shows the new bands.
+    if (giSpeedBand != 0) {
+        SetShown(m_speedBar, true);
+        if (m_legend) m_legend->PaintSpeed();
+    }
     m_window.ZelkMap()->Redraw();
 }
 
@@ -211,6 +218,8 @@ void TrackDisplay::chkSpeedBar_Click()
                 const QSignalBlocker block(m_speedBar);
                 m_speedBar->setChecked(false);
             };
+            // Beside the track, clear of the route dialog in the middle.
+            PlaceInCorner(*m_legend, *m_window.ZelkMap(), Qt::TopRightCorner);
         }
         m_legend->show();
         m_legend->PaintSpeed();
@@ -253,13 +262,21 @@ void TrackDisplay::ShowTrackingSubjectsPanel(bool show)
     m_window.SetToolbarButtonEnabled(7, !show);
     m_window.RefreshToolbar();
     m_panel->setVisible(show);
+    // One side panel at a time.
+    for (const char* other : {"frmMarkALocation", "frmFixedMapLocations"})
+        if (QWidget* panel = m_window.findChild<QWidget*>(QString::fromLatin1(other))) panel->setVisible(false);
     gbMapBusy = false;
+    if (gdMarkLongitude != 0.0 && gdMarkLatitude != 0.0) m_window.ZelkMap()->CenterOn(gdMarkLongitude, gdMarkLatitude);
 }
 
 void TrackDisplay::cmdPresentMap_Click()
 {
     gbMapBusy = true;
-    gbTrackShown = m_list->count() > 0;
+    // The count is of the ticked entries: the list is never empty (it says
+    // when there is no track), and only a ticked one is presented.
+    gbTrackShown = false;
+    for (int i = 0; i < m_list->count(); ++i) gbTrackShown = gbTrackShown || ItemChecked(i);
+    if (!gbTrackShown && m_legend) m_legend->close();
     ShowTrackingSubjectsPanel(false);
     gbMapBusy = true;
     m_stops->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "mapwindow/LocationServices.h"
 #include "mapwindow/ReportWindowLink.h"
+#include "platform/streetmap/cStreetMap.h"
 #include "processing/ProcessingState.h"
 
 namespace {
@@ -38,6 +39,11 @@ public:
     void optCommonLocation_Click() override {}
     void cmdMapFixedLocationOK_Click() override {}
     int GetFreeFixedSymbolID() override { return 0; }
+    void ClearFixedSymbols(streetmap::cStreetMap& map) override
+    {
+        map.RemoveSymbolBlock(0, 500);
+        glFixedSymbolIDs.clear();
+    }
     double TestPickDistance(double, double, double, double, double, double) override { return kNoPickHit; }
 };
 

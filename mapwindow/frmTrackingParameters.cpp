@@ -1,6 +1,7 @@
 #include "mapwindow/frmTrackingParameters.h"
 
 #include "core/COM_Date.h"
+#include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
@@ -143,6 +144,7 @@ void frmTrackingParameters::BuildControls()
     m_close->setObjectName(QStringLiteral("cmdcancelTracking"));
     m_ok->setAutoDefault(false);
     m_close->setAutoDefault(false);
+    for (QPushButton* button : {m_ok, m_close}) InstallKeyAsClick(button);
     buttons->addWidget(m_ok);
     buttons->addWidget(m_close);
     outer->addLayout(buttons);

@@ -9,7 +9,8 @@ void InstallRealTimeWindow(const WindowOpenerSink& sink, RealTimeHost& host)
 {
     sink(QStringLiteral("mnuRealTime"), [&host](QWidget* owner) {
         static QPointer<frmReal> open;
-        if (open) {
+        // A closed window is hidden and deleted later: a new one is made.
+        if (open && open->isVisible()) {
             open->raise();
             open->activateWindow();
             return;

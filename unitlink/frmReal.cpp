@@ -2,6 +2,7 @@
 
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/WindowPlacement.h"
 #include "core/globals.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "platform/track/TrackLibrary.h"
@@ -84,6 +85,9 @@ frmReal::frmReal(RealTimeHost& host, QWidget* owner) : QDialog(owner), m_host(ho
            vbCritical, QStringLiteral("Warning!"));
     ShowLight(1);
     gbRealTimeCenter = false;
+    // The followed unit sits in the map's centre, the scale bottom left and
+    // the speed legend top right: the panel keeps to the free corner.
+    if (cStreetMap* map = m_host.ZelkMap()) PlaceInCorner(*this, *map, Qt::BottomRightCorner);
 }
 
 frmReal::~frmReal()
@@ -232,9 +236,18 @@ void frmReal::OnLoopEnded()
 void frmReal::cmdPause_Click()
 {
     SetBusy(true);
+    if (gbRealTimePause) {
+        // Pressed again: the pause is taken back. A loop that has not yet
+        // seen it polls on; one that has ended waits for Play.
+        gbRealTimePause = false;
+        SetTitle(QStringLiteral("Resumed..."));
+        ShowLight(0);
+        if (!m_tracking->Looping()) cmdPause->setEnabled(false);
+        SetBusy(false);
+        return;
+    }
     SetTitle(QStringLiteral("Paused..."));
     ShowLight(2);
-    cmdPause->setEnabled(false);
     chkCenter->setEnabled(true);
     cmdPlot->setEnabled(false);
     QApplication::processEvents();
@@ -275,40 +288,49 @@ void frmReal::cmdStop_Click()
 {
     gbRealTimeStop = true;
     if (cStreetMap* map = m_host.ZelkMap()) map->RemoveAllSymbols();
+    // Every symbol is off the map: no fixed id is in use any more.
+    glFixedSymbolIDs.clear();
     close();
 }
 
+// Escape: the same unload as the title bar's close, then hidden. (A close()
+// here would run inside the dialog's own close handling and be refused.)
 void frmReal::reject()
 {
-    close();
+    Unload();
+    QDialog::reject();
 }
 
 void frmReal::closeEvent(QCloseEvent* e)
 {
-    if (!m_unloaded) {
-        m_unloaded = true;
-        if (!gsHelpCard.isEmpty())
-            if (HelpSteps* help = GetHelpSteps()) help->ClearFrmHelp();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        // The loop stops here: no timer is left and a late answer is dropped.
-        gbRealTimeStop = true;
-        m_tracking->Halt();
-        if (cStreetMap* map = m_host.ZelkMap()) map->RemoveAllSymbols();
-        if (!gbRealTimeClosed) {
-            SetTitle(QStringLiteral("Disconnecting..."));
-            repaint();
-            GetTrackLibrary().EndComms(gsComPort.toLatin1());
-        }
-        gbRealTimeClosed = true;
-        gbRealTimePause = true;
-        gbRealTimeStop = true;
-        SetTitle(QStringLiteral("Connection Closed"));
+    Unload();
+    QDialog::closeEvent(e);  // rejects, which hides the window
+}
+
+void frmReal::Unload()
+{
+    if (m_unloaded) return;
+    m_unloaded = true;
+    if (!gsHelpCard.isEmpty())
+        if (HelpSteps* help = GetHelpSteps()) help->ClearFrmHelp();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The loop stops here: no timer is left and a late answer is dropped.
+    gbRealTimeStop = true;
+    m_tracking->Halt();
+    if (cStreetMap* map = m_host.ZelkMap()) map->RemoveAllSymbols();
+    if (!gbRealTimeClosed) {
+        SetTitle(QStringLiteral("Disconnecting..."));
         repaint();
-        GiveBackMainWindowControls();
-        QApplication::restoreOverrideCursor();
-        SetBusy(false);
+        GetTrackLibrary().EndComms(gsComPort.toLatin1());
     }
-    QDialog::closeEvent(e);
+    gbRealTimeClosed = true;
+    gbRealTimePause = true;
+    gbRealTimeStop = true;
+    SetTitle(QStringLiteral("Connection Closed"));
+    repaint();
+    GiveBackMainWindowControls();
+    QApplication::restoreOverrideCursor();
+    SetBusy(false);
 }
 
 void frmReal::GiveBackMainWindowControls()

@@ -43,6 +43,8 @@ private:
     void cmdRoute_Click();
     void cmdStop_Click();
     void OnLoopEnded();
+    // The closing steps, once, however the window goes.
+    void Unload();
     void GiveBackMainWindowControls();
 
     RealTimeHost& m_host;

@@ -11,11 +11,6 @@ using locationstest::LocationsTest;
 namespace {
 class FixedLocationsTest : public LocationsTest {
 protected:
-    void SetUp() override
-    {
-        LocationsTest::SetUp();
-        ResetFixedLocationBitmapCounter();
-    }
     void AddPlaced(int number, const QString& name, double x, double y, const QVariant& level = QStringLiteral("2"))
     {
         Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Longitude, Latitude, "
@@ -44,13 +39,13 @@ TEST(FixedSymbolIds, FirstFullAndRestart)
     glFixedSymbolIDs.clear();
 }
 
-TEST(FixedSymbolIds, PicturesRotateAndAreDrawn)
+TEST(FixedSymbolIds, PicturesFollowTheNumberAndAreDrawn)
 {
-    ResetFixedLocationBitmapCounter();
     QStringList got;
-    for (int i = 0; i < 8; ++i) got << GetFixedLocationBitmap(kPinPointLocators);
-    EXPECT_EQ(got.join(","), "1,2,3,4,5,6,1,2");
-    EXPECT_EQ(GetFixedLocationBitmap(QStringLiteral("Other")), QString());
+    for (int number : {1, 2, 3, 4, 5, 6, 7, 8, 0, -1}) got << GetFixedLocationBitmap(kPinPointLocators, number);
+    EXPECT_EQ(got.join(","), "1,2,3,4,5,6,1,2,6,5");
+    EXPECT_EQ(GetFixedLocationBitmap(kPinPointLocators, 3), "3");  // asked again: the same
+    EXPECT_EQ(GetFixedLocationBitmap(QStringLiteral("Other"), 1), QString());
     EXPECT_EQ(PinpointPicture("3").size(), QSize(12, 12));
     EXPECT_TRUE(PinpointPicture("7").isNull());
     const struct { const char* text; double level; } cases[] = {
@@ -85,17 +80,38 @@ TEST_F(FixedLocationsTest, ArrayInNumberOrderWithSpareEntry)
     EXPECT_EQ(objects[0].SymbolID, 0);  // the array loader takes no id
 }
 
-TEST_F(FixedLocationsTest, PlacedInNameOrderPicturesRotateAcrossLoads)
+TEST_F(FixedLocationsTest, PlacedInNameOrderEachKeepsItsPictureAcrossLoads)
 {
     for (int i = 1; i <= 4; ++i) AddPlaced(i, QStringLiteral("Place %1").arg(5 - i), -89.5 + i * 0.001, 38.5);
     cFixedLocations locations;
     ASSERT_EQ(locations.LoadAndPlace(*goDatabase, map), eLoadResult::Loaded);
     EXPECT_EQ(locations.Objects()[0].DisplayName, "Place 1");
     EXPECT_EQ(Value("SELECT COUNT(*) FROM CommonLocations WHERE AlwaysShowOnMap <> 0").toInt(), 4);
+    // Each refresh (the display loader, the array loader, the display
+    // loader again) gives every pinpoint the picture it had, on the map too.
+    const auto picturesByNumber = [&] {
+        QStringList pictures;
+        for (int number = 1; number <= 4; ++number) {
+            const int index = locations.IndexOfNumber(number);
+            pictures << (index < 0 ? QString("none") : locations.Locations()[std::size_t(index)].Picture);
+        }
+        return pictures.join(",");
+    };
+    const auto drawn = [&] {
+        QStringList same;
+        for (const FixedLocation& l : locations.Locations())
+            if (l.SymbolID != 0)
+                same << (map.Symbols().Find(l.SymbolID)->Picture.toImage() == PinpointPicture(l.Picture).toImage()
+                             ? "same" : "other");
+        return same.join(",");
+    };
+    EXPECT_EQ(picturesByNumber(), "1,2,3,4");
+    EXPECT_EQ(drawn(), "same,same,same,same");
+    ASSERT_EQ(locations.LoadArray(*goDatabase, &map), eLoadResult::Loaded);
+    EXPECT_EQ(picturesByNumber(), "1,2,3,4");
     ASSERT_EQ(locations.LoadAndPlace(*goDatabase, map), eLoadResult::Loaded);
-    QStringList pictures;
-    for (const FixedLocation& l : locations.Locations()) pictures << l.Picture;
-    EXPECT_EQ(pictures.join(","), "5,6,1,2");
+    EXPECT_EQ(picturesByNumber(), "1,2,3,4");
+    EXPECT_EQ(drawn(), "same,same,same,same");
     // The previous symbols came off: the same four ids, drawn once each.
     QList<int> ids;
     for (const FixedLocation& l : locations.Locations()) {

@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolBar>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,6 +227,54 @@ TEST_F(MapLocationsTest, MarkModeStatesTwoClicksOnePinAndCancelKeepsTrackIcons)
         EXPECT_TRUE(Window->MenuItemEnabled(m)) << m;
 }
 
+TEST_F(MapLocationsTest, TheTrackPanelIsTheOnlyPanelAndCentresOnTheMark)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    TrackDisplay* tracks = Window->Tracks();
+    const double markX = kX + 0.003, markY = kY + 0.002;
+    const struct {
+        const char* before;
+        std::function<void()> open;
+        bool marked;
+    } cases[] = {
+        {"mark panel", [&] { Locations->ShowMarkLocationPanel(true); }, true},
+        {"mark panel, no mark", [&] { Locations->ShowMarkLocationPanel(true); }, false},
+        {"fixed panel", [&] { Window->RunMenuCommand("mnuCommonLocations"); }, true},
+    };
+    for (const auto& c : cases) {
+        c.open();
+        ASSERT_TRUE(Locations->frmMarkALocation()->isVisible() || Locations->frmFixedMapLocations()->isVisible())
+            << c.before;
+        gdMarkLongitude = c.marked ? markX : 0.0;
+        gdMarkLatitude = c.marked ? markY : 0.0;
+        Map->CenterOn(kX, kY);
+        tracks->ShowTrackingSubjectsPanel(true);
+        EXPECT_TRUE(tracks->frmTrackingSubjects()->isVisible()) << c.before;
+        EXPECT_FALSE(Locations->frmMarkALocation()->isVisible()) << c.before;
+        EXPECT_FALSE(Locations->frmFixedMapLocations()->isVisible()) << c.before;
+        EXPECT_NEAR(Map->CenterX(), c.marked ? markX : kX, 1e-9) << c.before;
+        EXPECT_NEAR(Map->CenterY(), c.marked ? markY : kY, 1e-9) << c.before;
+        tracks->cmdPresentMap_Click();
+        if (Window->MenuItemChecked("mnuCommonLocations")) Window->RunMenuCommand("mnuCommonLocations");
+    }
+    gdMarkLongitude = gdMarkLatitude = 0.0;
+}
+
+TEST_F(MapLocationsTest, DisplayIsOutOfReachWhileMarkingOrDrawing)
+{
+    Map->SetViewWidthMiles(0.02);
+    QPushButton* display = Window->ToolbarSimulate(7);
+    ASSERT_TRUE(display->isEnabled());
+    Window->RunMenuCommand("mnuMarkALocation");
+    EXPECT_FALSE(display->isEnabled());
+    Window->Toolbar1_ButtonClick("Cancel");
+    EXPECT_TRUE(display->isEnabled());
+    Window->RunMenuCommand("mnuAddStreet");
+    EXPECT_FALSE(display->isEnabled());
+    Window->Toolbar1_ButtonClick("EndDrawing");
+    EXPECT_TRUE(display->isEnabled());
+}
+
 TEST_F(MapLocationsTest, RefusedZoomAndMissingBitmap)
 {
     Map->SetViewWidthMiles(1.0);
@@ -349,6 +399,44 @@ TEST_F(MapLocationsTest, ReadOutAndPinnedText)
     Window->SetStatBarText(2, "earlier");
     MoveTo(kX, kY);
     EXPECT_EQ(Window->StatBarText(2), "earlier");
+}
+
+TEST_F(MapLocationsTest, TheCoordinatesGoWhenThePointerLeavesTheMap)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Locations->ShowFixedLocationsPanel(true);
+    QApplication::processEvents();
+    QLabel* label = Locations->lblLongLat();
+    const auto moveOnto = [](QWidget* w) { QTest::mouseMove(w, w->rect().center()); };
+    const struct {
+        const char* where;
+        std::function<void()> leave;
+    } ways[] = {
+        {"toolbar", [&] { moveOnto(Window->Toolbar1()); }},
+        {"button strip", [&] { moveOnto(Window->frmToolBarSimulate()); }},
+        {"side panel", [&] { moveOnto(Locations->lstFixedLocations()); }},
+        {"status bar", [&] { moveOnto(Window->lblInfo()); }},
+        {"out of the window", [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(Map, &leave);
+         }},
+        {"window itself", [&] {
+             QEvent enter(QEvent::Enter);
+             QApplication::sendEvent(Window.get(), &enter);
+         }},
+    };
+    int step = 0;
+    for (const auto& w : ways) {
+        QTest::mouseMove(Map, PixelOf(kX, kY) + QPoint(++step, 0));  // a move Qt does not drop
+        ASSERT_TRUE(label->isVisible()) << w.where;
+        EXPECT_TRUE(label->text().startsWith("Long: ")) << w.where;
+        w.leave();
+        EXPECT_FALSE(label->isVisible()) << w.where;
+    }
+    // Over the label itself the pointer is still over the map.
+    QTest::mouseMove(Map, PixelOf(kX, kY) + QPoint(++step, 0));
+    QTest::mouseMove(Map, label->geometry().center());
+    EXPECT_TRUE(label->isVisible());
 }
 
 TEST_F(MapLocationsTest, StopListRelabelledWithSelectionKept)

@@ -3,6 +3,7 @@
 // preparation, drawing.
 #include "MainWindowFixture.h"
 
+#include "mapwindow/TrackDisplay.h"
 #include "platform/streetmap/cStreetMap.h"
 
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QtTest/QTest>
+#include <algorithm>
 
 using namespace mainwindowtest;
 
@@ -178,18 +181,72 @@ TEST_F(NavigationTest, RealTimeLock)
 {
     QStringList during;
     RecordOpener(*Window, "cmdCancelMarkLocation");
+    // A day's stops listed, a pinpoint and a track icon on the map.
+    QComboBox* stops = Window->Tracks()->cboStops();
+    stops->addItems({"Stop #1: 8:00 AM", "Stop #2: 9:15 AM"});
+    Window->Tracks()->SetShown(stops, true);
+    streetmap::cStreetMap* map = Window->ZelkMap();
+    glFixedSymbolIDs.assign(501, 0);
+    glFixedSymbolIDs[0] = -99;
+    glFixedSymbolIDs[1] = 1;
+    map->PlaceSymbol(1, -89.49, 38.49);
+    map->PlaceSymbol(501, -89.48, 38.48);
     Window->SetWindowOpener("mnuRealTime", [&](QWidget*) {
         during << (Window->MenuItemEnabled("mnuZoomIN") ? "zoom on" : "zoom off")
                << (Window->MenuItemEnabled("mnuProcessFile") ? "process on" : "process off")
                << (Window->ToolbarButtonEnabled(1) ? "toolbar on" : "toolbar off")
                << (Window->pictDisabledMarkLocation()->isVisibleTo(Window.get()) ? "cancel shown" : "cancel hidden")
-               << Window->pictDisabledMarkLocation()->toolTip();
+               << Window->pictDisabledMarkLocation()->toolTip()
+               << QString("stops %1 %2").arg(stops->count()).arg(Window->Tracks()->IsShown(stops) ? "shown" : "hidden")
+               << QString("pinpoint %1").arg(map->Symbols().Contains(1) ? "on" : "off")
+               << QString("track icon %1").arg(map->Symbols().Contains(501) ? "on" : "off")
+               << QString("fixed ids %1").arg(std::count(glFixedSymbolIDs.begin(), glFixedSymbolIDs.end(), 0L) ==
+                                                      std::ptrdiff_t(glFixedSymbolIDs.size())
+                                                  ? "free"
+                                                  : "taken");
     });
     gsHelpCard = "DisplayRealTime";
     Window->Toolbar1_ButtonClick("Real");
-    EXPECT_EQ(during, QStringList({"zoom off", "process off", "toolbar off", "cancel shown", "Cancel PinPoint"}));
+    EXPECT_EQ(during, QStringList({"zoom off", "process off", "toolbar off", "cancel shown", "Cancel PinPoint",
+                                   "stops 0 hidden", "pinpoint off", "track icon on", "fixed ids free"}));
     EXPECT_EQ(Help.Calls, QStringList({"DisplayRealTime2"}));
     EXPECT_EQ(Window->ToolbarButtonToolTip(8), "Cancel");
+}
+
+TEST_F(NavigationTest, TheStripShowsOnePointButtonInEveryMode)
+{
+    RecordOpener(*Window, "mnuRealTime");
+    RecordOpener(*Window, "cmdCancelMarkLocation");
+    const auto points = [&] {
+        QStringList shown;
+        for (QPushButton* b : Window->frmToolBarSimulate()->findChildren<QPushButton*>())
+            if (b->text() == "POINT" && b->isVisibleTo(Window.get())) shown << b->objectName();
+        return shown;
+    };
+    const QStringList normal = {"ToolbarSimulate_4"};
+    const QStringList cancel = {"pictDisabledMarkLocation"};
+    const struct {
+        const char* mode;
+        std::function<void()> enter;
+    } modes[] = {
+        {"RealTime", [&] { Window->Toolbar1_ButtonClick("Real"); }},
+        // What PinPoint > Set and the real-time window's closing do.
+        {"Set", [&] { Window->pictDisabledMarkLocation()->setVisible(true); }},
+    };
+    for (bool shown : {false, true}) {
+        if (shown) {
+            Window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        }
+        for (const auto& m : modes) {
+            EXPECT_EQ(points(), normal) << m.mode;
+            m.enter();
+            EXPECT_EQ(points(), cancel) << m.mode << shown;
+            Window->pictDisabledMarkLocation()->click();  // the cancel hides it
+            Window->pictDisabledMarkLocation()->setVisible(false);
+            EXPECT_EQ(points(), normal) << m.mode << shown;
+        }
+    }
 }
 
 TEST_F(NavigationTest, PinpointPreparation)

@@ -200,3 +200,30 @@ TEST_F(QueryDialogTest, ReportPrinterAndCloseHandsAResetPeriod)
     EXPECT_EQ(Reports.Handed.TimeInterval, -1);
     gsReportMode.clear();
 }
+
+TEST_F(QueryDialogTest, AnyKeyOnAFocusedButtonClicksIt)
+{
+    gsReportMode = "Report-Printer";
+    const struct {
+        const char* button;
+        Qt::Key key;
+        int clicks;
+    } cases[] = {
+        {"cmdTrackingSubjects", Qt::Key_B, 1}, {"cmdTrackingSubjects", Qt::Key_Return, 1},
+        {"cmdTrackingSubjects", Qt::Key_Space, 1}, {"cmdTrackingSubjects", Qt::Key_Tab, 0},
+        {"cmdcancelTracking", Qt::Key_C, 1},   {"cmdcancelTracking", Qt::Key_Enter, 1},
+        {"cmdcancelTracking", Qt::Key_Backtab, 0},
+    };
+    for (const auto& c : cases) {
+        frmTrackingParameters dialog;
+        dialog.show();
+        auto* button = dialog.findChild<QPushButton*>(c.button);
+        ASSERT_TRUE(button) << c.button;
+        button->setEnabled(true);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        QTest::keyClick(button, c.key);
+        EXPECT_EQ(clicks, c.clicks) << c.button << " " << c.key;
+    }
+    gsReportMode.clear();
+}

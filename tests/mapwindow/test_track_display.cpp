@@ -118,6 +118,7 @@ struct FakeLocations : LocationServices {
     void optCommonLocation_Click() override {}
     void cmdMapFixedLocationOK_Click() override {}
     int GetFreeFixedSymbolID() override { return 1; }
+    void ClearFixedSymbols(streetmap::cStreetMap&) override { Calls << "ClearFixedSymbols"; }
     double TestPickDistance(double x1, double y1, double x2, double y2, double, double) override
     {
         return std::abs(x1 - x2) < 0.0005 && std::abs(y1 - y2) < 0.0005 ? 10.0 : kNoPickHit;
@@ -403,6 +404,69 @@ TEST_F(TrackDisplayTest, SpeedMenusLegendAndClearMap)
     EXPECT_EQ(Db->Scalar("SELECT Field1 FROM SystemInfo").toString(), "0");
     Tracks->SpeedLegend()->close();
     EXPECT_FALSE(Tracks->chkSpeedBar()->isChecked());
+}
+
+TEST_F(TrackDisplayTest, ColouringSwitchedOnBringsTheLegendBoxBack)
+{
+    TwoSubjects();
+    const auto boxShown = [&] { return Tracks->IsShown(Tracks->chkSpeedBar()) && Tracks->chkSpeedBar()->isEnabled(); };
+    const struct {
+        const char* menu;
+        bool shown;
+        const char* caption0;  // of an open legend
+    } cases[] = {{"mnuTen", true, "<=15"}, {"mnuFive", true, "<=40"}, {"mnuNoSpeed", false, "<=40"}};
+    for (const auto& c : cases) {
+        // A track built without colours hides the box.
+        Window->RunMenuCommand("mnuNoSpeed");
+        Window->RunMenuCommand("mnuSingle");
+        Tick(Row("VAN7 - Ann"), true);
+        Window->ClearMap(false);
+        ASSERT_FALSE(boxShown()) << c.menu;
+        Window->RunMenuCommand(c.menu);
+        EXPECT_EQ(boxShown(), c.shown) << c.menu;
+    }
+    // An open legend takes the new bands at once.
+    Window->RunMenuCommand("mnuFive");
+    Tracks->chkSpeedBar()->setChecked(true);
+    Tracks->chkSpeedBar_Click();
+    ASSERT_TRUE(Tracks->SpeedLegend());
+    for (const auto& c : cases) {
+        Window->RunMenuCommand(c.menu);
+        EXPECT_EQ(Tracks->SpeedLegend()->Label1(0)->text(), c.caption0) << c.menu;
+    }
+}
+
+TEST_F(TrackDisplayTest, TheLegendOpensInTheMapsTopRightCorner)
+{
+    Window->show();
+    Window->RunMenuCommand("mnuFive");
+    Tracks->chkSpeedBar()->setChecked(true);
+    Tracks->chkSpeedBar_Click();
+    ASSERT_TRUE(Tracks->SpeedLegend());
+    const streetmap::cStreetMap* map = Window->ZelkMap();
+    const QRect area(map->mapToGlobal(QPoint(0, 0)), map->size());
+    const QRect placed = Tracks->SpeedLegend()->frameGeometry();
+    EXPECT_FALSE(placed.contains(area.center()));
+    EXPECT_GT(placed.left(), area.center().x());
+    EXPECT_LT(placed.top(), area.center().y());
+    EXPECT_LE(placed.right(), area.right());
+}
+
+TEST_F(TrackDisplayTest, ReturnToMapWithoutATrackClosesTheLegend)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuFive");
+    for (bool ticked : {true, false}) {
+        Window->RunMenuCommand("mnuSingle");
+        if (ticked) Tick(Row("VAN7 - Ann"), true);
+        Tracks->chkSpeedBar()->setChecked(true);
+        Tracks->chkSpeedBar_Click();
+        ASSERT_TRUE(Tracks->SpeedLegend());
+        Tracks->cmdPresentMap_Click();
+        EXPECT_EQ(gbTrackShown, ticked);
+        EXPECT_EQ(Tracks->SpeedLegend() != nullptr && Tracks->SpeedLegend()->isVisible(), ticked) << ticked;
+        EXPECT_EQ(Tracks->chkSpeedBar()->isChecked(), ticked) << ticked;
+    }
 }
 
 TEST_F(TrackDisplayTest, ClearMapEmptiesSlotsWhoseSubjectIsGone)

@@ -5,6 +5,7 @@
 #include "platform/streetmap/cStreetMap.h"
 #include "tests/unitlink/UnitFixture.h"
 #include "unitlink/RealTimeReply.h"
+#include "unitlink/RealTimeWindow.h"
 #include "unitlink/frmReal.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -154,6 +157,21 @@ public:
     void ShowDisabledMarkLocation(const QString& t) override { calls << QStringLiteral("mark %1").arg(t); }
 };
 
+// What the window gives back to the main window when it closes, in order.
+QStringList GiveBackCalls()
+{
+    QStringList expected;
+    for (int b = 1; b <= 7; ++b) expected << QStringLiteral("button %1 1").arg(b);
+    expected << "tip 8 Cancel" << "button 8 0" << "key 8 Cancel";
+    for (int b = 9; b <= 11; ++b) expected << QStringLiteral("button %1 1").arg(b);
+    expected << "menu mnuZoomIN 1" << "menu mnuZoomOut 1" << "menu mnuFind 1" << "mark Cancel PinPoint";
+    for (const char* m : {"mnuDatabaseCompactAndRepair", "mnuOpen", "mnuDatabasePurge", "mnuDownloadKorvinTracker",
+                          "mnuCommonLocations", "mnuCommonLocationRecords", "mnuTools", "mnuKorvinTracker", "mnuReports",
+                          "mnuPrintCurrentMap", "mnuSetStartPresentation", "mnuProcessFile", "mnuMap", "mnuPinPoint"})
+        expected << QStringLiteral("menu %1 1").arg(m);
+    return expected;
+}
+
 class RealTimeWindowTest : public UnitFixture {
 protected:
     std::unique_ptr<frmReal> OpenWindow()
@@ -211,6 +229,23 @@ TEST_F(RealTimeWindowTest, LoadingWarnsEveryTimeAndStartsDisconnected)
     }
 }
 
+TEST_F(RealTimeWindowTest, OpensInACornerOfTheMapClearOfTheFollowedUnit)
+{
+    QWidget frame;
+    frame.setGeometry(40, 30, 900, 600);
+    host.map.setParent(&frame);
+    host.map.setGeometry(100, 60, 780, 520);
+    frame.show();
+    auto window = OpenWindow();
+    const QRect map(host.map.mapToGlobal(QPoint(0, 0)), host.map.size());
+    const QRect placed = window->frameGeometry();
+    EXPECT_TRUE(map.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_FALSE(placed.contains(map.center()));
+    EXPECT_GT(placed.left(), map.center().x());  // right of the centre
+    EXPECT_GT(placed.top(), map.center().y());   // below it
+    host.map.setParent(nullptr);  // the map belongs to the fixture
+}
+
 TEST_F(RealTimeWindowTest, NoUnitFailsToConnectAndCanTryAgain)
 {
     ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "7"), QString());
@@ -263,10 +298,19 @@ TEST_F(RealTimeWindowTest, PlayPlotsPauseHaltsPlayResumesCenterFollows)
     Button(window.get(), "cmdPause")->click();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Paused..."));
     ASSERT_TRUE(WaitFor([&] { return !window->Tracking().Looping(); }));
-    EXPECT_EQ(Enabled(window.get()), QStringLiteral("0101111"));  // Paused
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("0111111"));  // Paused: Pause takes it back
     const int polls = Heard().count(QStringLiteral("R"));
     QTest::qWait(100);
     EXPECT_EQ(Heard().count(QStringLiteral("R")), polls);  // no poll while paused
+
+    // Pause again takes the pause back without polling: Play does that.
+    Button(window.get(), "cmdPause")->click();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Resumed..."));
+    EXPECT_EQ(window->LightShown(), 0);
+    EXPECT_FALSE(gbRealTimePause);
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("0101111"));
+    QTest::qWait(60);
+    EXPECT_EQ(Heard().count(QStringLiteral("R")), polls);
 
     Button(window.get(), "cmdPlot")->click();
     ASSERT_TRUE(WaitFor([&] { return Heard().count(QStringLiteral("R")) > polls + 1; }));
@@ -290,16 +334,78 @@ TEST_F(RealTimeWindowTest, ClosingWhilePlayingEndsLoopAndLinkAndGivesControlsBac
     const int polls = Heard().count(QStringLiteral("R"));
     QTest::qWait(150);  // a late answer finds no window and no loop
     EXPECT_EQ(Heard().count(QStringLiteral("R")), polls);
-    QStringList expected;
-    for (int b = 1; b <= 7; ++b) expected << QStringLiteral("button %1 1").arg(b);
-    expected << "tip 8 Cancel" << "button 8 0" << "key 8 Cancel";
-    for (int b = 9; b <= 11; ++b) expected << QStringLiteral("button %1 1").arg(b);
-    expected << "menu mnuZoomIN 1" << "menu mnuZoomOut 1" << "menu mnuFind 1" << "mark Cancel PinPoint";
-    for (const char* m : {"mnuDatabaseCompactAndRepair", "mnuOpen", "mnuDatabasePurge", "mnuDownloadKorvinTracker",
-                          "mnuCommonLocations", "mnuCommonLocationRecords", "mnuTools", "mnuKorvinTracker", "mnuReports",
-                          "mnuPrintCurrentMap", "mnuSetStartPresentation", "mnuProcessFile", "mnuMap", "mnuPinPoint"})
-        expected << QStringLiteral("menu %1 1").arg(m);
-    EXPECT_EQ(host.calls, expected);
+    EXPECT_EQ(host.calls, GiveBackCalls());
+}
+
+TEST_F(RealTimeWindowTest, EveryWayOfClosingHidesTheWindowAndGivesTheControlsBack)
+{
+    const auto closeButton = [](frmReal& w) { Button(&w, "cmdStop")->click(); };
+    const auto escape = [](frmReal& w) { QTest::keyClick(&w, Qt::Key_Escape); };
+    const auto titleBar = [](frmReal& w) { w.windowHandle()->close(); };
+    const struct {
+        const char* way;
+        bool linked;
+        std::function<void(frmReal&)> close;
+        bool freesFixedIds;  // Close empties the fixed symbol ids
+    } ways[] = {
+        {"Close", false, closeButton, true},      {"Close while linked", true, closeButton, true},
+        {"Escape", false, escape, false},         {"Escape while linked", true, escape, false},
+        {"title bar", false, titleBar, false},    {"title bar while linked", true, titleBar, false},
+    };
+    StartUnit(WithFixes({kFixA}));
+    for (const auto& c : ways) {
+        glFixedSymbolIDs.assign(501, 0);
+        glFixedSymbolIDs[0] = -99;
+        glFixedSymbolIDs[7] = 7;
+        auto window = OpenWindow();
+        if (c.linked) {
+            Button(window.get(), "cmdConnect")->click();
+            ASSERT_FALSE(gbRealTimeClosed) << c.way;
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << c.way;
+        host.calls.clear();
+        c.close(*window);
+        EXPECT_FALSE(window->isVisible()) << c.way;
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed")) << c.way;
+        EXPECT_EQ(host.calls, GiveBackCalls()) << c.way;
+        EXPECT_TRUE(gbRealTimeClosed && gbRealTimeStop) << c.way;
+        EXPECT_FALSE(GetTrackLibrary().IsOpen()) << c.way;
+        EXPECT_EQ(std::count(glFixedSymbolIDs.begin(), glFixedSymbolIDs.end(), 0L) ==
+                      std::ptrdiff_t(glFixedSymbolIDs.size()),
+                  c.freesFixedIds)
+            << c.way;
+    }
+}
+
+TEST_F(RealTimeWindowTest, OpenedAgainAfterClosingItIsANewWindowThatClosesToo)
+{
+    WindowOpener open;
+    InstallRealTimeWindow([&](const QString& key, WindowOpener opener) {
+        if (key == QStringLiteral("mnuRealTime")) open = std::move(opener);
+    }, host);
+    ASSERT_TRUE(open);
+    QWidget owner;
+    owner.show();
+    const auto shown = [&] {
+        QList<frmReal*> windows;
+        for (frmReal* w : owner.findChildren<frmReal*>())
+            if (w->isVisible()) windows << w;
+        return windows;
+    };
+    for (int round = 0; round < 2; ++round) {
+        // The window closed last round may still wait for its deletion.
+        open(&owner);
+        open(&owner);  // while it is open the same window comes forward
+        ASSERT_EQ(shown().size(), 1) << round;
+        frmReal* window = shown().front();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("RealTime Tracking")) << round;
+        host.calls.clear();
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(shown().isEmpty()) << round;
+        EXPECT_EQ(host.calls, GiveBackCalls()) << round;
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(owner.findChildren<frmReal*>().isEmpty());
 }
 
 TEST_F(RealTimeWindowTest, DisconnectEndsTheLinkAndClosingWithoutOneSendsNothing)
@@ -365,10 +471,13 @@ TEST_F(RealTimeWindowTest, Screenshot)
     QPixmap picture(frame.size());
     frame.render(&picture);
     QPainter painter(&picture);
+    // The panel where the program puts it: the map's bottom-right corner.
     const QPixmap panel = window->grab();
-    painter.fillRect(QRect(QPoint(10, 10), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
-    painter.drawText(QRect(16, 10, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
-    painter.drawPixmap(10, 32, panel);
+    const int top = frame.height() - 8 - panel.height() - 22;
+    const int left = frame.width() - 8 - panel.width();
+    painter.fillRect(QRect(QPoint(left, top), panel.size() + QSize(0, 22)), QColor(220, 220, 220));
+    painter.drawText(QRect(left + 6, top, panel.width(), 22), Qt::AlignVCenter, window->windowTitle());
+    painter.drawPixmap(left, top + 22, panel);
     painter.end();
     host.map.setParent(nullptr);  // the map belongs to the fixture, not the frame
     EXPECT_TRUE(testsupport::SaveScreenshot(picture, QStringLiteral("realtime.png")));
