@@ -32,7 +32,7 @@ int main(int argc, char** argv)
                       QStringLiteral("usage: gralt DATABASE_FILE\n"
                                      "  Brings the catalogue rows (reports, forms) of a tracking database up to date.\n"
                                      "  The database password is the setting PRIMARY/DBPassword (the shipped default\n"
-                                     "  when it is missing). Exit status: 0 done, 1 not opened, 2 an update failed.\n"));
+                                     "  when it is missing). Exit status: 0 done, 1 not opened, 2 an update failed or no file named.\n"));
     if (const auto status = line.Parse(words, 0, static_cast<int>(words.size()))) return *status;
     if (words.isEmpty()) {
         std::fputs(qPrintable(line.Usage()), stderr);

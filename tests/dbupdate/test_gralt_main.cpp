@@ -264,11 +264,13 @@ TEST_F(GraltProcessTest, LockedDatabaseIsReportedOnStandardError)
     EXPECT_TRUE(r.err.contains(QLatin1String("locked"))) << r.err.toStdString();
 }
 
-TEST_F(GraltProcessTest, NoArgumentsEndsSilently)
+// Run with nothing to update, the program says how it is used instead of
+// ending as if it had done its work.
+TEST_F(GraltProcessTest, NoArgumentsPrintsTheUsage)
 {
     const Result r = RunGralt({});
-    EXPECT_EQ(r.exitCode, kExitOk);
-    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith(QLatin1String("usage: gralt "))) << r.err.toStdString();
 }
 
 TEST_F(GraltProcessTest, MissingFileIsReportedOnStandardError)
