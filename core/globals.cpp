@@ -72,7 +72,6 @@ bool gbTrackQueryAborted = false;
 QString gsDownloadMode;
 bool gbUnitTimedOut = false;
 bool gbNoDownloadData = false;
-bool gbRealTimeClosed = false;
 bool gbRealTimeStop = false;
 bool gbRealTimePause = false;
 bool gbRealTimeCenter = false;
@@ -345,7 +344,6 @@ void ResetGlobals()
     gsDownloadMode.clear();
     gbUnitTimedOut = false;
     gbNoDownloadData = false;
-    gbRealTimeClosed = false;
     gbRealTimeStop = false;
     gbRealTimePause = false;
     gbRealTimeCenter = false;

@@ -93,7 +93,6 @@ extern bool gbTrackQueryAborted;
 extern QString gsDownloadMode;
 extern bool gbUnitTimedOut;
 extern bool gbNoDownloadData;
-extern bool gbRealTimeClosed;
 extern bool gbRealTimeStop;
 extern bool gbRealTimePause;
 extern bool gbRealTimeCenter;

@@ -55,7 +55,7 @@ int RealTimeTracking::InitializeRealTime()
     }
     m_view.SetTitle(QStringLiteral("Connection Established"));
     QCoreApplication::processEvents();
-    gbRealTimeClosed = false;
+    gbRealTimeDisconnected = false;
     gbRealTimeStop = false;
     return 1;
 }

@@ -76,7 +76,7 @@ frmReal::frmReal(RealTimeHost& host, QWidget* owner) : QDialog(owner), m_host(ho
 
     // Loading.
     SetTitle(QStringLiteral("RealTime Tracking"));
-    gbRealTimeClosed = true;
+    gbRealTimeDisconnected = true;
     gbRealTimeStop = false;
     gbRealTimePause = false;
     for (QWidget* w : std::initializer_list<QWidget*>{chkCenter, cmdPlot, cmdClose, cmdPause}) w->setEnabled(false);
@@ -95,8 +95,8 @@ frmReal::~frmReal()
     // A window destroyed without its close still ends what it started.
     if (!m_unloaded) {
         m_tracking->Halt();
-        if (!gbRealTimeClosed) GetTrackLibrary().EndComms(gsComPort.toLatin1());
-        gbRealTimeClosed = gbRealTimePause = gbRealTimeStop = true;
+        if (!gbRealTimeDisconnected) GetTrackLibrary().EndComms(gsComPort.toLatin1());
+        gbRealTimeDisconnected = gbRealTimePause = gbRealTimeStop = true;
     }
 }
 
@@ -176,7 +176,7 @@ void frmReal::SetBusy(bool busy)
 void frmReal::cmdConnect_Click()
 {
     // One attempt at a time: a second press while connecting is ignored.
-    if (!gbRealTimeClosed || m_connecting) return;
+    if (!gbRealTimeDisconnected || m_connecting) return;
     m_connecting = true;
     SetBusy(true);
     SetTitle(QStringLiteral(" Attempting to Connect..."));
@@ -189,7 +189,7 @@ void frmReal::cmdConnect_Click()
     m_connecting = false;
     if (result == 1) {
         GetTrackLibrary().EchoCommandA("Z");
-        gbRealTimeClosed = false;
+        gbRealTimeDisconnected = false;
         for (QWidget* w : std::initializer_list<QWidget*>{cmdClose, cmdPlot, cmdStop, cmdRoute, chkCenter})
             w->setEnabled(true);
         cmdConnect->setEnabled(false);
@@ -203,7 +203,7 @@ void frmReal::cmdConnect_Click()
         MsgBox(QStringLiteral("This unit does not allow realtime mode.\r\nRealtime mode is available with the Korvin Tracker Vorlo unit."),
                vbCritical, QStringLiteral("No Realtime Capability"));
     }
-    gbRealTimeClosed = true;
+    gbRealTimeDisconnected = true;
     gbRealTimeStop = false;
     gbRealTimePause = false;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdPlot, cmdClose, cmdPause, chkCenter}) w->setEnabled(false);
@@ -269,7 +269,7 @@ void frmReal::cmdClose_Click()
     SetTitle(QStringLiteral("Connection Closed"));
     repaint();
     QApplication::processEvents();
-    gbRealTimeClosed = true;
+    gbRealTimeDisconnected = true;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdConnect, cmdRoute, cmdStop}) w->setEnabled(true);
     ShowLight(1);
     SetBusy(false);
@@ -318,12 +318,12 @@ void frmReal::Unload()
     gbRealTimeStop = true;
     m_tracking->Halt();
     if (cStreetMap* map = m_host.ZelkMap()) map->RemoveAllSymbols();
-    if (!gbRealTimeClosed) {
+    if (!gbRealTimeDisconnected) {
         SetTitle(QStringLiteral("Disconnecting..."));
         repaint();
         GetTrackLibrary().EndComms(gsComPort.toLatin1());
     }
-    gbRealTimeClosed = true;
+    gbRealTimeDisconnected = true;
     gbRealTimePause = true;
     gbRealTimeStop = true;
     SetTitle(QStringLiteral("Connection Closed"));

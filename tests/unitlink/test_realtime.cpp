@@ -225,7 +225,7 @@ TEST_F(RealTimeWindowTest, LoadingWarnsEveryTimeAndStartsDisconnected)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("RealTime Tracking"));
         EXPECT_EQ(Enabled(window.get()), QStringLiteral("1000110"));  // Disconnected
         EXPECT_EQ(window->LightShown(), 1);
-        EXPECT_TRUE(gbRealTimeClosed);
+        EXPECT_TRUE(gbRealTimeDisconnected);
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(RealTimeWindowTest, NoUnitFailsToConnectAndCanTryAgain)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Established"));
     EXPECT_EQ(window->LightShown(), 2);
     EXPECT_EQ(Enabled(window.get()), QStringLiteral("0101111"));  // Connected
-    EXPECT_FALSE(gbRealTimeClosed);
+    EXPECT_FALSE(gbRealTimeDisconnected);
     EXPECT_EQ(Heard(), QStringList({"L", "?", "Z"}));
 }
 
@@ -360,7 +360,7 @@ TEST_F(RealTimeWindowTest, EveryWayOfClosingHidesTheWindowAndGivesTheControlsBac
         auto window = OpenWindow();
         if (c.linked) {
             Button(window.get(), "cmdConnect")->click();
-            ASSERT_FALSE(gbRealTimeClosed) << c.way;
+            ASSERT_FALSE(gbRealTimeDisconnected) << c.way;
         }
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << c.way;
         host.calls.clear();
@@ -368,7 +368,7 @@ TEST_F(RealTimeWindowTest, EveryWayOfClosingHidesTheWindowAndGivesTheControlsBac
         EXPECT_FALSE(window->isVisible()) << c.way;
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed")) << c.way;
         EXPECT_EQ(host.calls, GiveBackCalls()) << c.way;
-        EXPECT_TRUE(gbRealTimeClosed && gbRealTimeStop) << c.way;
+        EXPECT_TRUE(gbRealTimeDisconnected && gbRealTimeStop) << c.way;
         EXPECT_FALSE(GetTrackLibrary().IsOpen()) << c.way;
         EXPECT_EQ(std::count(glFixedSymbolIDs.begin(), glFixedSymbolIDs.end(), 0L) ==
                       std::ptrdiff_t(glFixedSymbolIDs.size()),
