@@ -220,6 +220,8 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
         Reply(command, "EMPTY", wire);
         return;
     }
+    if (m_cursor >= m_memory.size() && m_faults.endless)
+        m_cursor = 0;
     if (m_cursor >= m_memory.size()) {
         const qint64 total = m_memory.size() + (m_faults.wrongTotals ? 1 : 0);
         m_ended = true;
@@ -252,7 +254,15 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
         wire.HangUp();
         return;
     }
-    wire.Send(payload);
+    if (m_faults.trickleMs > 0) {
+        for (qsizetype i = 0; i < payload.size(); ++i) {
+            wire.Send(payload.mid(i, 1));
+            if (!wire.Pause(m_faults.trickleMs))
+                return;
+        }
+    } else {
+        wire.Send(payload);
+    }
     m_sequence = sequence;
     m_cursor += payload.size();
     m_crc = Crc32(payload, m_crc);
