@@ -339,26 +339,12 @@ long cTrackIo::CloseFile(const QByteArray& /*fileName*/)
 
 long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
 {
-    qint64 limitBytes = 0;
-    qint64 limitMs = 0;
     if (!m_port) {
         SetError("the link is not open");
         return kDownloadLinkFailed;
     }
     if (!m_file || m_fileName != fileName) {
         CloseDownloadFile();
-        // What the unit says it holds bounds the transfer, in bytes (one
-        // frame more) and in time: a unit that sends without end, or a byte
-        // now and then, ends as a failed transfer, its memory kept.
-        const QByteArray used = Command("M", Timeouts().replyMs);
-        bool ok = false;
-        const qint64 reported = used.toLongLong(&ok, 16) - 0x10000;
-        if (!ok || used.size() != 6 || reported < 0) {
-            SetError("the unit did not report its memory: " + used.left(16));
-            return kDownloadBadTransfer;
-        }
-        limitBytes = reported + kMaxFrame;
-        limitMs = TransferTimeLimitMs(reported, m_port->baudRate(), Timeouts().stallMs);
         auto file = std::make_unique<QFile>(QString::fromLocal8Bit(fileName));
         // Never over an existing file: a download is never lost to the next.
         if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -374,8 +360,20 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         m_buffers = 0;
         m_total = 0;
         m_crc = 0;
-        m_limitBytes = limitBytes;
-        m_deadline = QDeadlineTimer(limitMs);
+        // What the unit says it holds bounds the transfer, in bytes (one
+        // frame more) and in time: a unit that sends without end, or a byte
+        // now and then, ends as a failed transfer, its memory kept.
+        const QByteArray used = Command("M", Timeouts().replyMs);
+        bool ok = false;
+        const qint64 reported = used.toLongLong(&ok, 16) - 0x10000;
+        if (!ok || used.size() != 6 || reported < 0) {
+            m_limitBytes = 0;
+            m_deadline = QDeadlineTimer(0);
+            SetError("the unit did not report its memory: " + used.left(16));
+            return kDownloadBadTransfer;
+        }
+        m_limitBytes = reported + kMaxFrame;
+        m_deadline = QDeadlineTimer(TransferTimeLimitMs(reported, m_port->baudRate(), Timeouts().stallMs));
     }
 
     const int stall = Timeouts().stallMs;
