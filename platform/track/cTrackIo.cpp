@@ -366,7 +366,7 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         const QByteArray used = Command("M", Timeouts().replyMs);
         bool ok = false;
         const qint64 reported = used.toLongLong(&ok, 16) - 0x10000;
-        if (!ok || used.size() != 6 || reported < 0) {
+        if (!ok || used.size() < 6 || used.size() > 12 || reported < 0) {
             m_limitBytes = 0;
             m_deadline = QDeadlineTimer(0);
             SetError("the unit did not report its memory: " + used.left(16));

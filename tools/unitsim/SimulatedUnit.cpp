@@ -181,8 +181,8 @@ void SimulatedUnit::Command(const QByteArray& command, UnitWire& wire)
         }
         break;
     case 'M':
-        Reply(command, QByteArray::number(0x10000 + std::min<qsizetype>(m_memory.size(), 0xFEFFFF), 16)
-                           .toUpper().rightJustified(6, '0'), wire);
+        // More digits only for a memory past what six can tell (the benchmarks' drives).
+        Reply(command, QByteArray::number(0x10000 + m_memory.size(), 16).toUpper().rightJustified(6, '0'), wire);
         break;
     case 'E':
         m_memory.clear();
