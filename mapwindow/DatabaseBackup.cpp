@@ -5,11 +5,14 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/BackupProgressWindow.h"
+#include "platform/db/FileSync.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
@@ -98,10 +101,19 @@ long DatabaseBackup::BackupDatabase(const db::cDatabase::BackupProgress& progres
         if (number == db::kErrLocked) return Fail(kBackupInUse, QStringLiteral("Permission denied: ") + text);
         return Fail(number > 0 ? -number : -db::kErrOther, text);
     }
-    if (!QFile::rename(partial, target)) {
+    // Reported as done only once a power cut can no longer take it: the
+    // bytes synced before the name is given, the name synced after.
+    if (!filesync::SyncFile(partial)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return Fail(-75, QStringLiteral("Path/File access error: ") + partial + QStringLiteral(": ") + reason);
+    }
+    if (!filesync::Rename(partial, target)) {
         QFile::remove(partial);
         return Fail(-75, QStringLiteral("Path/File access error: ") + target);
     }
+    if (!filesync::SyncFolder(filesync::FolderOf(target)))
+        return Fail(-75, QStringLiteral("Path/File access error: ") + folder);
     m_backupPath = target;
 
     const QString error = PutOneIniKey(QStringLiteral("Selected"), QStringLiteral("Latest"), LatestText(m_clock()));

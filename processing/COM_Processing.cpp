@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -70,6 +71,9 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
     giEvmFile = scan.HasEvmRecords ? 1 : 0;
     long lineNumber = 0;
     ResetProcessingState();
+    // The file is deleted right after this pass commits: the commit must be
+    // on disk by then, or a power cut loses both.
+    db::cSyncedCommits synced(*d);
     db::cTransaction pass(*d);
     if (!pass.Active()) {
         scan.AbortScan = true;
@@ -173,6 +177,12 @@ bool DeleteIfAlreadyStored(const QString& path)
 
 bool CleanGPSFile(const QString& path)
 {
+    // The cleaner rewrites the file in place; its first text stays beside
+    // it (a second cleaning keeps the first text, not the cleaned one).
+    const QString original = OriginalOf(path);
+    if (!QFile::exists(original) && ::link(QFile::encodeName(path).constData(), QFile::encodeName(original).constData()) != 0
+        && !QFile::copy(path, original))
+        LogError(QStringLiteral("CycleRead: the text of ") + path + QStringLiteral(" before cleaning could not be kept."));
     cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
     return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
 }
@@ -196,6 +206,9 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
         if (ReadPass(folder, window, retry) != PassEnd::Retry)
             break;
     } while (retry && !cleaned);
+    // Stored or killed: the text before cleaning has no more use.
+    if (cleaned && (gLastFate == FileFate::Processed || gLastFate == FileFate::Killed))
+        QFile::remove(OriginalOf(folder + gsProcessFileName));
     procdb::ClearStatements();
     return 0;
 }

@@ -54,6 +54,11 @@ void EndPass(db::cTransaction& pass, bool commit)
 FileFate SetAside(const QString& path, db::cTransaction& pass)
 {
     EndPass(pass, false);
+    if (!IsExistingFile(path)) {
+        // Another run took it (and stored it): nothing failed here.
+        LogError(QStringLiteral("The file ") + path + QStringLiteral(" was taken by another run; it is skipped."));
+        return FileFate::Untouched;
+    }
     const QString name = FileNameOf(path);
     const QString stem = StemOf(name);
     const QString note = FailureNoteText(gsResultCode);
@@ -67,6 +72,10 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
         if (!QFile::rename(path, unprocessed + target)) {
             LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                      + QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed + target);
+        } else if (QFile::exists(OriginalOf(path))
+                   && !QFile::rename(OriginalOf(path), OriginalOf(unprocessed + target))) {
+            LogError(QStringLiteral("Cannot move ") + OriginalOf(path) + QStringLiteral(" to ")
+                     + OriginalOf(unprocessed + target));
         }
         const QString processing = FolderPath(gsProcessPath);
         DeleteIfThere(processing, stem + QStringLiteral("gpp"));
@@ -81,6 +90,12 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
 }  // namespace
 
 std::function<void(const QString& path)> gAfterCommitHook;
+std::function<void(const QString& path)> gBeforeFinishHook;
+
+QString OriginalOf(const QString& path)
+{
+    return path + QStringLiteral(".orig");
+}
 
 QString FolderPath(const QString& folder)
 {
@@ -103,6 +118,8 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         return FileFate::Untouched;
     }
     const QString path = folder + gsProcessFileName;
+    if (gBeforeFinishHook)
+        gBeforeFinishHook(path);
     if (gbKillFile) {
         EndPass(pass, false);
         LogError(QStringLiteral("Request to kill file acknowledged for : ") + gsProcessFileName);
@@ -114,6 +131,8 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         DeleteIfThere(dir, (dot < 0 ? name : name.left(dot)) + QStringLiteral(".GPP"));
         return FileFate::Killed;
     }
+    if (!IsExistingFile(path))
+        return SetAside(path, pass);  // gone: SetAside skips it without a note
     bool ok = false;
     const long code = gsResultCode.trimmed().toLong(&ok);
     const bool codeOk = ok && code >= 0 && glResultCode >= 0;

@@ -18,6 +18,14 @@ enum class FileFate {
 // back here). Never fails towards the caller; failures are logged.
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass);
 
+// Test seam: runs as the last pass ends, before the file's fate is decided
+// (where another run may take the file away).
+extern std::function<void(const QString& path)> gBeforeFinishHook;
+
+// Where the text of a file stands before it was cleaned: beside it, and
+// beside it again when it is set aside.
+QString OriginalOf(const QString& path);
+
 // Test seam: runs between the commit of a processed file's rows and the
 // deletion of the file (where a crash would leave both).
 extern std::function<void(const QString& path)> gAfterCommitHook;

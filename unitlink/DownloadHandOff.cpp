@@ -2,6 +2,7 @@
 
 #include "core/COM_Error.h"
 #include "core/globals.h"
+#include "platform/db/FileSync.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
 #include "processing/ProcessingState.h"
@@ -102,8 +103,20 @@ int MoveFileWhole(const QString& source, const QString& target, QString* error)
         if (error) *error = SystemError(EEXIST);
         return EEXIST;
     }
-    if (::rename(from.constData(), to.constData()) == 0)
+    const QString targetFolder = filesync::FolderOf(target);
+    const QString sourceFolder = filesync::FolderOf(source);
+    // The new name first, then the old one's going: a power cut in between
+    // leaves the file under both names, never under none.
+    const auto syncFolders = [&]() -> int {
+        if (!filesync::SyncFolder(targetFolder) || !filesync::SyncFolder(sourceFolder))
+            return errno;
         return 0;
+    };
+    if (filesync::Rename(source, target)) {
+        const int synced = syncFolders();
+        if (synced != 0 && error) *error = SystemError(synced);
+        return synced;
+    }
     int e = errno;
     if (e != EXDEV) {
         if (error) *error = SystemError(e);
@@ -112,7 +125,9 @@ int MoveFileWhole(const QString& source, const QString& target, QString* error)
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
     e = CopySynced(source, part);
-    if (e == 0 && ::rename(QFile::encodeName(part).constData(), to.constData()) != 0)
+    if (e == 0 && !filesync::Rename(part, target))
+        e = errno;
+    if (e == 0 && !filesync::SyncFolder(targetFolder))
         e = errno;
     if (e != 0) {
         QFile::remove(part);
@@ -123,6 +138,11 @@ int MoveFileWhole(const QString& source, const QString& target, QString* error)
         // The source stays: take the copy back, so the file is in one place.
         e = errno;
         ::unlink(to.constData());
+        if (error) *error = SystemError(e);
+        return e;
+    }
+    if (!filesync::SyncFolder(sourceFolder)) {
+        e = errno;
         if (error) *error = SystemError(e);
         return e;
     }

@@ -12,8 +12,9 @@ extern QString gsDownloadFile;
 
 // Moves source to target without ever leaving a copy in both places: a
 // rename, or across file systems a copy under a temporary name, synced, then
-// renamed, and only then the source deleted. 0, or the system's error number
-// (error holds its text).
+// renamed, and only then the source deleted. The folders are synced, so the
+// move outlasts a power cut. 0, or the system's error number (error, when
+// given, holds its text).
 int MoveFileWhole(const QString& source, const QString& target, QString* error);
 
 // folder + stem + ext when no file of that name exists, else the first free
@@ -37,6 +38,9 @@ public:
     // The processing call and the move; tests put their own in place.
     std::function<long(const QString& folder, ProcessingProgress* window)> processGPSFile;
     std::function<int(const QString& source, const QString& target, QString* error)> moveFile;
+
+    // Where preprocessfile put the last file it moved.
+    QString MovedTo() const { return m_movedTo; }
 
 private:
     DownloadView& m_view;

@@ -3,10 +3,16 @@
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
+#include "platform/db/FileSync.h"
 #include "platform/track/TrackLibrary.h"
 #include "processing/ProcessingState.h"
 #include "unitlink/COM_Communications.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -24,6 +30,18 @@ QByteArray Port()
 QByteArray Echo(const char* command)
 {
     return GetTrackLibrary().EchoCommandA(command);
+}
+
+// The name a download in progress carries until it is whole.
+const QString kPartial = QStringLiteral(".part");
+
+// folder + stem + ".GPS", or the next "_n" one, free under both names.
+QString FreeDownloadName(const QString& folder, const QString& stem)
+{
+    QString candidate = folder + stem + QStringLiteral(".GPS");
+    for (int n = 1; QFileInfo::exists(candidate) || QFileInfo::exists(candidate + kPartial); ++n)
+        candidate = folder + stem + QLatin1Char('_') + QString::number(n) + QStringLiteral(".GPS");
+    return candidate;
 }
 
 }  // namespace
@@ -138,6 +156,41 @@ void UnitDownload::EndError(const QString& description, const QString& downloadE
              + description + kCRLF + downloadError);
 }
 
+// Ending P: data received, the file not closed, named or moved; the unit
+// was not told to forget.
+void UnitDownload::EndAfterFileProblem()
+{
+    SendLowSpeedL(false);
+    Aborting2();
+    const QString status = QStringLiteral("Unit was downloaded but there was a problem with the file.");
+    m_view.SetComStatus(status);
+    gsProcessMessage = status + QStringLiteral(" Return from PreProcess = 1 NoData: False");
+    LogError(gsProcessMessage);
+    EnableAfterEnding();
+}
+
+void UnitDownload::TakeUpLeftovers()
+{
+    if (msDownloadFolder.isEmpty())
+        return;
+    const QDir folder(msDownloadFolder);
+    // Cut off before its end: the unit was never told to forget it.
+    for (const QString& name : folder.entryList({QStringLiteral("*") + kPartial}, QDir::Files, QDir::Name)) {
+        const QString path = msDownloadFolder + name;
+        if (QFile::remove(path))
+            LogError(QStringLiteral("A download cut off before its end was removed: ") + path);
+        else
+            LogError(QStringLiteral("A download cut off before its end could not be removed: ") + path);
+    }
+    // Whole but never handed on: it goes the way it would have gone.
+    for (const QString& name : folder.entryList({QStringLiteral("*.GPS")}, QDir::Files, QDir::Name)) {
+        gsDownloadFile = msDownloadFolder + name;
+        LogError(QStringLiteral("A whole download left in the download folder is processed: ") + gsDownloadFile);
+        if (handOff.preprocessfile(gsDownloadFile) == 0)
+            handOff.cmdProcessDataFiles_Click();
+    }
+}
+
 void UnitDownload::Run()
 {
     TrackLibrary& library = GetTrackLibrary();
@@ -146,6 +199,7 @@ void UnitDownload::Run()
     m_view.SetWindowEnabled(false);
     m_view.SetScreen(QStringLiteral("DOWNLOADACTIVE"));
     m_view.Repaint();
+    TakeUpLeftovers();
     m_view.SetComStatus(QStringLiteral("Attempting Communications with your tracking unit!"));
 
     QString unused;
@@ -196,9 +250,11 @@ void UnitDownload::Run()
     const QDateTime now = clock();
     const QString date = now.toString(QStringLiteral("yyyyMMdd"));
     const QString time = now.toString(QStringLiteral("HHmmss"));
-    // Two downloads in one second must not share a file.
-    gsDownloadFile = FreeFileName(msDownloadFolder, date + time, QStringLiteral(".GPS"));
-    const QByteArray file = gsDownloadFile.toLocal8Bit();
+    // Two downloads in one second must not share a file. The transfer
+    // writes under a partial name; only a whole file carries the download's.
+    gsDownloadFile = FreeDownloadName(msDownloadFolder, date + time);
+    const QString partial = gsDownloadFile + kPartial;
+    const QByteArray file = partial.toLocal8Bit();
     const QByteArray header = (QStringLiteral("*E") + QString::number(mlDriverNumber) + kCRLF + QStringLiteral("*V")
                                + QString::number(mlVehicleNumber) + kCRLF + QStringLiteral("*D") + date + kCRLF
                                + QStringLiteral("*T") + time + kCRLF + QStringLiteral("}") + gsUnitVersion + kCRLF)
@@ -207,6 +263,7 @@ void UnitDownload::Run()
     mbDownloadError = false;
     gbNoDownloadData = true;
     QString downloadError;
+    QByteArray libraryError;  // taken at the failure: closing the file sets its own
     bool done = false;
     for (long buffer = 1; !mbDownloadError && !gbUnitTimedOut && !done; ++buffer) {
         m_view.SetComStatus(buffer <= 2 ? kAttempting
@@ -216,6 +273,7 @@ void UnitDownload::Run()
         const auto setError = [&] {
             downloadError = QStringLiteral("Error in DownloadData Routine: returned ") + QString::number(code)
                             + QStringLiteral(" for file: ") + gsDownloadFile;
+            libraryError = library.LastError();
             mbDownloadError = true;
         };
         switch (code) {
@@ -248,11 +306,17 @@ void UnitDownload::Run()
     if (mbDownloadError) {
         // The unit was not acknowledged: it keeps everything, and the file
         // stays in the download folder as far as it came.
-        return EndError(QString::fromLatin1(library.LastError()), downloadError, true);
+        return EndError(QString::fromLatin1(libraryError), downloadError, true);
     }
     bool failed = false;
     if (closed == 1 && !gbNoDownloadData) {
         m_view.Repaint();
+        if (!filesync::Rename(partial, gsDownloadFile) || !filesync::SyncFolder(filesync::FolderOf(gsDownloadFile))) {
+            gsProcessMessage = QStringLiteral("Error naming the whole download ") + gsDownloadFile + QStringLiteral(": ")
+                               + QString::fromLocal8Bit(std::strerror(errno));
+            LogError(gsProcessMessage);
+            return EndAfterFileProblem();
+        }
         long moved = handOff.preprocessfile(gsDownloadFile);
         if (moved != 0) {
             m_view.Repaint();
@@ -281,14 +345,19 @@ void UnitDownload::Run()
         LogError(gsProcessMessage);
         return EnableAfterEnding();
     }
-    if (failed) {
-        SendLowSpeedL(false);
-        Aborting2();
-        const QString status = QStringLiteral("Unit was downloaded but there was a problem with the file.");
-        m_view.SetComStatus(status);
-        gsProcessMessage = status + QStringLiteral(" Return from PreProcess = 1 NoData: False");
-        LogError(gsProcessMessage);
-        return EnableAfterEnding();
+    if (failed)
+        return EndAfterFileProblem();
+    // The file is whole and synced in the processing folder: only now may
+    // the unit forget its recordings.
+    if (Echo("A") != "A") {
+        const QString error = QStringLiteral("Error in DownloadData Routine: returned ")
+                              + QString::number(kDownloadBadTransfer) + QStringLiteral(" for file: ") + gsDownloadFile;
+        // The unit keeps everything: the copy would come twice, so it goes
+        // back as a partial download, removed by the next one.
+        const QString back = gsDownloadFile + kPartial;
+        if (handOff.moveFile(handOff.MovedTo(), back, nullptr) != 0)
+            LogError(QStringLiteral("The unacknowledged download could not be taken back: ") + handOff.MovedTo());
+        return EndError(QStringLiteral("no acknowledgement of the transfer"), error, true);
     }
 
     m_view.SetComStatus(QStringLiteral("All coordinates received. This Unit is now empty!"));

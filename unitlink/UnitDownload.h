@@ -3,8 +3,10 @@
 // its vehicle and driver, let the unit library fill a new file in the
 // download folder buffer by buffer, close it, move it into the processing
 // folder and hand it to processing. The unit forgets its recordings only
-// after the final acknowledgement; any failure on the way keeps them there
-// and keeps the file (up to its last good buffer) in the download folder.
+// after the final acknowledgement, sent once the whole file is synced in the
+// processing folder; any failure on the way keeps them there and keeps the
+// file (up to its last good buffer, under a partial name) in the download
+// folder, where the next download removes it.
 #include "unitlink/DownloadHandOff.h"
 #include "unitlink/DownloadView.h"
 
@@ -44,6 +46,10 @@ private:
     void EndBeforeDownload(const QString& status);
     void EndError(const QString& description, const QString& downloadError, bool kept);
     void EnableAfterEnding();
+    void EndAfterFileProblem();
+    // Before a download: a partial file left by a cut-off transfer is
+    // removed, a whole one never handed on is moved on and processed.
+    void TakeUpLeftovers();
 
     DownloadView& m_view;
     bool m_running = false;

@@ -8,9 +8,11 @@
 //
 // Measurements:
 //   backup  BackupDatabase (online, through the open connection) against a
-//           QFile::copy of the same file; the goal is a ratio of at most 2.
+//           QFile::copy of the same file, synced and renamed as a backup is;
+//           the goal is a ratio of at most 1.5.
 //   login   an accepted login to the main window shown (offscreen, no map
-//           data); the goal is under 0.5 s.
+//           data), the first one (password checks not remembered yet) and
+//           the median; the goal is under 0.5 s.
 // A measurement is a function that fills one Figures line; add one to the
 // list in main().
 #include "core/COM_Error.h"
@@ -18,6 +20,7 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/DatabaseBackup.h"
+#include "platform/db/FileSync.h"
 #include "mapwindow/Primary.h"
 #include "mapwindow/StartupSequence.h"
 #include "platform/ini/IniFile.h"
@@ -62,12 +65,17 @@ Figures MeasureBackup(Bench& bench)
     QDir().mkpath(backups);
     PutOneIniKey(QStringLiteral("Selected"), QStringLiteral("PlacementValue"), backups);
     const QString copy = bench.workdir + QStringLiteral("copy.db");
+    const QString partial = copy + QStringLiteral(".part");
     std::vector<double> backupSeconds, copySeconds;
     for (long round = 0; round < bench.rounds; ++round) {
         QFile::remove(copy);
+        QFile::remove(partial);
         QElapsedTimer timer;
         timer.start();
-        if (!QFile::copy(DatabasePath(), copy)) f.ok = false;
+        // The copy made as durable as the backup is: synced, renamed, its folder synced.
+        if (!QFile::copy(DatabasePath(), partial) || !filesync::SyncFile(partial) || !filesync::Rename(partial, copy)
+            || !filesync::SyncFolder(filesync::FolderOf(copy)))
+            f.ok = false;
         copySeconds.push_back(timer.nsecsElapsed() / 1e9);
 
         QDir(backups).removeRecursively();
@@ -89,7 +97,8 @@ Figures MeasureBackup(Bench& bench)
                  .arg(c, 0, 'f', 3)
                  .arg(c > 0 ? b / c : 0.0, 0, 'f', 2);
     f.legend = QStringLiteral("(backup: medians of %1 rounds; ratio = backup_seconds / copy_seconds, BackupDatabase "
-                              "through the open connection against QFile::copy of the same file; goal at most 2)")
+                              "through the open connection against QFile::copy of the same file, synced and renamed as the backup is; "
+                              "goal at most 1.5)")
                    .arg(bench.rounds);
     return f;
 }
@@ -135,6 +144,9 @@ Figures MeasureLogin(Bench& bench)
     SetMsgBoxHandler([](const QString&, int, const QString&) { return static_cast<int>(vbOK); });
     const QString folder = gsDBFolder, name = gsDBName;
     std::vector<double> times;
+    // Checked passwords are remembered for the process (the bench's own
+    // connection checked one): forgotten, the first login is the one a user waits for.
+    db::cDatabase::ForgetVerifiedPasswords();
     for (long run = 0; run < std::max(bench.rounds, 5L); ++run) {
         ResetGlobals();
         QElapsedTimer clock;
@@ -154,12 +166,16 @@ Figures MeasureLogin(Bench& bench)
     SetMsgBoxHandler({});
     gsDBFolder = folder;
     gsDBName = name;
+    const double first = times.empty() ? 0.0 : times.front();
     std::sort(times.begin(), times.end());
-    f.line = QStringLiteral("login: login_to_shown_ms=%1 fastest_ms=%2 slowest_ms=%3")
+    f.line = QStringLiteral("login: first_login_ms=%1 login_to_shown_ms=%2 fastest_ms=%3 slowest_ms=%4")
+                 .arg(first, 0, 'f', 1)
                  .arg(Median(times), 0, 'f', 1).arg(times.empty() ? 0.0 : times.front(), 0, 'f', 1)
                  .arg(times.empty() ? 0.0 : times.back(), 0, 'f', 1);
     f.legend = QStringLiteral("(login: from the accepted Start of the login, its check included, to the main window "
-                              "shown, offscreen without map data; median of the runs; goal under 500 ms)");
+                              "shown, offscreen without map data; first_login_ms is the first login of the process, "
+                              "its password checks not yet remembered (what a user waits for; goal under 500 ms); "
+                              "the others are of all runs, later ones checked from memory)");
     return f;
 }
 

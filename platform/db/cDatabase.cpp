@@ -44,6 +44,11 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.insert({storedHash, DigestOf(password)});
     }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.clear();
+    }
 
 private:
     Digest DigestOf(const QString& password)
@@ -227,6 +232,15 @@ void cDatabase::ConfigureConnection(bool readOnly)
     }
     sqlite3_exec(m_db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+bool cDatabase::SetSyncedCommits(bool on)
+{
+    // The engine refuses a change of its safety level inside a transaction.
+    if (!m_db || !sqlite3_get_autocommit(m_db))
+        return false;
+    return sqlite3_exec(m_db, on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
 }
 
 bool cDatabase::OpenUnchecked(const QString& path, bool readOnly)
@@ -652,6 +666,11 @@ bool cDatabase::VerifyPassword(const QString& storedHash, const QString& passwor
     sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
     if (ok) Verified().Add(stored, password);
     return ok;
+}
+
+void cDatabase::ForgetVerifiedPasswords()
+{
+    Verified().Clear();
 }
 
 bool cDatabase::SetPassword(const QString& password)

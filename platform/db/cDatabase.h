@@ -282,6 +282,11 @@ public:
     bool Commit();     // on failure the transaction stays open for Rollback
     bool Rollback();
     int TransactionDepth() const { return m_txDepth; }
+    // Connections commit with the log written but not synced (fast; a power
+    // cut may take the last commits). A commit after which its source file
+    // is deleted must be on disk first: synced commits until switched off.
+    // Only outside a transaction (false inside one).
+    bool SetSyncedCommits(bool on);
 
     long LastErrorNumber() const { return m_errNo; }
     QString LastErrorText() const { return m_errText; }
@@ -314,6 +319,8 @@ public:
     // Slow by design; successful checks are remembered for the process, so
     // opening the same database again with the same password is cheap.
     static bool VerifyPassword(const QString& storedHash, const QString& password);
+    // Forgets the remembered checks: the next check of each is a slow one.
+    static void ForgetVerifiedPasswords();
     // Replaces the password hash stored in the open database.
     bool SetPassword(const QString& password);
 
@@ -361,6 +368,20 @@ public:
 private:
     cDatabase& m_db;
     bool m_active;
+};
+
+// Synced commits for as long as it lives (see SetSyncedCommits); declared
+// before the transaction it covers, so it ends after that one.
+class cSyncedCommits {
+public:
+    explicit cSyncedCommits(cDatabase& db) : m_db(db), m_on(db.SetSyncedCommits(true)) {}
+    ~cSyncedCommits() { if (m_on) m_db.SetSyncedCommits(false); }
+    cSyncedCommits(const cSyncedCommits&) = delete;
+    cSyncedCommits& operator=(const cSyncedCommits&) = delete;
+    bool Active() const { return m_on; }
+private:
+    cDatabase& m_db;
+    bool m_on;
 };
 
 }  // namespace db

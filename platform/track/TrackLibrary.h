@@ -20,9 +20,9 @@ struct TrackTimeouts {
 // Results of DownloadData.
 enum TrackDownloadResult : long {
     kDownloadBufferTaken = 1,   // one buffer appended, more to come
-    kDownloadComplete = 3,      // all received, acknowledged, the unit is empty
+    kDownloadComplete = 3,      // all received and synced; the unit forgets it on "A"
     kDownloadNoData = 4,        // the unit holds nothing: the file has the header only
-    kDownloadBadTransfer = 5,   // bad frame, CRC or totals, or no acknowledgement
+    kDownloadBadTransfer = 5,   // bad frame, CRC or totals, or a transfer past its limits
     kDownloadLinkFailed = -1,   // silence for the stall time, or the line dropped
     kDownloadFileFailed = -2,   // the file could not be made, written or synced
 };

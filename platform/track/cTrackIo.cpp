@@ -29,9 +29,25 @@ bool ParseFrame(const QByteArray& line, const QByteArray& word, long& count, qin
     return ok1 && ok2 && ok3 && parts[3].size() <= 8;
 }
 
+// Time for a transfer of this many bytes: ten bit times a byte at the line's
+// rate, twice over for the unit's pauses between frames, and one stall
+// allowance on top.
+qint64 TransferTimeLimitMs(qint64 bytes, qint32 baud, int stallMs)
+{
+    const qint64 lineMs = bytes * 10 * 1000 / std::max<qint32>(baud, 1);
+    return 2 * lineMs + stallMs;
+}
+
 }  // namespace
 
 cTrackIo::cTrackIo() = default;
+
+long cTrackIo::PastTimeLimit()
+{
+    SetError("the transfer took longer than " + QByteArray::number(m_limitBytes - kMaxFrame)
+             + " bytes may take at this line speed");
+    return kDownloadBadTransfer;
+}
 
 cTrackIo::~cTrackIo()
 {
@@ -223,10 +239,12 @@ cTrackIo::ReadEnd cTrackIo::ReadLine(QByteArray& line, int totalMs, int silenceM
     }
 }
 
-cTrackIo::ReadEnd cTrackIo::ReadExact(qint64 length, QByteArray& out, int silenceMs)
+cTrackIo::ReadEnd cTrackIo::ReadExact(qint64 length, QByteArray& out, int silenceMs, const QDeadlineTimer& deadline)
 {
     while (m_pending.size() < length) {
-        const ReadEnd got = WaitForBytes(silenceMs);
+        if (deadline.hasExpired())
+            return ReadEnd::TimedOut;
+        const ReadEnd got = WaitForBytes(static_cast<int>(std::min<qint64>(silenceMs, deadline.remainingTime())));
         if (got != ReadEnd::Line)
             return got;
     }
@@ -342,6 +360,20 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         m_buffers = 0;
         m_total = 0;
         m_crc = 0;
+        // What the unit says it holds bounds the transfer, in bytes (one
+        // frame more) and in time: a unit that sends without end, or a byte
+        // now and then, ends as a failed transfer, its memory kept.
+        const QByteArray used = Command("M", Timeouts().replyMs);
+        bool ok = false;
+        const qint64 reported = used.toLongLong(&ok, 16) - 0x10000;
+        if (!ok || used.size() < 6 || used.size() > 12 || reported < 0) {
+            m_limitBytes = 0;
+            m_deadline = QDeadlineTimer(0);
+            SetError("the unit did not report its memory: " + used.left(16));
+            return kDownloadBadTransfer;
+        }
+        m_limitBytes = reported + kMaxFrame;
+        m_deadline = QDeadlineTimer(TransferTimeLimitMs(reported, m_port->baudRate(), Timeouts().stallMs));
     }
 
     const int stall = Timeouts().stallMs;
@@ -351,7 +383,9 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         return kDownloadLinkFailed;
     }
     QByteArray line;
-    const ReadEnd got = ReadLine(line, 0, stall);
+    const ReadEnd got = ReadLine(line, static_cast<int>(std::max<qint64>(1, m_deadline.remainingTime())), stall);
+    if (m_deadline.hasExpired())
+        return PastTimeLimit();
     if (got == ReadEnd::TimedOut) {
         SetError("timed out waiting for buffer " + QByteArray::number(m_buffers + 1));
         return kDownloadLinkFailed;
@@ -373,8 +407,15 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
             SetError("frame " + n + " bad: " + line.left(64));
             return kDownloadBadTransfer;
         }
+        if (m_total + length > m_limitBytes) {
+            SetError("frame " + n + " goes past the " + QByteArray::number(m_limitBytes - kMaxFrame)
+                     + " bytes the unit reported");
+            return kDownloadBadTransfer;
+        }
         QByteArray payload;
-        const ReadEnd body = ReadExact(length, payload, stall);
+        const ReadEnd body = ReadExact(length, payload, stall, m_deadline);
+        if (m_deadline.hasExpired())
+            return PastTimeLimit();
         if (body == ReadEnd::TimedOut) {
             SetError("timed out inside buffer " + n);
             return kDownloadLinkFailed;
@@ -405,12 +446,9 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
             SetError("cannot sync " + m_fileName);
             return kDownloadFileFailed;
         }
-        // Only the acknowledgement lets the unit forget its memory.
-        const QByteArray ack = Command("A", Timeouts().replyMs);
-        if (ack != "A") {
-            SetError("no acknowledgement of the transfer");
-            return kDownloadBadTransfer;
-        }
+        // No acknowledgement here: the caller sends "A" once the file is
+        // safe where it goes next, so the unit never forgets data that only
+        // this file holds.
         return kDownloadComplete;
     }
     SetError("frame " + QByteArray::number(m_buffers + 1) + " bad: " + line.left(64));

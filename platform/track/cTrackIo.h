@@ -4,6 +4,7 @@
 #include "platform/track/TrackLibrary.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMutex>
 #include <QObject>
@@ -42,7 +43,9 @@ private:
     // A line up to CR (LF dropped). totalMs bounds the whole wait when
     // positive; silenceMs bounds each wait for a byte.
     ReadEnd ReadLine(QByteArray& line, int totalMs, int silenceMs);
-    ReadEnd ReadExact(qint64 length, QByteArray& out, int silenceMs);
+    // Up to length bytes; silenceMs bounds each wait, deadline the whole.
+    ReadEnd ReadExact(qint64 length, QByteArray& out, int silenceMs, const QDeadlineTimer& deadline);
+    long PastTimeLimit();
     ReadEnd WaitForBytes(int ms);
     QByteArray Command(const QByteArray& command, int totalMs);
     bool SyncFile();
@@ -61,6 +64,8 @@ private:
     long m_buffers = 0;
     qint64 m_total = 0;
     std::uint32_t m_crc = 0;
+    qint64 m_limitBytes = 0;        // what the unit reported, and a frame
+    QDeadlineTimer m_deadline;      // the whole transfer's time
 
     mutable QMutex m_mutex;         // guards the three below
     QByteArray m_lastError;

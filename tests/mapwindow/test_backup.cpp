@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "mapwindow/BackupProgressWindow.h"
 #include "mapwindow/DatabaseBackup.h"
+#include "platform/db/FileSync.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,6 +105,24 @@ TEST_F(BackupTest, CopiesIntoThePlacementFolderAndWritesLatest)
 
     ASSERT_EQ(backup.BackupDatabase(), kBackupDone);
     EXPECT_EQ(backup.BackupPath(), Backups() + QStringLiteral("tracking.ar2"));
+}
+
+// A backup reported as done survives a power cut: its bytes are synced
+// under the temporary name, then it is renamed, then the folder is synced.
+TEST_F(BackupTest, TheCopyIsSyncedThenRenamedThenItsFolderSynced)
+{
+    SetPlacement(Backups());
+    QStringList steps;
+    filesync::gStepObserver = [&](const QString& step, const QString& path) {
+        steps << step + QLatin1Char(' ') + path.mid(ws->Path().size());
+    };
+    DatabaseBackup backup(database, FixedClock);
+    const long code = backup.BackupDatabase();
+    filesync::gStepObserver = nullptr;
+    ASSERT_EQ(code, kBackupDone);
+    EXPECT_EQ(steps, QStringList({QStringLiteral("sync-file /backups/tracking.ar1.part"),
+                                  QStringLiteral("rename /backups/tracking.ar1"),
+                                  QStringLiteral("sync-folder /backups")}));
 }
 
 TEST_F(BackupTest, WithoutAPlacementTheProgramFolderIsUsed)

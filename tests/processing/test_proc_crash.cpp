@@ -17,6 +17,7 @@ protected:
     void TearDown() override
     {
         gAfterCommitHook = nullptr;
+        gBeforeFinishHook = nullptr;
         ProcFixture::TearDown();
     }
 
@@ -177,6 +178,59 @@ TEST_F(ProcConcurrencyTest, TwoRunsBesideAThirdWriterStoreOnlyTheirOwnFiles)
         EXPECT_EQ(InProc(QStringLiteral("A.FP")), c.downloads == 0);
         EXPECT_EQ(InProc(QStringLiteral("B.FP")), c.downloads == 0);
         EXPECT_TRUE(QDir(gsDBFolder).entryList({QStringLiteral("WORK*")}, QDir::Files).isEmpty());
+        TearDown();
+    }
+}
+
+// Another run on the same folder took the file while this one read it: this
+// run skips it, with neither a note nor a set-aside file nor rows.
+TEST_F(ProcCrashTest, AFileAnotherRunTookIsSkippedWithoutANote)
+{
+    const char* cases[] = {"proc_basic.GPS", "proc_midfailure.GPS", "proc_year1997.GPS"};
+    for (const char* data : cases) {
+        SCOPED_TRACE(data);
+        SetUp();
+        gBeforeFinishHook = [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); };
+        EXPECT_NE(ProcessData(QLatin1String(data), QStringLiteral("T.FP")), 0);
+        gBeforeFinishHook = nullptr;
+        EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 0);
+        EXPECT_TRUE(QDir(gsUnprocessedPath).isEmpty());
+        EXPECT_TRUE(Log().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << Log().toStdString();
+        TearDown();
+    }
+}
+
+// A file cleaned for a second pass keeps its first text beside it until it
+// is stored; set aside, the first text goes with it.
+TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptBesideAFileThatStillFails)
+{
+    struct Case {
+        const char* data;
+        const char* origIn;   // folder of "X.…orig": "proc", "unproc" or "" (none)
+    };
+    const Case cases[] = {
+        {"proc_year1997.GPS", "unproc"},      // cleaned, still failing: set aside
+        {"proc_elevenstatus.GPS", "proc"},    // cleaned, still failing: kept in place
+        {"proc_noposition.GPS", ""},          // cleaned and stored
+        {"proc_midfailure.GPS", ""},          // set aside without cleaning
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        SetUp();
+        const QByteArray original = ReadData(QLatin1String(c.data));
+        ProcessData(QLatin1String(c.data), QStringLiteral("X.FP"));
+        const QString inProc = gsProcessPath + QStringLiteral("X.FP.orig");
+        const QString inUnproc = gsUnprocessedPath + QStringLiteral("X.gps.orig");
+        EXPECT_EQ(QFile::exists(inProc), QLatin1String(c.origIn) == QLatin1String("proc"));
+        EXPECT_EQ(QFile::exists(inUnproc), QLatin1String(c.origIn) == QLatin1String("unproc"));
+        const QString kept = QFile::exists(inProc) ? inProc : inUnproc;
+        if (QFile::exists(kept)) {
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), original);
+        }
         TearDown();
     }
 }

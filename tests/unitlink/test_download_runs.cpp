@@ -1,5 +1,6 @@
 // Downloads of the simulated unit over a pseudo-terminal, one per ending.
 #include "tests/unitlink/DownloadFixture.h"
+#include "platform/db/FileSync.h"
 #include "tools/unitsim/DriveGenerator.h"
 
 #include <cerrno>
@@ -18,10 +19,12 @@ QByteArray Drive(long points)
     return DriveRecords(drive);
 }
 
-UnitFaults Fault(const QString& line)
+// One fault, or several separated by ";".
+UnitFaults Fault(const QString& lines)
 {
     UnitFaults faults;
-    EXPECT_TRUE(ParseFaultLine(line, faults)) << line.toStdString();
+    for (const QString& line : lines.split(QLatin1Char(';')))
+        EXPECT_TRUE(ParseFaultLine(line, faults)) << line.toStdString();
     return faults;
 }
 
@@ -64,7 +67,7 @@ TEST_F(DownloadRun, SuccessStoresTheTwoDaysAndEmptiesTheUnit)
     UnitDownload download(view);
     Run(download);
 
-    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "D…", "A", "L"}));
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "M", "D…", "A", "L"}));
     EXPECT_EQ(unit->Memory(), QByteArray());
     EXPECT_EQ(view.status, "Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100\r"
                            "on: 03\\14\\2026 thru 03\\15\\2026");
@@ -100,10 +103,14 @@ TEST_F(DownloadRun, TheFileNameAndTheHeaderShareOneReadingOfTheClock)
 
 TEST_F(DownloadRun, ASecondDownloadInTheSameSecondTakesTheNextFreeName)
 {
+    // An earlier download of that second that could not be handed on.
     ASSERT_TRUE(workspace.WriteFile("download/20260316090507.GPS", "earlier"));
     StartMemory(TwoDays());
     UnitDownload download(view);
     CaptureProcessing(download);
+    download.handOff.moveFile = [this](const QString& from, const QString& to, QString* error) {
+        return from == downloadPath + "20260316090507.GPS" ? EACCES : MoveFileWhole(from, to, error);
+    };
     Run(download);
     EXPECT_EQ(gsDownloadFile, downloadPath + "20260316090507_1.GPS");
     EXPECT_EQ(ReadBytes(downloadPath + "20260316090507.GPS"), "earlier");
@@ -139,7 +146,9 @@ TEST_F(DownloadRun, ARefusedMoveTwiceKeepsTheFileInTheDownloadFolder)
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(view.status, "Unit was downloaded but there was a problem with the file.");
     EXPECT_EQ(gsProcessMessage, "Unit was downloaded but there was a problem with the file. Return from PreProcess = 1 NoData: False");
-    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "D…", "A", "L", "Z"}));
+    // Not in the processing folder: the unit is not told to forget.
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "M", "D…", "L", "Z"}));
+    EXPECT_EQ(unit->Memory(), TwoDays());
     EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS"}));
     EXPECT_TRUE(Files(gsProcessPath).isEmpty());
     EXPECT_EQ(Count("GPSCoordinates"), 0);
@@ -171,8 +180,8 @@ TEST_F(DownloadRun, AnEmptyUnitLeavesTheClosedFileUnmoved)
     EXPECT_EQ(view.status, "Download Routine found no data to download.");
     EXPECT_EQ(gsProcessMessage, "Process Complete! - \rThere was no data to download. Return from PreProcess = 1 NoData: True");
     EXPECT_TRUE(gbNoDownloadData);
-    EXPECT_EQ(Heard(), QStringList({"L", "?", "H", "I", "D", "L", "Z"}));
-    EXPECT_EQ(ReadBytes(downloadPath + "20260316090507.GPS"), "*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n");
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "H", "I", "M", "D", "L", "Z"}));
+    EXPECT_EQ(ReadBytes(downloadPath + "20260316090507.GPS.part"), "*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n");
     EXPECT_TRUE(Files(gsProcessPath).isEmpty());
     EXPECT_FALSE(GetTrackLibrary().IsOpen());
 }
@@ -329,7 +338,8 @@ TEST_P(BrokenTransfer, KeepsTheUnitFullAndTheFileUnprocessed)
     const QString file = downloadPath + "20260316090507.GPS";
     EXPECT_EQ(view.status, kHalted + QString::number(c.code) + " for file: " + file + kStillHolds);
     EXPECT_EQ(unit->Memory(), memory);
-    const QByteArray kept = ReadBytes(file);
+    EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS.part"}));
+    const QByteArray kept = ReadBytes(file + ".part");
     const QByteArray header = "*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n";
     ASSERT_TRUE(kept.startsWith(header));
     EXPECT_TRUE(memory.startsWith(kept.mid(header.size())));
@@ -352,13 +362,90 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenTransfer, ::testing::Values(
     BrokenCase{"hangUp", "hangup 2", -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The unit forgets only what is whole and synced in the processing folder.
+TEST_F(DownloadRun, TheUnitIsToldToForgetOnlyOnceTheFileIsSyncedInTheProcessingFolder)
+{
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    CaptureProcessing(download);
+    QStringList steps;
+    const QString base = workspace.Path();
+    filesync::gStepObserver = [&](const QString& step, const QString& path) {
+        steps << step + QLatin1Char(' ') + QString(path).remove(base) + (Heard().contains("A") ? " (after A)" : "");
+    };
+    Run(download);
+    filesync::gStepObserver = nullptr;
+    EXPECT_EQ(steps, QStringList({"rename /download/20260316090507.GPS", "sync-folder /download",
+                                  "rename /process/20260316090507.FP", "sync-folder /process", "sync-folder /download"}));
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "H", "I", "M", "D…", "A", "L"}));
+    EXPECT_EQ(unit->Memory(), QByteArray());
+    EXPECT_EQ(processed.mid(processed.indexOf("}3.9\r\n") + 6), TwoDays());
+}
+
+// Before the next download: a whole file never handed on is processed, a
+// partial one is removed, each with a log line.
+TEST_F(DownloadRun, LeftoversOfAnEarlierDownloadAreTakenUpFirst)
+{
+    const QByteArray whole = "*E12\r\n*V7\r\n*D20260316\r\n*T080000\r\n}3.9\r\n" + TwoDays();
+    ASSERT_TRUE(workspace.WriteFile("download/20260316080000.GPS", whole));
+    ASSERT_TRUE(workspace.WriteFile("download/20260316070000.GPS.part", whole.left(60)));
+    StartMemory(QByteArray());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    // What is left is this run's empty download.
+    EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS.part"}));
+    CloseLogFile();
+    const QByteArray log = ReadBytes(LogFilePath());
+    EXPECT_TRUE(log.contains("A download cut off before its end was removed: " + (downloadPath + "20260316070000.GPS.part").toLocal8Bit()));
+    EXPECT_TRUE(log.contains("A whole download left in the download folder is processed: " + (downloadPath + "20260316080000.GPS").toLocal8Bit()));
+}
+
+// A unit that sends more than it said it holds, or sends it too slowly:
+// a failed transfer, the unit still full, nothing processed.
+TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
+{
+    struct Case {
+        const char* fault;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"endless", "goes past the "},
+        {"reply M=010010;endless", "goes past the 16 bytes the unit reported"},
+        // A byte well inside the stall time, but the whole far too slow.
+        {"reply M=010010;trickle 300", "the transfer took longer than 16 bytes may take at this line speed"},
+        {"reply M=nonsense", "the unit did not report its memory: nonsense"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        const QByteArray memory = Drive(300);
+        StartMemory(memory, Fault(QString::fromLatin1(c.fault)));
+        UnitDownload download(view);
+        Run(download);
+        unit->Stop();  // a trickling unit is still busy with its buffer
+        EXPECT_EQ(view.status, kHalted + "5 for file: " + downloadPath + "20260316090507.GPS" + kStillHolds);
+        EXPECT_EQ(unit->Memory(), memory);
+        EXPECT_FALSE(Heard().contains("A"));
+        EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+        EXPECT_EQ(Count("GPSCoordinates"), 0);
+        CloseLogFile();
+        const QString log = QString::fromLatin1(ReadBytes(LogFilePath())).simplified();
+        EXPECT_TRUE(log.contains(QLatin1String(c.logged))) << log.toStdString();
+        QFile::remove(LogFilePath());
+        for (const QString& name : Files(downloadPath))
+            QFile::remove(downloadPath + name);
+    }
+}
+
 TEST_F(DownloadRun, TheLowSpeedRunsWithoutHAndWithoutL)
 {
     gbLowSpeedTransfer = true;
     StartMemory(TwoDays());
     UnitDownload download(view);
     Run(download);
-    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "I", "D…", "A"}));
+    EXPECT_EQ(HeardRuns(), QStringList({"L", "?", "I", "M", "D…", "A"}));
     EXPECT_TRUE(view.status.startsWith("Download Complete!"));
     EXPECT_EQ(unit->Memory(), QByteArray());
 }
@@ -369,7 +456,7 @@ TEST_F(DownloadRun, TheLowSpeedEmptyUnitEndsWithoutL)
     StartMemory(QByteArray());
     UnitDownload download(view);
     Run(download);
-    EXPECT_EQ(Heard(), QStringList({"L", "?", "I", "D", "Z"}));
+    EXPECT_EQ(Heard(), QStringList({"L", "?", "I", "M", "D", "Z"}));
 }
 
 TEST_F(DownloadRun, ADatabaseFailureTakesTheErrorEnding)

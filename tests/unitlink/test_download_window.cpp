@@ -347,8 +347,8 @@ TEST_F(DownloadWindow, DownloadsTheUnitsimProgramIntoTracks)
         if (!command.isEmpty() && (heard.isEmpty() || command != "D" || heard.back() != "D…"))
             heard << (command == "D" ? QStringLiteral("D…") : command);
     }
-    EXPECT_EQ(heard, QStringList({"L", "?", "H", "I", "D…", "A", "L",         // the download
-                                  "L", "?", "H", "I", "D…", "L", "Z"}));      // the empty unit
+    EXPECT_EQ(heard, QStringList({"L", "?", "H", "I", "M", "D…", "A", "L",         // the download
+                                  "L", "?", "H", "I", "M", "D…", "L", "Z"}));      // the empty unit
     EXPECT_TRUE(ReadBytes(log).contains("A -> A"));
 }
 

@@ -181,8 +181,8 @@ void SimulatedUnit::Command(const QByteArray& command, UnitWire& wire)
         }
         break;
     case 'M':
-        Reply(command, QByteArray::number(0x10000 + std::min<qsizetype>(m_memory.size(), 0xFEFFFF), 16)
-                           .toUpper().rightJustified(6, '0'), wire);
+        // More digits only for a memory past what six can tell (the benchmarks' drives).
+        Reply(command, QByteArray::number(0x10000 + m_memory.size(), 16).toUpper().rightJustified(6, '0'), wire);
         break;
     case 'E':
         m_memory.clear();
@@ -220,6 +220,8 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
         Reply(command, "EMPTY", wire);
         return;
     }
+    if (m_cursor >= m_memory.size() && m_faults.endless)
+        m_cursor = 0;
     if (m_cursor >= m_memory.size()) {
         const qint64 total = m_memory.size() + (m_faults.wrongTotals ? 1 : 0);
         m_ended = true;
@@ -252,7 +254,15 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
         wire.HangUp();
         return;
     }
-    wire.Send(payload);
+    if (m_faults.trickleMs > 0) {
+        for (qsizetype i = 0; i < payload.size(); ++i) {
+            wire.Send(payload.mid(i, 1));
+            if (!wire.Pause(m_faults.trickleMs))
+                return;
+        }
+    } else {
+        wire.Send(payload);
+    }
     m_sequence = sequence;
     m_cursor += payload.size();
     m_crc = Crc32(payload, m_crc);

@@ -51,6 +51,10 @@ bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error)
         faults.noAck = true;
     else if (word == QLatin1String("high-only"))
         faults.highOnly = true;
+    else if (word == QLatin1String("endless"))
+        faults.endless = true;
+    else if (word == QLatin1String("trickle"))
+        faults.trickleMs = arg.toInt(&ok);
     else
         ok = false;
     if (!ok && error)

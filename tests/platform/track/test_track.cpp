@@ -251,6 +251,10 @@ TEST_F(TrackTest, AFullDownloadGivesHeaderAndMemoryByteForByteAndAnEmptyUnit)
     EXPECT_EQ(std::count(results.begin(), results.end(), 1L), static_cast<long>(results.size()) - 1);
     EXPECT_EQ(track.CloseTrackerFileA(file), 1);
     EXPECT_EQ(workspace.ReadFile("unit.txt"), kHeader + memory);
+    // The caller acknowledges once the file is safe: until then the unit keeps all.
+    EXPECT_FALSE(unit->Commands().join(QLatin1Char(' ')).contains(QLatin1String("A@")));
+    EXPECT_EQ(unit->Memory(), memory);
+    EXPECT_EQ(track.EchoCommandA("A"), "A");
     EXPECT_TRUE(unit->Memory().isEmpty());
     EXPECT_EQ(track.CloseTrackerFileA(file), 0);
 }
@@ -297,8 +301,7 @@ TEST_P(TrackDownloadFaultTest, AFaultyTransferFailsAndTheUnitKeepsEverything)
 INSTANTIATE_TEST_SUITE_P(Faults, TrackDownloadFaultTest, ::testing::Values(
     BadTransfer{"BadCrc", [](UnitFaults& f) { f.badCrcBuffer = 2; }, 5, "CRC"},
     BadTransfer{"WrongTotals", [](UnitFaults& f) { f.wrongTotals = true; }, 5, "totals"},
-    BadTransfer{"NoAcknowledgement", [](UnitFaults& f) { f.noAck = true; }, 5, "acknowledgement"},
-    BadTransfer{"WrongAcknowledgement", [](UnitFaults& f) { f.reply["A"] = "Error 9"; }, 5, "acknowledgement"},
+    BadTransfer{"NoMemoryReport", [](UnitFaults& f) { f.reply["M"] = "Error 9"; }, 5, "did not report its memory"},
     BadTransfer{"ErrorReply", [](UnitFaults& f) { f.reply["D"] = "Error 4"; }, 5, "frame 1 bad"},
     BadTransfer{"OversizedFrame", [](UnitFaults& f) { f.reply["D"] = "DATA 1 99999999 00000000"; }, 5, "frame 1 bad"},
     BadTransfer{"SequenceGap", [](UnitFaults& f) { f.reply["D"] = "DATA 2 10 00000000"; }, 5, "frame 1 bad"},

@@ -1,0 +1,24 @@
+#pragma once
+// Making a file and its name survive a power cut: the file's bytes synced,
+// the rename done, and the folder holding the new name synced. Used where a
+// file is reported as done (backups) or where a source is deleted once its
+// copy is safe (downloads).
+#include <QString>
+#include <functional>
+
+namespace filesync {
+
+// fsync of the file's bytes; false (errno kept) when it cannot be opened or synced.
+bool SyncFile(const QString& path);
+// fsync of the folder, so the names in it (new, renamed, removed) are on disk.
+bool SyncFolder(const QString& folder);
+// rename(2): replaces an existing target on the same file system.
+bool Rename(const QString& from, const QString& to);
+// The folder part of a path ("." when it has none).
+QString FolderOf(const QString& path);
+
+// Test seam: sees every step above in the order made ("sync-file",
+// "rename", "sync-folder"), with the path (for a rename, the target).
+extern std::function<void(const QString& step, const QString& path)> gStepObserver;
+
+}  // namespace filesync
