@@ -124,7 +124,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
                 if (window)
                     window->ServeEvents();
                 shown.restart();
-                if (!gbContinueProcessing) {
+                if (!gbProcessingRun) {
                     stopped = true;
                     scan.AbortScan = true;
                     scan.SingleLine(fields);
@@ -221,7 +221,7 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     ResetDownloadIds();
     gLastFate = FileFate::Untouched;
     if (!IsExistingFile(folder + gsProcessFileName)) {
-        gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsDownloadProcessFolder;
+        gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsProcessFolder;
         LogError(QStringLiteral("Error occurred in the ProcessGPSFile routine on the frmProcessDataFiles form\r\n")
                  + gsProcessMessage);
         return -1;

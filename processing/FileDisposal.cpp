@@ -113,7 +113,7 @@ QString FileNameOf(const QString& path)
 
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
 {
-    if (!gbContinueProcessing) {
+    if (!gbProcessingRun) {
         EndPass(pass, false);
         return FileFate::Untouched;
     }

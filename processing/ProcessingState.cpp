@@ -13,8 +13,8 @@ DownloadInfo gDownload;
 LineFields gLineFields;
 
 QString gsProcessFileName;
-QString gsDownloadProcessFolder;
-bool gbContinueProcessing = false;
+QString gsProcessFolder;
+bool gbProcessingRun = false;
 long glResultCode = 0;
 QString gsResultCode = QStringLiteral("0");
 bool gbKillFile = false;

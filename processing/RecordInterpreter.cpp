@@ -22,7 +22,7 @@ QString ProcessingMessage(const QString& text)
 
 QString FilePath()
 {
-    return gsDownloadProcessFolder + gsProcessFileName;
+    return gsProcessFolder + gsProcessFileName;
 }
 
 namespace {

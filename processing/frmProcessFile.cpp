@@ -538,7 +538,7 @@ void frmProcessFile::cmdNow_Click()
         m_cmdRelocate->setEnabled(false);
 
         const QString folder = ViewFolder();
-        gbContinueProcessing = true;
+        gbProcessingRun = true;
         gbProcessingWindow = true;
         ProcessingTally tally;
 
@@ -553,7 +553,7 @@ void frmProcessFile::cmdNow_Click()
             m_cmdClose->setEnabled(true);
             const int rows = FileRowCount();
             for (int i = 1; i <= rows; ++i) {
-                if (!gbContinueProcessing || m_stopAsked) break;
+                if (!gbProcessingRun || m_stopAsked) break;
                 SetCurrentRow(i);
                 gsProcessFileName = CellText(i, 0);
                 SetPanel(1, QString());
@@ -592,7 +592,7 @@ void frmProcessFile::cmdNow_Click()
     m_chkAll->setEnabled(FileRowCount() > 0);
     m_fraLocator->setEnabled(true);
     m_cmdRelocate->setEnabled(!ResubmitView());
-    gbContinueProcessing = false;
+    gbProcessingRun = false;
     m_running = false;
 
     if (m_closeAfterRun) {
@@ -622,7 +622,7 @@ void frmProcessFile::cmdClose_Click()
 // The Close button's own steps, then the window closes.
 void frmProcessFile::FinishCloseButton()
 {
-    gbContinueProcessing = false;
+    gbProcessingRun = false;
     gsResultCode = QStringLiteral("0");
     if (!SavedProcessPath.isEmpty() && !DefaultPathChanged) gsProcessPath = SavedProcessPath;
     DefaultPathChanged = false;

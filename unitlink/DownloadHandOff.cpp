@@ -215,9 +215,9 @@ void DownloadHandOff::cmdProcessDataFiles_Click()
     }
 
     gbProcessingWindow = false;
-    gsDownloadProcessFolder = gsProcessPath;
+    gsProcessFolder = gsProcessPath;
     gbProcessFromDownload = true;
-    const long r = processGPSFile(gsDownloadProcessFolder, &m_view);
+    const long r = processGPSFile(gsProcessFolder, &m_view);
 
     QString label;
     QString third;

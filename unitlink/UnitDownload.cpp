@@ -194,7 +194,7 @@ void UnitDownload::TakeUpLeftovers()
 void UnitDownload::Run()
 {
     TrackLibrary& library = GetTrackLibrary();
-    gbContinueProcessing = true;
+    gbProcessingRun = true;
     mbDownloadError = false;
     m_view.SetWindowEnabled(false);
     m_view.SetScreen(QStringLiteral("DOWNLOADACTIVE"));

@@ -188,9 +188,9 @@ int DownloadAndProcess(const QString& databasePath, const QString& processDataba
         QFile::rename(copy, folder + name);
         QuietView again;
         gsProcessFileName = name;
-        gsDownloadProcessFolder = folder;
+        gsProcessFolder = folder;
         gbProcessingWindow = false;
-        gbContinueProcessing = true;
+        gbProcessingRun = true;
         timer.restart();
         const long r = ProcessGPSFile(folder, &again);
         processSeconds = timer.nsecsElapsed() / 1e9;

@@ -121,9 +121,9 @@ Timed ProcessTimed(const QString& folder, const QString& name)
     const long before = Count(QStringLiteral("GPSCoordinates"));
     BenchWindow window;
     gsProcessFileName = name;
-    gsDownloadProcessFolder = folder;
+    gsProcessFolder = folder;
     gbProcessingWindow = true;
-    gbContinueProcessing = true;
+    gbProcessingRun = true;
     ResetPeakRss();
     QElapsedTimer timer;
     timer.start();

@@ -57,8 +57,8 @@ inline long ProcessTrackerFile(const QString& name, const QString& folder)
 {
     QuietProgress progress;
     gsProcessFileName = name;
-    gsDownloadProcessFolder = folder;
-    gbContinueProcessing = true;
+    gsProcessFolder = folder;
+    gbProcessingRun = true;
     return ProcessCurrentFile(name, folder, &progress);
 }
 

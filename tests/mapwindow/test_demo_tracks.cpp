@@ -34,8 +34,8 @@ TEST_F(TrackDbTest, DemoTracksProcessAndLoad)
     for (const QString& name : files) {
         ASSERT_TRUE(QFile::copy(demo.filePath(name), in + name));
         gsProcessFileName = name;
-        gsDownloadProcessFolder = in;
-        gbContinueProcessing = true;
+        gsProcessFolder = in;
+        gbProcessingRun = true;
         EXPECT_EQ(ProcessCurrentFile(name, in, &progress), 0) << name.toStdString();
     }
     goDAO->DB_Close();

@@ -52,7 +52,7 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
 
         ASSERT_TRUE(QFile::rename(survivor, path));
         gsProcessFileName = QStringLiteral("A.FP");
-        gbContinueProcessing = true;
+        gbProcessingRun = true;
         EXPECT_EQ(ProcessCurrentFile(QStringLiteral("A.FP"), gsProcessPath, &window), 0);
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
@@ -89,8 +89,8 @@ protected:
         if (!goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword))
             return 30;
         gsProcessFileName = name;
-        gbContinueProcessing = true;
-        gsDownloadProcessFolder = gsProcessPath;
+        gbProcessingRun = true;
+        gsProcessFolder = gsProcessPath;
         const long result = ProcessCurrentFile(name, gsProcessPath, &window);
         if (result == 0)
             return InProc(name) ? 21 : 0;

@@ -353,8 +353,8 @@ TEST_F(ProcFixture, KilledInTheMiddleLeavesTheDatabaseAsItWas)
                     _exit(0);
             };
             gsProcessFileName = QStringLiteral("K.FP");
-            gsDownloadProcessFolder = gsProcessPath;
-            gbContinueProcessing = true;
+            gsProcessFolder = gsProcessPath;
+            gbProcessingRun = true;
             ProcessCurrentFile(QStringLiteral("K.FP"), gsProcessPath, &window);
             _exit(3);
         },

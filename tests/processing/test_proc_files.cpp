@@ -239,7 +239,7 @@ TEST_F(ProcFixture, ProcessedFileTakesItsOldNotesAlong)
 TEST_F(ProcFixture, MissingFile)
 {
     gsProcessFileName = QStringLiteral("none.FP");
-    gbContinueProcessing = true;
+    gbProcessingRun = true;
     EXPECT_EQ(ProcessGPSFile(gsProcessPath, &window), -1);
     EXPECT_EQ(ProcessCurrentFile(QStringLiteral("none.FP"), gsProcessPath, &window), 0);
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
@@ -259,7 +259,7 @@ TEST_F(ProcFixture, StopInTheMiddleLeavesEverythingAsItWas)
     }
     window.onServe = [this]() {
         if (window.served == 1) {
-            gbContinueProcessing = false;  // what the window's Stop does
+            gbProcessingRun = false;  // what the window's Stop does
             gsResultCode = QStringLiteral("0");
         }
     };
@@ -280,9 +280,9 @@ TEST_F(ProcFixture, DownloadWindowSeesValues)
     f.write(ReadData(QStringLiteral("proc_basic.GPS")));
     f.close();
     gsProcessFileName = QStringLiteral("D.FP");
-    gsDownloadProcessFolder = gsProcessPath;
-    gbContinueProcessing = true;
-    EXPECT_EQ(ProcessGPSFile(gsDownloadProcessFolder, &window), 0);
+    gsProcessFolder = gsProcessPath;
+    gbProcessingRun = true;
+    EXPECT_EQ(ProcessGPSFile(gsProcessFolder, &window), 0);
     ASSERT_FALSE(window.values.empty());
     EXPECT_EQ(window.values.back(), 100);
     EXPECT_TRUE(window.texts.isEmpty());

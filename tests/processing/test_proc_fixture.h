@@ -110,8 +110,8 @@ protected:
         f.write(bytes);
         f.close();
         gsProcessFileName = name;
-        gbContinueProcessing = true;
-        gsDownloadProcessFolder = dir;
+        gbProcessingRun = true;
+        gsProcessFolder = dir;
         return ProcessCurrentFile(name, dir, &window);
     }
 

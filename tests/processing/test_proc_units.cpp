@@ -205,7 +205,7 @@ TEST_F(ProcUnits, DeletionOnRequestWritesNoNote)
     }
     ResetProcessingState();
     gsProcessFileName = QStringLiteral("K.FP");
-    gbContinueProcessing = true;
+    gbProcessingRun = true;
     SetProcessingResult(-99, QStringLiteral("-99"), true);
     {
         db::cTransaction pass(*goDAO->Db);
@@ -226,7 +226,7 @@ TEST_F(ProcUnits, StoppedRunTouchesNothing)
     f.close();
     ResetProcessingState();
     gsProcessFileName = QStringLiteral("C.FP");
-    gbContinueProcessing = false;
+    gbProcessingRun = false;
     db::cTransaction pass(*goDAO->Db);
     EXPECT_EQ(FinishProcessedFile(gsProcessPath, pass), FileFate::Untouched);
     EXPECT_TRUE(InProc(QStringLiteral("C.FP")));

@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(testsupport::MakeSchemaDatabase(ws.File("tracking.db"), &error)) << error.toStdString();
         goDatabase = std::make_shared<db::cDatabase>();
         ASSERT_TRUE(goDatabase->Open(ws.File("tracking.db"), kDefaultDBPassword));
-        gbContinueProcessing = false;
+        gbProcessingRun = false;
         gsProcessFileName.clear();
         gsResultCode = QStringLiteral("0");
     }
@@ -117,7 +117,7 @@ protected:
             if (onFile) onFile(gsProcessFileName, window);
             window->SetStatusText(QStringLiteral("50 % Complete"));
             window->ServeEvents();
-            if (!gbContinueProcessing) return -1;
+            if (!gbProcessingRun) return -1;
             const QString path = folder + gsProcessFileName;
             if (!QFileInfo::exists(path)) return -1;
             if (gsProcessFileName.contains(QStringLiteral("bad"))) {

@@ -168,7 +168,7 @@ TEST_F(WindowTest, ProcessHandsThePickedFileToProcessing)
     std::vector<QString> states;
     onFile = [&](const QString&, ProcessingProgress*) {
         states.push_back(QStringLiteral("%1 %2 %3 %4")
-                             .arg(gbContinueProcessing)
+                             .arg(gbProcessingRun)
                              .arg(gbProcessingWindow)
                              .arg(Enabled(window.get(), "cmdClose"))
                              .arg(Enabled(window.get(), "cmdRefresh")));
@@ -177,7 +177,7 @@ TEST_F(WindowTest, ProcessHandsThePickedFileToProcessing)
     Click(window.get(), "cmdNow");
     ASSERT_EQ(processed, (std::vector<QString>{"b.fp"}));
     EXPECT_EQ(states, (std::vector<QString>{"1 1 0 0"}));
-    EXPECT_FALSE(gbContinueProcessing);
+    EXPECT_FALSE(gbProcessingRun);
     EXPECT_EQ(ListedNames(*window), QStringList{"a.fp"});
     EXPECT_EQ(window->CurrentRow(), 1);
     EXPECT_EQ(window->PanelText(1), "a.fp");
@@ -387,7 +387,7 @@ TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
         EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
         EXPECT_FALSE(window->isVisible());
         EXPECT_FALSE(window->IsRunning());
-        EXPECT_FALSE(gbContinueProcessing);
+        EXPECT_FALSE(gbProcessingRun);
         EXPECT_EQ(gsResultCode, "0");
         ASSERT_FALSE(mainWindow.calls.empty());
         EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");

@@ -60,8 +60,8 @@ protected:
     long Process(const QString& name)
     {
         gsProcessFileName = name;
-        gbContinueProcessing = true;
-        gsDownloadProcessFolder = gsProcessPath;
+        gbProcessingRun = true;
+        gsProcessFolder = gsProcessPath;
         return ProcessCurrentFile(name, gsProcessPath, nullptr);
     }
     qlonglong Scalar(const QString& sql, const db::Params& params = {})

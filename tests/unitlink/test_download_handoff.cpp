@@ -64,7 +64,7 @@ TEST_F(HandOff, SuccessNamesTheSubjectsAndTheDatesWithBackslashes)
                            "on: 03\\14\\2026 thru 03\\15\\2026");
     EXPECT_EQ(folderSeen, gsProcessPath);
     EXPECT_EQ(nameSeen, "20260316090507.FP");
-    EXPECT_EQ(gsDownloadProcessFolder, gsProcessPath);
+    EXPECT_EQ(gsProcessFolder, gsProcessPath);
     EXPECT_FALSE(gbProcessingWindow);
     EXPECT_TRUE(gbProcessFromDownload);
     EXPECT_EQ(view.progress, (std::vector<int>{70, 0}));

@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     int failed = 0;
     for (const QString& name : files) {
         gsProcessFileName = name;
-        gsDownloadProcessFolder = folder;
-        gbContinueProcessing = true;
+        gsProcessFolder = folder;
+        gbProcessingRun = true;
         const long result = ProcessCurrentFile(name, folder, &progress);
         std::printf("%s: %s\n", qPrintable(name), result == 0 ? "processed" : qPrintable(QString::number(result)));
         if (result != 0) ++failed;
