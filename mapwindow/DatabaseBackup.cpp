@@ -11,13 +11,84 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kProblem = QStringLiteral("There was a problem while attempting to perform your request!");
 constexpr int kLastCounter = 32767;  // the counter is a 16-bit number
+constexpr qint64 kPagesPerStep = 256;  // one progress report (and chance to cancel) per step
+
+enum class FileCopy { Done, NotWhole, Cancelled, ReadFailed, WriteFailed };
+
+// Copies the main file of the database behind `gate`, which must hold the
+// write lock, as plain bytes: far cheaper than the page-by-page online copy.
+// The file holds the committed state only once every logged commit is in it;
+// a passive checkpoint needs no writer lock, and with ours held nothing
+// commits or resets the log while we read. A reader still on an older state
+// keeps the checkpoint short (NotWhole), and the caller copies page by page.
+// The file is read through the engine's own handle: a descriptor of our own,
+// once closed, would drop the locks this process holds on it.
+FileCopy CopyCommittedFile(db::cDatabase& gate, const QString& target,
+                           const db::cDatabase::BackupProgress& progress, QString& error)
+{
+    db::cDatabase checkpointer;
+    if (!checkpointer.OpenUnchecked(gate.Path())) return FileCopy::NotWhole;
+    int logged = 0, written = 0;
+    if (sqlite3_wal_checkpoint_v2(checkpointer.Handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &written)
+            != SQLITE_OK
+        || logged != written)
+        return FileCopy::NotWhole;
+    checkpointer.Close();
+
+    const qint64 pageSize = gate.Scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    const qint64 pages = gate.Scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    sqlite3_file* source = nullptr;
+    if (pageSize <= 0 || pages <= 0
+        || sqlite3_file_control(gate.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &source) != SQLITE_OK || !source
+        || !source->pMethods)
+        return FileCopy::NotWhole;
+
+    const int out = ::open(target.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return FileCopy::WriteFailed;
+    }
+    std::vector<char> buffer(static_cast<size_t>(pageSize * kPagesPerStep));
+    FileCopy result = FileCopy::Done;
+    for (qint64 done = 0; done < pages && result == FileCopy::Done;) {
+        const qint64 step = std::min(kPagesPerStep, pages - done);
+        const int bytes = static_cast<int>(step * pageSize);
+        if (source->pMethods->xRead(source, buffer.data(), bytes, done * pageSize) != SQLITE_OK) {
+            error = QStringLiteral("disk I/O error");
+            result = FileCopy::ReadFailed;
+            break;
+        }
+        for (int put = 0; put < bytes;) {
+            const ssize_t n = ::write(out, buffer.data() + put, static_cast<size_t>(bytes - put));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+                result = FileCopy::WriteFailed;
+                break;
+            }
+            put += static_cast<int>(n);
+        }
+        done += step;
+        if (result == FileCopy::Done && progress && !progress(done, pages)) result = FileCopy::Cancelled;
+    }
+    if (::close(out) != 0 && result == FileCopy::Done) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        result = FileCopy::WriteFailed;
+    }
+    return result;
+}
 }  // namespace
 
 DatabaseBackup::DatabaseBackup(db::cDatabase& database, Clock clock)
@@ -92,15 +163,34 @@ long DatabaseBackup::BackupDatabase(const db::cDatabase::BackupProgress& progres
         return Fail(number == db::kErrLocked ? kBackupInUse : -number,
                     QStringLiteral("Permission denied: ") + gate.LastErrorText());
     }
-    if (!m_database.BackupTo(partial, progress)) {
-        const long number = m_database.LastErrorNumber();
-        const QString text = m_database.LastErrorText();
+    QString copyError;
+    switch (CopyCommittedFile(gate, partial, progress, copyError)) {
+    case FileCopy::Done:
+        break;
+    case FileCopy::Cancelled:
         QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
-        if (number == db::kErrCancelled) return kBackupCancelled;
-        if (number == db::kErrLocked) return Fail(kBackupInUse, QStringLiteral("Permission denied: ") + text);
-        return Fail(number > 0 ? -number : -db::kErrOther, text);
+        return kBackupCancelled;
+    case FileCopy::ReadFailed:
+        QFile::remove(partial);
+        return Fail(-db::kErrOther, copyError);
+    case FileCopy::WriteFailed:
+        QFile::remove(partial);
+        return Fail(-75, QStringLiteral("Path/File access error: ") + partial + QStringLiteral(": ") + copyError);
+    case FileCopy::NotWhole:
+        QFile::remove(partial);
+        if (!m_database.BackupTo(partial, progress)) {
+            const long number = m_database.LastErrorNumber();
+            const QString text = m_database.LastErrorText();
+            QFile::remove(partial);
+            QFile::remove(partial + QStringLiteral("-journal"));
+            if (number == db::kErrCancelled) return kBackupCancelled;
+            if (number == db::kErrLocked) return Fail(kBackupInUse, QStringLiteral("Permission denied: ") + text);
+            return Fail(number > 0 ? -number : -db::kErrOther, text);
+        }
+        break;
     }
+    // The copy is whole: writers may go on while it is made durable.
+    writers.Rollback();
     // Reported as done only once a power cut can no longer take it: the
     // bytes synced before the name is given, the name synced after.
     if (!filesync::SyncFile(partial)) {

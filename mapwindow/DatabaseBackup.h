@@ -1,9 +1,11 @@
 #pragma once
 // The Data Backup command: an online copy of the open tracking database into
 // the backup folder, under the first free numbered name ("tracking.ar3").
-// Nothing is closed: the copy is read through the open connection, written as
-// "<name>.part" and renamed only when complete, so a failed or cancelled copy
-// leaves no file and the program keeps its database.
+// Nothing is closed: with other writers held off, the committed state is
+// copied (the database file itself once the log is written into it, else page
+// by page through the open connection), written as "<name>.part" and renamed
+// only when complete and synced, so a failed or cancelled copy leaves no file
+// and the program keeps its database.
 #include "core/WindowOpener.h"
 #include "platform/db/cDatabase.h"
 

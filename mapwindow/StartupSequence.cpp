@@ -104,6 +104,7 @@ StartupSequence::eOutcome StartupSequence::LoadPrimary()
     m_primary.LoadMagnitudeList();
     m_primary.ZoomButtons_Click(0, 1);
     map->SetStartupSwitchB(true);
+    if (AfterStart) AfterStart();
     m_primary.SetNormalPointer();
     return eOutcome::Running;
 }

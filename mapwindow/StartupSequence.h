@@ -9,6 +9,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class LoginWindow;
@@ -48,6 +49,9 @@ public:
     // The database utility window (records subsystem); without it a
     // damaged database ends the program with a message.
     WindowOpener RepairWindow;
+    // Runs once the login is accepted and the main window loaded (orvane
+    // takes up downloads a killed run left behind).
+    std::function<void()> AfterStart;
 
     // Name of the lock file in the settings folder.
     static QString LockFilePath();

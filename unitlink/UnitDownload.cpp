@@ -3,6 +3,7 @@
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
+#include "platform/ini/IniFile.h"
 #include "platform/db/FileSync.h"
 #include "platform/track/TrackLibrary.h"
 #include "processing/ProcessingState.h"
@@ -169,14 +170,14 @@ void UnitDownload::EndAfterFileProblem()
     EnableAfterEnding();
 }
 
-void UnitDownload::TakeUpLeftovers()
+void TakeUpDownloadLeftovers(const QString& downloadFolder, DownloadHandOff& handOff)
 {
-    if (msDownloadFolder.isEmpty())
+    if (downloadFolder.isEmpty())
         return;
-    const QDir folder(msDownloadFolder);
+    const QDir folder(downloadFolder);
     // Cut off before its end: the unit was never told to forget it.
     for (const QString& name : folder.entryList({QStringLiteral("*") + kPartial}, QDir::Files, QDir::Name)) {
-        const QString path = msDownloadFolder + name;
+        const QString path = downloadFolder + name;
         if (QFile::remove(path))
             LogError(QStringLiteral("A download cut off before its end was removed: ") + path);
         else
@@ -184,11 +185,71 @@ void UnitDownload::TakeUpLeftovers()
     }
     // Whole but never handed on: it goes the way it would have gone.
     for (const QString& name : folder.entryList({QStringLiteral("*.GPS")}, QDir::Files, QDir::Name)) {
-        gsDownloadFile = msDownloadFolder + name;
+        gsDownloadFile = downloadFolder + name;
         LogError(QStringLiteral("A whole download left in the download folder is processed: ") + gsDownloadFile);
         if (handOff.preprocessfile(gsDownloadFile) == 0)
             handOff.cmdProcessDataFiles_Click();
     }
+}
+
+namespace {
+
+// Start-up has no download window: the hand-off's texts go nowhere (the
+// take-up and processing log what matters).
+class NoDownloadView : public DownloadView {
+public:
+    void SetStatusText(const QString&) override {}
+    void SetProgressValue(int) override {}
+    void ServeEvents() override {}
+    void SetComStatus(const QString&) override {}
+    QString ComStatus() const override { return QString(); }
+    void SetLabel1(const QString&) override {}
+    void HideLabel1() override {}
+    void SetScreen(const QString&) override {}
+    void SetWindowEnabled(bool) override {}
+    void EnableExit() override {}
+    QString AskDriverNumber(const QString&, const QString&) override { return QString(); }
+    void Repaint() override {}
+};
+
+// A folder of the settings (Primary/<key>) unless already known, with its
+// closing "/"; empty when it is not set.
+QString FolderSetting(QString& known, const QString& key, const QString& fallback = QString())
+{
+    QString value;
+    if (known.isEmpty())
+        known = GetOneIniKey(QStringLiteral("Primary"), key, value).isEmpty() ? NormaliseFolder(value.trimmed()) : fallback;
+    if (!known.isEmpty() && !known.endsWith(QLatin1Char('/')))
+        known += QLatin1Char('/');
+    return known;
+}
+
+}  // namespace
+
+void TakeUpDownloadLeftoversAtStartup()
+{
+    QString downloadFolder;
+    if (FolderSetting(downloadFolder, QStringLiteral("FieldIMP")).isEmpty() || !QFileInfo(downloadFolder).isDir())
+        return;
+    if (QDir(downloadFolder).entryList({QStringLiteral("*.GPS"), QStringLiteral("*") + kPartial}, QDir::Files).isEmpty())
+        return;
+    const QString processFolder = FolderSetting(gsProcessPath, QStringLiteral("FieldFPP"));
+    const QString system = gsSystemPath.isEmpty() || gsSystemPath.endsWith(QLatin1Char('/'))
+                               ? gsSystemPath
+                               : gsSystemPath + QLatin1Char('/');
+    const QString unprocessedFolder =
+        FolderSetting(gsUnprocessedPath, QStringLiteral("FieldUPP"), system + QStringLiteral("UnProcessed"));
+    if (processFolder.isEmpty() || !QDir().mkpath(processFolder)
+        || (!unprocessedFolder.isEmpty() && !QDir().mkpath(unprocessedFolder))) {
+        LogError(QStringLiteral("Downloads left in the download folder wait for the next download: no processing folder."));
+        return;
+    }
+    NoDownloadView view;
+    DownloadHandOff handOff(view);
+    const bool wasRunning = gbProcessingRun;
+    gbProcessingRun = true;
+    TakeUpDownloadLeftovers(downloadFolder, handOff);
+    gbProcessingRun = wasRunning;
 }
 
 void UnitDownload::Run()
@@ -199,7 +260,7 @@ void UnitDownload::Run()
     m_view.SetWindowEnabled(false);
     m_view.SetScreen(QStringLiteral("DOWNLOADACTIVE"));
     m_view.Repaint();
-    TakeUpLeftovers();
+    TakeUpDownloadLeftovers(msDownloadFolder, handOff);
     m_view.SetComStatus(QStringLiteral("Attempting Communications with your tracking unit!"));
 
     QString unused;

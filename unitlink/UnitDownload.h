@@ -6,7 +6,7 @@
 // after the final acknowledgement, sent once the whole file is synced in the
 // processing folder; any failure on the way keeps them there and keeps the
 // file (up to its last good buffer, under a partial name) in the download
-// folder, where the next download removes it.
+// folder, where the next download or start-up removes it.
 #include "unitlink/DownloadHandOff.h"
 #include "unitlink/DownloadView.h"
 
@@ -47,10 +47,15 @@ private:
     void EndError(const QString& description, const QString& downloadError, bool kept);
     void EnableAfterEnding();
     void EndAfterFileProblem();
-    // Before a download: a partial file left by a cut-off transfer is
-    // removed, a whole one never handed on is moved on and processed.
-    void TakeUpLeftovers();
 
     DownloadView& m_view;
     bool m_running = false;
 };
+
+// Before a download and once at start-up: a partial file left in the
+// download folder by a cut-off transfer is removed, a whole one never handed
+// on is moved on and processed, each with a log line.
+void TakeUpDownloadLeftovers(const QString& downloadFolder, DownloadHandOff& handOff);
+// The start-up's take-up, with no window: the folders come from the settings
+// as the download window reads them.
+void TakeUpDownloadLeftoversAtStartup();

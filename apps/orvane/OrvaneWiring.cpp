@@ -15,6 +15,7 @@
 #include "records/frmMain.h"
 #include "reports/ReportWindowInstall.h"
 #include "unitlink/RealTimeHost.h"
+#include "unitlink/UnitDownload.h"
 #include "unitlink/RealTimeWindow.h"
 #include "unitlink/UnitLinkHost.h"
 #include "unitlink/UnitLinkWindows.h"
@@ -105,5 +106,9 @@ void WireOrvane(Primary& primary, StartupSequence* startup)
     InstallRecordsWindows(sink, h);
     // A damaged database found at start-up, or on activation.
     primary.SetWindowOpener(QStringLiteral("frmMain"), [&h](QWidget*) { ShowStartupRepair(h); });
-    if (startup) startup->RepairWindow = [&h](QWidget*) { ShowStartupRepair(h); };
+    if (startup) {
+        startup->RepairWindow = [&h](QWidget*) { ShowStartupRepair(h); };
+        // A download whose program was killed before its hand-off.
+        startup->AfterStart = [] { TakeUpDownloadLeftoversAtStartup(); };
+    }
 }

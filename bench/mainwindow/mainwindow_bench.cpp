@@ -7,7 +7,7 @@
 //     prints the medians, one line a measurement, and what they mean.
 //
 // Measurements:
-//   backup  BackupDatabase (online, through the open connection) against a
+//   backup  BackupDatabase (online, the program's connection kept open) against a
 //           QFile::copy of the same file, synced and renamed as a backup is;
 //           the goal is a ratio of at most 1.5.
 //   login   an accepted login to the main window shown (offscreen, no map
@@ -97,7 +97,7 @@ Figures MeasureBackup(Bench& bench)
                  .arg(c, 0, 'f', 3)
                  .arg(c > 0 ? b / c : 0.0, 0, 'f', 2);
     f.legend = QStringLiteral("(backup: medians of %1 rounds; ratio = backup_seconds / copy_seconds, BackupDatabase "
-                              "through the open connection against QFile::copy of the same file, synced and renamed as the backup is; "
+                              "(online, the program's connection kept open) against QFile::copy of the same file, synced and renamed as the backup is; "
                               "goal at most 1.5)")
                    .arg(bench.rounds);
     return f;

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -205,23 +206,107 @@ TEST_F(BackupTest, AWriteLockHeldPastTheBusyTimeOutIsInUse)
 TEST_F(BackupTest, CancelLeavesNothing)
 {
     SetPlacement(Backups());
-    {
-        db::cTransaction tx(database);
-        for (int i = 0; i < 2000; ++i)  // a few steps' worth of pages
-            ASSERT_TRUE(database.Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleDescription) VALUES (?)"),
-                                         {QString(900, QLatin1Char('a' + i % 26))}));
-        ASSERT_TRUE(tx.Commit());
+    // Copied from the file, and page by page while an older reader keeps
+    // the log from being written into the file.
+    for (const bool olderReader : {false, true}) {
+        SCOPED_TRACE(olderReader ? "page by page" : "from the file");
+        db::cDatabase reader;
+        ASSERT_TRUE(reader.Open(DatabasePath(), kDefaultDBPassword));
+        if (olderReader) {
+            ASSERT_EQ(sqlite3_exec(reader.Handle(), "BEGIN; SELECT count(*) FROM VehicleInfo", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        {
+            db::cTransaction tx(database);
+            for (int i = 0; i < 2000; ++i)  // a few steps' worth of pages
+                ASSERT_TRUE(database.Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleDescription) VALUES (?)"),
+                                             {QString(900, QLatin1Char('a' + i % 26))}));
+            ASSERT_TRUE(tx.Commit());
+        }
+        DatabaseBackup backup(database, FixedClock);
+        int steps = 0;
+        EXPECT_EQ(backup.BackupDatabase([&steps](qint64, qint64) { return ++steps < 2; }), kBackupCancelled);
+        EXPECT_EQ(steps, 2);
+        EXPECT_TRUE(FilesIn(Backups()).isEmpty());
+        QString latest;
+        EXPECT_NE(GetOneIniKey(QStringLiteral("Selected"), QStringLiteral("Latest"), latest), QString());
     }
-    DatabaseBackup backup(database, FixedClock);
-    int steps = 0;
-    EXPECT_EQ(backup.BackupDatabase([&steps](qint64, qint64) { return ++steps < 2; }), kBackupCancelled);
-    EXPECT_EQ(steps, 2);
-    EXPECT_TRUE(FilesIn(Backups()).isEmpty());
-    QString latest;
-    EXPECT_NE(GetOneIniKey(QStringLiteral("Selected"), QStringLiteral("Latest"), latest), QString());
     MsgBoxRecorder boxes;
     ShowBackupResult(kBackupCancelled, QString());
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The copy is the committed state at the moment writers are held off: rows
+// committed but still only in the write-ahead log are in it; rows of a
+// transaction that never committed (its pages spilled into the log, then
+// rolled back) are not; and nobody commits while it is made. Taken from the
+// file once the log is written into it, or page by page when a reader of an
+// older state keeps the log from being written in.
+TEST_F(BackupTest, TheCopyHoldsExactlyTheCommittedRows)
+{
+    SetPlacement(Backups());
+    struct Case {
+        const char* name;
+        bool olderReader;
+    };
+    const Case cases[] = {{"log written into the file", false}, {"an older reader keeps the log", true}};
+    const QString insert = QStringLiteral("INSERT INTO VehicleInfo (VehicleDescription) VALUES (?)");
+    const QString count = QStringLiteral("SELECT count(*) FROM VehicleInfo WHERE VehicleDescription = ?");
+    int kept = 0, after = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::cDatabase reader;
+        ASSERT_TRUE(reader.Open(DatabasePath(), kDefaultDBPassword));
+        if (c.olderReader) {
+            ASSERT_EQ(sqlite3_exec(reader.Handle(), "BEGIN; SELECT count(*) FROM VehicleInfo", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        }
+        db::cDatabase writer;
+        ASSERT_TRUE(writer.Open(DatabasePath(), kDefaultDBPassword));
+        ASSERT_TRUE(writer.Execute(QStringLiteral("PRAGMA wal_autocheckpoint=0")));  // its commits stay in the log
+        ASSERT_TRUE(writer.Execute(QStringLiteral("PRAGMA cache_size=10")));         // and its pages spill into it
+        {
+            db::cTransaction never(writer);
+            for (int i = 0; i < 300; ++i)
+                ASSERT_TRUE(writer.Execute(insert, {QStringLiteral("Never") + QString(900, QLatin1Char('n'))}));
+        }
+        {
+            db::cTransaction tx(writer);
+            for (int i = 0; i < 50; ++i) ASSERT_TRUE(writer.Execute(insert, {QStringLiteral("Kept")}));
+            ASSERT_TRUE(tx.Commit());
+        }
+        kept += 50;
+
+        db::cDatabase late;
+        ASSERT_TRUE(late.Open(DatabasePath(), kDefaultDBPassword));
+        late.SetBusyTimeout(0);
+        int steps = 0;
+        bool lateCommitted = false;
+        DatabaseBackup backup(database, FixedClock);
+        ASSERT_EQ(backup.BackupDatabase([&](qint64, qint64) {
+            ++steps;
+            lateCommitted = lateCommitted || late.Execute(insert, {QStringLiteral("Late")});
+            return true;
+        }),
+                  kBackupDone);
+        EXPECT_GE(steps, 1);
+        EXPECT_FALSE(lateCommitted);
+        if (c.olderReader) {
+            ASSERT_EQ(sqlite3_exec(reader.Handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+
+        db::cDatabase copy;
+        ASSERT_TRUE(copy.Open(backup.BackupPath(), kDefaultDBPassword)) << copy.LastErrorText().toStdString();
+        EXPECT_EQ(copy.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(copy.Scalar(count, {QStringLiteral("Kept")}).toInt(), kept);
+        EXPECT_EQ(copy.Scalar(QStringLiteral("SELECT count(*) FROM VehicleInfo WHERE VehicleDescription LIKE 'Never%'"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(copy.Scalar(count, {QStringLiteral("Late")}).toInt(), 0);
+        EXPECT_EQ(copy.Scalar(count, {QStringLiteral("After")}).toInt(), after);
+        EXPECT_TRUE(late.Execute(insert, {QStringLiteral("After")}));  // writers go on once it is done
+        ++after;
+    }
 }
 
 TEST_F(BackupTest, TheCommandShowsWhereTheCopyWent)

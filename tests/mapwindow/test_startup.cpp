@@ -68,6 +68,33 @@ TEST_F(StartupTest, AcceptedLoginOpensEverythingAndRemembersTheUser)
     EXPECT_TRUE(Prompts().contains("The Korvin Tracker Lite CD must be in the drive\nto view and report street level map data."));
 }
 
+// What runs after the start (orvane's take-up of left-over downloads) runs
+// once, with the login accepted and the database open; never after Cancel.
+TEST_F(StartupTest, TheAfterStartCallRunsOnceAfterAnAcceptedLogin)
+{
+    const struct {
+        ScriptedPrompt::Entry entry;
+        Outcome outcome;
+        int calls;
+    } cases[] = {{kAdmin, Outcome::Running, 1}, {{"", "", true}, Outcome::Ended, 0}};
+    for (const auto& c : cases) {
+        Sequence.reset();
+        Window.reset();
+        Prompt.Script = {c.entry};
+        Window = MakeWindow();
+        Sequence = std::make_unique<StartupSequence>(*Window, Prompt);
+        int calls = 0;
+        bool databaseOpen = false;
+        Sequence->AfterStart = [&] {
+            ++calls;
+            databaseOpen = goDatabase && goDatabase->IsOpen();
+        };
+        EXPECT_EQ(Sequence->LoadPrimary(), c.outcome);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(databaseOpen, c.calls > 0);
+    }
+}
+
 TEST_F(StartupTest, WrongNameThenWrongPasswordThenRightKeepsWaiting)
 {
     ASSERT_EQ(Start({{"nobody", "admin"}, {"ADMIN", "wrong"}, {"ADMIN", "admin"}}), Outcome::Running);

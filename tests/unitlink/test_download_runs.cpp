@@ -1,6 +1,7 @@
 // Downloads of the simulated unit over a pseudo-terminal, one per ending.
 #include "tests/unitlink/DownloadFixture.h"
 #include "platform/db/FileSync.h"
+#include "platform/ini/IniFile.h"
 #include "tools/unitsim/DriveGenerator.h"
 
 #include <cerrno>
@@ -397,6 +398,31 @@ TEST_F(DownloadRun, LeftoversOfAnEarlierDownloadAreTakenUpFirst)
     EXPECT_TRUE(Files(gsProcessPath).isEmpty());
     // What is left is this run's empty download.
     EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS.part"}));
+    CloseLogFile();
+    const QByteArray log = ReadBytes(LogFilePath());
+    EXPECT_TRUE(log.contains("A download cut off before its end was removed: " + (downloadPath + "20260316070000.GPS.part").toLocal8Bit()));
+    EXPECT_TRUE(log.contains("A whole download left in the download folder is processed: " + (downloadPath + "20260316080000.GPS").toLocal8Bit()));
+}
+
+// At start-up the same take-up runs with no window, the download folder read
+// from the settings as the download window reads it; unset, nothing is touched.
+TEST_F(DownloadRun, LeftoversAreTakenUpAtStartUp)
+{
+    const QByteArray whole = "*E12\r\n*V7\r\n*D20260316\r\n*T080000\r\n}3.9\r\n" + TwoDays();
+    ASSERT_TRUE(workspace.WriteFile("download/20260316080000.GPS", whole));
+    ASSERT_TRUE(workspace.WriteFile("download/20260316070000.GPS.part", whole.left(60)));
+    TakeUpDownloadLeftoversAtStartup();
+    EXPECT_EQ(Files(downloadPath), QStringList({"20260316070000.GPS.part", "20260316080000.GPS"}));
+    EXPECT_EQ(Count("GPSCoordinates"), 0);
+
+    ASSERT_EQ(PutOneIniKey(QStringLiteral("Primary"), QStringLiteral("FieldIMP"), downloadPath), QString());
+    gbProcessingRun = false;
+    TakeUpDownloadLeftoversAtStartup();
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_FALSE(gbProcessingRun);
     CloseLogFile();
     const QByteArray log = ReadBytes(LogFilePath());
     EXPECT_TRUE(log.contains("A download cut off before its end was removed: " + (downloadPath + "20260316070000.GPS.part").toLocal8Bit()));
