@@ -9,6 +9,7 @@
 #include "platform/db/cDAO.h"
 #include "processing/COM_Processing.h"
 #include "tests/support/TestSupport.h"
+#include "TrackerTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,10 +36,7 @@ struct FakeWindow : ProcessingProgress {
     }
 };
 
-inline QString DataFile(const QString& name)
-{
-    return QStringLiteral(ORV_TEST_DATA_DIR "/") + name;
-}
+using trackertest::DataFile;
 
 inline QByteArray ReadData(const QString& name)
 {

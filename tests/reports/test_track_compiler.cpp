@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr long kDate = 20260105;
+constexpr long kTrackDate = 20260105;
 
 // One point: time, speed, longitude and power text.
-struct P { long time; double speed; double lon; const char* power = nullptr; long date = kDate; };
+struct P { long time; double speed; double lon; const char* power = nullptr; long date = kTrackDate; };
 
 struct Case {
     const char* name;
@@ -186,7 +186,7 @@ TEST_F(TrackCompilerTest, EmptyTrackAddsNothing)
 TEST_F(TrackCompilerTest, CancelAfterAPointReturns3)
 {
     std::vector<TrackPoint> many;
-    for (long i = 0; i < 200000; ++i) many.push_back({kDate, 80000 + (i % 60) + (i / 60 % 60) * 100 + (i / 3600) * 10000, 30, -100.0, 40.0, {}});
+    for (long i = 0; i < 200000; ++i) many.push_back({kTrackDate, 80000 + (i % 60) + (i / 60 % 60) * 100 + (i / 3600) * 10000, 30, -100.0, 40.0, {}});
     m_progress.onServe = [this] { m_state.CancelPrintFlag = true; };
     EXPECT_EQ(Compile(many, 7, 1), 3);
     EXPECT_GE(m_progress.served, 1);

@@ -10,7 +10,7 @@ using namespace db;
 
 namespace {
 
-const QString kDdl = QStringLiteral(
+const QString kDaoDdl = QStringLiteral(
     "CREATE TABLE EmployeeInfo (EmployeeNumber INTEGER PRIMARY KEY, Name TEXT COLLATE NOCASE UNIQUE);"
     "CREATE TABLE Empty (ID INTEGER);"
     "INSERT INTO EmployeeInfo VALUES (41, 'Ann'), (7, 'Bob');");
@@ -19,7 +19,7 @@ class DAOTest : public dbtest::FileTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.mdb"), kDdl));
+        ASSERT_TRUE(MakeFile(QStringLiteral("tracking.mdb"), kDaoDdl));
         ASSERT_TRUE(m_dao.DB_Connect(m_path, QString(), QStringLiteral("Admin"), dbtest::kPassword));
     }
     // Makes the error variables dirty so a test sees that the next call clears them.

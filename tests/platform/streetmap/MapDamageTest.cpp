@@ -18,13 +18,6 @@ namespace {
 
 const QString kDamaged = QStringLiteral(ORV_TEST_DATA_DIR "/damaged");
 
-int CountKind(const cMapDataSet& d, eShapeKind kind)
-{
-    int n = 0;
-    for (const MapShape& s : d.Shapes) n += s.Kind == kind;
-    return n;
-}
-
 // Two relations of one id: the first is taken, the second skipped, and the
 // rest of the extract loads.
 QStringList gWarnings;

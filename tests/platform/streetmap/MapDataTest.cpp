@@ -18,13 +18,6 @@ using namespace streetmap_test;
 
 namespace {
 
-int CountKind(const cMapDataSet& d, eShapeKind kind)
-{
-    int n = 0;
-    for (const MapShape& s : d.Shapes) n += s.Kind == kind;
-    return n;
-}
-
 bool HasPlace(const cMapDataSet& d, ePlaceKind kind, const QString& name)
 {
     for (const MapPlace& p : d.Places)
