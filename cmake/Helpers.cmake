@@ -9,9 +9,6 @@ function(orv_add_test)
     ORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Test files are compiled together in batches: the test framework's and
-  # Qt's headers are parsed once per batch instead of once per file.
-  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
