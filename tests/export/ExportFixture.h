@@ -5,6 +5,8 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
+#include "export/frmExport.h"
+#include "platform/grid/cSpreadGrid.h"
 #include "tests/support/ProgramDbTest.h"
 
 #include <QFile>
@@ -35,6 +37,18 @@ protected:
         pontera::gsIniFile.clear();
         pontera::gsUserID.clear();
         pontera::psArgument.clear();
+    }
+
+    // Ticks a field in the export window's field list, as a click does.
+    static void Tick(pontera::frmExport& w, const QString& field)
+    {
+        auto* grid = w.findChild<cSpreadGrid*>("fpFields");
+        for (int r = 1; r <= grid->MaxRows(); ++r) {
+            if (grid->Text(3, r) == field) {
+                grid->SetChecked(1, r, true);
+                w.FieldGridButtonClicked(1, r, 1);
+            }
+        }
     }
 
     QByteArray ReadBytes(const QString& path)

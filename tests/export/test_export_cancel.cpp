@@ -45,16 +45,6 @@ protected:
                      {track, 80000 + i});
         }
     }
-    void Tick(frmExport& w, const QString& field)
-    {
-        auto* grid = w.findChild<cSpreadGrid*>("fpFields");
-        for (int r = 1; r <= grid->MaxRows(); ++r) {
-            if (grid->Text(3, r) == field) {
-                grid->SetChecked(1, r, true);
-                w.FieldGridButtonClicked(1, r, 1);
-            }
-        }
-    }
     void PickDates(frmExport& w, const QString& start, const QString& stop)
     {
         w.cmdDate_Click();

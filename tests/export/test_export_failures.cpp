@@ -90,16 +90,6 @@ public:
         SetFileDialogHandler(nullptr);
         ExportDbTest::TearDown();
     }
-    void Tick(frmExport& w, const QString& field)
-    {
-        auto* grid = w.findChild<cSpreadGrid*>("fpFields");
-        for (int r = 1; r <= grid->MaxRows(); ++r) {
-            if (grid->Text(3, r) == field) {
-                grid->SetChecked(1, r, true);
-                w.FieldGridButtonClicked(1, r, 1);
-            }
-        }
-    }
     QPushButton* Button(frmExport& w, const char* name) { return w.findChild<QPushButton*>(name); }
     void AddTimeRows(int n, int date = 20050317)
     {

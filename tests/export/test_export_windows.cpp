@@ -94,16 +94,6 @@ protected:
                  "Approved, ExportID) VALUES (?, 20050317, 143005, 12, 1, 1, 0)",
                  {i});
     }
-    void Tick(frmExport& w, const QString& field)
-    {
-        auto* grid = w.findChild<cSpreadGrid*>("fpFields");
-        for (int r = 1; r <= grid->MaxRows(); ++r) {
-            if (grid->Text(3, r) == field) {
-                grid->SetChecked(1, r, true);
-                w.FieldGridButtonClicked(1, r, 1);
-            }
-        }
-    }
 };
 
 TEST_F(WindowTest, StartButtonsFollowTheExportSwitch)
