@@ -51,6 +51,16 @@ protected:
         }
     }
 
+    // Picks a date range through the window's calendar.
+    static void PickDates(pontera::frmExport& w, const QString& start, const QString& stop)
+    {
+        w.cmdDate_Click();
+        w.ShowCalendar = [start](pontera::frmExport*) { pontera::gsCalendarDate = start; };
+        w.cmdStart_Click();
+        w.ShowCalendar = [stop](pontera::frmExport*) { pontera::gsCalendarDate = stop; };
+        w.cmdStop_Click();
+    }
+
     QByteArray ReadBytes(const QString& path)
     {
         QFile f(path);

@@ -45,14 +45,6 @@ protected:
                      {track, 80000 + i});
         }
     }
-    void PickDates(frmExport& w, const QString& start, const QString& stop)
-    {
-        w.cmdDate_Click();
-        w.ShowCalendar = [start](frmExport*) { gsCalendarDate = start; };
-        w.cmdStart_Click();
-        w.ShowCalendar = [stop](frmExport*) { gsCalendarDate = stop; };
-        w.cmdStop_Click();
-    }
     // Time data, all records, scanned and previewed as text.
     void TimePreview(frmExport& w)
     {

@@ -124,14 +124,6 @@ public:
             {column});
         Exec("CREATE VIEW " + table + " AS SELECT " + columns.toString() + " FROM Kept");
     }
-    void PickDates(frmExport& w, const QString& start, const QString& stop)
-    {
-        w.cmdDate_Click();
-        w.ShowCalendar = [start](frmExport*) { gsCalendarDate = start; };
-        w.cmdStart_Click();
-        w.ShowCalendar = [stop](frmExport*) { gsCalendarDate = stop; };
-        w.cmdStop_Click();
-    }
     QStringList Prompts(const MsgBoxRecorder& boxes)
     {
         QStringList prompts;
