@@ -11,7 +11,7 @@ using namespace lookup;
 
 namespace {
 
-const QString kModule = QStringLiteral("COM_DBValues");
+const QString kDBValuesModule = QStringLiteral("COM_DBValues");
 
 struct Condition {
     const char* column;
@@ -33,7 +33,7 @@ QString GetUserNameByID(long userId, bool* ok)
     auto rs = OpenStat(QStringLiteral("Select * from UserNames Where UserID = ? ORDER BY UserID"),
                        {static_cast<qlonglong>(userId)});
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetUserNameByID"), DaoErrorText());
+        ReportFailure(ok, kDBValuesModule, QStringLiteral("GetUserNameByID"), DaoErrorText());
         return QStringLiteral("Missing");
     }
     if (rs->AtEOF()) return QStringLiteral("Missing");
@@ -45,7 +45,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
     SetOk(ok);
     if (!IsDatabaseConfigured()) return 0;
     if (!goDAO) {
-        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
+        ReportFailure(ok, kDBValuesModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
         return 0;
     }
     // Names compare without regard to case, as the desktop engine did.
@@ -53,7 +53,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
                                                "EmployeeInfo.Name = ? COLLATE NOCASE"),
                                 {name});
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
+        ReportFailure(ok, kDBValuesModule, QStringLiteral("GetEmployeeNumberByName"), DaoErrorText());
         return 0;
     }
     if (rs->AtEOF()) return 0;
@@ -61,7 +61,7 @@ long GetEmployeeNumberByName(const QString& name, bool* ok)
     if (rs->RecordCount() != 1) return -1;
     long number = 0;
     if (!FieldLong(*rs, QStringLiteral("EmployeeNumber"), number)) {
-        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeNumberByName"), QStringLiteral("EmployeeNumber has no value."));
+        ReportFailure(ok, kDBValuesModule, QStringLiteral("GetEmployeeNumberByName"), QStringLiteral("EmployeeNumber has no value."));
         return 0;
     }
     return number;
@@ -75,7 +75,7 @@ QString GetEmployeeDisplayName(long employee, const QString& /*programName*/, bo
     auto rs = OpenStat(QStringLiteral("Select * from employeeinfo WHERE EmployeeNumber = ? ORDER BY EmployeeNumber"),
                        {static_cast<qlonglong>(employee)});
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetEmployeeDisplayName"), DaoErrorText());
+        ReportFailure(ok, kDBValuesModule, QStringLiteral("GetEmployeeDisplayName"), DaoErrorText());
         return QStringLiteral("Unknown");
     }
     if (rs->AtEOF()) return QStringLiteral("Unknown");
@@ -111,7 +111,7 @@ QString GetCustomerDisplayName(long customer, bool* ok)
     auto rs = OpenStat(QStringLiteral("Select * from CustomerInfo WHERE CustomerNumber = ? ORDER BY CustomerNumber"),
                        {static_cast<qlonglong>(customer)});
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetCustomerDisplayName"), DaoErrorText());
+        ReportFailure(ok, kDBValuesModule, QStringLiteral("GetCustomerDisplayName"), DaoErrorText());
         return QStringLiteral("Error");
     }
     if (rs->AtEOF()) return QStringLiteral("Error");
@@ -225,7 +225,7 @@ bool RunIssueQuery(const QString& routine, IssueQueryKind kind, bool withTimes, 
     std::unique_ptr<db::cRecordset> rs;
     if (goDAO) rs = snapshot ? goDAO->RecSet_Stat(sql, params) : goDAO->RecSet_Opt(sql, params);
     if (!rs) {
-        ReportFailure(ok, kModule, routine, DaoErrorText());
+        ReportFailure(ok, kDBValuesModule, routine, DaoErrorText());
         return false;
     }
     if (rs->AtEOF()) return true;
@@ -233,7 +233,7 @@ bool RunIssueQuery(const QString& routine, IssueQueryKind kind, bool withTimes, 
     rows = rs->RecordCount();
     rs->MoveFirst();
     if (rows == 1 && !resultColumn.isEmpty() && !FieldLong(*rs, resultColumn, single)) {
-        ReportFailure(ok, kModule, routine, resultColumn + QStringLiteral(" has no value."));
+        ReportFailure(ok, kDBValuesModule, routine, resultColumn + QStringLiteral(" has no value."));
         return false;
     }
     return true;

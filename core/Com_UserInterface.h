@@ -10,6 +10,7 @@
 // the focus policy; the background is the palette's Base (entry fields) or
 // Window role.
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -71,6 +72,11 @@ void SetControlsLocked(QWidget* control, bool editable, const QString& prefix);
 constexpr int kTwipsPerPixel = 15;
 constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 constexpr int PixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+// A control's place given in twips.
+inline QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
 
 // --- Command buttons that take a key press as a click (record and
 // administration windows).

@@ -18,7 +18,7 @@ using namespace lookup;
 
 namespace {
 
-const QString kModule = QStringLiteral("KorvinMapper");
+const QString kMapperModule = QStringLiteral("KorvinMapper");
 
 bool IsMainProgramName(const QString& programName)
 {
@@ -41,13 +41,13 @@ bool LoadcboStates(QComboBox* combo, bool* ok)
     if (combo) combo->clear();
     if (!IsDatabaseConfigured()) return false;
     if (!goDatabase || !combo) {
-        ReportFailure(ok, kModule, QStringLiteral("LoadcboStates"), QStringLiteral("The database is not open."));
+        ReportFailure(ok, kMapperModule, QStringLiteral("LoadcboStates"), QStringLiteral("The database is not open."));
         return false;
     }
     auto rs = goDatabase->OpenRecordset(
         QStringLiteral("SELECT PomvarAbbreviation FROM StatesAndProvinces ORDER BY PomvarAbbreviation"));
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("LoadcboStates"), goDatabase->LastErrorText());
+        ReportFailure(ok, kMapperModule, QStringLiteral("LoadcboStates"), goDatabase->LastErrorText());
         return false;
     }
     if (rs->AtEOF()) {
@@ -181,7 +181,7 @@ QString GetVehicleDisplayName(long vehicle, const QString& /*programName*/, bool
     auto rs = OpenStat(QStringLiteral("Select * from VehicleInfo WHERE VehicleNumber = ? ORDER BY VehicleNumber"),
                        {static_cast<qlonglong>(vehicle)});
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetVehicleDisplayName"), DaoErrorText());
+        ReportFailure(ok, kMapperModule, QStringLiteral("GetVehicleDisplayName"), DaoErrorText());
         return QStringLiteral("Error");
     }
     if (rs->AtEOF()) return QStringLiteral("Error");
@@ -196,7 +196,7 @@ long GetVehicleAndDriverBySerial(const QString& serial, long& vehicle, bool* ok)
                                       "ORDER BY TrackerSerialNumber, VehicleNumber"),
                        {serial});
     if (!rs) {
-        ReportFailure(ok, kModule, QStringLiteral("GetVehicleAndDriverBySerial"), DaoErrorText());
+        ReportFailure(ok, kMapperModule, QStringLiteral("GetVehicleAndDriverBySerial"), DaoErrorText());
         return -1;
     }
     if (rs->AtEOF()) return -1;
@@ -204,7 +204,7 @@ long GetVehicleAndDriverBySerial(const QString& serial, long& vehicle, bool* ok)
     long driver = 0;
     if (!FieldLong(*rs, QStringLiteral("VehicleNumber"), found)
         || !FieldLong(*rs, QStringLiteral("DriverNumber"), driver)) {
-        ReportFailure(ok, kModule, QStringLiteral("GetVehicleAndDriverBySerial"),
+        ReportFailure(ok, kMapperModule, QStringLiteral("GetVehicleAndDriverBySerial"),
                       QStringLiteral("VehicleNumber or DriverNumber has no value."));
         return -1;
     }
@@ -232,13 +232,13 @@ QString GetLocationNamesAt(double longitude, double latitude, double /*deviation
     BusyCursor busy;
     for (QString& slot : gsLocationNameMatches) slot.clear();
     if (!goDatabase) {
-        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
+        ReportFailure(ok, kMapperModule, QStringLiteral("GetLocationNamesAt"), QStringLiteral("The database is not open."));
         return QStringLiteral("U-Unknown");
     }
     CommonLocations locations;
     QString error;
     if (!ReadCommonLocations(*goDatabase, locations, &error)) {
-        ReportFailure(ok, kModule, QStringLiteral("GetLocationNamesAt"), error);
+        ReportFailure(ok, kMapperModule, QStringLiteral("GetLocationNamesAt"), error);
         return QStringLiteral("U-Unknown");
     }
     return MatchLocationNames(locations, longitude, latitude, gsLocationNameMatches);

@@ -903,3 +903,5 @@ void ShowExportWindow(QWidget* owner)
 }
 
 }  // namespace pontera
+
+#include "moc_frmExport.cpp"

@@ -193,3 +193,5 @@ void frmExportCalendar::closeEvent(QCloseEvent* event)
 }
 
 }  // namespace pontera
+
+#include "moc_frmExportCalendar.cpp"

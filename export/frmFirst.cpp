@@ -187,3 +187,5 @@ bool frmAbout::GetKeyValue(const QString&, const QString&, const QString&, QStri
 }
 
 }  // namespace pontera
+
+#include "moc_frmFirst.cpp"

@@ -112,3 +112,5 @@ void frmGetPathAndFile::File1_Click(const QString& fileName)
 }
 
 }  // namespace pontera
+
+#include "moc_frmGetPathAndFile.cpp"

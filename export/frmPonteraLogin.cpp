@@ -67,3 +67,5 @@ bool AskPonteraLogin(QWidget* owner)
 }
 
 }  // namespace pontera
+
+#include "moc_frmPonteraLogin.cpp"

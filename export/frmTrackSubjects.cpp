@@ -64,3 +64,5 @@ void frmTrackSubjects::cmdOk_Click()
 }
 
 }  // namespace pontera
+
+#include "moc_frmTrackSubjects.cpp"

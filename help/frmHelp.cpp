@@ -88,3 +88,5 @@ void frmHelp::resizeEvent(QResizeEvent* event)
     if (OnResizedByUser)
         OnResizedByUser(PixelsToTwips(width()) + kFrameWidth, PixelsToTwips(height()) + kFrameHeight);
 }
+
+#include "moc_frmHelp.cpp"

@@ -89,3 +89,5 @@ void frmHelpTree::resizeEvent(QResizeEvent* event)
     const int treeHeight = std::min(height(), TwipsToPixels(std::max(0, outerHeight - 300)));
     mTree->setGeometry(0, 0, treeWidth, treeHeight);
 }
+
+#include "moc_frmHelpTree.cpp"

@@ -9,7 +9,7 @@ const QString kTipCommas =
     QStringLiteral("should be seperated by commas (no spaces between the comma and the heading).");
 const QString kTipOrder = QStringLiteral("The heading should be in the same order as your field selection.");
 
-QString Quoted(const QString& text)
+QString InQuotes(const QString& text)
 {
     return QStringLiteral("''") + text + QStringLiteral("''");
 }
@@ -23,11 +23,11 @@ QString ImportErrorMessage(const ImportFailure& f)
     bool foundValue = true;
     switch (f.status) {
     case -1:
-        text = QStringLiteral("The field ") + Quoted(field) + QStringLiteral(" can not be empty.") + kBreak
+        text = QStringLiteral("The field ") + InQuotes(field) + QStringLiteral(" can not be empty.") + kBreak
                + QStringLiteral("Please enter the appropriate value for this field. ");
         break;
     case 1:
-        text = QStringLiteral("The heading ") + Quoted(field)
+        text = QStringLiteral("The heading ") + InQuotes(field)
                + QStringLiteral(" is selected but does not exist in the text file or is in the wrong order.") + kBreak
                + QStringLiteral("1. ") + kTipMatch + kBreak
                + QStringLiteral("2. Each heading ") + kTipCommas
@@ -35,7 +35,7 @@ QString ImportErrorMessage(const ImportFailure& f)
                + kBreak + QStringLiteral("4. Modify your import file and try again.");
         break;
     case 2:
-        text = QStringLiteral("The heading ") + Quoted(field) + QStringLiteral(" exists in the text file but it is not selected.")
+        text = QStringLiteral("The heading ") + InQuotes(field) + QStringLiteral(" exists in the text file but it is not selected.")
                + kBreak + QStringLiteral("1. ") + kTipMatch + kBreak
                + QStringLiteral("2. Each heading ") + kTipCommas
                + kBreak + QStringLiteral("3. ") + kTipOrder + kBreak
@@ -52,35 +52,35 @@ QString ImportErrorMessage(const ImportFailure& f)
                + QStringLiteral("5. Modify your import file and try again.");
         break;
     case 6:
-        text = QStringLiteral("Data type mismatch: ") + Quoted(field)
+        text = QStringLiteral("Data type mismatch: ") + InQuotes(field)
                + (f.fault == CheckFault::TooLong ? QStringLiteral(" must be an integer value of at most 9 characters.")
                                                  : QStringLiteral(" must be an integer value ."));
         break;
     case 7:
-        text = QStringLiteral("Invalid field type or length: ") + Quoted(field) + QStringLiteral(" ")
+        text = QStringLiteral("Invalid field type or length: ") + InQuotes(field) + QStringLiteral(" ")
                + QStringLiteral("must be less than or equal to ") + limit
                + QStringLiteral(" characters and spaces in length.");
         break;
     case 8:
     case 10:
     case 13:
-        text = QStringLiteral("The field ") + Quoted(field) + QStringLiteral(" is not a valid entry in the database.") + kBreak
+        text = QStringLiteral("The field ") + InQuotes(field) + QStringLiteral(" is not a valid entry in the database.") + kBreak
                + QStringLiteral("1. Enter the appropriate value in the text file or") + kBreak
                + QStringLiteral("2. Delete this field from the text file and  uncheck it from the grid.");
         break;
     case 9:
-        text = QStringLiteral("The field ") + Quoted(field) + QStringLiteral(" does not have the appropriate format.") + kBreak
+        text = QStringLiteral("The field ") + InQuotes(field) + QStringLiteral(" does not have the appropriate format.") + kBreak
                + QStringLiteral("Check the grid for the appropriate format.");
         break;
     case 11:
-        text = QStringLiteral("The field ") + Quoted(field) + QStringLiteral(" must be an integer value in the range 1950 - 2039.");
+        text = QStringLiteral("The field ") + InQuotes(field) + QStringLiteral(" must be an integer value in the range 1950 - 2039.");
         break;
     case 15:
-        text = QStringLiteral("The value, ") + Quoted(field) + QStringLiteral(" ,does not have a corresponding header.") + kBreak
+        text = QStringLiteral("The value, ") + InQuotes(field) + QStringLiteral(" ,does not have a corresponding header.") + kBreak
                + QStringLiteral("Check your import text file.");
         break;
     case 16:
-        text = QStringLiteral("The heading ") + Quoted(f.unknownHeading) + QStringLiteral(" in your file is invalid.") + kBreak
+        text = QStringLiteral("The heading ") + InQuotes(f.unknownHeading) + QStringLiteral(" in your file is invalid.") + kBreak
                + QStringLiteral("1. ") + kTipMatch + kBreak
                + QStringLiteral("2. Each heading  ") + kTipCommas
                + kBreak + QStringLiteral("3. ") + kTipOrder + kBreak
@@ -128,7 +128,7 @@ QString ImportErrorMessage(const ImportFailure& f)
         foundValue = false;
         break;
     default:
-        text = QStringLiteral("The heading ") + Quoted(field) + QStringLiteral(" has created an un-expected error.") + kBreak
+        text = QStringLiteral("The heading ") + InQuotes(field) + QStringLiteral(" has created an un-expected error.") + kBreak
                + QStringLiteral("1. Check your import text file. ") + kBreak + QStringLiteral("2. Try selecting the fields again.");
         break;
     }

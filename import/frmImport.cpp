@@ -453,3 +453,5 @@ void ShowImportWindow(QWidget* owner)
 }
 
 }  // namespace pontera
+
+#include "moc_frmImport.cpp"

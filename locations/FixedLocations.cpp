@@ -1,4 +1,5 @@
 #include "locations/FixedLocations.h"
+#include "core/ProgramTitle.h"
 
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 void EnsureSymbolTable()
 {
@@ -70,7 +70,7 @@ int TakeFixedSymbolID()
 int GetFreeFixedSymbolID()
 {
     const int id = TakeFixedSymbolID();
-    if (id == 0) MsgBox(kAllMapIdsUsed, vbInformation, kTitle);
+    if (id == 0) MsgBox(kAllMapIdsUsed, vbInformation, kProgramTitle);
     return id;
 }
 
@@ -249,7 +249,7 @@ eLoadResult cFixedLocations::LoadAndPlace(db::cDatabase& database, streetmap::cS
     m_objects.back().DeviationLevel = 0.0;
     m_loaded = true;
     SyncLocations();
-    if (full) MsgBox(kAllMapIdsUsed, vbInformation, kTitle);
+    if (full) MsgBox(kAllMapIdsUsed, vbInformation, kProgramTitle);
     if (allIdsUsed) *allIdsUsed = full;
     return eLoadResult::Loaded;
 }
@@ -283,14 +283,14 @@ bool DoesCoordinatesExist(db::cDatabase& database, const QString& kind, long num
     auto statement = database.Prepare(it.value());
     if (!statement || !statement->BindAll({qint64(number)})) return false;
     if (!statement->Step()) {
-        if (showMessages) MsgBox(QStringLiteral("Failed to locate coordinate information!"), vbInformation, kTitle);
+        if (showMessages) MsgBox(QStringLiteral("Failed to locate coordinate information!"), vbInformation, kProgramTitle);
         return false;
     }
     const bool placed = !statement->ColumnIsNull(0) && !statement->ColumnIsNull(1) &&
                         statement->ColumnDouble(0) != 0.0 && statement->ColumnDouble(1) != 0.0;
     statement->Reset();
     if (!placed && showMessages)
-        MsgBox(QStringLiteral("This location has not been assigned coordinates."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("This location has not been assigned coordinates."), vbInformation, kProgramTitle);
     return placed;
 }
 

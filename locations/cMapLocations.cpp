@@ -1,4 +1,5 @@
 #include "locations/cMapLocations.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
@@ -29,7 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kCancelPinPoint = QStringLiteral("Cancel PinPoint");
 
 // Menus of the mark-a-location mode: disabled on entering, enabled on leaving.
@@ -235,7 +235,7 @@ void cMapLocations::LoadFixedMapObjects(const QString& kind, int quiet)
         return;
     }
     if (result == eLoadResult::Empty) {
-        if (!quiet) MsgBox(QStringLiteral("There are no records available at this time"), vbInformation, kTitle);
+        if (!quiet) MsgBox(QStringLiteral("There are no records available at this time"), vbInformation, kProgramTitle);
         return;
     }
     // The list shows the rows just loaded, in the same order as the array.
@@ -474,7 +474,7 @@ bool cMapLocations::LoadFixedLocationsList(const QString& kind)
     }
     if (m_fixedList->count() > 0) return false;
     MsgBox(QStringLiteral("There are no records with assigned coordinates available at this time."), vbInformation,
-           kTitle);
+           kProgramTitle);
     ShowFixedLocationsPanel(false);
     m_window.ZelkMap()->Redraw();
     m_window.SetMenuItemEnabled(QStringLiteral("mnuDefault"), true);
@@ -614,7 +614,7 @@ void cMapLocations::mnuMarkALocation_Click()
         msPinpointBitmapFile = FolderFile(QStringLiteral("pinyel.BMP"));
         auto fail = [this](const QString& text) {
             LogError(QStringLiteral("mnuMarkALocation:Click") + QStringLiteral("\r\n") + text);
-            MsgBox(QStringLiteral("The program is unable to pinpoint at this time!"), vbInformation, kTitle);
+            MsgBox(QStringLiteral("The program is unable to pinpoint at this time!"), vbInformation, kProgramTitle);
             msPinpointBitmapFile.clear();
             msPushPinCursorFile.clear();
             m_window.SetMousePointer(kPointerDefault);
@@ -883,9 +883,9 @@ void cMapLocations::cmdAssignCoordinates_Click()
         LogError(QStringLiteral("cmdAssignCoordinates_Click()") + QStringLiteral("\r\n") +
                  QStringLiteral("Failed to update Coordinates for Mark Location Routine!") +
                  (failure.isEmpty() ? QString() : QStringLiteral("\r\n") + failure));
-        MsgBox(QStringLiteral("Failed to correctly update coordinates for requested record."), vbCritical, kTitle);
+        MsgBox(QStringLiteral("Failed to correctly update coordinates for requested record."), vbCritical, kProgramTitle);
     } else {
-        MsgBox(QStringLiteral("Coordinates were successfully set to this record!"), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Coordinates were successfully set to this record!"), vbInformation, kProgramTitle);
         gbMapAddRecord = false;
         mbMarkRecordsOpen = false;
         cmdMapFixedLocationOK_Click();
@@ -1035,3 +1035,5 @@ cMapLocations* InstallMapLocations(Primary& window)
     });
     return locations;
 }
+
+#include "moc_cMapLocations.cpp"

@@ -1,4 +1,5 @@
 #include "locations/frmCommonLocations.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 // The zip box's background once a row is shown (the scroll-bar colour).
 const QColor kScrollBarColor(0xD4, 0xD0, 0xC8);
 
@@ -217,7 +217,7 @@ void frmCommonLocations::ConnectHandlers()
     for (QLineEdit* field : {txtLocationName, txtLocationAddress1, txtLocationAddress2, txtLocationCity}) {
         field->installEventFilter(this);
         GuardPastedText(field, IsPinpointFieldText,
-                        [] { MsgBox(kCharacterValuesOnlyText, vbInformation, kTitle); });
+                        [] { MsgBox(kCharacterValuesOnlyText, vbInformation, kProgramTitle); });
         connect(field, &QLineEdit::textChanged, this, [this, field] { TextFieldChanged(field); });
     }
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -282,7 +282,7 @@ bool frmCommonLocations::eventFilter(QObject* watched, QEvent* e)
             case KeyFilterAction::DropSilently: return true;
             case KeyFilterAction::MoveFocusOn: focusNextChild(); return true;
             case KeyFilterAction::RefuseWithMessage:
-                MsgBox(kCharacterValuesOnlyText, vbInformation, kTitle);
+                MsgBox(kCharacterValuesOnlyText, vbInformation, kProgramTitle);
                 return true;
             }
         }
@@ -411,7 +411,7 @@ int frmCommonLocations::FillTextBoxes()
     if (!fieldOk) {
         LogError(QStringLiteral("Error 13: Type mismatch; From: frmCommonLocations, Procedure: FillTextBoxes"));
         MsgBox(QStringLiteral("There was a problem loading a field in record #") + QString::number(number),
-               vbExclamation, kTitle);
+               vbExclamation, kProgramTitle);
         return -1;
     }
     return 0;
@@ -596,7 +596,7 @@ void frmCommonLocations::RunSearch()
 bool frmCommonLocations::CheckLocationName()
 {
     if (!txtLocationName->text().trimmed().isEmpty()) return true;
-    MsgBox(QStringLiteral("Please enter a location name."), vbInformation, kTitle);
+    MsgBox(QStringLiteral("Please enter a location name."), vbInformation, kProgramTitle);
     if (txtLocationName->isEnabled()) txtLocationName->setFocus();
     return false;
 }
@@ -629,7 +629,7 @@ void frmCommonLocations::ReportWriteFailure(const PinpointWriteResult& result, c
 {
     LogError(QStringLiteral("Error ") + QString::number(result.errNo) + QStringLiteral(": ") + result.errText
              + QStringLiteral("; From: frmCommonLocations, Procedure: UpdateTable, Form: frmCommonLocations\r\n") + note);
-    MsgBox(QStringLiteral("The PinPoint could not be saved.\r\n") + result.errText, vbExclamation, kTitle);
+    MsgBox(QStringLiteral("The PinPoint could not be saved.\r\n") + result.errText, vbExclamation, kProgramTitle);
 }
 
 long frmCommonLocations::NeighbourNumberOfCurrent()
@@ -678,7 +678,7 @@ int frmCommonLocations::UpdateTable(const QString& action)
             MsgBox(QStringLiteral("This records has been changed by another system!\r\n"
                                   "The newly changed data will be presented\r\n"
                                   "Please make your changes to the new information"),
-                   vbInformation, kTitle);
+                   vbInformation, kProgramTitle);
             m_table.CancelModify();
             LoadfrmCommonLocations(QStringLiteral("ReInitialize"));
             m_lastWrite = WriteStatus::Refreshed;
@@ -695,7 +695,7 @@ int frmCommonLocations::UpdateTable(const QString& action)
         if (!result.Ok()) {
             LogError(QStringLiteral("Error ") + QString::number(result.errNo) + QStringLiteral(": ") + result.errText
                      + QStringLiteral("; From: frmCommonLocations, Procedure: UpdateTable, Form: frmCommonLocations\r\n"));
-            MsgBox(QStringLiteral("The PinPoint could not be deleted.\r\n") + result.errText, vbExclamation, kTitle);
+            MsgBox(QStringLiteral("The PinPoint could not be deleted.\r\n") + result.errText, vbExclamation, kProgramTitle);
             return 0;
         }
         // The next row is shown, else the previous one.
@@ -704,7 +704,7 @@ int frmCommonLocations::UpdateTable(const QString& action)
         m_lastWrite = WriteStatus::Saved;
         return 0;
     } else {
-        MsgBox(QStringLiteral("Failed to identify action to be taken."), vbCritical, kTitle);
+        MsgBox(QStringLiteral("Failed to identify action to be taken."), vbCritical, kProgramTitle);
         return -1;
     }
     gbShowPinpoints = true;
@@ -746,7 +746,7 @@ void frmCommonLocations::cmdLocationSaveChanges_Click()
     if (m_lastWrite == WriteStatus::Saved) {
         LockTextBoxes(true);
         if (gbMapAddRecord) {
-            MsgBox(QStringLiteral("The new record has been successfully pinpointed."), vbExclamation, kTitle);
+            MsgBox(QStringLiteral("The new record has been successfully pinpointed."), vbExclamation, kProgramTitle);
             close();
         } else {
             LoadfrmCommonLocations(QStringLiteral("ReInitialize"));
@@ -814,3 +814,5 @@ void frmCommonLocations::Navigate(int direction)
     if (rs->AtEOF()) rs->MoveLast();
     LoadfrmCommonLocations(QStringLiteral("Move"));
 }
+
+#include "moc_frmCommonLocations.cpp"

@@ -1,4 +1,5 @@
 #include "locations/frmRelocateMapData.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
@@ -20,7 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 }
 
 frmRelocateMapData::frmRelocateMapData(QWidget* owner, cMapDataRelocation::FreeSpaceFunction freeSpace)
@@ -101,7 +101,7 @@ void frmRelocateMapData::cmdCopy_Click()
     bool ok = true;
     const QString place = StripDriveLabel(moDrive->currentText(), &ok);
     if (!ok) {
-        MsgBox(QStringLiteral("Failed to properly identify path!"), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Failed to properly identify path!"), vbInformation, kProgramTitle);
         return;
     }
     if (CopyFiles2(place)) close();
@@ -139,7 +139,7 @@ void frmRelocateMapData::SetProgress(int value, int maximum, const QString& capt
 void frmRelocateMapData::Fail(const RelocationOutcome& outcome)
 {
     if (!outcome.logLine.isEmpty()) LogError(outcome.logLine);
-    MsgBox(outcome.message, outcome.logLine.isEmpty() ? vbInformation : vbExclamation, kTitle);
+    MsgBox(outcome.message, outcome.logLine.isEmpty() ? vbInformation : vbExclamation, kProgramTitle);
     SetBusy(false);
 }
 
@@ -201,3 +201,5 @@ bool frmRelocateMapData::CopyFiles2(const QString& destinationText)
     SetBusy(false);
     return true;
 }
+
+#include "moc_frmRelocateMapData.cpp"

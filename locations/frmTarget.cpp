@@ -53,3 +53,5 @@ void frmTarget::lstTarget_Click()
         SelectValueInForce();
     }
 }
+
+#include "moc_frmTarget.cpp"

@@ -46,3 +46,5 @@ void BackupProgressWindow::reject()
     m_cancelled = true;
     m_cancel->setEnabled(false);
 }
+
+#include "moc_BackupProgressWindow.cpp"

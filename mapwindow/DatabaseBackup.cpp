@@ -1,4 +1,5 @@
 #include "mapwindow/DatabaseBackup.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -20,7 +21,6 @@
 #include <vector>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kProblem = QStringLiteral("There was a problem while attempting to perform your request!");
 constexpr int kLastCounter = 32767;  // the counter is a 16-bit number
 constexpr qint64 kPagesPerStep = 256;  // one progress report (and chance to cancel) per step
@@ -215,7 +215,7 @@ void ShowBackupResult(long code, const QString& backupPath)
 {
     switch (code) {
     case kBackupDone:
-        MsgBox(QStringLiteral("A backup copy of your database was placed in ") + backupPath, vbExclamation, kTitle);
+        MsgBox(QStringLiteral("A backup copy of your database was placed in ") + backupPath, vbExclamation, kProgramTitle);
         break;
     case kBackupInUse:
         MsgBox(QStringLiteral("The database is being used by another user!\rPlease close all open copies of Korvin Tracker Lite first."),
@@ -225,7 +225,7 @@ void ShowBackupResult(long code, const QString& backupPath)
     case kBackupCancelled:
         break;  // logged, or asked for by the user
     default:
-        MsgBox(kProblem, vbInformation, kTitle);
+        MsgBox(kProblem, vbInformation, kProgramTitle);
         break;
     }
 }

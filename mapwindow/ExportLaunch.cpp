@@ -1,4 +1,5 @@
 #include "mapwindow/ExportLaunch.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 // Minimises the owner and disables every window of ours while the tool runs
 // (nothing of ours may touch the database meanwhile); gives them back
@@ -73,7 +73,7 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
 {
     QString folder;
     if (!GetOneIniKey(QStringLiteral("PRIMARY"), QStringLiteral("FieldPSP"), folder).isEmpty()) {
-        MsgBox(QStringLiteral("Failed to locate Primary System Path!"), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Failed to locate Primary System Path!"), vbInformation, kProgramTitle);
         return ExportLaunchResult::NoProgramPath;
     }
     const QString program = ExportProgramPath(folder);
@@ -118,7 +118,7 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
     WithdrawLaunchToken();
     if (!startError.isEmpty()) {
         LogError(QStringLiteral("Error occurred in the mnuCustom_Click event procedure.\n") + startError);
-        MsgBox(startError, vbInformation, kTitle);
+        MsgBox(startError, vbInformation, kProgramTitle);
         return ExportLaunchResult::StartFailed;
     }
     return ExportLaunchResult::Finished;

@@ -641,3 +641,5 @@ void Primary::ClearMap(bool flag)
 {
     m_tracks->ClearMap(flag);
 }
+
+#include "moc_Primary.cpp"

@@ -1,6 +1,7 @@
 // The main window's commands: menu dispatch, Toolbar1 and the button strip,
 // the navigation table's targets, the locks and the pinpoint preparation.
 #include "mapwindow/Primary.h"
+#include "core/ProgramTitle.h"
 
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 // Menus the real-time lock disables after the zoom and find menus.
 const QStringList& RealTimeLockedMenus()
@@ -204,7 +204,7 @@ void Primary::FindCoordinate()
     if (!IsInsideCoverage(m_map->ExtentMinX(), m_map->ExtentMaxX(), m_map->ExtentMinY(), m_map->ExtentMaxY())) {
         GotoStartingPresentation();
         MsgBox(QStringLiteral("The coordinates cannot be validated. Please try again following the format specified."),
-               vbInformation, kTitle);
+               vbInformation, kProgramTitle);
         return;
     }
     if (gsHelpCard == QLatin1String("FindCoordinates")) RunHelpStep([](HelpSteps& h) { h.ClearFrmHelp(); });

@@ -1,4 +1,5 @@
 #include "mapwindow/StartupSequence.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/COM_SECURITY.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kModule = QStringLiteral(": Module: Primary:Form_load: Parameters:  NONE ");
 }  // namespace
 
@@ -68,7 +68,7 @@ StartupSequence::eOutcome StartupSequence::LoadPrimary()
     m_lock = std::make_unique<QLockFile>(LockFilePath());
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
-        MsgBox(QStringLiteral("There is already a copy of this system running!"), vbCritical, kTitle);
+        MsgBox(QStringLiteral("There is already a copy of this system running!"), vbCritical, kProgramTitle);
         m_lock.reset();
         return eOutcome::Ended;
     }
@@ -94,7 +94,7 @@ StartupSequence::eOutcome StartupSequence::LoadPrimary()
     if (!map->HasDataFiles())
         MsgBox(QStringLiteral("The Korvin Tracker Lite CD must be in the drive") + QLatin1Char('\n') +
                    QStringLiteral("to view and report street level map data."),
-               vbCritical, kTitle);
+               vbCritical, kProgramTitle);
 
     SetGlobalsBySystemInfo();
     if (gbShowIntro) m_prompt.ShowIntro(&m_primary);
@@ -117,7 +117,7 @@ StartupSequence::eOutcome StartupSequence::OpenDatabases()
         if (goDAO->LastErrorNumber == db::kErrNotADatabase && IsDamagedDatabaseFile(path))
             return OfferRepair(db::kErrNotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
         MsgBox(QStringLiteral("Unable to open the Qlen.mdb database.  Please check the path: ") + gsDBFolder + gsDBName,
-               vbCritical, kTitle);
+               vbCritical, kProgramTitle);
         m_primary.FormErrorText.clear();
         LogError(QStringLiteral("Unable to access the Qlen.mdb database file."));
         return eOutcome::Ended;
@@ -153,7 +153,7 @@ StartupSequence::eOutcome StartupSequence::OfferRepair(long number, const QStrin
                      QStringLiteral(" needs repair; no database utility window is available."));
             MsgBox(QStringLiteral("No database utility window is available to repair the database. "
                                   "The program will end now."),
-                   vbInformation, kTitle);
+                   vbInformation, kProgramTitle);
         }
         return eOutcome::Repair;
     }
@@ -167,7 +167,7 @@ StartupSequence::eOutcome StartupSequence::OfferRepair(long number, const QStrin
 
 StartupSequence::eOutcome StartupSequence::GeneralError(long number, const QString& description)
 {
-    MsgBox(m_primary.FormErrorText + QLatin1Char('\n') + description, vbCritical, kTitle);
+    MsgBox(m_primary.FormErrorText + QLatin1Char('\n') + description, vbCritical, kProgramTitle);
     const QString pending = m_primary.FormErrorText;
     m_primary.FormErrorText = QStringLiteral("Error no. %1: ").arg(number) + description +
                               QStringLiteral("; From: orvane") +

@@ -1,6 +1,7 @@
 // The historical display: panel and lists, commands, presentation and the
 // drawing hook. The loading, slots, bands and drawing are plain classes.
 #include "mapwindow/TrackDisplay.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
@@ -37,7 +38,6 @@
 #include <sqlite3.h>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kNonCritical =
     QStringLiteral("A non-critical error has occurred.  Advise technical support as soon as possible.");
 const QString kSlotsFull = QStringLiteral("All 31 track slots are in use. Untick a subject first.");
@@ -534,7 +534,7 @@ int TrackDisplay::FindTrackingSlotByTrackID(qint32 trackId) const
 QString TrackDisplay::LookupFailure(const QString& logText)
 {
     LogError(logText);
-    MsgBox(kNonCritical, vbCritical, kTitle);
+    MsgBox(kNonCritical, vbCritical, kProgramTitle);
     return QStringLiteral("Error");
 }
 
@@ -665,14 +665,14 @@ bool TrackDisplay::LoadTrackingSubjectArray()
         return false;
     case TrackLoadOutcome::NoFreeSlot:
         LogError(result.ErrorText);
-        MsgBox(kSlotsFull, vbInformation, kTitle);
+        MsgBox(kSlotsFull, vbInformation, kProgramTitle);
         gbTrackQueryAborted = true;
         return false;
     case TrackLoadOutcome::NoPoints:
         gbTrackQueryAborted = true;
         gbSuppressItemCheck = true;
         MsgBox(QStringLiteral("There are no coordinates available for the time period requested!"), vbInformation,
-               kTitle);
+               kProgramTitle);
         if (current) current->setCheckState(Qt::Unchecked);
         SetPlottedItemText(QString());
         m_window.SetStatBarText(2, QString());
@@ -811,7 +811,7 @@ void TrackDisplay::cboStops_Click()
         map->ShowSymbol(id);
         map->SetSymbolVisible(id, true);
     } else {
-        MsgBox(QStringLiteral("There was a problem accessing the file: ") + marker, vbCritical, kTitle);
+        MsgBox(QStringLiteral("There was a problem accessing the file: ") + marker, vbCritical, kProgramTitle);
     }
     if (!locations.MarkLocationPanelVisible()) {
         locations.ShowMarkLocationPanel(true);
@@ -958,3 +958,5 @@ void TrackDisplay::DrawTracks(streetmap::cMapCanvas& canvas, bool)
     }
     if (poolEmpty) LogError(QStringLiteral("All MapIDs are utilized"));
 }
+
+#include "moc_TrackDisplay.cpp"

@@ -59,3 +59,5 @@ void frmSpeed::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) PaintSpeed();
 }
 
+
+#include "moc_frmSpeed.cpp"

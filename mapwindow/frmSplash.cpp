@@ -123,3 +123,5 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_frmSplash.cpp"

@@ -69,3 +69,5 @@ bool StoreIntroDeclined()
     if (!ok) LogError(QStringLiteral("Unable to store the intro choice.\r\n") + goDatabase->LastErrorText());
     return ok;
 }
+
+#include "moc_frmSplash1.cpp"

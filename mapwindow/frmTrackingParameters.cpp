@@ -1,4 +1,5 @@
 #include "mapwindow/frmTrackingParameters.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Date.h"
 #include "core/Com_UserInterface.h"
@@ -23,7 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kNumericOnly = QStringLiteral("Please enter numeric values only!");
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text)
@@ -181,7 +181,7 @@ void frmTrackingParameters::BuildControls()
         w->installEventFilter(this);
     for (QLineEdit* box : {m_startTime, m_stopTime})
         GuardPastedText(box, [](const QString& text) { return IsDigitText(text, QStringLiteral(":")); },
-                        [] { MsgBox(kNumericOnly, vbInformation, kTitle); });
+                        [] { MsgBox(kNumericOnly, vbInformation, kProgramTitle); });
 }
 
 void frmTrackingParameters::Show(const TrackingParameterInputs& in)
@@ -287,7 +287,7 @@ void frmTrackingParameters::cmdTrackingSubjects_Click()
     const int code = ValidateTrackingParameters(in, m_mode);
     if (code != kParametersValid) {
         QApplication::restoreOverrideCursor();
-        MsgBox(ValidationMessage(code), vbInformation, kTitle);
+        MsgBox(ValidationMessage(code), vbInformation, kProgramTitle);
         if (QWidget* focus = FocusOfCode(code); focus->isVisible()) focus->setFocus();
         return;
     }
@@ -345,7 +345,7 @@ bool frmTrackingParameters::TimeBoxKey(QLineEdit* box, QKeyEvent* key)
         return false;
     }
     if (text.isEmpty() && code != Qt::Key_Return && code != Qt::Key_Enter) return false;  // modifiers alone
-    MsgBox(kNumericOnly, vbInformation, kTitle);
+    MsgBox(kNumericOnly, vbInformation, kProgramTitle);
     return true;
 }
 
@@ -369,3 +369,5 @@ bool frmTrackingParameters::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_frmTrackingParameters.cpp"

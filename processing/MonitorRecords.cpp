@@ -27,7 +27,7 @@ bool ReadPort(const QString& text, int& value)
     return true;
 }
 
-bool NoPosition(double v)
+bool NoReadingPosition(double v)
 {
     return v == 0.0 || v == kWholeNudge;
 }
@@ -109,7 +109,7 @@ long MonitorRecord()
     }
     r.TrackID = glCurrentTrackID;
 
-    if (NoPosition(r.Latitude) || NoPosition(r.Longitude)) {
+    if (NoReadingPosition(r.Latitude) || NoReadingPosition(r.Longitude)) {
         if (gbProcessErrorLogged)
             return 0;
         gbProcessErrorLogged = true;

@@ -1,4 +1,5 @@
 #include "processing/frmFailedFiles.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Date.h"
 #include "core/BusyCursor.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kNoneLine = QStringLiteral("None at this time");
 const QString kDescriptionMark = QStringLiteral("*******");
 
@@ -154,7 +154,7 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
     const QString context = ActionContext(action);
     if (!ProcessFileList::IsPlainFileName(fileName)) {
         LogError(context + QStringLiteral("\r\nRefused a file name outside its folder: ") + fileName);
-        MsgBox(QStringLiteral("The file name is not valid: ") + fileName, vbInformation, kTitle);
+        MsgBox(QStringLiteral("The file name is not valid: ") + fileName, vbInformation, kProgramTitle);
         return false;
     }
     QString processFolder;
@@ -204,3 +204,5 @@ void frmFailedFiles::cmdDeleteFile_Click() { RunFileAction(FileAction::Delete); 
 void frmFailedFiles::cmdResubmitFile_Click() { RunFileAction(FileAction::Resubmit); }
 
 void frmFailedFiles::cmdClose_Click() { close(); }
+
+#include "moc_frmFailedFiles.cpp"

@@ -1,4 +1,5 @@
 #include "processing/frmGetPathAndFile.h"
+#include "core/ProgramTitle.h"
 
 #include "core/MachineDrives.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 QString CleanFolder(const QString& folder)
 {
@@ -154,7 +154,7 @@ void frmGetPathAndFile::SetDrive(int index)
     BusyCursor busy;
     QString root = m_drive1->itemData(index).toString();
     while (!FolderReady(root)) {
-        const int answer = MsgBox(QStringLiteral("Drive is not available."), vbRetryCancel + vbInformation, kTitle);
+        const int answer = MsgBox(QStringLiteral("Drive is not available."), vbRetryCancel + vbInformation, kProgramTitle);
         if (answer == vbRetry) continue;
         // Cancel falls back on the home folder, which is always there.
         index = 0;
@@ -227,7 +227,7 @@ void frmGetPathAndFile::cmdDefault_Click()
     const QString failure = PutOneIniKey(QStringLiteral("Primary"), QStringLiteral("FieldFPP"), folder);
     if (!failure.isEmpty()) {
         LogError(QStringLiteral("The default processing folder could not be stored\r\n") + failure);
-        MsgBox(QStringLiteral("The default location could not be stored: ") + failure, vbInformation, kTitle);
+        MsgBox(QStringLiteral("The default location could not be stored: ") + failure, vbInformation, kProgramTitle);
         return;
     }
     gsProcessPath = folder;
@@ -249,3 +249,5 @@ void frmGetPathAndFile::cmdCancel_Click()
     if (m_owner) m_owner->PathPickCancelled = true;
     done(QDialog::Rejected);
 }
+
+#include "moc_frmGetPathAndFile.cpp"

@@ -1,4 +1,5 @@
 #include "processing/frmProcessFile.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kNoFiles = QStringLiteral("No files to process");
 
 // Headings and widths in twips of the file list.
@@ -185,7 +185,7 @@ void frmProcessFile::OpenWindow()
         // that exists is chosen (Re-locate stays available).
         SetNoFilesState();
         MsgBox(QStringLiteral("Please check the processing directory paths!  There is an invalid path specified"),
-               vbInformation, kTitle);
+               vbInformation, kProgramTitle);
         LogError(QStringLiteral("Error occurred in the form load event of frmProcessFile!\r\n"
                                 "Please check the wireless processing directory paths!  There is an invalid path specified.\r\n")
                  + QStringLiteral("Cannot create the folder ") + folder);
@@ -295,7 +295,7 @@ void frmProcessFile::DeleteSelectedFile(bool& deleted)
     const QString path = ProcessFileList::JoinPath(ViewFolder(), name);
     // Only a listed file of the view's folder is ever deleted.
     if (!ProcessFileList::IsPlainFileName(name) || !IsExistingFile(path)) {
-        MsgBox(QStringLiteral("Can't find the selected file - ") + path, vbInformation, kTitle);
+        MsgBox(QStringLiteral("Can't find the selected file - ") + path, vbInformation, kProgramTitle);
         return;
     }
     if (MsgBox(QStringLiteral("Are you sure you want to delete ") + path + QStringLiteral("?"), vbYesNo,
@@ -605,7 +605,7 @@ void frmProcessFile::cmdClose_Click()
 {
     if (m_running) {
         if (m_cmdClose->text() == QStringLiteral("Stop")) {
-            MsgBox(QStringLiteral("Process Stopped"), vbOKOnly, kTitle);
+            MsgBox(QStringLiteral("Process Stopped"), vbOKOnly, kProgramTitle);
             m_stopAsked = true;
             m_cmdClose->setText(QStringLiteral("Close"));
             m_cmdLater->setEnabled(true);
@@ -673,3 +673,5 @@ void frmProcessFile::SetProgressValue(int percent)
 }
 
 void frmProcessFile::ServeEvents() { QCoreApplication::processEvents(); }
+
+#include "moc_frmProcessFile.cpp"

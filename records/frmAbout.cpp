@@ -72,3 +72,5 @@ frmAbout::frmAbout(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host
     shown.replace(QChar(13), QChar(10));
     lblAppInfo->setText(shown);
 }
+
+#include "moc_frmAbout.cpp"

@@ -1,4 +1,5 @@
 #include "records/frmChangeUserNamePassword.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool password)
 {
@@ -131,7 +131,7 @@ void frmChangeUserNamePassword::ReportSaveFailure(const QString& error)
 {
     LogError(QStringLiteral("Error occurred in frmChangeUserNamePassword: the change was not saved.\r\n") + error);
     MsgBox(QStringLiteral("The change could not be saved. Nothing was changed.\r\n") + gsSupportText, vbCritical,
-           kTitle);
+           kProgramTitle);
 }
 
 void frmChangeUserNamePassword::ChangeUserName()
@@ -139,7 +139,7 @@ void frmChangeUserNamePassword::ChangeUserName()
     const QString name = txtNewUserName->text();
     if (name.isEmpty()) return;
     auto notUnique = [this] {
-        MsgBox(UserNameNotUniqueText(), vbCritical, kTitle);
+        MsgBox(UserNameNotUniqueText(), vbCritical, kProgramTitle);
         txtNewUserName->clear();
         txtNewUserName->setFocus();
     };
@@ -278,3 +278,5 @@ void frmLogin::done(int result)
     txtPassword2->clear();
     QDialog::done(result);
 }
+
+#include "moc_frmChangeUserNamePassword.cpp"

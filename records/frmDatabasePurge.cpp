@@ -1,4 +1,5 @@
 #include "records/frmDatabasePurge.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Date.h"
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -170,12 +170,12 @@ void frmDatabasePurge::ConfirmAndPurge()
     const QString count = txtRecordsEffected->text().trimmed();
     const long n = count.toLong();
     if (n < 0) {
-        MsgBox(PurgeCountFailedText(), vbExclamation, kTitle);
+        MsgBox(PurgeCountFailedText(), vbExclamation, kProgramTitle);
         SetBusy(false);
         return;
     }
     if (n == 0) {
-        MsgBox(QStringLiteral("There are no records to discard!"), vbExclamation, kTitle);
+        MsgBox(QStringLiteral("There are no records to discard!"), vbExclamation, kProgramTitle);
         SetBusy(false);
         return;
     }
@@ -203,12 +203,12 @@ void frmDatabasePurge::ConfirmAndPurge()
         [this](Purged p) {
             m_busyCursor.reset();
             if (p.ok) {
-                MsgBox(QStringLiteral("Clearing of records has been completed!"), vbExclamation, kTitle);
+                MsgBox(QStringLiteral("Clearing of records has been completed!"), vbExclamation, kProgramTitle);
                 txtRecordsEffected->clear();
             } else {
                 const QString text = PurgeFailedText(p.error);
                 LogError(text + QStringLiteral("\r\nOccurred in PurgeRecords."));
-                MsgBox(text, vbExclamation, kTitle);
+                MsgBox(text, vbExclamation, kProgramTitle);
             }
             SetBusy(false);
         });
@@ -238,3 +238,5 @@ void frmDatabasePurge::done(int result)
     WriteDaysSetting();
     QDialog::done(result);
 }
+
+#include "moc_frmDatabasePurge.cpp"

@@ -1,4 +1,5 @@
 #include "records/frmEmployeeInfo.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -24,7 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kNumericOnly = QStringLiteral("Please enter numeric values only!");
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
@@ -111,7 +111,7 @@ frmEmployeeInfo::frmEmployeeInfo(QWidget* parent)
                        static_cast<QWidget*>(cboPatientStates), static_cast<QWidget*>(mebZipCode)})
         w->installEventFilter(this);
     GuardPastedText(txtid, [](const QString& text) { return IsDigitText(text); },
-                    [] { MsgBox(kNumericOnly, vbInformation, kTitle); });
+                    [] { MsgBox(kNumericOnly, vbInformation, kProgramTitle); });
 
     // Loading.
     BusyCursor busy;
@@ -267,7 +267,7 @@ bool frmEmployeeInfo::ValidateName()
     MsgBox(check == NameCheck::Blank
                ? QStringLiteral("You must enter a name in order\r\nto add or update driver information.")
                : QStringLiteral("You must enter a non numeric name in order\r\nto add or update driver information."),
-           vbInformation, kTitle);
+           vbInformation, kProgramTitle);
     txtLastName->clear();
     txtLastName->setFocus();
     return false;
@@ -285,7 +285,7 @@ void frmEmployeeInfo::cmdSaveChanges_Click()
     if (result == -3) return;  // closing after an unexpected error
     SetDataLocked(true);
     if (gbMapAddRecord) {
-        MsgBox(QStringLiteral("The new record has been successfully saved."), vbExclamation, kTitle);
+        MsgBox(QStringLiteral("The new record has been successfully saved."), vbExclamation, kProgramTitle);
         accept();
         return;
     }
@@ -347,7 +347,7 @@ int frmEmployeeInfo::SaveAction(bool add)
     if (typed.isEmpty()) {
         MsgBox(add ? QStringLiteral("Please enter a unique driver number!")
                    : QStringLiteral(" Please enter an employee number!"),
-               vbInformation, kTitle);
+               vbInformation, kProgramTitle);
         txtid->clear();
         txtid->setFocus();
         return -2;
@@ -418,7 +418,7 @@ int frmEmployeeInfo::ReportUnexpected(long number, const QString& description)
                              .arg(number)
                              .arg(description);
     LogError(text + QStringLiteral("\r\n"));
-    MsgBox(text + QStringLiteral("\r\n\r\n") + gsSupportText, vbInformation, kTitle);
+    MsgBox(text + QStringLiteral("\r\n\r\n") + gsSupportText, vbInformation, kProgramTitle);
     QTimer::singleShot(0, this, &QDialog::reject);
     return -3;
 }
@@ -429,7 +429,7 @@ int frmEmployeeInfo::UpdateTable(const QString& action)
     if (action == QLatin1String("Add")) return SaveAction(true);
     if (action == QLatin1String("Modify")) return SaveAction(false);
     if (action != QLatin1String("Delete")) {
-        MsgBox(QStringLiteral("Failed to identify action to be taken."), vbExclamation, kTitle);
+        MsgBox(QStringLiteral("Failed to identify action to be taken."), vbExclamation, kProgramTitle);
         return -1;
     }
     db::cRecordset* rs = m_browser.Recordset();
@@ -469,7 +469,7 @@ bool frmEmployeeInfo::eventFilter(QObject* watched, QEvent* event)
         if (!text.isEmpty() && !IsEditingShortcut(*key)) {
             const ushort c = text.at(0).unicode();
             if (!((c >= '0' && c <= '9') || c == 8 || c == 9 || c == 10)) {
-                MsgBox(kNumericOnly, vbInformation, kTitle);
+                MsgBox(kNumericOnly, vbInformation, kProgramTitle);
                 return true;
             }
         }
@@ -499,3 +499,5 @@ void frmEmployeeInfo::SetEditUserFromRecord()
     if (!m_browser.HasRow()) return;
     glEditUserID = static_cast<long>(m_browser.Recordset()->Field(QStringLiteral("UserID")).toLongLong());
 }
+
+#include "moc_frmEmployeeInfo.cpp"

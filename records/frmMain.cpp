@@ -218,3 +218,5 @@ void ShowStartupRepair(RecordsHost& host)
     frmMain window(host, host.OwnerWindow());
     window.exec();
 }
+
+#include "moc_frmMain.cpp"

@@ -213,3 +213,5 @@ void frmOptions::ApplySettings()
     txtDbLocation->setText(form.dbLocation);
     txtIniFile->setText(form.iniFile);
 }
+
+#include "moc_frmOptions.cpp"

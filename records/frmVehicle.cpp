@@ -1,4 +1,5 @@
 #include "records/frmVehicle.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kAlphanumericOnly = QStringLiteral("Please enter alphanumeric values only!");
 
 
@@ -93,7 +93,7 @@ frmVehicle::frmVehicle(QWidget* parent)
                                 {cmdDelete, [this] { cmdDelete_Click(); }}});
     connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
     cboDriver->lineEdit()->installEventFilter(this);
-    GuardPastedText(cboDriver->lineEdit(), IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kTitle); });
+    GuardPastedText(cboDriver->lineEdit(), IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle); });
     for (QWidget* w : {static_cast<QWidget*>(cboTrackerSerialNumbers), static_cast<QWidget*>(txtVehicleDescription),
                        static_cast<QWidget*>(txtSearchVehicleNumber)})
         w->installEventFilter(this);
@@ -104,7 +104,7 @@ frmVehicle::frmVehicle(QWidget* parent)
         const QString text = QStringLiteral("Error %1: %2; From: %3, Procedure: Form_Load, Form: frmVehicle")
                                  .arg(m_browser.LastErrorNumber())
                                  .arg(m_browser.LastErrorText(), QStringLiteral("frmVehicle"));
-        MsgBox(text, vbInformation, kTitle);
+        MsgBox(text, vbInformation, kProgramTitle);
         LogError(text);
         return;
     }
@@ -136,7 +136,7 @@ void frmVehicle::Form_Activate()
     loadcboDriver();
     cboDriver->setVisible(true);
     if (m_browser.RowCount() == 0) {
-        MsgBox(QStringLiteral("There are no units to view at this time."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("There are no units to view at this time."), vbInformation, kProgramTitle);
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
@@ -366,7 +366,7 @@ void frmVehicle::cmdDelete_Click()
 
 void frmVehicle::ReportUnexpected(const QString& text)
 {
-    MsgBox(text + QStringLiteral("\r\n\r\n") + gsSupportText, vbInformation, kTitle);
+    MsgBox(text + QStringLiteral("\r\n\r\n") + gsSupportText, vbInformation, kProgramTitle);
     LogError(text);
     QTimer::singleShot(0, this, &QDialog::reject);
 }
@@ -389,7 +389,7 @@ int frmVehicle::UpdateTable(const QString& action)
         return 0;
     }
     if (action != QLatin1String("Modify") && action != QLatin1String("Add")) {
-        MsgBox(QStringLiteral("Failed to identify action to be taken.  UpdateTable Routine."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Failed to identify action to be taken.  UpdateTable Routine."), vbInformation, kProgramTitle);
         return -1;
     }
     const bool add = action == QLatin1String("Add");
@@ -459,7 +459,7 @@ bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
         }
         const QString text = key->text();
         if (!text.isEmpty() && !IsAlphanumericKey(text.at(0)) && !IsEditingShortcut(*key)) {
-            MsgBox(kAlphanumericOnly, vbInformation, kTitle);
+            MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle);
             return true;
         }
     }
@@ -469,3 +469,5 @@ bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+#include "moc_frmVehicle.cpp"

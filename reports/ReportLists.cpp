@@ -1,4 +1,5 @@
 #include "reports/ReportLists.h"
+#include "core/LineBreaks.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
@@ -10,11 +11,10 @@
 namespace {
 
 const QString kNoRecords = QStringLiteral(" There are no tracking records available for reporting.");
-const QString kCrlf = QStringLiteral("\r\n");
 
 void LogListError(const char* operation, const QString& text)
 {
-    LogError(QStringLiteral("Critical Error:  %1: frmReports1").arg(QLatin1String(operation)) + kCrlf + text + kCrlf);
+    LogError(QStringLiteral("Critical Error:  %1: frmReports1").arg(QLatin1String(operation)) + kCRLF + text + kCRLF);
 }
 
 std::unique_ptr<db::cRecordset> Snapshot(const QString& sql, const db::Params& params = {})
@@ -141,7 +141,7 @@ bool cReportLists::DoesNoneExist(const QString& listName, long number)
     }
     auto rs = Snapshot(sql, params);
     if (!rs) {
-        LogError(QStringLiteral("Critical Error:  DoesNoneExist: frmReports1") + kCrlf + DbText());
+        LogError(QStringLiteral("Critical Error:  DoesNoneExist: frmReports1") + kCRLF + DbText());
         return false;
     }
     const QString column = listName == QLatin1String("lstSubject") ? QStringLiteral("EmployeeNumber")

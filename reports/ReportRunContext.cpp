@@ -1,4 +1,5 @@
 #include "core/COM_Date.h"
+#include "reports/ReportServices.h"
 
 #include <QStringList>
 #include "reports/ReportRunContext.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const QColor kYellow(255, 255, 0);
 
 // A summary record naming the current row's subjects and the run.
 SummaryRecord SubjectRecord(const ReportState& st)
@@ -55,7 +55,7 @@ long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trac
                                              : c.Totals.VehicleDate(cur.VehicleNumber, trackDate);
     const QString dateText = ConvertField2StandardDate(QString::number(trackDate));
     if (plan.DateSummary)
-        c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Daily Summary Information : ") + dateText, kYellow);
+        c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Daily Summary Information : ") + dateText, kTrackStatusYellow);
     long dateTransit = 0;
     if (day) {
         SummaryRecord& d = st.DateSummaryRecord;
@@ -68,7 +68,7 @@ long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trac
             st.ReportParameters.StartTime, st.ReportParameters.StopTime);
         if (rc != 0) return rc;
     }
-    c.Progress.SetTrackStatus(false, QString(), kYellow);
+    c.Progress.SetTrackStatus(false, QString(), kTrackStatusYellow);
 
     // Parameter row of the track's first date.
     if (plan.ParameterRow) {
@@ -84,7 +84,7 @@ long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trac
     const bool employeeSubject = plan.EmployeeSubject;
     const RowTotals* all = employeeSubject ? c.Totals.Employee(cur.EmployeeNumber)
                                            : c.Totals.Vehicle(cur.VehicleNumber);
-    c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Individual Summary Information "), kYellow);
+    c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Individual Summary Information "), kTrackStatusYellow);
     if (all) {
         SummaryRecord& given = employeeSubject ? c.Totals.GivenToEmployee(cur.EmployeeNumber)
                                                : c.Totals.GivenToVehicle(cur.VehicleNumber);

@@ -7,6 +7,9 @@
 #include <QString>
 #include <functional>
 
+// The colour of the per-track status line while a report compiles.
+inline const QColor kTrackStatusYellow(255, 255, 0);
+
 // The report window's status frame as a run drives it.
 class ReportProgress {
 public:

@@ -1,4 +1,5 @@
 #include "reports/TimeReportTables.h"
+#include "core/LineBreaks.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
 
 long ErrorNumber(const db::cDatabase& database)
 {
@@ -21,7 +21,7 @@ long ErrorNumber(const db::cDatabase& database)
 
 long cTimeReports::Fail(const QString& firstLine)
 {
-    LogError(firstLine + kCrlf + m_db.LastErrorText());
+    LogError(firstLine + kCRLF + m_db.LastErrorText());
     return ErrorNumber(m_db);
 }
 
@@ -125,13 +125,13 @@ long cTimeReports::ProcessTimeReportHeader(long reportId, long startDate, long s
               && add(Header.TotalNumberOfMileageRecords, "TotalNumberOfMileageRecords")
               && add(Header.TotalTimeHours, "TotalTimeHours")
               && add(Header.TotalNumberOfTime, "TotalNumberOfTimeRecords"))) {
-            LogError(firstLine + kCrlf + QStringLiteral("A day-header total is empty."));
+            LogError(firstLine + kCRLF + QStringLiteral("A day-header total is empty."));
             return -1;
         }
     }
     const long written = WriteHeaderStructure(reportId);
     if (written != 0) {
-        LogError(firstLine + kCrlf
+        LogError(firstLine + kCRLF
                  + (written == -1 ? QStringLiteral("Specifically this error occurred in the subroutine Write Header Structure")
                                   : m_db.LastErrorText()));
         return written;
@@ -145,7 +145,7 @@ bool cTimeReports::CheckForValidTimeJobData()
         "SELECT 1 FROM EmployeeInfo INNER JOIN JobTimeRecords ON EmployeeInfo.EmployeeNumber = "
         "JobTimeRecords.EmployeeNumber LIMIT 1"));
     if (!any.isValid() && m_db.LastErrorNumber() != 0) {
-        LogError(QStringLiteral("Error occurred in CheckForValidTimeJobData.") + kCrlf + m_db.LastErrorText());
+        LogError(QStringLiteral("Error occurred in CheckForValidTimeJobData.") + kCRLF + m_db.LastErrorText());
         return false;
     }
     return any.isValid();
@@ -155,7 +155,7 @@ long ClearTimeReportTables(db::cDatabase& database, long reportId)
 {
     const auto fail = [&] {
         const long number = ErrorNumber(database);
-        LogError(QStringLiteral("Error occurred in the ClearTimeReportTables routine.") + kCrlf + database.LastErrorText());
+        LogError(QStringLiteral("Error occurred in the ClearTimeReportTables routine.") + kCRLF + database.LastErrorText());
         return number;
     };
     db::cTransaction tx(database);

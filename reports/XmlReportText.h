@@ -1,15 +1,23 @@
 #pragma once
 // Text helpers the HTML writers of cXMLreport share.
+#include "core/LineBreaks.h"
 #include "platform/xmldom/XmlDom.h"
+#include "reports/cXMLreport.h"
 
 #include <QString>
 
 namespace xmlreport {
 
-inline const QString kCRLF = QStringLiteral("\r\n");
-
 // A value as it goes into the page: &, <, > and " escaped; the writers'
 // own markup is never passed through here.
 using xmldom::Escaped;
+
+// A field's value as printed: empty for Null, doubles to 15 significant digits.
+inline QString TextOfValue(const QVariant& v)
+{
+    if (!v.isValid() || cXMLreport::IsNull(v)) return QString();
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
 
 }  // namespace xmlreport

@@ -1,4 +1,6 @@
 #include "reports/cReportRun.h"
+#include "reports/ReportServices.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_DBValues.h"
@@ -19,8 +21,6 @@
 namespace {
 
 const QColor kRed(255, 0, 0);
-const QColor kYellow(255, 255, 0);
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 }  // namespace
 
@@ -106,7 +106,7 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
     if (tracks.empty()) {
         // The report's tables stay emptied, as after any run of it.
         if (!tx.Commit()) return Fail(m_db.LastErrorNumber(), m_db.LastErrorText());
-        MsgBox(QStringLiteral("There are no records for the selection criteria."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("There are no records for the selection criteria."), vbInformation, kProgramTitle);
         return 3;
     }
 
@@ -228,7 +228,7 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         h.ReportStopTimeDuration = st.ReportParameters.TimeInterval;
         if (writers.WriteReportHeader(h)) return -1;  // logged by the writer
     }
-    m_progress.SetTrackStatus(false, QString(), kYellow);
+    m_progress.SetTrackStatus(false, QString(), kTrackStatusYellow);
     if (st.CancelPrintFlag) return cancelled();
     if (!tx.Commit()) return Fail(m_db.LastErrorNumber(), m_db.LastErrorText());
     return 0;

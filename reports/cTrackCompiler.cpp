@@ -1,4 +1,5 @@
 #include "reports/cTrackCompiler.h"
+#include "reports/ReportServices.h"
 
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QColor kYellow(255, 255, 0);
 constexpr qint64 kServeIntervalMs = 5;
 
 QString Num(long v) { return QString::number(v); }
@@ -186,7 +186,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     const long count = long(pts.size());
     const long trackDate = pts.front().RCVDate;
     m_c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Tracking Information for ")
-                                          + ConvertField2StandardDate(Num(trackDate)), kYellow);
+                                          + ConvertField2StandardDate(Num(trackDate)), kTrackStatusYellow);
     m_c.Progress.SetTrackProgress(0);
     m_sinceServe.start();
 
@@ -408,7 +408,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     plan.EmployeeSubject = HasEmployeeSubjectSummary(st.CurrentReportID);
     const long rc = WriteTrackSummaries(m_c, plan, trackDate, employee, transitSeconds);
     if (rc != 0) return rc;
-    m_c.Progress.SetTrackStatus(false, QString(), kYellow);
+    m_c.Progress.SetTrackStatus(false, QString(), kTrackStatusYellow);
     m_c.Progress.SetTrackProgress(0);
     return st.CancelPrintFlag ? 3 : 0;
 }

@@ -2,6 +2,7 @@
 #include "reports/cXMLreport.h"
 
 #include "core/COM_Date.h"
+#include "reports/XmlReportText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -9,16 +10,7 @@
 
 using xmldom::cElement;
 
-namespace {
-
-QString TextOfValue(const QVariant& v)
-{
-    if (!v.isValid() || cXMLreport::IsNull(v)) return QString();
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
-
-}  // namespace
+using xmlreport::TextOfValue;
 
 std::optional<qint16> cXMLreport::xmlNode_AppendTextElement(const QString& name, const QString& text, cElement& parent)
 {

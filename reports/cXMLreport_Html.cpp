@@ -10,19 +10,12 @@
 
 using xmldom::cElement;
 using xmlreport::Escaped;
-using xmlreport::kCRLF;
+using xmlreport::TextOfValue;
 
 namespace {
 
 const QString kDataTableStart =
     QStringLiteral("<table width=100% border=0 bordercolor=blue cellspacing=0 cellpading=0>");
-
-QString TextOfValue(const QVariant& v)
-{
-    if (!v.isValid() || cXMLreport::IsNull(v)) return QString();
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 const QLocale& English()
 {

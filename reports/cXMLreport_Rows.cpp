@@ -6,7 +6,6 @@
 
 using xmldom::cElement;
 using xmlreport::Escaped;
-using xmlreport::kCRLF;
 
 namespace {
 

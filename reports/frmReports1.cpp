@@ -1,4 +1,5 @@
 #include "reports/frmReports1.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 bool InPanelSet(long id)
 {
@@ -224,11 +224,11 @@ int frmReports1::loadlstReportTypes()
     if (!rs) {
         const QString text = goDatabase ? goDatabase->LastErrorText() : QStringLiteral("The database is not open.");
         LogError(QStringLiteral("Critical Error:  loadlstReportTypes: frmReports1\r\n") + text + QStringLiteral("\r\n"));
-        MsgBox(text + QStringLiteral("\r\n"), vbInformation, kTitle);
+        MsgBox(text + QStringLiteral("\r\n"), vbInformation, kProgramTitle);
         return -1;
     }
     if (rs->AtEOF()) {
-        MsgBox(QStringLiteral("There are no reports available to load."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("There are no reports available to load."), vbInformation, kProgramTitle);
         return -1;
     }
     for (; !rs->AtEOF(); rs->MoveNext()) {
@@ -255,7 +255,7 @@ int frmReports1::SetReportInformationPanel()
         const auto id = CurrentReportID();
         if (!id) {
             LogError(QStringLiteral("Critical Error:  SetReportInformationPanel: frmReports1\r\nNo report is selected.\r\n0"));
-            MsgBox(QStringLiteral("No report is selected.\r\n0"), vbInformation, kTitle);
+            MsgBox(QStringLiteral("No report is selected.\r\n0"), vbInformation, kProgramTitle);
             return -1;
         }
         // Reports 8, 12 and 31 keep the list as it is; chosen before any list
@@ -384,3 +384,5 @@ void frmReports1::SubjectItemChanged(QListWidgetItem* item)
         m_lstSubject->item(i)->setCheckState(m_lists.Subjects[size_t(i)].Checked ? Qt::Checked : Qt::Unchecked);
     ApplyButtons(buttons.Screen, buttons.Printer);
 }
+
+#include "moc_frmReports1.cpp"

@@ -1,6 +1,7 @@
 // The report window's print flow: period, record check, compilation and
 // the report control's job.
 #include "reports/frmReports1.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 // While the report control's job runs, only paints and the job's cancel
 // button get through.
@@ -169,10 +169,10 @@ void frmReports1::PrintReport(const QString& destination)
         LogError(QStringLiteral("Error Occurred:  PrintReport:frmReports1 : ") + error + QStringLiteral("\r\n") + pendingNote);
         MsgBox(QStringLiteral("The report could not be printed.\r\n")
                    + (error.isEmpty() ? pendingNote : error),
-               vbExclamation, kTitle);
+               vbExclamation, kProgramTitle);
     };
     const auto cancelled = [&] {
-        MsgBox(QStringLiteral("Print Cancelled"), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Print Cancelled"), vbInformation, kProgramTitle);
         m_frmStatus->hide();
         m_prgBar1->setValue(0);
         m_prgBar2->setValue(0);
@@ -185,7 +185,7 @@ void frmReports1::PrintReport(const QString& destination)
     const bool gps = IsPrintableGPSReport(*id);
     if (gps) {
         if (m_lists.CheckedPairs().empty()) {
-            MsgBox(QStringLiteral("Please select the unit to report"), vbInformation, kTitle);
+            MsgBox(QStringLiteral("Please select the unit to report"), vbInformation, kProgramTitle);
             return;
         }
         bool goOn = false;
@@ -213,7 +213,7 @@ void frmReports1::PrintReport(const QString& destination)
         SetReportStatusFrame(QStringLiteral("Regular"));
         busy.Release();
         MsgBox(QStringLiteral("There are no records to report for the criteria you have selected!"), vbExclamation,
-               kTitle);
+               kProgramTitle);
         m_state.ReportParameters = {};
         lstReportTypes_Click();
         return;
@@ -224,7 +224,7 @@ void frmReports1::PrintReport(const QString& destination)
     if (reportFile.isEmpty()) {
         SetReportStatusFrame(QStringLiteral("Regular"));
         busy.Release();
-        MsgBox(QStringLiteral("Failed to locate report data file!"), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Failed to locate report data file!"), vbInformation, kProgramTitle);
         return;
     }
 
@@ -317,6 +317,6 @@ void frmReports1::ShowPreview(const cReportControl::Job& job, bool ok)
     if (!ok || !doc || job.Destination != 0) return;
     if (m_preview) m_preview->close();
     m_preview = new cReportPreview(std::move(*doc), job.WindowOptions, &m_printer, this);
-    m_preview->ShowError = [](const QString& text) { MsgBox(text, vbInformation, kTitle); };
+    m_preview->ShowError = [](const QString& text) { MsgBox(text, vbInformation, kProgramTitle); };
     m_preview->show();
 }

@@ -20,11 +20,6 @@ QByteArray Latin1(const QString& text)
     return text.toLatin1();
 }
 
-QByteArray Echo(const QByteArray& command)
-{
-    return GetTrackLibrary().EchoCommandA(command);
-}
-
 // A timed pause that keeps serving events (the counted busy loop's length
 // depended on the machine).
 void LinkWait()
@@ -36,18 +31,18 @@ void LinkWait()
 // a wake-up that gives up lets the next command decide.
 bool WakeUp()
 {
-    QByteArray reply = Echo("L");
+    QByteArray reply = EchoToUnit("L");
     if (reply == "L")
         return true;
     LinkWait();
-    reply = Echo("L");
+    reply = EchoToUnit("L");
     int retries = 0;
     if (reply.isEmpty())
         return false;
     if (reply.contains('L'))
         return true;
     do {
-        reply = Echo("L");
+        reply = EchoToUnit("L");
         if (reply == "L")
             return true;
         ++retries;
@@ -146,12 +141,12 @@ int InitializeComms(int speed, QString& message)
 
 QString GetMemoryPointer()
 {
-    if (Echo("L") != "L")
+    if (EchoToUnit("L") != "L")
         return {};
-    if (Echo("Z") != "Z")
+    if (EchoToUnit("Z") != "Z")
         return {};
     WakeUp();
-    return QString::fromLatin1(Echo("M"));
+    return QString::fromLatin1(EchoToUnit("M"));
 }
 
 double HexToDecimal(const QString& text)
@@ -199,11 +194,21 @@ QString GetAmountOfLoadedMemory(const QString& pointer)
     return text;
 }
 
+QByteArray EchoToUnit(const QByteArray& command)
+{
+    return GetTrackLibrary().EchoCommandA(command);
+}
+
+void EndLink()
+{
+    GetTrackLibrary().EndComms(gsComPort.toLatin1());
+}
+
 int CloseComms(QString& result)
 {
     ShowLinkBusyPointer();
     result.clear();
-    Echo("Z");
+    EchoToUnit("Z");
     const long r = GetTrackLibrary().EndComms(Latin1(gsComPort));
     if (r == 1)
         result = QStringLiteral("1");

@@ -24,6 +24,12 @@ double HexToDecimal(const QString& text);
 // Sends "Z", ends the link on gsComPort; result "1" when that returned 1.
 int CloseComms(QString& result);
 
+// Ends the link on gsComPort without a word to the unit.
+void EndLink();
+
+// Sends a command and waits for its echo; the reply, empty on none.
+QByteArray EchoToUnit(const QByteArray& command);
+
 // Hands the library its time limits: replies 2 s, the stall limit
 // glDownloadTimeOut seconds. InitializeComms calls it; call it again after
 // changing glDownloadTimeOut.

@@ -1,4 +1,5 @@
 #include "unitlink/DownloadHandOff.h"
+#include "core/LineBreaks.h"
 
 #include "core/COM_Error.h"
 #include "core/globals.h"
@@ -20,8 +21,6 @@ QString gsDownloadFile;
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
-const QString kCR = QStringLiteral("\r");
 
 QString SystemError(int number)
 {

@@ -1,4 +1,6 @@
 #include "unitlink/PortDetection.h"
+#include "unitlink/PortSettings.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -13,24 +15,12 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-const QString kLow = QStringLiteral("9600,N,8,1");
-const QString kHigh = QStringLiteral("115200,N,8,1");
 
 bool EchoAtStart(const QByteArray& collected)
 {
     return collected.indexOf('L') == 0 || collected.indexOf('L') == 1;
 }
 
-// The line end of the echo may still be waiting when "V" goes out: it does
-// not end the version's wait.
-QByteArray WithoutLeadingLineEnds(const QByteArray& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == '\r' || text.at(i) == '\n'))
-        ++i;
-    return text.mid(i);
-}
 
 }  // namespace
 
@@ -138,7 +128,7 @@ PortDetection::Probe PortDetection::TryPort(int port)
     m_port.SetCommPort(port);
     m_port.SetDevice(m_devices.count(port) ? m_devices[port] : QString());
     m_view.ShowPortTried(port);
-    m_port.SetSettings(kLow);
+    m_port.SetSettings(kLowSpeedSettings);
     if (!m_port.Open())
         return Probe::Failed;
     m_view.ShowConnected(m_port.PortOpen());
@@ -150,7 +140,7 @@ PortDetection::Probe PortDetection::TryPort(int port)
 
     if (!echoed && !m_stop) {
         m_port.Close();
-        m_port.SetSettings(kHigh);
+        m_port.SetSettings(kHighSpeedSettings);
         if (!m_port.Open())
             return Probe::Failed;
         m_port.Output("L");
@@ -169,7 +159,7 @@ PortDetection::Probe PortDetection::TryPort(int port)
 
     // The version is always asked at the low speed.
     if (!m_port.PortOpen()) {
-        m_port.SetSettings(kLow);
+        m_port.SetSettings(kLowSpeedSettings);
         if (!m_port.Open())
             return Probe::Failed;
     }
@@ -214,7 +204,7 @@ long PortDetection::DetectUnit(int port)
             m_view.ShowPortTried(p);
             LogOpenFailure(p);
             if (m_port.LastError() == QLatin1String("Framing Error"))
-                MsgBox(m_port.LastError(), vbExclamation, kTitle);
+                MsgBox(m_port.LastError(), vbExclamation, kProgramTitle);
             if (m_view.PortText() == QLatin1String("8")) {
                 m_stop = true;
                 result = -1;
@@ -232,7 +222,7 @@ long PortDetection::DetectUnit(int port)
         const int foundPort = m_view.PortText().toInt();
         m_port.SetCommPort(foundPort);
         m_port.SetDevice(m_devices.count(foundPort) ? m_devices[foundPort] : QString());
-        m_port.SetSettings(kLow);
+        m_port.SetSettings(kLowSpeedSettings);
         if (m_port.Open()) {
             m_port.SetRThreshold(0);
             m_port.SetInputLen(1024);
@@ -248,8 +238,10 @@ long PortDetection::DetectUnit(int port)
     m_port.Close();
     if (!single) {
         if (!m_quiet)
-            MsgBox(NoResponseMessage(), vbInformation, kTitle);
+            MsgBox(NoResponseMessage(), vbInformation, kProgramTitle);
         m_view.SetVerifyText(QStringLiteral("Connection Attempt Failed"));
     }
     return -1;
 }
+
+#include "moc_PortDetection.cpp"

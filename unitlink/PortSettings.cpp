@@ -49,3 +49,11 @@ int WriteComSettings(int port, bool lowSpeed, const QString& device)
         return -1;
     return 0;
 }
+
+QByteArray WithoutLeadingLineEnds(const QByteArray& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == '\r' || text.at(i) == '\n'))
+        ++i;
+    return text.mid(i);
+}

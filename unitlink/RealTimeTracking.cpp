@@ -147,3 +147,5 @@ int RealTimeTracking::PlotTheRealTime(const QByteArray& reply)
     m_view.SetTitle(QStringLiteral("Plotted Location... ") + Now());
     return StopOrPause() ? 0 : 1;
 }
+
+#include "moc_RealTimeTracking.cpp"

@@ -1,4 +1,6 @@
 #include "unitlink/UnitDownload.h"
+#include "core/LineBreaks.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
@@ -18,9 +20,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-const QString kCRLF = QStringLiteral("\r\n");
-const QString kCR = QStringLiteral("\r");
 const QString kAttempting = QStringLiteral("Attempting Download - Please DO NOT disconnect the unit at this time.");
 
 QByteArray Port()
@@ -64,7 +63,7 @@ int UnitDownload::Aborting2()
     QString text;
     const int r = CloseComms(text);
     if (r == 1)
-        MsgBox(text, vbExclamation, kTitle);
+        MsgBox(text, vbExclamation, kProgramTitle);
     return r;
 }
 
@@ -83,7 +82,7 @@ bool UnitDownload::FindUnitVehicle(QString* error)
     if (rs->AtEOF()) {
         MsgBox(QStringLiteral("Cannot locate this unit (") + gsUnitSerial
                    + QStringLiteral(") in your database, verify the unit was added before continuing."),
-               vbCritical, kTitle);
+               vbCritical, kProgramTitle);
         mlVehicleNumber = -1;
         mlDriverNumber = -1;
         return true;
@@ -349,7 +348,7 @@ void UnitDownload::Run()
             gbNoDownloadData = true;
             break;
         case kDownloadLinkFailed:
-            MsgBox(QStringLiteral("Error in Download Data Routine"), vbCritical, kTitle);
+            MsgBox(QStringLiteral("Error in Download Data Routine"), vbCritical, kProgramTitle);
             setError();
             // The library's stall limit is the unit's time-out.
             gbUnitTimedOut = true;
@@ -426,7 +425,7 @@ void UnitDownload::Run()
     SendLowSpeedL(false);
     library.EndComms(Port());
     MsgBox(QStringLiteral("Unit has been cleared and reset!") + kCR + QStringLiteral("You may disconnect it now."),
-           vbInformation, kTitle);
+           vbInformation, kProgramTitle);
     m_view.SetComStatus(kCR + QStringLiteral("Processing the data at this time!"));
     m_view.SetScreen(QStringLiteral("Processingfile"));
     m_view.Repaint();

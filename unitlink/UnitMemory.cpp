@@ -1,4 +1,5 @@
 #include "unitlink/UnitMemory.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
@@ -11,12 +12,6 @@
 #include <QStringList>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-
-void EndLink()
-{
-    GetTrackLibrary().EndComms(gsComPort.toLatin1());
-}
 
 // The memory pointer names data when the used amount is more than nothing.
 bool HoldsRecordings(const QString& memoryText)
@@ -46,7 +41,7 @@ void EraseUnit(UnitMaintenancePanel& p)
         EndLink();
         MsgBox(QStringLiteral("Could not communicate with the unit.\r\nMake sure you have the unit connected properly "
                               "with the right Communication Port Settings and try again."),
-               vbCritical, kTitle);
+               vbCritical, kProgramTitle);
         p.SetBusy(false);
         p.SetWindowEnabled(true);
         p.SetCloseEnabled(true);
@@ -57,7 +52,7 @@ void EraseUnit(UnitMaintenancePanel& p)
     static const QStringList kErasable{QStringLiteral("2.3"), QStringLiteral("2.8"), QStringLiteral("2.9"),
                                        QStringLiteral("3.9")};
     if (!kErasable.contains(gsUnitVersion)) {
-        MsgBox(QStringLiteral("The attached unit is not a valid tracking unit!"), vbExclamation, kTitle);
+        MsgBox(QStringLiteral("The attached unit is not a valid tracking unit!"), vbExclamation, kProgramTitle);
         p.SetEraseStatus(QStringLiteral("Erase Halted!"));
         EndLink();
         done();
@@ -69,7 +64,7 @@ void EraseUnit(UnitMaintenancePanel& p)
     if (HoldsRecordings(memory)
         && MsgBox(QStringLiteral("This unit still holds recordings that have not been downloaded (") + memory
                       + QStringLiteral(").\r\nErase them anyway?"),
-                  vbYesNo + vbQuestion + vbDefaultButton2, kTitle) != vbYes) {
+                  vbYesNo + vbQuestion + vbDefaultButton2, kProgramTitle) != vbYes) {
         EndLink();
         p.SetEraseStatus(QStringLiteral("Erase Halted!"));
         done();
@@ -79,10 +74,10 @@ void EraseUnit(UnitMaintenancePanel& p)
     EndLink();
     if (reply == "EE") {
         p.SetEraseStatus(QStringLiteral("Erase Complete!"));
-        MsgBox(QStringLiteral("Tracking unit was successfully erased."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Tracking unit was successfully erased."), vbInformation, kProgramTitle);
     } else {
         p.SetEraseStatus(QStringLiteral("Erase Halted!"));
-        MsgBox(QStringLiteral("The unit did not confirm the erase."), vbExclamation, kTitle);
+        MsgBox(QStringLiteral("The unit did not confirm the erase."), vbExclamation, kProgramTitle);
     }
     done();
 }
@@ -143,11 +138,11 @@ void ReadUnitMemory(UnitMaintenancePanel& p)
     p.SetVersionText(gsUnitVersion);
     const QString pointer = GetMemoryPointer();
     if (pointer.isEmpty()) {
-        MsgBox(QStringLiteral("Could not obtain the memory used."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("Could not obtain the memory used."), vbInformation, kProgramTitle);
     } else {
         const QString memory = GetAmountOfLoadedMemory(pointer);
         p.SetRateText(UnitRateText(gsUnitRate));
-        MsgBox(QStringLiteral("Memory of unit: ") + memory, vbInformation, kTitle);
+        MsgBox(QStringLiteral("Memory of unit: ") + memory, vbInformation, kProgramTitle);
         GetTrackLibrary().EchoCommandA("Z");
     }
     EndLink();

@@ -1,4 +1,5 @@
 #include "unitlink/UnitRegistration.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
@@ -14,22 +15,11 @@
 #include <optional>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 // An unexpected failure: the action ends through its error handler.
 struct ActionError {
     long number;
 };
-
-QByteArray Echo(const QByteArray& command)
-{
-    return GetTrackLibrary().EchoCommandA(command);
-}
-
-void EndLink()
-{
-    GetTrackLibrary().EndComms(gsComPort.toLatin1());
-}
 
 db::cDatabase& Database()
 {
@@ -75,7 +65,7 @@ bool IdentifierInUse(const QString& identifier, qlonglong except)
 void ShowIdentifierInUse()
 {
     MsgBox(QStringLiteral("This identifier is currently in use!\r\nPlease select a new one and re-enter."), vbCritical,
-           kTitle);
+           kProgramTitle);
 }
 }  // namespace
 
@@ -106,9 +96,9 @@ void cUnitRegistration::Stop(bool restoreButtons)
 
 bool cUnitRegistration::SendInterval(int code, bool exactReply)
 {
-    const QByteArray reply = Echo("C");
+    const QByteArray reply = EchoToUnit("C");
     const bool accepted = exactReply ? reply == "C" : reply.startsWith('C');
-    if (accepted) Echo(QByteArray::number(code) + '\r');
+    if (accepted) EchoToUnit(QByteArray::number(code) + '\r');
     return accepted;
 }
 
@@ -193,10 +183,10 @@ void cUnitRegistration::RunSteps()
     if (!stored) {
         if (setRate) {
             p.NewUnit() = false;
-            Echo("Z");
+            EchoToUnit("Z");
             EndLink();
             MsgBox(QStringLiteral("This unit does not exist in the database!\r\nPlease Add this unit first!"),
-                   vbInformation, kTitle);
+                   vbInformation, kProgramTitle);
             p.SetBusy(false);
             p.SetWindowEnabled(true);
             p.SetMemoryEnabled(true);
@@ -239,7 +229,7 @@ void cUnitRegistration::RunSteps()
 
     if (p.NewUnit() && p.IdentifierText().isEmpty()) {
         needIdentifier();
-        Echo("Z");
+        EchoToUnit("Z");
         EndLink();
         Stop();
         p.FocusIdentifier();
@@ -252,8 +242,8 @@ void cUnitRegistration::RunSteps()
     if (!setRate && !p.NewUnit()) {
         if (stored->identifier == p.IdentifierText()) {
             MsgBox(QStringLiteral("This unit ") + p.Record().serialNumber + QStringLiteral(" already exists."),
-                   vbInformation, kTitle);
-            Echo("Z");
+                   vbInformation, kProgramTitle);
+            EchoToUnit("Z");
         } else if (MsgBox(QStringLiteral("This unit exists in the database with a different vehicle identifier.\r"
                                          "Do you wish to change the identifier?"),
                           vbOKCancel, QStringLiteral("Identifier Mismatch")) == vbOK) {
@@ -286,18 +276,18 @@ void cUnitRegistration::RunSteps()
     const int code = p.SelectedIntervalCode();
     if (code < 0) {
         MsgBox(QStringLiteral("The collection interval value is a required setting for the connected unit."),
-               vbInformation, kTitle);
-        Echo("Z");
+               vbInformation, kProgramTitle);
+        EchoToUnit("Z");
         EndLink();
         Stop();
         return;
     }
     const auto refused = [&] {
         // The unit kept its old interval: nothing is written.
-        Echo("Z");
+        EchoToUnit("Z");
         EndLink();
         MsgBox(QStringLiteral("The unit did not accept the collection interval.\r\nNothing was changed."), vbExclamation,
-               kTitle);
+               kProgramTitle);
         Stop();
     };
     db::cDatabase& database = Database();
@@ -307,7 +297,7 @@ void cUnitRegistration::RunSteps()
             refused();
             return;
         }
-        Echo("Z");
+        EchoToUnit("Z");
         if (!database.Execute(QStringLiteral("UPDATE VehicleInfo SET DataCollectionRate = ? WHERE VehicleNumber = ?"),
                               {code, stored->vehicleNumber}))
             throw ActionError{database.LastErrorNumber()};
@@ -318,7 +308,7 @@ void cUnitRegistration::RunSteps()
         p.SetVersionText(gsUnitVersion);
         p.SetIntervalState(false, true);
         p.SetSpeedState(false, true);
-        MsgBox(QStringLiteral("The collection interval has successfully been set."), vbInformation, kTitle);
+        MsgBox(QStringLiteral("The collection interval has successfully been set."), vbInformation, kProgramTitle);
     } else if (!p.NewUnit()) {
         p.SelectIntervalByCode(stored->rateCode);
         if (!changeIdentifier) {
@@ -377,8 +367,8 @@ void cUnitRegistration::RunSteps()
         if (!newDriverName.isEmpty()) p.AddDriverEntry(newDriverName.left(20), p.NewDriverNumber());
         p.SetSerialState(true, true);
         p.SetActionEnabled(false);
-        Echo("Z");
-        MsgBox(QStringLiteral("This unit has been added.\r\nYou may begin collecting data now!"), vbInformation, kTitle);
+        EchoToUnit("Z");
+        MsgBox(QStringLiteral("This unit has been added.\r\nYou may begin collecting data now!"), vbInformation, kProgramTitle);
         p.SetIdentifierState(false, false, true);
         p.SetDriverState(false, true);
         p.SetSpeedState(false, true);

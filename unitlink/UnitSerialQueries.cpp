@@ -1,4 +1,6 @@
 #include "unitlink/UnitSerialQueries.h"
+#include "unitlink/PortSettings.h"
+#include "core/ProgramTitle.h"
 
 #include "core/EventPause.h"
 
@@ -18,9 +20,6 @@ long glDownloadControl = 0;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-const QString kLow = QStringLiteral("9600,N,8,1");
-const QString kHigh = QStringLiteral("115200,N,8,1");
 const QString kNoInitAnswer = QStringLiteral("Failed to respond to initialization command!");
 const QString kNoSerial = QStringLiteral("Procedure timed out while processing for the TrackerSerialNumber!");
 const QString kNoRate = QStringLiteral("Procedure timed out while processing for the Data Collection Rate!");
@@ -37,13 +36,6 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-QByteArray WithoutLeadingLineEnds(const QByteArray& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && IsLineEnd(text.at(i)))
-        ++i;
-    return text.mid(i);
-}
 
 // The text between the end of a marker and the next CR, trimmed.
 QByteArray ValueAfter(const QByteArray& text, const QByteArray& marker)
@@ -122,7 +114,7 @@ void UnitSerialQueries::XJCom1_OnComm(int code)
     if (text.isEmpty() || !m_waitRunning)
         return;
     MsgBox(QStringLiteral("A critical communications error has occurred.") + QStringLiteral("\r") + text, vbCritical,
-           kTitle);
+           kProgramTitle);
     // The running wait sees the closed port and ends.
     m_port->Close();
 }
@@ -269,11 +261,11 @@ long UnitSerialQueries::OpenPortForUnitQuery()
         m_port->SetInputLen(1024);
         const long seconds = glDownloadTimeOut;
         auto holds = [](char letter) { return [letter](const QByteArray& r) { return r.contains(letter); }; };
-        if (!Reopen(kLow, portError))
+        if (!Reopen(kLowSpeedSettings, portError))
             return false;
         Send("L");
         if (!Collect(seconds, holds('L'))) {
-            if (!Reopen(kHigh, portError))
+            if (!Reopen(kHighSpeedSettings, portError))
                 return false;
             // This wait adds up what arrives after the first try's.
             Send("L", false);
@@ -282,7 +274,7 @@ long UnitSerialQueries::OpenPortForUnitQuery()
                 return false;
             }
         }
-        if (!Reopen(kLow, portError))
+        if (!Reopen(kLowSpeedSettings, portError))
             return false;
         Send("I");
         if (!Collect(seconds, holds('I'))) {
@@ -315,13 +307,13 @@ long UnitSerialQueries::SetComByIniToHighSpeed()
                                : 0);
     long error = 0;
     auto setUp = [&]() {
-        if (!Reopen(kLow, error))
+        if (!Reopen(kLowSpeedSettings, error))
             return false;
         Send("H");
         Collect(m_limits.highSpeedAnswerSeconds, [](const QByteArray& r) { return !r.isEmpty(); });
         if (m_pending.contains('H'))
             return true;
-        if (!Reopen(kHigh, error))
+        if (!Reopen(kHighSpeedSettings, error))
             return false;
         Send("I");
         Collect(m_limits.highSpeedFallbackSeconds, [](const QByteArray& r) { return r.contains('I'); });
@@ -339,7 +331,7 @@ long UnitSerialQueries::SetComByIniToHighSpeed()
         text = QStringLiteral("An Error has occurred!  Please contact Technical Support in SetCom By INI to High Speed Setting");
         break;
     }
-    MsgBox(text, vbExclamation, kTitle);
+    MsgBox(text, vbExclamation, kProgramTitle);
     return error;
 }
 
@@ -351,7 +343,7 @@ long UnitSerialQueries::QueryVersion()
         MsgBox(QStringLiteral("The attached unit failed to properly respond to commands in a timely manner!") + QStringLiteral("\r")
                    + QStringLiteral("This procedure has timed out!") + QStringLiteral("\r")
                    + QStringLiteral("Please disonnect then reconnect the unit, check your Com Port Settings and try again!"),
-               vbInformation, kTitle);
+               vbInformation, kProgramTitle);
         return kNoVersionAnswer;
     }
     const qsizetype field = reply.indexOf("FieldV");
@@ -360,7 +352,7 @@ long UnitSerialQueries::QueryVersion()
         MsgBox(QStringLiteral("The attached unit failed to return required version information!") + QStringLiteral("\r")
                    + QStringLiteral("This procedure has timed out!") + QStringLiteral("\r")
                    + QStringLiteral("Please disconnect then reconnect the unit, check your Com Port Settings and try again!"),
-               vbInformation, kTitle);
+               vbInformation, kProgramTitle);
         return kNoVersionField;
     }
     // "FieldV", one separator, the version up to ":", then the build.
@@ -486,7 +478,7 @@ long UnitSerialQueries::GetUnitVersionNumber()
     if (SetComByIniToHighSpeed() != 0)
         return -1;
     long error = 0;
-    if (!Reopen(kHigh, error))
+    if (!Reopen(kHighSpeedSettings, error))
         return -1;
     long result = QueryVersion();
     if (result == 0) {
@@ -536,3 +528,5 @@ QString UnitSerialQueries::NumberToLetter(int n)
         return QString(QChar(u'a' + (n - 27)));
     return {};
 }
+
+#include "moc_UnitSerialQueries.cpp"

@@ -1,4 +1,5 @@
 #include "unitlink/frmComSettings.h"
+#include "core/ProgramTitle.h"
 
 #include "core/Com_UserInterface.h"
 #include "core/HelpSteps.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 
 // A round lamp with a tick (connected) or a cross (not connected).
 QPixmap Lamp(bool connected)
@@ -167,7 +167,7 @@ void frmComSettings::Activate()
     int result = 0;
     ReadComSettings(result);
     if (result == -1) {
-        MsgBox(QStringLiteral("Failed to load System settings correctly!"), vbCritical, kTitle);
+        MsgBox(QStringLiteral("Failed to load System settings correctly!"), vbCritical, kProgramTitle);
         close();
         return;
     }
@@ -412,7 +412,7 @@ void frmComSettings::OnSave()
     cmdClose->setText(QStringLiteral("Close"));
 
     if (MsgBox(QStringLiteral("Do you want the Korvin Tracker Lite to detect your tracking unit?"), vbYesNo + vbQuestion,
-               kTitle) == vbYes) {
+               kProgramTitle) == vbYes) {
         SetDetecting();
         const int chosen = ddlPort->currentIndex() + 1;
         m_detection->SetDeviceFor(chosen, DeviceFor(chosen));
@@ -423,7 +423,7 @@ void frmComSettings::OnSave()
             ShowConnected(false);
             MsgBox(QStringLiteral("Unable to detect a tracking unit connected to Com Port #") + txtGPSDLComPort->text()
                        + QStringLiteral("."),
-                   vbInformation, kTitle);
+                   vbInformation, kProgramTitle);
             OnEdit();
         } else {
             lblVerify->setText(QStringLiteral("Communication Port has been set!"));
@@ -437,15 +437,15 @@ void frmComSettings::OnSave()
     SaveComSettings(result);
     HelpStep([](HelpSteps& h) { h.cmdCommPortSave(); });
     if (result == -2) {
-        MsgBox(QStringLiteral("You must provide a GPS com port setting!"), vbCritical, kTitle);
+        MsgBox(QStringLiteral("You must provide a GPS com port setting!"), vbCritical, kProgramTitle);
         ddlPort->setFocus();
     } else if (result == -1) {
-        MsgBox(QStringLiteral("A general error has occured!  Please contact technical support."), vbCritical, kTitle);
+        MsgBox(QStringLiteral("A general error has occured!  Please contact technical support."), vbCritical, kProgramTitle);
     } else {
         int read = 0;
         ReadComSettings(read);
         if (read == -1) {
-            MsgBox(QStringLiteral("Failed to load System settings correctly!"), vbCritical, kTitle);
+            MsgBox(QStringLiteral("Failed to load System settings correctly!"), vbCritical, kProgramTitle);
             close();
         }
     }
@@ -468,3 +468,5 @@ void frmComSettings::OnDetect()
     }
     EndDetecting(result);
 }
+
+#include "moc_frmComSettings.cpp"

@@ -1,4 +1,6 @@
 #include "unitlink/frmKTStraightDownload.h"
+#include "core/LineBreaks.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
@@ -26,8 +28,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
-const QString kCRLF = QStringLiteral("\r\n");
 const QString kLoadHead = QStringLiteral("Error occurred in the form load event of frmKTStraightDownload!");
 
 template <class W>
@@ -164,7 +164,7 @@ void frmKTStraightDownload::Form_Load()
     if (GetOneIniKey(QStringLiteral("Primary"), QStringLiteral("FieldIMP"), value).isEmpty()) {
         gsDownloadPath = NormaliseFolder(value.trimmed());
     } else {
-        MsgBox(QStringLiteral("Failed to locate critical path!"), vbExclamation, kTitle);
+        MsgBox(QStringLiteral("Failed to locate critical path!"), vbExclamation, kProgramTitle);
         mbCloseOnActivate = true;
     }
     const auto pathError = [this](const QString& folder) {
@@ -415,3 +415,5 @@ void InstallDownloadWindows(const WindowOpenerSink& sink)
 {
     sink(QStringLiteral("mnuDownloadKorvinTracker"), OpenDownloadWindow);
 }
+
+#include "moc_frmKTStraightDownload.cpp"

@@ -1,5 +1,6 @@
 #include "unitlink/frmReal.h"
 
+#include "core/Com_UserInterface.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/WindowPlacement.h"
@@ -16,12 +17,6 @@
 #include <QPushButton>
 
 namespace {
-// Positions are given in twips (15 to a pixel at the usual density).
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
 // A traffic light with one lamp lit: 0 green, 1 red, 2 yellow.
 QPixmap TrafficPicture(int index, int size)
 {
@@ -50,7 +45,7 @@ QPixmap TrafficPicture(int index, int size)
     return picture;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, const QRect& where)
+QPushButton* BoldButton(QWidget* parent, const char* name, const char* caption, const QRect& where)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -103,23 +98,23 @@ frmReal::~frmReal()
 void frmReal::BuildControls()
 {
     setFixedSize(4330 / 15, 1900 / 15);
-    cmdConnect = Button(this, "cmdConnect", "Connect", Twips(115, 0, 1095, 495));
-    cmdPlot = Button(this, "cmdPlot", "Play", Twips(1320, 0, 975, 495));
-    cmdRoute = Button(this, "cmdRoute", "Route", Twips(2400, 0, 855, 495));
-    cmdClose = Button(this, "cmdClose", "Disconnect", Twips(120, 480, 1095, 495));
-    cmdPause = Button(this, "cmdPause", "Pause", Twips(1320, 480, 975, 495));
+    cmdConnect = BoldButton(this, "cmdConnect", "Connect", TwipsRect(115, 0, 1095, 495));
+    cmdPlot = BoldButton(this, "cmdPlot", "Play", TwipsRect(1320, 0, 975, 495));
+    cmdRoute = BoldButton(this, "cmdRoute", "Route", TwipsRect(2400, 0, 855, 495));
+    cmdClose = BoldButton(this, "cmdClose", "Disconnect", TwipsRect(120, 480, 1095, 495));
+    cmdPause = BoldButton(this, "cmdPause", "Pause", TwipsRect(1320, 480, 975, 495));
     chkCenter = new QCheckBox(QStringLiteral("Center"), this);
     chkCenter->setObjectName(QStringLiteral("chkCenter"));
     QFont small(QStringLiteral("Serif"));
     small.setPointSizeF(6.75);
     small.setBold(true);
     chkCenter->setFont(small);
-    chkCenter->setGeometry(Twips(2400, 600, 855, 315));
-    cmdStop = Button(this, "cmdStop", "Close", Twips(3240, 600, 960, 375));
+    chkCenter->setGeometry(TwipsRect(2400, 600, 855, 315));
+    cmdStop = BoldButton(this, "cmdStop", "Close", TwipsRect(3240, 600, 960, 375));
     for (int i = 0; i < 3; ++i) {
         Traffic[static_cast<size_t>(i)] = new QLabel(this);
         Traffic[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Traffic_%1").arg(i));
-        Traffic[static_cast<size_t>(i)]->setGeometry(Twips(3480, 0, 480, 480));
+        Traffic[static_cast<size_t>(i)]->setGeometry(TwipsRect(3480, 0, 480, 480));
         Traffic[static_cast<size_t>(i)]->setPixmap(TrafficPicture(i, 480 / 15));
         Traffic[static_cast<size_t>(i)]->hide();
     }
@@ -128,7 +123,7 @@ void frmReal::BuildControls()
     QFont status(QStringLiteral("Serif"));
     status.setPointSizeF(6.75);
     Label1->setFont(status);
-    Label1->setGeometry(Twips(0, 1080, 4215, 375));
+    Label1->setGeometry(TwipsRect(0, 1080, 4215, 375));
     setTabOrder(cmdPlot, cmdRoute);
     setTabOrder(cmdRoute, chkCenter);
     setTabOrder(chkCenter, cmdClose);
@@ -348,3 +343,5 @@ void frmReal::GiveBackMainWindowControls()
                              "mnuPinPoint"})
         m_host.SetMenuItemEnabled(QString::fromLatin1(menu), true);
 }
+
+#include "moc_frmReal.cpp"

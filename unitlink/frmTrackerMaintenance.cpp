@@ -1,4 +1,5 @@
 #include "unitlink/frmTrackerMaintenance.h"
+#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
@@ -24,16 +25,10 @@
 #include <QPushButton>
 
 namespace {
-const QString kTitle = QStringLiteral("Korvin Tracker Lite");
 const QString kAlphanumericOnly = QStringLiteral("Please enter alphanumeric values only!");
 
 TrackerInfo gUnitRecord;
 long gNewDriverNumber = 0;
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 QLabel* Caption(QWidget* parent, const char* name, const char* text, const QRect& where)
 {
@@ -102,79 +97,79 @@ void frmTrackerMaintenance::BuildControls()
 {
     // Wider than designed: our fonts need the room the labels take.
     setFixedSize(6600 / 15, 2535 / 15);
-    const QRect client = Twips(0, 0, 6600, 2535);
+    const QRect client = TwipsRect(0, 0, 6600, 2535);
 
     fraSetGetTrackerInfo = new QFrame(this);
     fraSetGetTrackerInfo->setObjectName(QStringLiteral("fraSetGetTrackerInfo"));
     fraSetGetTrackerInfo->setGeometry(client);
     QWidget* u = fraSetGetTrackerInfo;
-    Caption(u, "lblUnitSerialNumber", "Unit Identifier:", Twips(120, 180, 2900, 285));
+    Caption(u, "lblUnitSerialNumber", "Unit Identifier:", TwipsRect(120, 180, 2900, 285));
     txtUniqueIdentifier = new QLineEdit(u);
     txtUniqueIdentifier->setObjectName(QStringLiteral("txtUniqueIdentifier"));
     txtUniqueIdentifier->setMaxLength(20);
-    txtUniqueIdentifier->setGeometry(Twips(3060, 150, 2040, 315));
-    Caption(u, "lblCollectionInterval", "Collection Interval (Seconds) :", Twips(120, 600, 2900, 285));
+    txtUniqueIdentifier->setGeometry(TwipsRect(3060, 150, 2040, 315));
+    Caption(u, "lblCollectionInterval", "Collection Interval (Seconds) :", TwipsRect(120, 600, 2900, 285));
     txtCollectionRate = new QLineEdit(u);
     txtCollectionRate->setObjectName(QStringLiteral("txtCollectionRate"));
-    txtCollectionRate->setGeometry(Twips(3060, 570, 2040, 315));
+    txtCollectionRate->setGeometry(TwipsRect(3060, 570, 2040, 315));
     txtCollectionRate->hide();
     cboKorvinTrackerCollectionIntervals = new QComboBox(u);
     cboKorvinTrackerCollectionIntervals->setObjectName(QStringLiteral("cboKorvinTrackerCollectionIntervals"));
-    cboKorvinTrackerCollectionIntervals->setGeometry(Twips(3060, 570, 2040, 315));
-    Caption(u, "lblBranchNumber", "Assigned To :", Twips(120, 1020, 2900, 285));
+    cboKorvinTrackerCollectionIntervals->setGeometry(TwipsRect(3060, 570, 2040, 315));
+    Caption(u, "lblBranchNumber", "Assigned To :", TwipsRect(120, 1020, 2900, 285));
     cboDriver = new QComboBox(u);
     cboDriver->setObjectName(QStringLiteral("cboDriver"));
     cboDriver->setEditable(true);
     cboDriver->setInsertPolicy(QComboBox::NoInsert);
-    cboDriver->setGeometry(Twips(3060, 990, 2040, 315));
-    lblVersion = Caption(u, "lblVersion", "Version:", Twips(120, 1440, 2900, 285));
+    cboDriver->setGeometry(TwipsRect(3060, 990, 2040, 315));
+    lblVersion = Caption(u, "lblVersion", "Version:", TwipsRect(120, 1440, 2900, 285));
     txtVersion = new QLineEdit(u);
     txtVersion->setObjectName(QStringLiteral("txtVersion"));
     txtVersion->setEnabled(false);
-    txtVersion->setGeometry(Twips(3060, 1410, 2040, 315));
-    Caption(u, "Label2", "Serial Number :", Twips(120, 1860, 2900, 285));
+    txtVersion->setGeometry(TwipsRect(3060, 1410, 2040, 315));
+    Caption(u, "Label2", "Serial Number :", TwipsRect(120, 1860, 2900, 285));
     txtSerialNumber = new QLineEdit(u);
     txtSerialNumber->setObjectName(QStringLiteral("txtSerialNumber"));
     txtSerialNumber->setEnabled(false);
-    txtSerialNumber->setGeometry(Twips(3060, 1830, 2040, 315));
+    txtSerialNumber->setGeometry(TwipsRect(3060, 1830, 2040, 315));
     // Velocity sits beyond the panel's right edge.
-    Caption(u, "lblSpeed", "Velocity:", Twips(6800, 180, 900, 285));
+    Caption(u, "lblSpeed", "Velocity:", TwipsRect(6800, 180, 900, 285));
     cboSpeed = new QComboBox(u);
     cboSpeed->setObjectName(QStringLiteral("cboSpeed"));
-    cboSpeed->setGeometry(Twips(6800, 480, 900, 315));
-    cmdSetTrackerInfo = Button(u, "cmdSetTrackerInfo", "", Twips(5220, 150, 1260, 420));
-    cmdMemory = Button(u, "cmdMemory", "Memory", Twips(5220, 690, 1260, 420));
+    cboSpeed->setGeometry(TwipsRect(6800, 480, 900, 315));
+    cmdSetTrackerInfo = Button(u, "cmdSetTrackerInfo", "", TwipsRect(5220, 150, 1260, 420));
+    cmdMemory = Button(u, "cmdMemory", "Memory", TwipsRect(5220, 690, 1260, 420));
     cmdMemory->setToolTip(QStringLiteral("Get amount of loaded memory"));
-    cmdCloseTrackerInformation = Button(u, "cmdCloseTrackerInformation", "Close", Twips(5220, 1230, 1260, 420));
+    cmdCloseTrackerInformation = Button(u, "cmdCloseTrackerInformation", "Close", TwipsRect(5220, 1230, 1260, 420));
 
     fraEraseLbl = new QFrame(this);
     fraEraseLbl->setObjectName(QStringLiteral("fraEraseLbl"));
     fraEraseLbl->setGeometry(client);
     fraEraseLbl->hide();
-    Label1 = Caption(fraEraseLbl, "Label1", "Connect Unit for Erase", Twips(240, 240, 5000, 400));
+    Label1 = Caption(fraEraseLbl, "Label1", "Connect Unit for Erase", TwipsRect(240, 240, 5000, 400));
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    CMDErase = Button(fraEraseLbl, "CMDErase", "Erase", Twips(1500, 1800, 1260, 420));
-    cmdCancelerase = Button(fraEraseLbl, "cmdCancelerase", "Cancel", Twips(3600, 1800, 1260, 420));
+    CMDErase = Button(fraEraseLbl, "CMDErase", "Erase", TwipsRect(1500, 1800, 1260, 420));
+    cmdCancelerase = Button(fraEraseLbl, "cmdCancelerase", "Cancel", TwipsRect(3600, 1800, 1260, 420));
     FraErase = new QFrame(fraEraseLbl);
     FraErase->setObjectName(QStringLiteral("FraErase"));
     FraErase->setFrameShape(QFrame::Box);
-    FraErase->setGeometry(Twips(1500, 720, 3360, 900));
-    Caption(FraErase, "lblErasing", "Erasing Unit...", Twips(120, 90, 2800, 330));
-    Caption(FraErase, "lblPatient", "Please Be Patient!", Twips(120, 450, 2800, 330));
+    FraErase->setGeometry(TwipsRect(1500, 720, 3360, 900));
+    Caption(FraErase, "lblErasing", "Erasing Unit...", TwipsRect(120, 90, 2800, 330));
+    Caption(FraErase, "lblPatient", "Please Be Patient!", TwipsRect(120, 450, 2800, 330));
     FraErase->hide();
 
     frmRemoveTracker = new QFrame(this);
     frmRemoveTracker->setObjectName(QStringLiteral("frmRemoveTracker"));
     frmRemoveTracker->setGeometry(client);
-    Caption(frmRemoveTracker, "lblNumberofTrackers", "Active Units:", Twips(120, 120, 2900, 285));
+    Caption(frmRemoveTracker, "lblNumberofTrackers", "Active Units:", TwipsRect(120, 120, 2900, 285));
     lstTrackers = new QListWidget(frmRemoveTracker);
     lstTrackers->setObjectName(QStringLiteral("lstTrackers"));
     lstTrackers->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lstTrackers->setGeometry(Twips(120, 450, 4900, 1900));
-    cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", Twips(5220, 450, 1260, 420));
-    cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", Twips(5220, 990, 1260, 420));
+    lstTrackers->setGeometry(TwipsRect(120, 450, 4900, 1900));
+    cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", TwipsRect(5220, 450, 1260, 420));
+    cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", TwipsRect(5220, 990, 1260, 420));
 
     txtUniqueIdentifier->installEventFilter(this);
     cboDriver->installEventFilter(this);
@@ -184,7 +179,7 @@ void frmTrackerMaintenance::BuildControls()
         InstallKeyAsClick(button);
     if (cboDriver->lineEdit()) cboDriver->lineEdit()->installEventFilter(this);
     for (QLineEdit* box : {txtUniqueIdentifier, cboDriver->lineEdit()})
-        GuardPastedText(box, IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kTitle); });
+        GuardPastedText(box, IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle); });
 
     connect(cmdSetTrackerInfo, &QPushButton::clicked, this, [this] {
         cUnitRegistration action(*this);
@@ -385,7 +380,7 @@ void frmTrackerMaintenance::RemoveSelected()
     if (!confirmed.isEmpty()) {
         if (clearsMap && m_host) m_host->ClearMap(false);  // before the data go
         if (RemoveTrackers(confirmed) != 0)
-            MsgBox(QStringLiteral("Failed to remove the requested tracking unit!"), vbExclamation, kTitle);
+            MsgBox(QStringLiteral("Failed to remove the requested tracking unit!"), vbExclamation, kProgramTitle);
     }
     SetMaintenanceScreen(QStringLiteral("RemoveKorvTrack"));
 }
@@ -417,7 +412,7 @@ bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
             if (!IsAlphanumericKey(text.at(0))) {
-                MsgBox(kAlphanumericOnly, vbInformation, kTitle);
+                MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle);
                 return true;
             }
         }
@@ -610,3 +605,5 @@ void frmTrackerMaintenance::ShowEraseNotice(bool shown)
     FraErase->setVisible(shown);
     FraErase->repaint();
 }
+
+#include "moc_frmTrackerMaintenance.cpp"

@@ -64,3 +64,5 @@ void cMonthCalendar::mousePressEvent(QMouseEvent* event)
     emit Clicked();
     QWidget::mousePressEvent(event);
 }
+
+#include "moc_cMonthCalendar.cpp"

@@ -141,3 +141,5 @@ int cSpreadGrid::ColWidthChars(int col) const
 {
     return col >= 1 && col <= columnCount() ? m_widthChars[size_t(col - 1)] : 0;
 }
+
+#include "moc_cSpreadGrid.cpp"

@@ -162,3 +162,5 @@ QStringList cHelpViewer::ListedTitles() const
 }
 
 } // namespace helpviewer
+
+#include "moc_cHelpViewer.cpp"

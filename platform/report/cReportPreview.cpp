@@ -191,3 +191,5 @@ bool cReportPreview::ExportHtml(const QString& path, QString* error)
 {
     return Export(path, false, QStringLiteral("HTML (*.html)"), error);
 }
+
+#include "moc_cReportPreview.cpp"

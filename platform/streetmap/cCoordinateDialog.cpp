@@ -42,3 +42,5 @@ void cCoordinateDialog::Accept()
 }
 
 } // namespace streetmap
+
+#include "moc_cCoordinateDialog.cpp"

@@ -66,3 +66,5 @@ void cFindDialog::Go()
 }
 
 } // namespace streetmap
+
+#include "moc_cFindDialog.cpp"

@@ -94,3 +94,5 @@ void cRouteDialog::UseClicks()
 }
 
 } // namespace streetmap
+
+#include "moc_cRouteDialog.cpp"

@@ -866,3 +866,5 @@ bool cStreetMap::LoadConfiguration(const QString& path)
 }
 
 } // namespace streetmap
+
+#include "moc_cStreetMap.cpp"

@@ -27,3 +27,5 @@ void SetTrackLibrary(TrackLibrary* replacement)
 {
     gReplacement = replacement;
 }
+
+#include "moc_TrackLibrary.cpp"

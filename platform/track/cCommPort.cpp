@@ -139,3 +139,5 @@ void cCommPort::HandleError()
         emit OnComm(comEventDCB);
     }
 }
+
+#include "moc_cCommPort.cpp"

@@ -126,3 +126,5 @@ TrackTimeouts cTrack::Timeouts() const
 {
     return m_io->Timeouts();
 }
+
+#include "moc_cTrack.cpp"

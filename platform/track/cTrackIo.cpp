@@ -454,3 +454,5 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
     SetError("frame " + QByteArray::number(m_buffers + 1) + " bad: " + line.left(64));
     return kDownloadBadTransfer;
 }
+
+#include "moc_cTrackIo.cpp"

@@ -374,11 +374,11 @@ TEST_F(DBUtilFileTest, RepairThatCannotReadTheFileLeavesItAsItWas)
     EXPECT_FALSE(QFileInfo::exists(m_ws.File("XJRepair.mdb")));
 }
 
-}  // namespace
-
 TEST_F(DBUtilFileTest, WorkFilesStandBesideADatabaseNamedOnTheCommandLine)
 {
     clsDBUtil util("/db " + m_path);
     EXPECT_EQ(util.WorkFile(), QFileInfo(m_path).absolutePath() + "/XJBack.mdb");
     EXPECT_EQ(util.WorkFileNamed("XJRepair.mdb"), QFileInfo(m_path).absolutePath() + "/XJRepair.mdb");
 }
+
+}  // namespace

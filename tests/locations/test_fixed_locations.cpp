@@ -19,8 +19,6 @@ protected:
     }
     streetmap::cStreetMap map;
 };
-}  // namespace
-
 TEST(FixedSymbolIds, FirstFullAndRestart)
 {
     MsgBoxRecorder boxes;
@@ -226,3 +224,5 @@ TEST_F(FixedLocationsTest, DemoPinpoints)
     EXPECT_EQ(entry.DeviationLevel, 11.0);
     EXPECT_EQ(MatchStopLocation(*goDatabase, -89.5290, 38.5104, 0.0035, "orvane"), "L-North Route Depot");
 }
+
+}  // namespace

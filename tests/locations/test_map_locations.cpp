@@ -99,8 +99,6 @@ protected:
     streetmap::cStreetMap* Map = nullptr;
     cMapLocations* Locations = nullptr;
 };
-}  // namespace
-
 TEST(CursorFile, PushPinHotSpotIsTheNeedleTip)
 {
     const auto image = ReadCursorFile(QStringLiteral(ORV_SOURCE_DIR "/locations/PushPin.cur"));
@@ -578,3 +576,5 @@ TEST_F(MapLocationsTest, HelpStepsFollowTheMarking)
     SetHelpSteps(nullptr);
     gsHelpCard.clear();
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ struct ReadoutTest : ::testing::Test {
     std::vector<FixedLocation> pins;
     ReadoutInput in;
 };
-}  // namespace
-
 TEST_F(ReadoutTest, ZoomSevenWritesOnlyCoordinates)
 {
     in.ZoomLevel = 7;
@@ -108,3 +106,5 @@ TEST_F(ReadoutTest, ZeroSecondStopEndsWithFor)
     in.ShowPinpoints = false;
     EXPECT_EQ(Run().ItemText, "Stop #3 : 2:05pm for  Depot Yard");
 }
+
+}  // namespace

@@ -46,8 +46,6 @@ protected:
     streetmap::cStreetMap* Map = nullptr;
     MsgBoxRecorder Boxes;
 };
-}  // namespace
-
 TEST_F(MapCommandTest, HelpStepsAroundTheDialogs)
 {
     struct Case {
@@ -130,3 +128,5 @@ TEST_F(MapCommandTest, ProcessFilesLocksTheWindowWhileItsWindowIsOpen)
     EXPECT_TRUE(Window->MenuItemEnabled("mnuMap"));
     EXPECT_TRUE(Window->ToolbarButtonEnabled(1));
 }
+
+}  // namespace

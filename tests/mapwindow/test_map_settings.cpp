@@ -38,8 +38,6 @@ protected:
     streetmap::cStreetMap* Map = nullptr;
     MsgBoxRecorder Boxes;
 };
-}  // namespace
-
 TEST_F(MapSettingsTest, MissingDataFolderKeyStopsTheSetUp)
 {
     for (const char* key : {"data1", "data2", "data3", "states"}) {
@@ -279,3 +277,5 @@ TEST_F(MapSettingsTest, PointerReadOutIsShownWhenSet)
     Map->RenderImage(QSize(200, 150));
     EXPECT_EQ(Window->StatBarText(1), "");
 }
+
+}  // namespace

@@ -33,8 +33,6 @@ protected:
     std::unique_ptr<Primary> Window;
     MsgBoxRecorder Boxes;
 };
-}  // namespace
-
 TEST_F(NavigationTest, CommandsWithoutOpenersAreDisabledAndSaySo)
 {
     EXPECT_FALSE(Window->MenuItemEnabled("mnuTraining"));
@@ -403,3 +401,5 @@ TEST_F(NavigationTest, MapObjectLocationPlacesAVisibleSymbol)
     Window->MapObjectLocation(502, -89.5, 38.5, picture);
     EXPECT_EQ(Window->MousePointer(), kPointerDefault);
 }
+
+}  // namespace

@@ -56,8 +56,6 @@ protected:
     FakeReports Reports;
     MsgBoxRecorder Boxes;
 };
-}  // namespace
-
 TEST_F(QueryDialogTest, MapSingleWaitsForADate)
 {
     gbSingleSubject = true;
@@ -227,3 +225,5 @@ TEST_F(QueryDialogTest, AnyKeyOnAFocusedButtonClicksIt)
     }
     gsReportMode.clear();
 }
+
+}  // namespace

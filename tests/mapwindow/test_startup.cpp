@@ -49,8 +49,6 @@ protected:
     std::unique_ptr<StartupSequence> Sequence;
 };
 const ScriptedPrompt::Entry kAdmin{"admin", "admin"};
-}  // namespace
-
 TEST_F(StartupTest, AcceptedLoginOpensEverythingAndRemembersTheUser)
 {
     ASSERT_EQ(Start({kAdmin}), Outcome::Running);
@@ -386,3 +384,5 @@ TEST_F(StartupTest, DatabasesCloseForMaintenanceAndReopen)
     EXPECT_FALSE(Window->ReopenDatabases());
     EXPECT_FALSE(Window->DatabaseOpen());
 }
+
+}  // namespace

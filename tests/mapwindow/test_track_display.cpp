@@ -124,8 +124,6 @@ struct FakeLocations : LocationServices {
         return std::abs(x1 - x2) < 0.0005 && std::abs(y1 - y2) < 0.0005 ? 10.0 : kNoPickHit;
     }
 };
-}  // namespace
-
 TEST_F(TrackDisplayTest, SubjectListOneEntryPerPairingInOrder)
 {
     TwoSubjects();
@@ -542,3 +540,5 @@ TEST_F(TrackDisplayTest, ClearMapAndThePinpointDisplay)
     EXPECT_FALSE(locations.Shown);
     SetLocationServices(nullptr);
 }
+
+}  // namespace

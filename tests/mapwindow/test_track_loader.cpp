@@ -27,8 +27,6 @@ protected:
     TrackingInfoTable Table{};
     TrackSymbolPool Pool;
 };
-}  // namespace
-
 TEST_F(TrackLoaderTest, WorkedExampleGivesOneStop)
 {
     Track(1, 10, 20, 20240301);
@@ -186,3 +184,5 @@ TEST_F(TrackLoaderTest, FortyThousandPointDay)
     EXPECT_EQ(r.PointCount, 40000);
     EXPECT_EQ(Table[r.Slot].TrackDays[0].StopCount, 0);
 }
+
+}  // namespace

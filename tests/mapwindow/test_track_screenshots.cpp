@@ -49,8 +49,6 @@ protected:
     }
     std::shared_ptr<db::cDatabase> Db;
 };
-}  // namespace
-
 TEST_F(TrackScreenshotTest, TrackDisplay)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORV_SOURCE_DIR "/tests/platform/streetmap/data/alderbrook.osm"),
@@ -123,3 +121,5 @@ TEST_F(TrackScreenshotTest, SpeedLegend)
     legend.show();
     SaveShot(legend, "speed-legend.png");
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ struct FakeReports : ReportWindowLink {
     void SetMaxSpeedText(const QString& text) override { MaxSpeed = text; }
     void LoadTrackingParameters() override { ++Loads; }
 };
-}  // namespace
-
 TEST_F(TrackingParametersTest, NoSectionGivesTheDefaults)
 {
     const TrackingParameterInputs in = ToScreen();
@@ -207,3 +205,5 @@ TEST(TrackingParameterChecks, ThirtyOneDayRule)
     EXPECT_EQ(StartDateAfterStopChange(a, b), QDate(2024, 1, 30));
     EXPECT_EQ(StartDateAfterStopChange(b, a), b);
 }
+
+}  // namespace

@@ -43,8 +43,6 @@ protected:
     testsupport::TempWorkspace m_ws;
 };
 
-}  // namespace
-
 TEST_P(CleanFileTest, CleansToTheExpectedFile)
 {
     const QString name = QString::fromLatin1(GetParam());
@@ -211,3 +209,5 @@ TEST_F(CleanFailureTest, LineEndsBecomeCrLf)
     EXPECT_EQ(cleaner.LinesRead, 2);
     EXPECT_EQ(cleaner.LinesWritten, 2);
 }
+
+}  // namespace

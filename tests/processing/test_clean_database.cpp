@@ -37,8 +37,6 @@ protected:
     testsupport::TempWorkspace m_ws;
 };
 
-}  // namespace
-
 TEST_F(CleanDatabaseTest, SerialHeaderKeptOnlyForARegisteredUnit)
 {
     const QString path = m_ws.File(QStringLiteral("UNIT.GPS"));
@@ -50,3 +48,5 @@ TEST_F(CleanDatabaseTest, SerialHeaderKeptOnlyForARegisteredUnit)
               trackertest::ReadAll(trackertest::DataFile(QStringLiteral("clean_serial.expected"))));
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("_temp")));
 }
+
+}  // namespace

@@ -91,8 +91,6 @@ void PrintTo(const LineCase& c, std::ostream* os)
 
 class LineCases : public ProcFixture, public ::testing::WithParamInterface<LineCase> {};
 
-}  // namespace
-
 TEST_P(LineCases, CodeAndMessage)
 {
     const LineCase& c = GetParam();
@@ -469,3 +467,5 @@ TEST_F(ProcFixture, KeptStatementsFollowAReopenedConnection)
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 5")), 3);
 }
+
+}  // namespace

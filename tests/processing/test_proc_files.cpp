@@ -80,8 +80,6 @@ void PrintTo(const FileCase& c, std::ostream* os)
 
 class FileCases : public ProcFixture, public ::testing::WithParamInterface<FileCase> {};
 
-}  // namespace
-
 TEST_P(FileCases, RowsAndFate)
 {
     const FileCase& c = GetParam();
@@ -353,3 +351,5 @@ TEST_F(ProcFixture, ZeroFixesAreDroppedAndLoggedOnce)
     EXPECT_EQ(text.count("Write To Database procedure failed!"), 1) << text.toStdString();
     EXPECT_TRUE(text.contains("FileName: Z.FP record:0")) << text.toStdString();
 }
+
+}  // namespace

@@ -80,8 +80,6 @@ protected:
     QString m_workFolder;
 };
 
-}  // namespace
-
 TEST_F(ScanTest, FieldCountsPerKind)
 {
     const struct {
@@ -445,3 +443,5 @@ TEST_F(ScanTest, DatesAndTimesOfTheWrongLength)
         AllLines(scan);
     }
 }
+
+}  // namespace

@@ -53,8 +53,6 @@ protected:
 
     QString Path() const { return gsDBFolder + gsDBName; }
 };
-}  // namespace
-
 TEST(DatabaseSize, Thresholds)
 {
     struct Case { qint64 bytes; const char* text; bool caution; };
@@ -256,3 +254,5 @@ TEST_F(CleanupTest, Screenshot)
     EXPECT_TRUE(SaveScreenshot(w.get(), "data-cleanup.png"));
     w->close();
 }
+
+}  // namespace

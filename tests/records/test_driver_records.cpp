@@ -39,8 +39,6 @@ protected:
     static QPushButton* B(QWidget& w, const char* name) { return w.findChild<QPushButton*>(name); }
     QVariant Value(const QString& sql) { return goDatabase->Scalar(sql); }
 };
-}  // namespace
-
 TEST(ZipDisplay, StoredToShown)
 {
     struct Case { QVariant stored; const char* shown; };
@@ -295,3 +293,5 @@ TEST_F(DriverRecordsTest, NextUserIdOnItsOwnConnectionAndTheEditUserFromTheRow)
     EXPECT_EQ(glEditUserID, 1);
     glEditUserID = 0;
 }
+
+}  // namespace

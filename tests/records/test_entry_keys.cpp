@@ -36,8 +36,6 @@ protected:
     }
     MsgBoxRecorder boxes;
 };
-}  // namespace
-
 TEST_F(EntryKeysTest, DriverNumberAndUnitDriver)
 {
     auto drivers = std::make_unique<frmEmployeeInfo>();
@@ -53,3 +51,5 @@ TEST_F(EntryKeysTest, DriverNumberAndUnitDriver)
     Check(units->findChild<QComboBox*>("cboDriver")->lineEdit(), "Ann Lee", "Ann-Lee",
           "Please enter alphanumeric values only!");
 }
+
+}  // namespace

@@ -50,8 +50,6 @@ protected:
         return text;
     }
 };
-}  // namespace
-
 TEST_F(OptionsTest, LoadsFromAFreshUtilityObject)
 {
     auto w = Open();
@@ -171,3 +169,5 @@ TEST_F(OptionsTest, Screenshot)
     E(*w, "txtDbName")->setText("tracking.db");
     EXPECT_TRUE(SaveScreenshot(w.get(), "utility-options.png"));
 }
+
+}  // namespace

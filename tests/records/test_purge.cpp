@@ -46,8 +46,6 @@ T* Child(QWidget& w, const char* name)
 {
     return w.findChild<T*>(QString::fromLatin1(name));
 }
-}  // namespace
-
 TEST(PurgeCutoff, TodayMinusTheDays)
 {
     struct Case { int days; long cutoff; const char* text; };
@@ -219,3 +217,5 @@ TEST_F(PurgeTest, Screenshot)
     WaitIdle(*w);
     EXPECT_TRUE(SaveScreenshot(w.get(), "data-purge.png"));
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ protected:
 
     QString m_pristine;
 };
-}  // namespace
-
 TEST_F(PurgeKillTest, AllOrNothingWhereverItIsKilled)
 {
     QElapsedTimer timer;
@@ -97,3 +95,5 @@ TEST_F(PurgeKillTest, AllOrNothingWhereverItIsKilled)
         }
     }
 }
+
+}  // namespace

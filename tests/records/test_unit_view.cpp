@@ -74,8 +74,6 @@ protected:
         return Count("SELECT DriverNumber FROM VehicleInfo WHERE VehicleNumber = ?", {static_cast<qlonglong>(unit)});
     }
 };
-}  // namespace
-
 TEST(CollectionRate, Texts)
 {
     struct Case { QVariant code; const char* text; };
@@ -474,3 +472,5 @@ TEST_F(UnitViewTest, ViewAllUnitsLeavesTheMenuStepsToTheNavigation)
     EXPECT_EQ(boxes.shown[0].prompt, "There are no units to view at this time.");
     EXPECT_TRUE(host.calls.isEmpty());
 }
+
+}  // namespace

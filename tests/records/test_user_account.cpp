@@ -52,8 +52,6 @@ protected:
 
     static QLineEdit* Edit(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(name); }
 };
-}  // namespace
-
 TEST_F(UserAccountTest, PasswordChecksInTheUsersOrder)
 {
     UserAccountChange user;
@@ -279,3 +277,5 @@ TEST_F(UserAccountTest, Screenshots)
     login.show();
     EXPECT_TRUE(SaveScreenshot(&login, "new-password.png"));
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ protected:
 
 using Buttons = cReportLists::Buttons;
 
-}  // namespace
-
 TEST_F(ReportListTest, OneEntryPerVehicleAndEmployeePair)
 {
     AddVehicle(9, QStringLiteral("Van"));
@@ -148,3 +146,5 @@ TEST_F(ReportListTest, TheUncalledOperations)
     EXPECT_TRUE(m_lists.DoesNoneExist(QString(), 5));
     EXPECT_FALSE(m_lists.DoesNoneExist(QString(), 6));
 }
+
+}  // namespace

@@ -23,8 +23,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(ReportQueries, SelectionTextPerReport)
 {
     const std::vector<std::pair<long, const char*>> cases = {
@@ -129,3 +127,5 @@ TEST_F(ReportQueryTest, ReportsWithoutAQueryOrWithABadFormulaFail)
     EXPECT_EQ(CheckForReportRecords(*goDatabase, bad, 5, &error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("Unknown field"))) << error.toStdString();
 }
+
+}  // namespace

@@ -88,8 +88,6 @@ protected:
     MsgBoxRecorder m_boxes;
 };
 
-}  // namespace
-
 TEST_F(ReportRunTest, RunNumbersFollowEveryReportsHeaders)
 {
     cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
@@ -365,3 +363,5 @@ TEST_F(ReportRunTest, OneWorkerAndSeveralGiveTheSameRows)
     EXPECT_EQ(runWith(4).toStdString(), one.toStdString());
     EXPECT_EQ(runWith(2).toStdString(), one.toStdString());
 }
+
+}  // namespace

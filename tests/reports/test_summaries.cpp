@@ -30,8 +30,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(SummariesTest, EmployeeDateSummaryDecodesMarkedSeconds)
 {
     ASSERT_EQ(Compile(ThreeShortStops(), 1, 450), 0);
@@ -151,3 +149,5 @@ TEST(StopIntervalText, ByTimeIntervalCode)
     EXPECT_EQ(cTrackCompiler::StopGapSecondsOf(350), 15);
     EXPECT_EQ(cTrackCompiler::StopGapSecondsOf(5), 300);
 }
+
+}  // namespace

@@ -29,8 +29,6 @@ protected:
     std::atomic<bool> cancel{false};
 };
 
-}  // namespace
-
 TEST_F(TimeReportTest, ItemizationRows)
 {
     ItemizationStructure none;
@@ -151,3 +149,5 @@ TEST_F(TimeReportTest, JobDataAndClearing)
     EXPECT_EQ(Count("TimeReportsSummary", 104), 1);
     EXPECT_EQ(Count("VehicleSummary", 105), 1);
 }
+
+}  // namespace

@@ -118,8 +118,6 @@ const std::vector<Case>& Cases()
     return cases;
 }
 
-}  // namespace
-
 TEST_F(TrackCompilerTest, RowsOfEachRule)
 {
     for (const Case& c : Cases()) {
@@ -191,3 +189,5 @@ TEST_F(TrackCompilerTest, CancelAfterAPointReturns3)
     EXPECT_EQ(Compile(many, 7, 1), 3);
     EXPECT_GE(m_progress.served, 1);
 }
+
+}  // namespace

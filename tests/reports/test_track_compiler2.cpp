@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr long kDate = 20260105;
+constexpr long kCompiler2Date = 20260105;
 
 // time, longitude, power text, time deviation (-1: none)
 struct Q { long time; double lon; const char* power; long deviation; };
@@ -25,11 +25,11 @@ protected:
         m_state.CurrentReportID = reportId;
         m_state.CurrentReportNumber = 7;
         m_state.CurrentEmployeeName = QStringLiteral("Doe, Jane");
-        m_state.ReportParameters = {kDate, kDate, 0, 235959, interval};
+        m_state.ReportParameters = {kCompiler2Date, kCompiler2Date, 0, 235959, interval};
         m_state.NewTrackFlag = true;
         std::vector<TrackPoint> points;
         for (const Q& q : qs)
-            points.push_back({kDate, q.time, 0.0, q.lon, 40.0, q.power ? QString::fromLatin1(q.power) : QString(),
+            points.push_back({kCompiler2Date, q.time, 0.0, q.lon, 40.0, q.power ? QString::fromLatin1(q.power) : QString(),
                               q.deviation < 0 ? 0 : q.deviation, q.deviation >= 0});
         CommonLocations none;
         cTrackCompiler2 compiler({m_state, m_writers, m_totals, m_progress, m_addresses, &FakeDistance, none});
@@ -50,8 +50,6 @@ protected:
         return out.join(QLatin1Char('\n'));
     }
 };
-
-}  // namespace
 
 TEST_F(TrackCompiler2Test, RowsOfEachRule)
 {
@@ -129,3 +127,5 @@ TEST_F(TrackCompiler2Test, CopyCurrentRowToPreviousRow)
     EXPECT_EQ(m_state.PreviousRow.LocationName, QStringLiteral("In Transit"));
     EXPECT_EQ(m_state.PreviousRow.totalMiles, 2.5);
 }
+
+}  // namespace

@@ -115,8 +115,6 @@ protected:
     cReportControl::Job lastJob;
 };
 
-}  // namespace
-
 TEST_F(ReportWindowTest, AnEmptyCatalogueSaysSo)
 {
     Open();
@@ -607,3 +605,5 @@ TEST_F(ReportWindowTest, ScreenshotOfTheCompilingStatus)
     EXPECT_TRUE(window->frmStatus()->isVisible());
     SaveScreenshot(window.get(), QStringLiteral("report-compiling.png"));
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ protected:
     cDAO m_dao;
 };
 
-}  // namespace
-
 TEST_F(DAOTest, ConnectSetsTheState)
 {
     EXPECT_TRUE(m_dao.IsConnected);
@@ -310,3 +308,5 @@ TEST(DAOIdentifiers, PlainNamesOnly)
     EXPECT_FALSE(cDAO::IsPlainIdentifier(QStringLiteral("a;b")));
     EXPECT_FALSE(cDAO::IsPlainIdentifier(QStringLiteral("[a]")));
 }
+
+}  // namespace

@@ -23,8 +23,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(DatabaseTest, OpensWithThePasswordAndSetsTheConnectionUp)
 {
     cDatabase database;
@@ -388,3 +386,5 @@ TEST_F(DatabaseTest, CloseWritesTheJournalBack)
     ASSERT_TRUE(other.Open(copy, dbtest::kPassword));
     EXPECT_EQ(other.Scalar(QStringLiteral("SELECT count(*) FROM People")).toInt(), 3);
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ protected:
     cDatabase m_other;   // a second connection to the same file
 };
 
-}  // namespace
-
 TEST_F(RecordsetTest, SnapshotNavigationAndFields)
 {
     auto rs = m_db.OpenRecordset(QStringLiteral("SELECT * FROM Vehicles ORDER BY VehicleNumber"));
@@ -519,3 +517,5 @@ TEST_F(RecordsetTest, DynasetKeepsTheStatementOrder)
         EXPECT_EQ(seen, c.order) << c.sql;
     }
 }
+
+}  // namespace

@@ -20,8 +20,6 @@ protected:
     cDatabase m_db;
 };
 
-}  // namespace
-
 TEST_F(StatementTest, BulkInsertThroughFastPathsInOneTransaction)
 {
     auto insert = m_db.Prepare(QStringLiteral("INSERT INTO Points (TrackID, RCVTime, Longitude, Note) VALUES (?, ?, ?, ?)"));
@@ -92,3 +90,5 @@ TEST_F(StatementTest, PrepareFailuresAreReportedOnTheConnection)
     EXPECT_FALSE(ok->Bind(5, 1));  // no such parameter
     EXPECT_NE(ok->LastErrorNumber(), kErrNone);
 }
+
+}  // namespace

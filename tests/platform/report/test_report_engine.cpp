@@ -59,8 +59,6 @@ protected:
     db::cDatabase database;
 };
 
-}  // namespace
-
 TEST_F(ReportEngineTest, EveryShippedLayoutReadsAndRunsOnAnEmptyDatabase)
 {
     const QStringList files = QDir(QStringLiteral(ORV_SOURCE_DIR "/reports/layouts")).entryList({"*.rpt"}, QDir::Files);
@@ -274,3 +272,5 @@ TEST_F(ReportEngineTest, LongChainsAndTheDeepestFormulaRunInSQLite)
         ASSERT_TRUE(doc) << error.toStdString();
     }
 }
+
+}  // namespace

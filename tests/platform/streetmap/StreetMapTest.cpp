@@ -44,8 +44,6 @@ protected:
     cStreetMap map;
 };
 
-} // namespace
-
 TEST_F(StreetMapTest, ExtentFollowsCentreAndWidth)
 {
     EXPECT_NEAR((map.ExtentMinX() + map.ExtentMaxX()) / 2.0, kTownX, 1e-9);
@@ -665,3 +663,5 @@ TEST(StreetMapLoading, FirstDataCentresTheViewUnlessAViewWasPlaced)
         EXPECT_EQ(map.CenterX(), -95.0);
     }
 }
+
+}  // namespace
