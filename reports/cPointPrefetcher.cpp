@@ -2,6 +2,7 @@
 
 #include "core/COM_Date.h"
 #include "platform/db/cDatabase.h"
+#include "platform/streetmap/MapDistance.h"
 
 #include <algorithm>
 
@@ -9,7 +10,9 @@
 double MilesBetween(const ReportDistance& distance, double x1, double y1, double x2, double y2)
 {
     if (!IsPossiblePosition(x1, y1) || !IsPossiblePosition(x2, y2)) return kImpossibleSegment;
-    return double(CIntRound(distance(x1, y1, x2, y2))) / 1000.0;
+    const qint64 milliMiles =
+        IsMapDistance(distance) ? streetmap::RoundedMilliMiles(x1, y1, x2, y2) : CIntRound(distance(x1, y1, x2, y2));
+    return double(milliMiles) / 1000.0;
 }
 
 void ComputeSegmentMiles(std::vector<TrackPoint>& points, const ReportDistance& distance)
