@@ -62,6 +62,7 @@ bool cPointPrefetcher::Take(size_t index, std::vector<TrackPoint>& points, QStri
 void cPointPrefetcher::Work()
 {
     db::cDatabase database;
+    database.SetUnlocked(true);  // only this thread uses it
     const bool open = database.Open(m_request.DatabasePath, m_request.Password);
     std::unique_ptr<db::cStatement> st;
     if (open)
