@@ -50,6 +50,10 @@ bool cPointPrefetcher::Take(size_t index, std::vector<TrackPoint>& points, QStri
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [&] { return m_slots[index].Ready; });
     Slot& slot = m_slots[index];
+    // The caller is done with the points it holds: their storage serves a
+    // later track, whose pages are then already there.
+    points.clear();
+    if (points.capacity() > 0) m_spare.push_back(std::move(points));
     points = std::move(slot.Points);
     slot.Points = {};
     error = slot.Error;
@@ -75,6 +79,7 @@ void cPointPrefetcher::Work()
     size_t expected = 0;
     for (;;) {
         size_t k;
+        Slot slot;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [&] {
@@ -82,8 +87,11 @@ void cPointPrefetcher::Work()
             });
             if (m_stop) return;
             k = m_next++;
+            if (!m_spare.empty()) {
+                slot.Points = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
         }
-        Slot slot;
         const long track = m_request.Tracks[k];
         if (!st) {
             slot.Error = database.LastErrorText();
