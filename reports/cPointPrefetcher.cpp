@@ -71,8 +71,7 @@ void cPointPrefetcher::Work()
     std::unique_ptr<db::cStatement> st;
     if (open)
         st = database.Prepare(QStringLiteral(
-            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF, "
-            "RCVDate IS NULL OR RCVTime IS NULL OR Speed IS NULL OR Longitude IS NULL OR Latitude IS NULL "
+            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF "
             "FROM GPSCoordinates WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
     // Tracks of one run are of a size: the last one's size saves the
     // vector's regrowing (a copy and fresh pages each time) on the next.
@@ -103,9 +102,10 @@ void cPointPrefetcher::Work()
             slot.Ok = true;
             slot.Points.reserve(expected);
             while (st->Step()) {
-                // The statement tells whether a needed value is missing: one
-                // call a point instead of one per value.
-                if (st->ColumnInt64(6) != 0) {
+                // A type check a value costs less than the statement's own
+                // test of the five values.
+                if (st->ColumnIsNull(0) || st->ColumnIsNull(1) || st->ColumnIsNull(2) || st->ColumnIsNull(3)
+                    || st->ColumnIsNull(4)) {
                     slot.Ok = false;
                     slot.Error = QStringLiteral("Track %1 has a point without date, time, speed or position (date %2, time %3).")
                                      .arg(track)
