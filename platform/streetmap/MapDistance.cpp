@@ -63,7 +63,7 @@ double DistanceMilliMiles(double x1, double y1, double x2, double y2)
 
 long long RoundedMilliMiles(double x1, double y1, double x2, double y2)
 {
-    // The full solution costs some twenty times the short formula; a report
+    // The full solution costs some fifteen times the short formula; a report
     // measures every segment of a month's track.
     const double metres = ShortSegmentMetres(x1, y1, x2, y2);
     if (!std::isnan(metres)) {
