@@ -19,3 +19,9 @@ void SetDefaultReportAddressLookup(ReportAddressLookup* lookup)
 ReportAddressLookup& DefaultReportAddressLookup() { return *gAddressLookup; }
 
 ReportDistance DefaultReportDistance() { return &streetmap::DistanceMilliMiles; }
+
+bool IsMapDistance(const ReportDistance& distance)
+{
+    const auto* f = distance.target<double (*)(double, double, double, double)>();
+    return f && *f == &streetmap::DistanceMilliMiles;
+}

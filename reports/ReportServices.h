@@ -58,3 +58,6 @@ ReportAddressLookup& DefaultReportAddressLookup();
 using ReportDistance = std::function<double(double, double, double, double)>;
 // streetmap::DistanceMilliMiles.
 ReportDistance DefaultReportDistance();
+// Whether distance is that map distance (its rounded segments then have a
+// quicker way).
+bool IsMapDistance(const ReportDistance& distance);

@@ -2,6 +2,7 @@
 
 #include "core/COM_Date.h"
 #include "platform/db/cDatabase.h"
+#include "platform/streetmap/MapDistance.h"
 
 #include <algorithm>
 
@@ -9,7 +10,9 @@
 double MilesBetween(const ReportDistance& distance, double x1, double y1, double x2, double y2)
 {
     if (!IsPossiblePosition(x1, y1) || !IsPossiblePosition(x2, y2)) return kImpossibleSegment;
-    return double(CIntRound(distance(x1, y1, x2, y2))) / 1000.0;
+    const qint64 milliMiles =
+        IsMapDistance(distance) ? streetmap::RoundedMilliMiles(x1, y1, x2, y2) : CIntRound(distance(x1, y1, x2, y2));
+    return double(milliMiles) / 1000.0;
 }
 
 void ComputeSegmentMiles(std::vector<TrackPoint>& points, const ReportDistance& distance)
@@ -47,6 +50,10 @@ bool cPointPrefetcher::Take(size_t index, std::vector<TrackPoint>& points, QStri
     std::unique_lock<std::mutex> lock(m_mutex);
     m_changed.wait(lock, [&] { return m_slots[index].Ready; });
     Slot& slot = m_slots[index];
+    // The caller is done with the points it holds: their storage serves a
+    // later track, whose pages are then already there.
+    points.clear();
+    if (points.capacity() > 0) m_spare.push_back(std::move(points));
     points = std::move(slot.Points);
     slot.Points = {};
     error = slot.Error;
@@ -59,18 +66,19 @@ bool cPointPrefetcher::Take(size_t index, std::vector<TrackPoint>& points, QStri
 void cPointPrefetcher::Work()
 {
     db::cDatabase database;
+    database.SetUnlocked(true);  // only this thread uses it
     const bool open = database.Open(m_request.DatabasePath, m_request.Password);
     std::unique_ptr<db::cStatement> st;
     if (open)
         st = database.Prepare(QStringLiteral(
-            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF, "
-            "RCVDate IS NULL OR RCVTime IS NULL OR Speed IS NULL OR Longitude IS NULL OR Latitude IS NULL "
+            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF "
             "FROM GPSCoordinates WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
     // Tracks of one run are of a size: the last one's size saves the
     // vector's regrowing (a copy and fresh pages each time) on the next.
     size_t expected = 0;
     for (;;) {
         size_t k;
+        Slot slot;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_changed.wait(lock, [&] {
@@ -78,8 +86,11 @@ void cPointPrefetcher::Work()
             });
             if (m_stop) return;
             k = m_next++;
+            if (!m_spare.empty()) {
+                slot.Points = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
         }
-        Slot slot;
         const long track = m_request.Tracks[k];
         if (!st) {
             slot.Error = database.LastErrorText();
@@ -91,9 +102,10 @@ void cPointPrefetcher::Work()
             slot.Ok = true;
             slot.Points.reserve(expected);
             while (st->Step()) {
-                // The statement tells whether a needed value is missing: one
-                // call a point instead of one per value.
-                if (st->ColumnInt64(6) != 0) {
+                // A type check a value costs less than the statement's own
+                // test of the five values.
+                if (st->ColumnIsNull(0) || st->ColumnIsNull(1) || st->ColumnIsNull(2) || st->ColumnIsNull(3)
+                    || st->ColumnIsNull(4)) {
                     slot.Ok = false;
                     slot.Error = QStringLiteral("Track %1 has a point without date, time, speed or position (date %2, time %3).")
                                      .arg(track)

@@ -47,6 +47,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Slot> m_slots;
+    std::vector<std::vector<TrackPoint>> m_spare;  // emptied point lists to fill again
     size_t m_next = 0;    // next track a worker starts
     size_t m_taken = 0;   // tracks handed out so far
     bool m_stop = false;

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr qint64 kServeIntervalMs = 5;
+// The clock is read every so many points only: reading it costs more than
+// a point's own work, and this many points take far less than the interval.
+constexpr long kPointsPerClockReading = 64;
 
 QString Num(long v) { return QString::number(v); }
 
@@ -144,7 +147,7 @@ double cTrackCompiler::Miles(const TrackPoint& from, const TrackPoint& to)
 
 bool cTrackCompiler::ServeIfDue(long done, long count)
 {
-    if (m_sinceServe.elapsed() < kServeIntervalMs) return false;
+    if (done % kPointsPerClockReading != 0 || m_sinceServe.elapsed() < kServeIntervalMs) return false;
     m_sinceServe.restart();
     const double q = double(done) * 100.0 / double(count);
     m_c.Progress.SetTrackProgress(q > 100.0 ? 100 : int(CIntRound(q)));

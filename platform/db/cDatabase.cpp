@@ -189,7 +189,8 @@ bool cDatabase::OpenHandle(const QString& path, bool readOnly)
         return false;
     }
     // Never SQLITE_OPEN_CREATE: opening must not leave an empty file behind.
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (m_unlocked ? SQLITE_OPEN_NOMUTEX : 0);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -249,6 +249,10 @@ public:
     // The file must exist and be an SQLite file; SchemaInfo is not required.
     // Opened for writing, a file that can only be read fails as in Open.
     bool OpenUnchecked(const QString& path, bool readOnly = false);
+    // For a worker's own connection: opened after this, it goes without
+    // SQLite's lock around every call, so no two threads may use it at once
+    // (as with every connection, whose own state is not locked either).
+    void SetUnlocked(bool on) { m_unlocked = on; }
     // Closes every recordset and statement of the connection, writes the
     // journal back into the file as far as other connections allow, closes.
     void Close();
@@ -340,6 +344,7 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_unlocked = false;
     int m_txDepth = 0;
     long m_errNo = 0;
     QString m_errText;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 using namespace db;
@@ -98,6 +99,20 @@ TEST_F(DatabaseOpenTest, AnotherSchemaVersionIsRefusedAndTheFileLeftAsItWas)
         EXPECT_FALSE(database.IsOpen()) << c.name;
         EXPECT_EQ(Bytes(path), before) << c.name;
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal"))) << c.name;
+    }
+}
+
+// A worker's own connection goes without SQLite's lock; every other one
+// keeps it, and both read the same.
+TEST_F(DatabaseOpenTest, OnlyAConnectionSetUnlockedGoesWithoutTheLock)
+{
+    ASSERT_TRUE(MakeFile(QStringLiteral("t.db"), QStringLiteral("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (7)")));
+    for (const bool unlocked : {false, true}) {
+        cDatabase database;
+        database.SetUnlocked(unlocked);
+        ASSERT_TRUE(database.Open(m_path, dbtest::kPassword)) << database.LastErrorText().toStdString();
+        EXPECT_EQ(sqlite3_db_mutex(database.Handle()) == nullptr, unlocked);
+        EXPECT_EQ(database.Scalar(QStringLiteral("SELECT A FROM T")).toInt(), 7);
     }
 }
 

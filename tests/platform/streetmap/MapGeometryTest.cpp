@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <GeographicLib/Geodesic.hpp>
 #include <cmath>
+#include <random>
 #include <set>
 
 using namespace streetmap;
@@ -99,6 +101,51 @@ TEST(MapDistance, MatchesGeographicLibReferenceValues)
     EXPECT_LT(DistanceMilliMiles(0, 0, 179.9, 0.1), 99999999.0);
     EXPECT_LT(DistanceMilliMiles(-89.5, 38.5, -89.5, 200.0), 99999999.0);
     EXPECT_LT(DistanceMilliMiles(-89.5, 38.5, NAN, 38.5), 99999999.0);
+}
+
+// The rounded distance is the full distance rounded, for segments of every
+// length, latitude, direction and place, the far side of the date line and
+// impossible positions among them.
+TEST(MapDistance, RoundedIsTheFullDistanceRounded)
+{
+    const auto& wgs84 = GeographicLib::Geodesic::WGS84();
+    std::mt19937_64 rng(20261213);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int mismatches = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double lat = (unit(rng) * 2 - 1) * 80.0, lon = (unit(rng) * 2 - 1) * 180.0;
+        const double metres = i % 10 == 0 ? unit(rng) * 5000.0 : unit(rng) * 150.0;
+        double lat2 = 0, lon2 = 0;
+        wgs84.Direct(lat, lon, unit(rng) * 360.0, metres, lat2, lon2);
+        if (RoundedMilliMiles(lon, lat, lon2, lat2) != std::llround(std::nearbyint(DistanceMilliMiles(lon, lat, lon2, lat2))))
+            ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    struct Case { double x1, y1, x2, y2; };
+    const Case odd[] = {{179.99995, 10.0, -179.99995, 10.0}, {-89.5, 38.5, -89.5, 38.5}, {-89.5, 38.5, NAN, 38.5},
+                        {-89.5, 38.5, -89.5, 200.0},           {0.0, 89.9999, 180.0, 89.9999}, {-89.5, 38.5, INFINITY, 38.5}};
+    for (const Case& c : odd)
+        EXPECT_EQ(RoundedMilliMiles(c.x1, c.y1, c.x2, c.y2), std::llround(std::nearbyint(DistanceMilliMiles(c.x1, c.y1, c.x2, c.y2))))
+            << c.x1 << ' ' << c.y1 << ' ' << c.x2 << ' ' << c.y2;
+}
+
+// Segments a few nanometres either side of a half: where a quick answer
+// could fall on the wrong side, the full one decides.
+TEST(MapDistance, RoundedDecidesHalvesAsTheFullDistance)
+{
+    const auto& wgs84 = GeographicLib::Geodesic::WGS84();
+    for (const double lat : {0.0, 38.5, -61.2, 69.9})
+        for (const double azimuth : {0.0, 45.0, 90.0, 200.0})
+            for (const double milli : {0.5, 3.5, 18.5, 61.5}) {
+                const double half = milli * kMetresPerMile / 1000.0;
+                for (int step = -25; step <= 25; ++step) {
+                    double lat2 = 0, lon2 = 0;
+                    wgs84.Direct(lat, -89.5, azimuth, half + step * 2e-9, lat2, lon2);
+                    EXPECT_EQ(RoundedMilliMiles(-89.5, lat, lon2, lat2),
+                              std::llround(std::nearbyint(DistanceMilliMiles(-89.5, lat, lon2, lat2))))
+                        << lat << ' ' << azimuth << ' ' << milli << ' ' << step;
+                }
+            }
 }
 
 TEST(MapDistance, FormatsCoordinatesWithSixDecimals)
