@@ -16,8 +16,8 @@ const QString kExpected = QStringLiteral(ORV_TEST_DATA_DIR "/compiled_report_tab
 const char* const kWorkTables[] = {"GPSTrackingRPTHeader", "GPSTrackRPT", "GPSDateSummary", "VehicleDateSummary",
                                    "EmployeeDateSummary", "VehicleGPSSummary", "EmployeeGPSSummary", "Extra1"};
 
-constexpr long kDay1 = 20260105;
-constexpr long kDay2 = 20260106;
+constexpr long kFirstDay = 20260105;
+constexpr long kSecondDay = 20260106;
 constexpr long kDepotLon = -89504000, kDepotLat = 38497000;  // micro-degrees
 
 // An address for some stretches of the town, none for others.
@@ -51,12 +51,12 @@ protected:
         AddLocation(QStringLiteral("North Yard"), -89.47, 38.53, 2);
         Exec(QStringLiteral("BEGIN"));
         // Integer arithmetic only, so every machine builds the same points.
-        AddDrive(1, kDay1, 6 * 3600, -89500000, 38500000,
+        AddDrive(1, kFirstDay, 6 * 3600, -89500000, 38500000,
                  {{300, 20, false, "ON"}, {240, 50}, {200, 75, true}, {260, 10}, {180, 300}, {220, 130, true},
                   {150, 0}});
-        AddDrive(2, kDay1, 13 * 3600 + 1800, -89480000, 38520000,
+        AddDrive(2, kFirstDay, 13 * 3600 + 1800, -89480000, 38520000,
                  {{200, 16}, {230, 14, false, "on"}, {240, 61}, {210, 45, true}, {190, 600}, {160, 0, false, "OFF"}});
-        AddDrive(3, kDay2, 7 * 3600 + 59, -89520000, 38480000,
+        AddDrive(3, kSecondDay, 7 * 3600 + 59, -89520000, 38480000,
                  {{250, 90}, {260, 29, true}, {240, 31}, {230, 240}, {200, 0}}, true);
         Exec(QStringLiteral("COMMIT"));
     }
@@ -119,7 +119,7 @@ protected:
             Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         ReportState state;
         state.MaxSpeedText = QStringLiteral("55");
-        state.ReportParameters = {kDay1, kDay2, 0, 235959, interval};
+        state.ReportParameters = {kFirstDay, kSecondDay, 0, 235959, interval};
         const bool byVehicle = IsVehicleReport(reportId);
         SubjectQuery q;
         q.Sql = QStringLiteral(
@@ -128,7 +128,7 @@ protected:
                     "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 = ? "
                     "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
                     .arg(byVehicle ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber"));
-        q.Params = {qlonglong(kDay1), qlonglong(kDay2), qlonglong(byVehicle ? 9 : 5)};
+        q.Params = {qlonglong(kFirstDay), qlonglong(kSecondDay), qlonglong(byVehicle ? 9 : 5)};
         cReportRun run(state, m_run, m_progress, m_addresses);  // the map's own distance
         run.Workers = workers;
         const long rc = run.ProcessGPSReport(reportId, q);
@@ -140,7 +140,6 @@ protected:
     GridAddresses m_addresses;
 };
 
-}  // namespace
 
 TEST_F(CompiledReportTest, RunsWriteTheExpectedTables)
 {
@@ -162,3 +161,5 @@ TEST_F(CompiledReportTest, RunsWriteTheExpectedTables)
     EXPECT_EQ(one.toUtf8().toStdString(), expected);
     EXPECT_EQ(several.toUtf8().toStdString(), expected);
 }
+
+}  // namespace
