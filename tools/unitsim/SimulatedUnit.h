@@ -49,6 +49,7 @@ public:
 private:
     void Command(const QByteArray& command, UnitWire& wire);
     void Reply(const QByteArray& command, const QByteArray& text, UnitWire& wire);
+    void LogReply(const QByteArray& command, const QByteArray& text);
     void SendFrame(UnitWire& wire, const QByteArray& command);
     QByteArray NextFix();
     QByteArray RateText() const;
