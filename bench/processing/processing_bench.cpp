@@ -119,22 +119,28 @@ struct Timed {
     ProcessingPhases phases;
 };
 
-double CpuSeconds()
+double CpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The phases of the last run, on a line of their own.
-void PrintPhases(const Timed& t)
+// The phases of the last run, on a line of their own; with the CPU time of
+// the sqlite3 tool's import when there was one (a figure a busy machine
+// disturbs less than the elapsed times).
+void PrintPhases(const Timed& t, double importCpuSeconds = -1)
 {
     const ProcessingPhases& p = t.phases;
     std::printf("phases: check_seconds=%.3f scan_seconds=%.3f records_seconds=%.3f finish_seconds=%.3f "
-                "cpu_seconds=%.3f\n"
-                "(check: the content check before the run; scan: copy and count; records: read, interpret and "
-                "insert; finish: record of the file, commit and sync; cpu: processing's CPU time)\n",
+                "cpu_seconds=%.3f",
                 p.checkNs / 1e9, p.scanNs / 1e9, p.recordsNs / 1e9, p.finishNs / 1e9, t.cpuSeconds);
+    if (importCpuSeconds >= 0)
+        std::printf(" import_cpu_seconds=%.3f cpu_ratio=%.2f", importCpuSeconds,
+                    importCpuSeconds > 0 ? t.cpuSeconds / importCpuSeconds : 0.0);
+    std::printf("\n(check: the content check before the run; scan: copy and count; records: read, interpret and "
+                "insert; finish: record of the file, commit and sync; cpu: processing's CPU time%s)\n",
+                importCpuSeconds >= 0 ? "; import_cpu: the sqlite3 tool's CPU time for its import" : "");
 }
 
 // Processes folder + name with the driver the processing window uses.
@@ -212,6 +218,7 @@ int GeneratedRun(long points, QString workdir)
                                  "TimeDeviation, PowerOnOFF, TrackStartStop FROM GPSCoordinates")},
                  csv, error))
         return Fail(error);
+    const double childCpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     if (!RunTool(QStringLiteral("sqlite3"),
@@ -220,12 +227,13 @@ int GeneratedRun(long points, QString workdir)
                  QString(), error))
         return Fail(error);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
+    const double importCpuSeconds = CpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
     std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n"
                 "(result: processing's code, 0 = stored; ratio = process_seconds / import_seconds, the sqlite3 "
                 "tool's .import of the same rows; peak_rss_mb: peak memory while processing)\n",
                 t.result, t.points, t.seconds, importSeconds, importSeconds > 0 ? t.seconds / importSeconds : 0.0,
                 t.peakRssMb);
-    PrintPhases(t);
+    PrintPhases(t, importCpuSeconds);
     return t.result == 0 ? 0 : 1;
 }
 
