@@ -8,6 +8,7 @@
 #include "platform/ini/IniFile.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessedFiles.h"
+#include "processing/ProcessingPhases.h"
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreter.h"
 #include "processing/TrackerTime.h"
@@ -63,8 +64,12 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
         RunFailure(QStringLiteral("The database is not open."));
         return PassEnd::Abandoned;
     }
+    QElapsedTimer phase;
+    phase.start();
     cFileScan scan;
-    if (!scan.InitializeTheFile(path, FolderPath(gsDBFolder))) {
+    const bool scanned = scan.InitializeTheFile(path, FolderPath(gsDBFolder));
+    gProcessingPhases.scanNs += phase.nsecsElapsed();
+    if (!scanned) {
         RunFailure(QStringLiteral("The file could not be read: ") + scan.LastErrorText());
         return PassEnd::Abandoned;
     }
@@ -91,6 +96,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
     }
 
     bool stopped = false;
+    phase.restart();
     if (scan.LineCount <= 0) {
         // Nothing but empty lines: a failure of its own, not worth cleaning.
         gsProcessMessage = QStringLiteral("Error occurred in processing.\r\nThe file holds no records.");
@@ -134,6 +140,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
         }
     }
     scan.CloseTheFile();
+    gProcessingPhases.recordsNs += phase.nsecsElapsed();
     if (scan.ScanFailed() && !stopped && glResultCode == 0) {
         procdb::ResetStatements();
         pass.Rollback();
@@ -145,6 +152,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
         pass.Rollback();
         return PassEnd::Retry;
     }
+    phase.restart();
     if (gbProcessingWindow) {
         gLastFate = FinishProcessedFile(folder, pass);
         if (window)
@@ -154,6 +162,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
             window->SetProgressValue(100);
         gLastFate = FinishProcessedFile(folder, pass);
     }
+    gProcessingPhases.finishNs += phase.nsecsElapsed();
     return PassEnd::Settled;
 }
 
@@ -174,6 +183,8 @@ bool DeleteIfAlreadyStored(const QString& path)
 }
 
 }  // namespace
+
+ProcessingPhases gProcessingPhases;
 
 bool CleanGPSFile(const QString& path)
 {
@@ -220,13 +231,18 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     ResetFileHeader();
     ResetDownloadIds();
     gLastFate = FileFate::Untouched;
+    gProcessingPhases = {};
     if (!IsExistingFile(folder + gsProcessFileName)) {
         gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsProcessFolder;
         LogError(QStringLiteral("Error occurred in the ProcessGPSFile routine on the frmProcessDataFiles form\r\n")
                  + gsProcessMessage);
         return -1;
     }
-    if (DeleteIfAlreadyStored(folder + gsProcessFileName)) {
+    QElapsedTimer check;
+    check.start();
+    const bool alreadyStored = DeleteIfAlreadyStored(folder + gsProcessFileName);
+    gProcessingPhases.checkNs = check.nsecsElapsed();
+    if (alreadyStored) {
         gLastFate = FileFate::Processed;
         return 0;
     }

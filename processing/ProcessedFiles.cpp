@@ -3,19 +3,93 @@
 #include "processing/FileDisposal.h"
 #include "processing/ProcessingDb.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What tells one state of a file from another without reading it: a write
+// moves the change time, a replacement brings a new inode.
+struct FileIdentity {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileIdentity& o) const
+    {
+        return path == o.path && device == o.device && inode == o.inode && size == o.size
+               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+               && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> IdentityOf(const QString& path, int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return FileIdentity{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// A run fingerprints its file before it starts and again when it commits:
+// the second time reads nothing when the file is the same.
+struct LastFingerprint {
+    FileIdentity identity;
+    FileFingerprint fingerprint;
+};
+std::optional<LastFingerprint> gLast;
+
+}  // namespace
 
 std::optional<FileFingerprint> FingerprintOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
+    const auto close = qScopeGuard([fd] { ::close(fd); });
+    const std::optional<FileIdentity> before = IdentityOf(path, fd);
+    if (!before)
         return std::nullopt;
-    return FileFingerprint{FileNameOf(path), file.size(), QString::fromLatin1(hash.result().toHex())};
+    if (gLast && gLast->identity == *before)
+        return gLast->fingerprint;
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    std::vector<unsigned char> chunk(1 << 20);
+    qint64 size = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        crypto_hash_sha256_update(&state, chunk.data(), static_cast<unsigned long long>(n));
+        size += n;
+    }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    const FileFingerprint fingerprint{
+        FileNameOf(path), size,
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex())};
+    // A file that changed while it was read is not remembered.
+    const std::optional<FileIdentity> after = IdentityOf(path, fd);
+    if (after && *after == *before && after->size == size)
+        gLast = LastFingerprint{*after, fingerprint};
+    else
+        gLast.reset();
+    return fingerprint;
 }
 
 int IsRecordedAsProcessed(const FileFingerprint& file)

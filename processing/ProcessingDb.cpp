@@ -104,7 +104,7 @@ db::cStatement* Bind(const QString& sql, const db::Params& params)
     return st ? Ready(st.get(), params) : nullptr;
 }
 
-db::cStatement* Bind(Query& query, const db::Params& params)
+db::cStatement* Prepared(Query& query)
 {
     ClearError();
     std::shared_ptr<db::cStatement> st = query.statement.lock();
@@ -113,7 +113,13 @@ db::cStatement* Bind(Query& query, const db::Params& params)
         query.statement = st;
         query.owner = st ? gStatementsDb : nullptr;
     }
-    return st ? Ready(st.get(), params) : nullptr;
+    return st.get();
+}
+
+db::cStatement* Bind(Query& query, const db::Params& params)
+{
+    db::cStatement* st = Prepared(query);
+    return st ? Ready(st, params) : nullptr;
 }
 
 int First(db::cStatement*& st, const QString& sql, const db::Params& params)
@@ -154,6 +160,16 @@ bool Run(const QString& sql, const db::Params& params)
 bool Run(Query& query, const db::Params& params)
 {
     return RunOf(Bind(query, params));
+}
+
+bool Run(db::cStatement* st, bool bound)
+{
+    if (st && !bound) {
+        Fail(st->LastErrorNumber(), st->LastErrorText());
+        st->Reset();
+        return false;
+    }
+    return RunOf(st);
 }
 
 qint64 NextKey(const QString& table, const QString& column)

@@ -24,6 +24,13 @@ struct Query {
     std::weak_ptr<db::cStatement> statement;
 };
 db::cStatement* Bind(Query& query, const db::Params& params);
+// The kept statement of the query, reset, for a hot path that binds its
+// values one by one (every parameter, each time); nullptr when it cannot be
+// prepared. The connection keeps it: the pointer holds until the next call.
+db::cStatement* Prepared(Query& query);
+// Runs a statement bound by hand to its end and resets it; false on failure,
+// and false at once when the binding failed (bound false).
+bool Run(db::cStatement* st, bool bound);
 int First(db::cStatement*& st, Query& query, const db::Params& params);
 bool Run(Query& query, const db::Params& params);
 

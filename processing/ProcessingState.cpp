@@ -2,6 +2,8 @@
 
 #include "processing/TrackWriters.h"
 
+#include <algorithm>
+
 GpsPoint gGpsPoint;
 GpsPoint gPreviousPoint;
 EvmReading gEvmReading;
@@ -104,6 +106,19 @@ void ResetTrackingParameters()
     gTrackingParameters = TrackingParameters{};
 }
 
+namespace {
+
+// Copies the text into to's own buffer: the scanner hands over the same
+// strings for every line and refills them in place, which a shared copy
+// here would force to reallocate line after line.
+void CopyText(QString& to, QStringView from)
+{
+    to.resize(from.size());
+    std::copy(from.begin(), from.end(), to.data());
+}
+
+}  // namespace
+
 void LoadLineFields(const QStringList& fields)
 {
     long count = fields.isEmpty() ? 0 : fields.at(0).toLong();
@@ -116,11 +131,11 @@ void LoadLineFields(const QStringList& fields)
     for (long i = 1; i <= count; ++i) {
         LineField& f = gLineFields.Fields[static_cast<size_t>(i - 1)];
         f.FieldNumber = i;
-        f.FieldText = fields.at(i);
+        CopyText(f.FieldText, fields.at(i));
     }
-    const QString first = count > 0 ? fields.at(1) : QString();
-    gLineFields.RecordType = first.left(1);
-    gLineFields.RecordText = first.size() > 1 ? first.mid(1) : QString();
+    const QStringView first = count > 0 ? QStringView(fields.at(1)) : QStringView();
+    CopyText(gLineFields.RecordType, first.left(1));
+    CopyText(gLineFields.RecordText, first.size() > 1 ? first.mid(1) : QStringView());
 }
 
 void ResetProcessingState()

@@ -84,10 +84,15 @@ long WritePoint(long trackId)
     static procdb::Query insert(QStringLiteral(
         "INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVTime, RCVDate, "
         "Speed, TimeDeviation, PowerOnOFF, TrackStartStop) VALUES (?,?,?,?,?,?,?,?,?,?)"));
-    const bool ok = procdb::Run(insert,
-        {qlonglong(trackId), qlonglong(gDownload.DownloadID), p.Longitude, p.Latitude, time, date,
-         OrNull(p.Speed > -1, p.Speed), qlonglong(p.TimeDeviation), p.PowerOnOFF,
-         p.TrackStartStop.isEmpty() ? QStringLiteral("NA") : p.TrackStartStop});
+    // One row per point: bound value by value, without a list of variants.
+    db::cStatement* st = procdb::Prepared(insert);
+    const bool bound = st && st->BindInt64(1, trackId) && st->BindInt64(2, gDownload.DownloadID)
+                       && st->BindDouble(3, p.Longitude) && st->BindDouble(4, p.Latitude)
+                       && st->BindInt64(5, time) && st->BindInt64(6, date)
+                       && (p.Speed > -1 ? st->BindDouble(7, p.Speed) : st->BindNull(7))
+                       && st->BindInt64(8, p.TimeDeviation) && st->BindText(9, p.PowerOnOFF)
+                       && st->BindText(10, p.TrackStartStop.isEmpty() ? QStringLiteral("NA") : p.TrackStartStop);
+    const bool ok = procdb::Run(st, bound);
     if (!ok)
         return WriteFailed(QStringLiteral("GPSCoordinates"));
     if (fresh != gNewTracks.end() && stamp > fresh->lastStamp)

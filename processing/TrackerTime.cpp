@@ -100,8 +100,14 @@ QString FieldTimeText(DateTimeValue v)
 {
     long days = 0, seconds = 0;
     Split(v, days, seconds);
-    const long t = (seconds / 3600) * 10000 + ((seconds % 3600) / 60) * 100 + seconds % 60;
-    return QStringLiteral("%1").arg(t, 6, 10, QLatin1Char('0'));
+    long t = (seconds / 3600) * 10000 + ((seconds % 3600) / 60) * 100 + seconds % 60;
+    // hhmmss, the leading zeros kept: written digit by digit, as this runs
+    // for every point.
+    QString text(6, QLatin1Char('0'));
+    QChar* digit = text.data() + text.size();
+    for (; t > 0 && digit != text.data(); t /= 10)
+        *--digit = QLatin1Char(static_cast<char>('0' + t % 10));
+    return text;
 }
 
 }  // namespace trackertime

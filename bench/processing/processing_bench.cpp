@@ -10,12 +10,14 @@
 //     processes an existing file against the database the settings name.
 //
 // Prints one line: result=R points=N process_seconds=S [import_seconds=T
-// ratio=S/T] peak_rss_mb=M, and a line saying what they are. Exit status 0
+// ratio=S/T] peak_rss_mb=M, and a line saying what they are; then the
+// phases of processing and its CPU time, with their legend. Exit status 0
 // only when the result is 0.
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
+#include "processing/ProcessingPhases.h"
 #include "tools/cli/CommandLine.h"
 #include "tools/makedb/MakeDatabase.h"
 #include "tools/unitsim/DriveGenerator.h"
@@ -112,8 +114,34 @@ struct Timed {
     long result = 0;
     long points = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakRssMb = 0;
+    ProcessingPhases phases;
 };
+
+double CpuSeconds(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The phases of the last run, on a line of their own; with the CPU time of
+// the sqlite3 tool's import when there was one (a figure a busy machine
+// disturbs less than the elapsed times).
+void PrintPhases(const Timed& t, double importCpuSeconds = -1)
+{
+    const ProcessingPhases& p = t.phases;
+    std::printf("phases: check_seconds=%.3f scan_seconds=%.3f records_seconds=%.3f finish_seconds=%.3f "
+                "cpu_seconds=%.3f",
+                p.checkNs / 1e9, p.scanNs / 1e9, p.recordsNs / 1e9, p.finishNs / 1e9, t.cpuSeconds);
+    if (importCpuSeconds >= 0)
+        std::printf(" import_cpu_seconds=%.3f cpu_ratio=%.2f", importCpuSeconds,
+                    importCpuSeconds > 0 ? t.cpuSeconds / importCpuSeconds : 0.0);
+    std::printf("\n(check: the content check before the run; scan: copy and count; records: read, interpret and "
+                "insert; finish: record of the file, commit and sync; cpu: processing's CPU time%s)\n",
+                importCpuSeconds >= 0 ? "; import_cpu: the sqlite3 tool's CPU time for its import" : "");
+}
 
 // Processes folder + name with the driver the processing window uses.
 Timed ProcessTimed(const QString& folder, const QString& name)
@@ -125,11 +153,14 @@ Timed ProcessTimed(const QString& folder, const QString& name)
     gbProcessingWindow = true;
     gbProcessingRun = true;
     ResetPeakRss();
+    const double cpuBefore = CpuSeconds();
     QElapsedTimer timer;
     timer.start();
     Timed t;
     t.result = ProcessCurrentFile(name, folder, &window);
     t.seconds = timer.nsecsElapsed() / 1e9;
+    t.cpuSeconds = CpuSeconds() - cpuBefore;
+    t.phases = gProcessingPhases;
     t.peakRssMb = PeakRssMb();
     t.points = Count(QStringLiteral("GPSCoordinates")) - before;
     goDAO->DB_Close();
@@ -187,6 +218,7 @@ int GeneratedRun(long points, QString workdir)
                                  "TimeDeviation, PowerOnOFF, TrackStartStop FROM GPSCoordinates")},
                  csv, error))
         return Fail(error);
+    const double childCpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     if (!RunTool(QStringLiteral("sqlite3"),
@@ -195,11 +227,13 @@ int GeneratedRun(long points, QString workdir)
                  QString(), error))
         return Fail(error);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
+    const double importCpuSeconds = CpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
     std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n"
                 "(result: processing's code, 0 = stored; ratio = process_seconds / import_seconds, the sqlite3 "
                 "tool's .import of the same rows; peak_rss_mb: peak memory while processing)\n",
                 t.result, t.points, t.seconds, importSeconds, importSeconds > 0 ? t.seconds / importSeconds : 0.0,
                 t.peakRssMb);
+    PrintPhases(t, importCpuSeconds);
     return t.result == 0 ? 0 : 1;
 }
 
@@ -217,6 +251,7 @@ int FileRun(const QString& ini, const QString& file)
     std::printf("result=%ld points=%ld process_seconds=%.3f peak_rss_mb=%.1f\n"
                 "(result: processing's code, 0 = stored; peak_rss_mb: peak memory while processing)\n",
                 t.result, t.points, t.seconds, t.peakRssMb);
+    PrintPhases(t);
     return t.result == 0 ? 0 : 1;
 }
 

@@ -12,8 +12,25 @@ namespace db::detail {
 
 int BindString(sqlite3_stmt* stmt, int index, const QString& value)
 {
-    return sqlite3_bind_text16(stmt, index, value.utf16(),
-                               static_cast<int>(value.size() * sizeof(char16_t)),
+    // constData, not utf16: utf16 copies a literal's static text to end it
+    // with a zero, and the engine takes the length anyway. A null string is
+    // bound as empty text, never as NULL.
+    const char16_t* text = value.isNull() ? u"" : reinterpret_cast<const char16_t*>(value.constData());
+    // Short ASCII texts (codes, flags, numbers as text) go in as UTF-8, the
+    // database's own encoding: the engine then stores them without a
+    // conversion and an allocation of its own at every step.
+    constexpr qsizetype kShort = 64;
+    if (value.size() <= kShort) {
+        char ascii[kShort];
+        qsizetype n = 0;
+        while (n < value.size() && text[n] < 0x80) {
+            ascii[n] = static_cast<char>(text[n]);
+            ++n;
+        }
+        if (n == value.size())
+            return sqlite3_bind_text(stmt, index, ascii, static_cast<int>(n), SQLITE_TRANSIENT);
+    }
+    return sqlite3_bind_text16(stmt, index, text, static_cast<int>(value.size() * sizeof(char16_t)),
                                SQLITE_TRANSIENT);
 }
 

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,10 @@ cTrack::~cTrack()
     delete m_thread;
 }
 
+namespace {
+constexpr std::chrono::milliseconds kDirectWait(5);
+}  // namespace
+
 // Runs the job on the I/O thread and waits for it: on the GUI thread in a
 // local event loop that lets windows repaint but takes no user input.
 template <class Result, class Job>
@@ -35,6 +40,7 @@ Result cTrack::Run(Job job)
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
+        bool looping = false;  // the caller waits in its event loop
         Result result{};
     };
     auto state = std::make_shared<State>();
@@ -52,13 +58,23 @@ Result cTrack::Run(Job job)
         state->finished = true;
         // Posted under the lock: once the caller sees finished, the post is
         // done, and a loop destroyed afterwards drops the event.
-        if (wake)
+        if (wake && state->looping)
             QMetaObject::invokeMethod(wake, "quit", Qt::QueuedConnection);
         state->done.notify_all();
     }, Qt::QueuedConnection);
 
-    if (serveEvents)
-        loop->exec(QEventLoop::ExcludeUserInputEvents);
+    if (serveEvents) {
+        // Most jobs (a reply, a buffer) end within a moment: waiting for
+        // them directly spares two trips through the event loops, which a
+        // download makes for every buffer. A longer job is waited for in the
+        // event loop, so windows repaint meanwhile.
+        std::unique_lock lock(state->mutex);
+        if (!state->done.wait_for(lock, kDirectWait, [&] { return state->finished; })) {
+            state->looping = true;
+            lock.unlock();
+            loop->exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
     std::unique_lock lock(state->mutex);
     state->done.wait(lock, [&] { return state->finished; });
     return std::move(state->result);

@@ -79,9 +79,14 @@ void SimulatedUnit::Receive(char byte, UnitWire& wire)
     Command(QByteArray(1, byte), wire);
 }
 
-void SimulatedUnit::Reply(const QByteArray& command, const QByteArray& text, UnitWire& wire)
+void SimulatedUnit::LogReply(const QByteArray& command, const QByteArray& text)
 {
     m_log << QString::fromLatin1(command.trimmed()) + QStringLiteral(" -> ") + QString::fromLatin1(text);
+}
+
+void SimulatedUnit::Reply(const QByteArray& command, const QByteArray& text, UnitWire& wire)
+{
+    LogReply(command, text);
     wire.Send(text + '\r');
 }
 
@@ -229,8 +234,8 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
                            + QByteArray::number(m_crc, 16).rightJustified(8, '0'), wire);
         return;
     }
-    // Whole lines up to the buffer size; a longer line goes alone.
-    qsizetype end = m_memory.lastIndexOf("\r\n", m_cursor + kBufferBytes - 2);
+    // Whole lines up to the buffer's room for data; a longer line goes alone.
+    qsizetype end = m_memory.lastIndexOf("\r\n", m_cursor + (kBufferBytes - kReplyLineBytes) - 2);
     if (end < m_cursor) {
         end = m_memory.indexOf("\r\n", m_cursor);
         if (end < 0 || end + 2 - m_cursor > kMaxFrame)
@@ -241,27 +246,33 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
     std::uint32_t crc = Crc32(payload);
     if (m_faults.badCrcBuffer == sequence)
         crc ^= 0x1u;
-    Reply(command, "DATA " + QByteArray::number(sequence) + " " + QByteArray::number(payload.size()) + " "
-                       + QByteArray::number(crc, 16).rightJustified(8, '0'), wire);
+    const QByteArray frame = "DATA " + QByteArray::number(sequence) + " " + QByteArray::number(payload.size()) + " "
+                             + QByteArray::number(crc, 16).rightJustified(8, '0');
     if (m_faults.stallInBuffer == sequence) {
+        Reply(command, frame, wire);
         wire.Send(payload.left(payload.size() / 2));
         m_log << QStringLiteral("(stalled inside buffer %1)").arg(sequence);
         return;
     }
     if (m_faults.hangUpInBuffer == sequence) {
+        Reply(command, frame, wire);
         wire.Send(payload.left(payload.size() / 2));
         m_log << QStringLiteral("(hung up inside buffer %1)").arg(sequence);
         wire.HangUp();
         return;
     }
     if (m_faults.trickleMs > 0) {
+        Reply(command, frame, wire);
         for (qsizetype i = 0; i < payload.size(); ++i) {
             wire.Send(payload.mid(i, 1));
             if (!wire.Pause(m_faults.trickleMs))
                 return;
         }
     } else {
-        wire.Send(payload);
+        // The reply and its bytes leave in one write, back to back as a
+        // unit's UART sends them: the host then wakes once for the buffer.
+        LogReply(command, frame);
+        wire.Send(frame + '\r' + payload);
     }
     m_sequence = sequence;
     m_cursor += payload.size();

@@ -41,14 +41,19 @@ public:
     // Each command and its reply, as the log file gets them.
     const QStringList& Log() const { return m_log; }
     void SetFaults(const UnitFaults& faults) { m_faults = faults; }
-    // Buffer size of the download frames (whole lines up to this).
+    // The unit's send buffer: a download frame's reply line and its data
+    // (whole lines) fit in it together, which at 4 KB also lets a frame
+    // pass the host terminal's 4 KB input buffer in one piece.
     static constexpr int kBufferBytes = 4096;
+    // Room kept in it for the reply line ("DATA seq length crc" and CR).
+    static constexpr int kReplyLineBytes = 32;
     // The interval in seconds for a collection-rate code, 0 for none.
     static int SecondsForRateCode(int code);
 
 private:
     void Command(const QByteArray& command, UnitWire& wire);
     void Reply(const QByteArray& command, const QByteArray& text, UnitWire& wire);
+    void LogReply(const QByteArray& command, const QByteArray& text);
     void SendFrame(UnitWire& wire, const QByteArray& command);
     QByteArray NextFix();
     QByteArray RateText() const;
