@@ -42,9 +42,10 @@ public:
     const QStringList& Log() const { return m_log; }
     void SetFaults(const UnitFaults& faults) { m_faults = faults; }
     // The unit's send buffer: a download frame's reply line and its data
-    // (whole lines) fit in it together, which at 4 KB also lets a frame
-    // pass the host terminal's 4 KB input buffer in one piece.
-    static constexpr int kBufferBytes = 4096;
+    // (whole lines) fit in it together. At 16 KB a frame streams through the
+    // host terminal's 4 KB input buffer while the unit writes on, and a
+    // download asks for a quarter of the frames it would at 4 KB.
+    static constexpr int kBufferBytes = 16384;
     // Room kept in it for the reply line ("DATA seq length crc" and CR).
     static constexpr int kReplyLineBytes = 32;
     // The interval in seconds for a collection-rate code, 0 for none.

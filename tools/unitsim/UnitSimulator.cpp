@@ -43,7 +43,10 @@ public:
                 if (errno == EINTR)
                     continue;
                 if (errno == EAGAIN) {
-                    Pause(5);
+                    // The host's input buffer is full: go on as soon as it
+                    // has read some, looking at the stop flag now and then.
+                    pollfd writable{m_sim.m_master, POLLOUT, 0};
+                    ::poll(&writable, 1, 5);
                     continue;
                 }
                 return;
