@@ -1,7 +1,7 @@
 #include "locations/FixedLocations.h"
-#include "core/ProgramTitle.h"
 
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/streetmap/cStreetMap.h"

@@ -1,11 +1,11 @@
 #include "locations/cMapLocations.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
 #include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "locations/CursorFile.h"
 #include "locations/MapPicking.h"

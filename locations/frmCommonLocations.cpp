@@ -1,15 +1,15 @@
 #include "locations/frmCommonLocations.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/COM_Mapping.h"
-#include "core/EventPause.h"
 #include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
+#include "core/EventPause.h"
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "locations/frmRelocateMapData.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "locations/PinpointFields.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/COM_Mapping.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "locations/TargetAreaSetting.h"
 
@@ -49,7 +50,7 @@ void frmTarget::lstTarget_Click()
     if (!error.isEmpty()) {
         // The old value stays in force, and the list says which one it is.
         MsgBox(QStringLiteral("The setting could not be stored: ") + error, vbExclamation,
-               QStringLiteral("Korvin Tracker Lite"));
+               kProgramTitle);
         SelectValueInForce();
     }
 }

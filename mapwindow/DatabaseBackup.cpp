@@ -1,9 +1,9 @@
 #include "mapwindow/DatabaseBackup.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "mapwindow/BackupProgressWindow.h"
 #include "platform/db/FileSync.h"

@@ -1,10 +1,10 @@
 #include "mapwindow/ExportLaunch.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
-#include "core/MessageBox.h"
 #include "core/LaunchToken.h"
+#include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 

@@ -1,6 +1,7 @@
 #include "mapwindow/MapSettings.h"
 
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -14,7 +15,7 @@ const QString kGPS = QStringLiteral("GPS");
 
 void Inform(const QString& text)
 {
-    MsgBox(text, vbInformation, kMapSettingsTitle);
+    MsgBox(text, vbInformation, kProgramTitle);
 }
 
 bool ReadKey(const QString& key, QString& value)

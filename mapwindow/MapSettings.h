@@ -65,5 +65,3 @@ private:
     streetmap::cStreetMap& m_map;
     MenuChecks m_menus;
 };
-
-inline const QString kMapSettingsTitle = QStringLiteral("Korvin Tracker Lite");

@@ -1,10 +1,10 @@
 // The main window's commands: menu dispatch, Toolbar1 and the button strip,
 // the navigation table's targets, the locks and the pinpoint preparation.
 #include "mapwindow/Primary.h"
-#include "core/ProgramTitle.h"
 
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "mapwindow/LocationServices.h"
 #include "mapwindow/MapSettings.h"
 #include "mapwindow/TrackDisplay.h"

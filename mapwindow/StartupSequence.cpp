@@ -1,9 +1,9 @@
 #include "mapwindow/StartupSequence.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/COM_SECURITY.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "mapwindow/Primary.h"
 #include "platform/db/DbErrors.h"

@@ -1,13 +1,13 @@
 // The historical display: panel and lists, commands, presentation and the
 // drawing hook. The loading, slots, bands and drawing are plain classes.
 #include "mapwindow/TrackDisplay.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/WindowPlacement.h"
 #include "core/globals.h"
 #include "mapwindow/LocationServices.h"

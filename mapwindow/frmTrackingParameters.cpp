@@ -1,11 +1,11 @@
 #include "mapwindow/frmTrackingParameters.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_Date.h"
 #include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "mapwindow/ReportWindowLink.h"
 

@@ -1,10 +1,10 @@
 #include "processing/frmFailedFiles.h"
-#include "core/ProgramTitle.h"
 
-#include "core/COM_Date.h"
 #include "core/BusyCursor.h"
+#include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"

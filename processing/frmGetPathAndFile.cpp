@@ -1,7 +1,7 @@
 #include "processing/frmGetPathAndFile.h"
-#include "core/ProgramTitle.h"
 
 #include "core/MachineDrives.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"

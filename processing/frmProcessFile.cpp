@@ -1,10 +1,10 @@
 #include "processing/frmProcessFile.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "processing/MainWindowServices.h"

@@ -3,6 +3,7 @@
 #include "core/COM_DbMain.h"
 #include "core/DatabaseSizeText.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/clsDBUtil.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -94,7 +95,7 @@ void ReopenAfterCleanup(RecordsHost& host)
 {
     if (!host.ReopenDatabases())
         MsgBox(QStringLiteral("Unable to open the Qlen.mdb database.  Please check the path: ") + gsDBFolder + gsDBName,
-               vbCritical, QStringLiteral("Korvin Tracker Lite"));
+               vbCritical, kProgramTitle);
     ShowDatabaseSizeState(host);
 }
 

@@ -1,11 +1,11 @@
 #include "records/frmDatabasePurge.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 #include "records/DatabasePurge.h"

@@ -1,5 +1,4 @@
 #include "records/frmEmployeeInfo.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -8,6 +7,7 @@
 #include "core/EmployeeDrivers.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "records/EmployeeRecords.h"
 

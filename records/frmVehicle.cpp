@@ -1,5 +1,4 @@
 #include "records/frmVehicle.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
@@ -9,6 +8,7 @@
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "records/RecordWindowParts.h"
 #include "records/VehicleRecords.h"

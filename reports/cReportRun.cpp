@@ -1,6 +1,5 @@
 #include "reports/cReportRun.h"
 #include "reports/ReportServices.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_DBValues.h"
@@ -8,6 +7,7 @@
 #include "core/COM_Error.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "reports/ReportTotals.h"

@@ -1,19 +1,19 @@
 // The report window's print flow: period, record check, compilation and
 // the report control's job.
 #include "reports/frmReports1.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "mapwindow/frmTrackingParameters.h"
 #include "platform/db/cDatabase.h"
+#include "platform/report/cReportPreview.h"
 #include "processing/ProcessingState.h"
 #include "reports/ReportQueries.h"
 #include "reports/TimeReportTables.h"
 #include "reports/cReportRun.h"
-#include "platform/report/cReportPreview.h"
 
 #include <QApplication>
 #include <QFrame>

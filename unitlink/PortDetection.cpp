@@ -1,10 +1,10 @@
 #include "unitlink/PortDetection.h"
 #include "unitlink/PortSettings.h"
-#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/track/PortNames.h"
 #include "platform/track/cCommPort.h"

@@ -1,8 +1,8 @@
 #include "unitlink/UnitMemory.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/track/TrackLibrary.h"

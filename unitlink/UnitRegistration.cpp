@@ -1,11 +1,11 @@
 #include "unitlink/UnitRegistration.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
 #include "core/EmployeeDrivers.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/track/TrackLibrary.h"

@@ -1,8 +1,8 @@
 #include "unitlink/UnitSerialQueries.h"
 #include "unitlink/PortSettings.h"
-#include "core/ProgramTitle.h"
 
 #include "core/EventPause.h"
+#include "core/ProgramTitle.h"
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"

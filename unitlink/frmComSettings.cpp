@@ -1,9 +1,9 @@
 #include "unitlink/frmComSettings.h"
-#include "core/ProgramTitle.h"
 
 #include "core/Com_UserInterface.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/track/PortNames.h"
 #include "platform/track/cCommPort.h"

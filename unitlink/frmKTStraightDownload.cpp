@@ -1,11 +1,11 @@
 #include "unitlink/frmKTStraightDownload.h"
 #include "core/LineBreaks.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
 

@@ -1,11 +1,11 @@
 #include "unitlink/frmTrackerMaintenance.h"
-#include "core/ProgramTitle.h"
 
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/TextValidation.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"

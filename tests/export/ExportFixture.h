@@ -51,6 +51,19 @@ protected:
         }
     }
 
+    // One tracking subject on 2004-03-01 (employee number = track) with
+    // points a second apart from 08:00:00.
+    void AddGpsSubject(int track, int points)
+    {
+        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
+             "VALUES (?, ?, 1, 20040301)",
+             {track, track});
+        for (int i = 0; i < points; ++i)
+            Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) "
+                 "VALUES (?, 1, 1, 20040301, ?, 0)",
+                 {track, 80000 + i});
+    }
+
     // Picks a date range through the window's calendar.
     static void PickDates(pontera::frmExport& w, const QString& start, const QString& stop)
     {

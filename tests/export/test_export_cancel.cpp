@@ -35,15 +35,7 @@ protected:
     }
     void AddGpsSubjects(int subjects, int pointsEach)
     {
-        for (int track = 1; track <= subjects; ++track) {
-            Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
-                 "VALUES (?, ?, 1, 20040301)",
-                 {track, track});
-            for (int i = 0; i < pointsEach; ++i)
-                Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) "
-                     "VALUES (?, 1, 1, 20040301, ?, 0)",
-                     {track, 80000 + i});
-        }
+        for (int track = 1; track <= subjects; ++track) AddGpsSubject(track, pointsEach);
     }
     // Time data, all records, scanned and previewed as text.
     void TimePreview(frmExport& w)

@@ -439,15 +439,9 @@ TEST(FolderChooser, HandsTheClickedFileToTheImportWindow)
 TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)
 {
     gsIniFile = "orvane.ini";
-    int track = 0;
-    for (const int points : {5, 8, 30}) {
-        ++track;
-        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (?, ?, 1, 20040301)",
-             {track, track});
-        for (int i = 0; i < points; ++i)
-            Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (?, 1, 1, 20040301, ?, 0)",
-                 {track, 80000 + i});
-    }
+    AddGpsSubject(1, 5);
+    AddGpsSubject(2, 8);
+    AddGpsSubject(3, 30);
     frmExport w;
     w.SelectDataType("GPS Data");
     Tick(w, "TrackID");
@@ -456,10 +450,7 @@ TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)
         glSubjectTrackID = 3;
     };
     w.cmdAll_Click();
-    w.cmdDate_Click();
-    w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/01/2004"; };
-    w.cmdStart_Click();
-    w.cmdStop_Click();
+    PickDates(w, "03/01/2004", "03/01/2004");
     w.cmdOk_Click();
     EXPECT_EQ(w.StatusText(), QStringLiteral("First 20 records out of 43 found"));
     auto* records = w.findChild<cSpreadGrid*>("fpRecords");

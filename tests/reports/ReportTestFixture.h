@@ -67,6 +67,26 @@ protected:
         CoreDbTest::TearDown();
     }
 
+    // The tables a run writes.
+    static constexpr const char* kWorkTables[] = {"GPSTrackingRPTHeader", "GPSTrackRPT",       "GPSDateSummary",
+                                                  "VehicleDateSummary",   "EmployeeDateSummary", "VehicleGPSSummary",
+                                                  "EmployeeGPSSummary",   "Extra1"};
+
+    // Every row of the work tables, as text, to compare states.
+    QString Tables()
+    {
+        QString out;
+        for (const char* t : kWorkTables) {
+            auto rs = m_run.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
+            for (; rs && !rs->AtEOF(); rs->MoveNext()) {
+                out += QLatin1String(t);
+                for (int i = 0; i < rs->FieldCount(); ++i) out += QLatin1Char('|') + rs->Field(i).toString();
+                out += QLatin1Char('\n');
+            }
+        }
+        return out;
+    }
+
     void AddTrack(long track, long employee, long vehicle, long date)
     {
         Exec(QStringLiteral("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "

@@ -13,9 +13,6 @@ namespace {
 
 const QString kExpected = QStringLiteral(ORV_TEST_DATA_DIR "/compiled_report_tables.txt");
 
-const char* const kWorkTables[] = {"GPSTrackingRPTHeader", "GPSTrackRPT", "GPSDateSummary", "VehicleDateSummary",
-                                   "EmployeeDateSummary", "VehicleGPSSummary", "EmployeeGPSSummary", "Extra1"};
-
 constexpr long kFirstDay = 20260105;
 constexpr long kSecondDay = 20260106;
 constexpr long kDepotLon = -89504000, kDepotLat = 38497000;  // micro-degrees
@@ -95,21 +92,6 @@ protected:
     }
 
     static long Clock(long second) { return second / 3600 * 10000 + second / 60 % 60 * 100 + second % 60; }
-
-    // Every row the run wrote, as text.
-    QString Tables()
-    {
-        QString out;
-        for (const char* t : kWorkTables) {
-            auto rs = m_run.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
-            for (; rs && !rs->AtEOF(); rs->MoveNext()) {
-                out += QLatin1String(t);
-                for (int i = 0; i < rs->FieldCount(); ++i) out += QLatin1Char('|') + rs->Field(i).toString();
-                out += QLatin1Char('\n');
-            }
-        }
-        return out;
-    }
 
     // The tables of one run of a report, under a line naming it; each run
     // starts from empty tables, so its run number is always 1.

@@ -55,22 +55,6 @@ protected:
         return run.ProcessGPSReport(reportId, Subject(reportId));
     }
 
-    // Every row of the work tables, as text, to compare states.
-    QString Tables()
-    {
-        QString out;
-        for (const char* t : {"GPSTrackingRPTHeader", "GPSTrackRPT", "GPSDateSummary", "VehicleDateSummary",
-                              "EmployeeDateSummary", "VehicleGPSSummary", "EmployeeGPSSummary", "Extra1"}) {
-            auto rs = m_run.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)));
-            for (; rs && !rs->AtEOF(); rs->MoveNext()) {
-                out += QLatin1String(t);
-                for (int i = 0; i < rs->FieldCount(); ++i) out += QLatin1Char('|') + rs->Field(i).toString();
-                out += QLatin1Char('\n');
-            }
-        }
-        return out;
-    }
-
     // The run's report as printed: its page text, or "" when it failed.
     std::string Printed(const char* layout, long reportId)
     {
