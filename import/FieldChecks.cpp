@@ -2,6 +2,9 @@
 
 #include "export/ExportFileFormat.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pontera {
 
 namespace {
@@ -20,8 +23,12 @@ bool IsLetterOrDigit(QChar c) { return IsCapital(c) || IsSmall(c) || IsDigit(c);
 
 bool IsAllowedSymbol(QChar c)
 {
-    static const QString allowed = QStringLiteral(" !\"#%'()*-./");
-    return allowed.contains(c);
+    switch (c.unicode()) {
+    case ' ': case '!': case '"': case '#': case '%': case '\'': case '(': case ')': case '*': case '-': case '.': case '/':
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString TrimSpaces(const QString& text)
@@ -53,9 +60,10 @@ int CheckNumber(QString& value, const QString& field, int failureCode, CheckRepo
 bool IsQuotedValue(QString& value)
 {
     value = TrimSpaces(value);
-    if (value.isEmpty()) return false;
+    const QString& trimmed = value;  // read only: no copy of a shared text
+    if (trimmed.isEmpty()) return false;
     const auto quote = [](QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); };
-    return quote(value.front()) || quote(value.back());
+    return quote(trimmed.front()) || quote(trimmed.back());
 }
 
 bool IsBlank(const QString& value)
@@ -73,6 +81,14 @@ int CheckCharacterText(QString& value, const QString& field, int limit, CheckRep
     report.currentField = field;
     report.lengthLimit = limit;
     report.fault = CheckFault::Other;
+    // Most values are already clean: nothing to trim, no quote at either end,
+    // short enough, allowed characters only. They pass without a copy.
+    // (Read through a const view: a non-const access would copy a shared text.)
+    const QString& clean = value;
+    const auto edge = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('"') || c == QLatin1Char('\''); };
+    if (!clean.isEmpty() && clean.size() <= limit && !edge(clean.front()) && !edge(clean.back())
+        && std::all_of(clean.begin(), clean.end(), [](QChar c) { return IsLetterOrDigit(c) || IsAllowedSymbol(c); }))
+        return 0;
     if (IsBlank(value)) {
         report.errorDetail = value + QStringLiteral(" Blank Field");
         return 99;
@@ -86,7 +102,7 @@ int CheckCharacterText(QString& value, const QString& field, int limit, CheckRep
     };
     if (IsQuotedValue(value)) return fail(CheckFault::Quoted);
     if (value.size() > limit) return fail(CheckFault::TooLong);
-    for (const QChar c : value) {
+    for (const QChar c : std::as_const(value)) {
         if (!IsLetterOrDigit(c) && !IsAllowedSymbol(c)) return fail(CheckFault::Symbol);
     }
     return 0;
@@ -104,7 +120,7 @@ int CheckAlphanumericText(QString& value, const QString& field, int limit, Check
     report.errorDetail = value + QStringLiteral(" - Invalid Length");
     if (value.size() > limit) return 21;
     report.errorDetail = value + QStringLiteral(" - Non AlphaNumeric symbols");
-    for (const QChar c : value) {
+    for (const QChar c : std::as_const(value)) {
         if (!IsLetterOrDigit(c) && c != QLatin1Char(' ')) return 21;
     }
     return 0;
@@ -181,6 +197,15 @@ bool is_ZIP(QString& zip, CheckReport& report)
         return false;
     };
     if (zip == QLatin1String("     -    ")) return true;
+    // The full form, as most files write it, is already what is stored.
+    const QString& full = zip;  // read only: no copy of a shared text
+    const auto digits = [&](qsizetype from, qsizetype count) {
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (full[i] < QLatin1Char('0') || full[i] > QLatin1Char('9')) return false;
+        }
+        return true;
+    };
+    if (full.size() == 10 && full[5] == QLatin1Char('-') && digits(0, 5) && digits(6, 4)) return true;
     zip = (zip + QString(10, QLatin1Char(' '))).left(10);
     const QString five = zip.left(5);
     const QString four = zip.right(4);

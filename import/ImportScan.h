@@ -58,7 +58,6 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
             }
             if (failure.headingCount > values.size()) return stop(3);
             if (failure.headingCount < values.size()) return stop(4);
-            row = Row();
             validator.StartLine(&row);
             for (const QString& value : values) {
                 const int code = validator.ValidateValue(value);
@@ -73,7 +72,11 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
                 if (!validator.ForgivenField().isEmpty() && !value.trimmed().isEmpty())
                     forgiven.push_back({line, validator.ForgivenField(), value});
             }
-            if (!take(line, row)) return stop(kRowNotTaken);
+            const bool taken = take(line, row);
+            // Let go of the row's texts, so the scanner can write the next
+            // line's values into the same strings.
+            row = Row();
+            if (!taken) return stop(kRowNotTaken);
             failure.status = 0;
         }
         if (progress && sinceProgress.elapsed() >= 50) {

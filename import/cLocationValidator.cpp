@@ -47,7 +47,7 @@ void cLocationValidator::SetSelectedFields(const std::vector<LocationField>& fie
     // Values arrive in the grid's order, which is the order of the enum.
     m_selected = fields;
     std::sort(m_selected.begin(), m_selected.end());
-    m_pending.assign(m_selected.size(), false);
+    m_next = m_selected.size();
 }
 
 void cLocationValidator::SetRequiredFields(const QStringList& requiredUpper)
@@ -58,7 +58,7 @@ void cLocationValidator::SetRequiredFields(const QStringList& requiredUpper)
 void cLocationValidator::StartLine(LocationImportRecord* row)
 {
     m_row = row;
-    std::fill(m_pending.begin(), m_pending.end(), true);
+    m_next = 0;
 }
 
 int cLocationValidator::Settle(int code, const QString& field)
@@ -72,17 +72,15 @@ int cLocationValidator::Settle(int code, const QString& field)
 
 int cLocationValidator::ValidateValue(const QString& value)
 {
-    // The first field still waiting for its value; its mark is spent now.
-    const auto it = std::find(m_pending.begin(), m_pending.end(), true);
-    if (it == m_pending.end() || !m_row) {
+    // The first field still waiting for its value.
+    if (m_next >= m_selected.size() || !m_row) {
         m_report.currentField = value;
         m_report.errorDetail = value;
         return 15;
     }
-    *it = false;
     m_report.fault = CheckFault::Other;
     m_forgiven.clear();
-    const LocationField field = m_selected[size_t(it - m_pending.begin())];
+    const LocationField field = m_selected[m_next++];
     LocationImportRecord& row = *m_row;
 
     auto text = [&](QString& target, const QString& name, int limit) {
@@ -129,7 +127,7 @@ int cLocationValidator::ValidateValue(const QString& value)
         return 0;
     }
     case LocationField::ZipCode: {
-        QString zip = (value + QString(10, QLatin1Char(' '))).left(10);
+        QString zip = value.size() >= 10 ? value.left(10) : (value + QString(10, QLatin1Char(' '))).left(10);
         row.ZipCode.clear();
         if (is_ZIP(zip, m_report)) {
             row.ZipCode = zip;

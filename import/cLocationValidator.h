@@ -52,7 +52,7 @@ private:
     bool m_pinpoints;
     const cReferenceLookups& m_lookups;
     std::vector<LocationField> m_selected;
-    std::vector<bool> m_pending;
+    size_t m_next = 0;  // the selected field the next value belongs to
     QStringList m_required;
     LocationImportRecord* m_row = nullptr;
     CheckReport m_report;

@@ -22,6 +22,10 @@ namespace {
 
 std::atomic<int> gDefaultBusyTimeout{5000};
 
+// The engine's allocation statistics take a process-wide lock at every
+// allocation, and nothing here reads them. Set before the engine starts.
+[[maybe_unused]] const bool gEngineStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 bool InitSodium()
 {
     static const bool ok = sodium_init() >= 0;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -66,12 +67,30 @@ struct RecordParser {
         return cp1252::Decode(QByteArray::fromRawData(data, size));
     }
 
+    // The next value of the record, written over the string that held the
+    // same value of the record before: its buffer is reused unless the
+    // handler kept it (an allocation per value would cost more than the rest
+    // of the scan). ASCII reads the same in both encodings.
+    void Put(QStringList& values, qsizetype& count, const char* data, qsizetype size) const
+    {
+        if (count == values.size()) values.emplaceBack();
+        QString& value = values[count++];
+        const bool ascii = size > 0 && std::all_of(data, data + size, [](char c) { return (c & 0x80) == 0; });
+        if (!ascii) {
+            value = Decode(data, size);
+            return;
+        }
+        value.resize(size);
+        char16_t* out = reinterpret_cast<char16_t*>(value.data());
+        for (qsizetype i = 0; i < size; ++i) out[i] = char16_t(static_cast<unsigned char>(data[i]));
+    }
+
     // One record from data[pos]; pos moves past it only when it is whole.
     // atEnd: nothing follows data (else a record cut by the piece's end
     // waits for more).
     Parsed Parse(const char* data, qsizetype size, qsizetype& pos, bool atEnd, QStringList& values)
     {
-        values.clear();
+        qsizetype count = 0;
         qsizetype p = pos;
         for (;;) {
             bool isQuoted = false;
@@ -106,9 +125,9 @@ struct RecordParser {
             if (p >= size && !atEnd) return Parsed::NeedMore;
             if (isQuoted) {
                 quoted.append(data + start, p - start);
-                values.append(Decode(quoted.constData(), quoted.size()));
+                Put(values, count, quoted.constData(), quoted.size());
             } else {
-                values.append(Decode(data + start, p - start));
+                Put(values, count, data + start, p - start);
             }
             if (p < size && data[p] == ',') {
                 ++p;
@@ -124,6 +143,7 @@ struct RecordParser {
         } else if (p < size && data[p] == '\n') {
             ++p;
         }
+        values.resize(count);
         pos = p;
         return Parsed::Record;
     }

@@ -108,6 +108,40 @@ TEST(TextScanner, Utf8AndWindows1252ReadTheSame)
     EXPECT_EQ(cTextScanner::DecodeFileBytes("\x80"), QString::fromUtf8("€"));
 }
 
+TEST(TextScanner, EachRecordHasItsOwnValuesWhateverTheHandlerKeeps)
+{
+    // Values of one record are written over the strings of the record before
+    // when the handler kept none of them: longer, shorter, fewer, empty and
+    // non-ASCII values in turn, with the handler keeping single texts, whole
+    // records, or nothing.
+    testsupport::TempWorkspace ws;
+    ASSERT_TRUE(ws.WriteFile("in.txt", "a long first value,b,c\nx\n,\nCaf\xC3\xA9,zz\nshort,a longer second value\n"
+                                       "\"q,\",tail\n"));
+    const std::string expected = "[a long first value|b|c][x][|][Café|zz][short|a longer second value][q,|tail]";
+    for (const int keep : {0, 1, 2}) {
+        std::string seen;
+        std::vector<QString> firsts;
+        std::vector<QStringList> records;
+        cTextScanner scanner;
+        EXPECT_EQ(scanner.Scan(ws.File("in.txt"),
+                               [&](long, const QStringList& values, int) {
+                                   seen += "[" + values.join("|").toStdString() + "]";
+                                   if (keep == 1) firsts.push_back(values[0]);
+                                   if (keep == 2) records.push_back(values);
+                                   return true;
+                               }),
+                  cTextScanner::Result::Done);
+        EXPECT_EQ(seen, expected) << keep;
+        if (keep == 1) {
+            EXPECT_EQ(QStringList(firsts.begin(), firsts.end()).join("|"),
+                      QString::fromUtf8("a long first value|x||Café|short|q,"));
+        }
+        if (keep == 2) {
+            EXPECT_EQ(Show(records), expected);
+        }
+    }
+}
+
 TEST(TextScanner, RecordsAcrossThePiecesReadTheSame)
 {
     // The file is read a megabyte at a time. A first line of 0 to 23 bytes
