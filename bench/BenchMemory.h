@@ -3,6 +3,7 @@
 // that set-up work (making a database hashes its password with a deliberately
 // memory-hard function) stays out of the figure.
 #include <QFile>
+#include <sys/resource.h>
 
 inline void ResetPeakRss()
 {
@@ -17,5 +18,8 @@ inline double PeakRssMb()
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
-    return 0;
+    // Without the status file: the peak of the whole run.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
 }

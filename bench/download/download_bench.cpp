@@ -14,6 +14,7 @@
 // Prints one line: result=R points=N download_seconds=D transfer_seconds=T
 // process_seconds=P ratio=D/P transfer_mb_s=X peak_rss_mb=M. Exit status 0
 // only when R is 0.
+#include "bench/BenchMemory.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
@@ -42,24 +43,6 @@ int Fail(const QString& text)
 {
     std::fprintf(stderr, "download_bench: %s\n", qPrintable(text));
     return 2;
-}
-
-// Peak resident memory since the last reset (VmHWM), in MB.
-void ResetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
 }
 
 // The serial library with the time spent in DownloadData counted.

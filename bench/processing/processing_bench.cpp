@@ -13,6 +13,7 @@
 // ratio=S/T] peak_rss_mb=M, and a line saying what they are; then the
 // phases of processing and its CPU time, with their legend. Exit status 0
 // only when the result is 0.
+#include "bench/BenchMemory.h"
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -41,29 +42,6 @@ struct BenchWindow : ProcessingProgress {
     void SetProgressValue(int) override {}
     void ServeEvents() override { QCoreApplication::processEvents(); }
 };
-
-// Peak resident memory since the last ResetPeakRss() (VmHWM), in MB. Making
-// the database hashes its password with a deliberately memory-hard
-// function; the reset keeps that out of the processing figure.
-void ResetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 bool RegisterUnit(QString& error)
 {

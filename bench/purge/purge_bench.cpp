@@ -10,6 +10,7 @@
 //
 // Prints one line of times, ratios, sizes and peak RSS, and whether the kept
 // rows equal the copy's (count and checksum). Exit status 0 when they do.
+#include "bench/BenchMemory.h"
 #include "core/TrackingDataDeletion.h"
 #include "core/clsDBUtil.h"
 #include "core/globals.h"
@@ -27,7 +28,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -62,24 +62,6 @@ std::optional<int> ParseOptions(const QStringList& args, Options& o)
     o.keepDays = int(*keep);
     o.workdir = line.Value(QStringLiteral("--workdir"));
     return std::nullopt;
-}
-
-void ResetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
 }
 
 long FieldDate(const QDate& d) { return d.year() * 10000L + d.month() * 100L + d.day(); }

@@ -21,6 +21,7 @@
 // one_worker_ratio (its seconds over the read's), and cpu_ratio (its CPU
 // time over the read's, which a busy machine disturbs least); the machine's
 // load average closes the line.
+#include "bench/BenchMemory.h"
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/db/cDAO.h"
@@ -42,27 +43,8 @@
 #include <random>
 #include <sqlite3.h>
 #include <ctime>
-#include <sys/resource.h>
 
 namespace {
-
-// Peak resident memory since the last reset (VmHWM), in MB.
-void ResetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-double PeakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // CPU time of every thread of the process, in seconds.
 double ProcessCpuSeconds()
