@@ -8,6 +8,7 @@
 #include "reports/ReportServices.h"
 #include "reports/ReportTotals.h"
 #include "reports/ReportWriters.h"
+#include "reports/cReportRun.h"
 #include "reports/cTrackCompiler.h"
 #include "tests/core/test_coreservices_support.h"
 
@@ -85,6 +86,21 @@ protected:
             }
         }
         return out;
+    }
+
+    // The subject's points between two days, ordered by track and time:
+    // vehicle 9, or employee 5.
+    static SubjectQuery SubjectPoints(long firstDay, long lastDay, bool byVehicle)
+    {
+        SubjectQuery q;
+        q.Sql = QStringLiteral(
+                    "SELECT EmployeeTrackActivity.*, GPSCoordinates.* FROM EmployeeTrackActivity INNER JOIN GPSCoordinates "
+                    "ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID WHERE GPSCoordinates.RCVDate >= ? "
+                    "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 = ? "
+                    "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
+                    .arg(byVehicle ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber"));
+        q.Params = {qlonglong(firstDay), qlonglong(lastDay), qlonglong(byVehicle ? 9 : 5)};
+        return q;
     }
 
     void AddTrack(long track, long employee, long vehicle, long date)

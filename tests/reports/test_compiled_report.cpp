@@ -102,18 +102,9 @@ protected:
         ReportState state;
         state.MaxSpeedText = QStringLiteral("55");
         state.ReportParameters = {kFirstDay, kSecondDay, 0, 235959, interval};
-        const bool byVehicle = IsVehicleReport(reportId);
-        SubjectQuery q;
-        q.Sql = QStringLiteral(
-                    "SELECT EmployeeTrackActivity.*, GPSCoordinates.* FROM EmployeeTrackActivity INNER JOIN GPSCoordinates "
-                    "ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID WHERE GPSCoordinates.RCVDate >= ? "
-                    "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 = ? "
-                    "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
-                    .arg(byVehicle ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber"));
-        q.Params = {qlonglong(kFirstDay), qlonglong(kSecondDay), qlonglong(byVehicle ? 9 : 5)};
         cReportRun run(state, m_run, m_progress, m_addresses);  // the map's own distance
         run.Workers = workers;
-        const long rc = run.ProcessGPSReport(reportId, q);
+        const long rc = run.ProcessGPSReport(reportId, SubjectPoints(kFirstDay, kSecondDay, IsVehicleReport(reportId)));
         EXPECT_EQ(rc, 0) << UnwrappedLog().toStdString();
         return QStringLiteral("== report %1, interval %2\n").arg(reportId).arg(interval) + Tables();
     }

@@ -34,20 +34,7 @@ protected:
         for (long s = 900; s <= 1500; s += 30) AddPoint(track, date, at(s), 60, lon += 0.01);
     }
 
-    SubjectQuery Subject(long reportId)
-    {
-        const QString subjectColumn = reportId >= 21 || reportId == 2 ? QStringLiteral("VehicleNumber")
-                                                                      : QStringLiteral("EmployeeNumber");
-        SubjectQuery q;
-        q.Sql = QStringLiteral(
-                    "SELECT EmployeeTrackActivity.*, GPSCoordinates.* FROM EmployeeTrackActivity INNER JOIN GPSCoordinates "
-                    "ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID WHERE GPSCoordinates.RCVDate >= ? "
-                    "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 = ? "
-                    "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
-                    .arg(subjectColumn);
-        q.Params = {qlonglong(kDay1), qlonglong(kDay2), qlonglong(reportId >= 21 || reportId == 2 ? 9 : 5)};
-        return q;
-    }
+    SubjectQuery Subject(long reportId) { return SubjectPoints(kDay1, kDay2, reportId >= 21 || reportId == 2); }
 
     long Run(long reportId)
     {
