@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -124,11 +125,16 @@ private:
     const QString& m_s;
 };
 
-// One piece of condition with its values in placeholder order.
+// One piece of condition with its values in placeholder order, and what its
+// SQL asks of SQLite's parser: the deepest parser stack it needs (SQLite
+// stops at 100 entries) and the height of its expression tree (SQLite stops
+// at 1000). Both grow with the SQL text, so they are counted as it is built.
 struct Piece {
     enum Kind { Value, Field, Condition } kind = Value;
     QString sql;
     QVariantList params;
+    int stack = 1;
+    int height = 1;
 };
 
 class Parser {
@@ -161,10 +167,16 @@ private:
     // parentheses: nesting each pair would soon pass SQLite's parser depth.
     std::optional<Piece> Joined(const char* word, std::optional<Piece> (Parser::*part)())
     {
+        const int start = Peek().pos;
         auto left = (this->*part)();
         if (!left) return std::nullopt;
         if (!IsWord(word)) return left;
         QStringList parts{left->sql};
+        // "(a AND b AND c)": SQLite holds "(", the joined part and the word
+        // while it reads the next part; the tree leans left, so the first
+        // part sits deepest.
+        int stack = 1 + left->stack;
+        int height = left->height;
         while (IsWord(word)) {
             const int at = Next().pos;
             auto right = (this->*part)();
@@ -173,9 +185,24 @@ private:
                 return Fail(at, QStringLiteral("%1 joins conditions only").arg(QLatin1String(word)));
             parts << right->sql;
             left->params += right->params;
+            stack = std::max(stack, 3 + right->stack);
+            height = std::max(height, right->height) + 1;
         }
         left->sql = u'(' + parts.join(u' ' + QLatin1String(word) + u' ') + u')';
-        return left;
+        left->stack = stack;
+        left->height = height;
+        return Checked(std::move(left), start);
+    }
+
+    // Refuses a piece whose SQL SQLite would refuse, with a message a user
+    // can act on instead of the database's own.
+    std::optional<Piece> Checked(std::optional<Piece> piece, int pos)
+    {
+        if (piece->stack > cSelectionFormula::kMaxParserStack)
+            return Fail(pos, QStringLiteral("The formula nests too deeply: use fewer levels of parentheses, Not and UpperCase"));
+        if (piece->height > cSelectionFormula::kMaxExpressionHeight)
+            return Fail(pos, QStringLiteral("The formula is too long: join fewer conditions"));
+        return piece;
     }
 
     // Parentheses, Not and UpperCase nest; each level is a step deeper in
@@ -203,7 +230,9 @@ private:
         if (!inner) return std::nullopt;
         if (inner->kind != Piece::Condition) return Fail(at, QStringLiteral("Not takes a condition"));
         inner->sql = QStringLiteral("(NOT %1)").arg(inner->sql);
-        return inner;
+        inner->stack += 2;
+        inner->height += 1;
+        return Checked(std::move(inner), at);
     }
 
     std::optional<Piece> Comparison()
@@ -216,6 +245,8 @@ private:
             if (left->kind == Piece::Field) {
                 left->sql = QStringLiteral("(%1 <> 0)").arg(left->sql);
                 left->kind = Piece::Condition;
+                left->stack = 1 + std::max(left->stack, 3);
+                left->height += 1;
             }
             if (left->kind != Piece::Condition) return Fail(at, QStringLiteral("A value is not a condition"));
             return left;
@@ -229,7 +260,9 @@ private:
         out.kind = Piece::Condition;
         out.sql = QStringLiteral("(%1 %2 %3)").arg(left->sql, op.text, right->sql);
         out.params = left->params + right->params;
-        return out;
+        out.stack = 1 + std::max(left->stack, 2 + right->stack);
+        out.height = 1 + std::max(left->height, right->height);
+        return Checked(std::move(out), at);
     }
 
     std::optional<Piece> Term()
@@ -251,7 +284,7 @@ private:
         case Tok::Word:
             if (t.text == QLatin1String("TRUE") || t.text == QLatin1String("FALSE"))
                 return Piece{Piece::Condition, t.text == QLatin1String("TRUE") ? QStringLiteral("(1 = 1)")
-                                                                                : QStringLiteral("(1 = 0)"), {}};
+                                                                                : QStringLiteral("(1 = 0)"), {}, 4, 2};
             if (t.text == QLatin1String("UPPERCASE")) {
                 const Level level(*this);
                 if (m_depth > cSelectionFormula::kMaxDepth) return TooDeep(t.pos);
@@ -263,7 +296,9 @@ private:
                 Next();
                 inner->sql = QStringLiteral("UPPER(%1)").arg(inner->sql);
                 inner->kind = Piece::Value;
-                return inner;
+                inner->stack += 3;
+                inner->height += 1;
+                return Checked(std::move(inner), t.pos);
             }
             return Fail(t.pos, QStringLiteral("Unknown word %1").arg(t.text));
         case Tok::End: return Fail(t.pos, QStringLiteral("The formula ends too soon"));
@@ -277,7 +312,8 @@ private:
         const QString column = t.text.section(u'.', 1, 1);
         if (m_check && !m_check(table, column))
             return Fail(t.pos, QStringLiteral("Unknown field {%1}").arg(t.text));
-        return Piece{Piece::Field, QStringLiteral("\"%1\".\"%2\"").arg(table, column), {}};
+        // "Table" . "Column" stand on the stack together before they reduce.
+        return Piece{Piece::Field, QStringLiteral("\"%1\".\"%2\"").arg(table, column), {}, 3, 1};
     }
 
     std::vector<Token> m_t;

@@ -7,6 +7,8 @@
 // given) and quoted in the SQL, so "End" and "Date" need no care.
 // Anything else is refused with its position (0-based) in the text, and so
 // is nesting deeper than kMaxDepth. A chain of AND or of OR is one flat list.
+// The SQL made is always one SQLite accepts: a formula that would pass
+// SQLite's parser stack or expression height is refused here instead.
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -17,6 +19,11 @@ class cSelectionFormula {
 public:
     // Deepest nesting of parentheses, Not and UpperCase accepted.
     static constexpr int kMaxDepth = 40;
+    // SQLite's own limits are 100 parser-stack entries and an expression
+    // height of 1000; the engine's statement around the condition takes a
+    // few entries of the stack, so these keep a margin.
+    static constexpr int kMaxParserStack = 88;
+    static constexpr int kMaxExpressionHeight = 950;
 
     // Answers whether the table has the column (both compared without case).
     using ColumnCheck = std::function<bool(const QString& table, const QString& column)>;

@@ -3,6 +3,10 @@
 #include "platform/report/cSelectionFormula.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QStringList>
+#include <functional>
 
 namespace {
 
@@ -99,7 +103,6 @@ TEST(SelectionFormula, NestingIsLimitedWithAClearError)
         {"(", "{A.B} = 1", ")", 1},
         {"Not(", "{A.B} = 1", ")", 2},
         {"not ", "{A.B}", "", 1},
-        {"UpperCase(", "{A.B}", ")", 1},
         {"({A.C} AND (", "{A.B} = 1", "))", 2},
     };
     for (const Nest& n : nests) {
@@ -118,4 +121,77 @@ TEST(SelectionFormula, NestingIsLimitedWithAClearError)
             }
         }
     }
+}
+
+// Whatever the parser lets through, SQLite prepares: a formula past SQLite's
+// parser stack or expression height is refused here, in words a user can act
+// on, not by the database with its own message.
+TEST(SelectionFormula, EveryAcceptedFormulaIsAcceptedBySQLite)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE A(B, C); CREATE TABLE D(E)", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Shaped as the engine's statement: a lookup join and an order.
+    const auto prepares = [db](const QString& condition, std::string& message) {
+        const QByteArray sql = ("SELECT \"A\".\"B\", \"D\".\"E\" FROM \"A\" LEFT JOIN \"D\" ON \"D\".\"E\" = \"A\".\"B\" WHERE "
+                                + condition + " ORDER BY \"A\".\"B\"").toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+        if (rc != SQLITE_OK) message = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return rc == SQLITE_OK;
+    };
+    const auto nested = [](const char* open, const char* inner, const char* close, const char* after = "") {
+        return [=](int n) { return QString::fromLatin1(open).repeated(n) + QLatin1String(inner)
+                                   + QString::fromLatin1(close).repeated(n) + QLatin1String(after); };
+    };
+    const auto chain = [](const char* part, const char* word) {
+        return [=](int n) { QStringList l; for (int i = 0; i < n; ++i) l << QLatin1String(part);
+                            return l.join(QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ')); };
+    };
+    const auto alternating = [](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i) s += QStringLiteral("{A.C} %1 (").arg(i % 2 ? QStringLiteral("OR") : QStringLiteral("AND"));
+        return s + QStringLiteral("{A.B} = 1") + QString(QLatin1Char(')')).repeated(n);
+    };
+    struct Shape { const char* name; std::function<QString(int)> make; int accepted; int refused; };
+    // accepted: a size that must still pass (the limits are not set absurdly
+    // low); refused: a size SQLite itself refuses (seen with SQLite 3.40).
+    const std::vector<Shape> shapes = {
+        {"parentheses", nested("(", "{A.B} = 1", ")"), 40, 41},
+        {"Not", nested("Not(", "{A.B} = 1", ")"), 20, 21},
+        {"UpperCase", nested("UpperCase(", "{A.B}", ")", " = 'X'"), 25, 31},
+        {"AND/OR", alternating, 25, 31},
+        {"AND NOT", nested("{A.C} AND NOT (", "{A.B} = 1", ")"), 15, 19},
+        {"OR NOT AND", nested("{A.C} = 1 OR NOT ({A.B} = 2 AND (", "{A.B} = 1", "))"), 10, 12},
+        {"UpperCase in a chain", nested("UpperCase({A.C}) = 'A' AND (", "{A.B} = 1", ")"), 25, 30},
+        {"flat AND", chain("{A.B} = 1", "AND"), 800, 999},
+        {"flat OR of UpperCase", chain("UpperCase({A.B}) = 'x'", "OR"), 800, 998},
+    };
+    for (const Shape& shape : shapes) {
+        std::vector<int> sizes;
+        for (int n = 1; n <= 60; ++n) sizes.push_back(n);
+        for (const int n : {shape.accepted, shape.refused, 500, 990, 999, 1000, 1200}) sizes.push_back(n);
+        for (const int n : sizes) {
+            const auto r = cSelectionFormula::Parse(shape.make(n), kAnyColumn);
+            std::string message;
+            if (r.Ok) {
+                EXPECT_TRUE(prepares(r.Condition, message)) << shape.name << " x " << n << ": " << message;
+            } else {
+                EXPECT_FALSE(r.ErrorText.isEmpty());
+                EXPECT_GE(r.ErrorPosition, 0);
+            }
+            if (n == shape.accepted) {
+                EXPECT_TRUE(r.Ok) << shape.name << " x " << n << ": " << r.ErrorText.toStdString();
+            }
+            if (n == shape.refused) {
+                EXPECT_FALSE(r.Ok) << shape.name << " x " << n;
+            }
+        }
+    }
+    const auto deep = cSelectionFormula::Parse(alternating(31), kAnyColumn);
+    EXPECT_EQ(deep.ErrorText, QStringLiteral("The formula nests too deeply: use fewer levels of parentheses, Not and UpperCase"));
+    const auto longChain = cSelectionFormula::Parse(chain("{A.B} = 1", "AND")(999), kAnyColumn);
+    EXPECT_EQ(longChain.ErrorText, QStringLiteral("The formula is too long: join fewer conditions"));
+    sqlite3_close(db);
 }
