@@ -100,6 +100,15 @@ std::optional<QString> FillTemplate(const ReportTemplate& t, const std::vector<i
     return text;
 }
 
+// The columns that hold password hashes; an empty column asks whether the
+// whole table is secret.
+bool IsSecretColumn(const QString& table, const QString& column)
+{
+    if (table.compare(QLatin1String("SchemaInfo"), Qt::CaseInsensitive) == 0) return true;
+    return !column.isEmpty() && table.compare(QLatin1String("UserNames"), Qt::CaseInsensitive) == 0
+           && column.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QString& layoutPath,
@@ -132,7 +141,19 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
             return layoutFault(QStringLiteral("the lookup \"%1\" is not a table of the database").arg(l.Table));
         tables[l.Alias.toLower()] = l.Table;
     }
-    const auto check = cSelectionFormula::SchemaCheck(database);
+    // Password hashes are no report's business: a layout or formula naming
+    // them is refused, whatever its source or lookups.
+    const auto schemaCheck = cSelectionFormula::SchemaCheck(database);
+    const cSelectionFormula::ColumnCheck check = [&schemaCheck](const QString& table, const QString& column) {
+        return !IsSecretColumn(table, column) && schemaCheck(table, column);
+    };
+    for (const QString& table : QStringList{layout->Source} + [&] {
+             QStringList t;
+             for (const ReportLookup& l : layout->Lookups) t << l.Table;
+             return t;
+         }())
+        if (IsSecretColumn(table, QString()))
+            return layoutFault(QStringLiteral("the table \"%1\" holds passwords and is not for reports").arg(table));
     const auto known = [&](const QString& field) {
         const QString qualifier = field.contains(u'.') ? field.section(u'.', 0, 0).toLower() : layout->Source.toLower();
         const auto it = tables.find(qualifier);

@@ -160,12 +160,34 @@ TEST_F(ReportEngineTest, BadLayoutsAndFormulasAreRefused)
         {R"j("source": "GPSTrackRPT", "lookups": [{"table": "UserNames", "key": ["UserID"], "on": ["1 OR 1"]}])j",
          "holds a name that is not a field"},
         {R"j("source": "GPSTrackRPT", "footer": ["{UserNames.Password}"])j", "unknown column \"UserNames.Password\""},
+        // No layout reads a password hash, however it reaches the table.
+        {R"j("source": "GPSTrackRPT", "lookups": [{"table": "UserNames", "key": ["UserID"], "on": ["ReportID"]}], "footer": ["{UserNames.Password}"])j",
+         "unknown column \"UserNames.Password\""},
+        {R"j("source": "GPSTrackRPT", "lookups": [{"table": "UserNames", "as": "U", "key": ["UserID"], "on": ["ReportID"]}], "footer": ["{U.Password}"])j",
+         "unknown column \"U.Password\""},
+        {R"j("source": "SchemaInfo")j", "the table \"SchemaInfo\" holds passwords and is not for reports"},
+        {R"j("source": "GPSTrackRPT", "lookups": [{"table": "schemainfo", "key": ["Key"], "on": ["ReportID"]}])j",
+         "the table \"schemainfo\" holds passwords and is not for reports"},
     };
     for (const Source& c : sources) {
         ws.WriteFile("inject.rpt", QByteArray("{") + c.json + R"(, "columns": [{"field": "ReportID"}]})");
         EXPECT_FALSE(Build(ws.File("inject.rpt"), QString(), &error)) << c.json;
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.fault))) << c.json << ": " << error.toStdString();
     }
+    for (const char* json : {R"({"source": "UserNames", "columns": [{"field": "Password"}]})",
+                             R"({"source": "UserNames", "columns": [{"field": "UserName"}], "footer": ["{UserNames.password}"]})",
+                             R"({"source": "UserNames", "columns": [{"field": "UserName", "fallback": "Password"}]})",
+                             R"({"source": "UserNames", "columns": [{"field": "UserName"}], "order": ["Password"]})"}) {
+        ws.WriteFile("users.rpt", json);
+        EXPECT_FALSE(Build(ws.File("users.rpt"), QString(), &error)) << json;
+        EXPECT_TRUE(error.contains(QStringLiteral("unknown column")) && error.contains(QStringLiteral("assword")))
+            << json << ": " << error.toStdString();
+    }
+    // Nor does a formula test one, which would answer guesses at it.
+    ws.WriteFile("users.rpt", R"({"source": "UserNames", "columns": [{"field": "UserName"}]})");
+    EXPECT_TRUE(Build(ws.File("users.rpt"), QString(), &error)) << error.toStdString();
+    EXPECT_FALSE(Build(ws.File("users.rpt"), QStringLiteral("{UserNames.Password} > 'a'"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Unknown field {UserNames.Password}"))) << error.toStdString();
     EXPECT_FALSE(Build(Layout("EmployeeDailyTravel.rpt"), QStringLiteral("{GPSTrackRPT.ReportID} = 1 OR"), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("The selection formula is malformed at position"))) << error.toStdString();
 }
