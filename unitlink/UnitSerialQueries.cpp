@@ -464,7 +464,8 @@ long UnitSerialQueries::SetCurrentTrackingInformation()
             record.networkAddress = address.isNull() ? -1 : address.toInt();
             record.networkId = id.isNull() ? -1 : id.toInt();
         } else {
-            // Not registered: no network ID; the address the unit gave stays.
+            // Not registered: neither network field is known.
+            record.networkAddress = -1;
             record.networkId = -1;
         }
     }

@@ -86,8 +86,9 @@ TEST_F(SerialQueriesTest, TheFQueryFillsSerialRateAndAddress)
     const TrackerInfo& record = UnitRecord();
     EXPECT_EQ(record.serialNumber, QStringLiteral("KT200"));
     EXPECT_EQ(record.collectionRate, 30);
-    EXPECT_EQ(record.networkAddress, 7);
-    EXPECT_EQ(record.networkId, -1);  // not registered
+    // Not registered: the address the unit gave (7) is not kept either.
+    EXPECT_EQ(record.networkAddress, -1);
+    EXPECT_EQ(record.networkId, -1);
     EXPECT_EQ(record.version, QStringLiteral("2.9"));
     EXPECT_EQ(record.versionText2, QStringLiteral("0412"));
     EXPECT_EQ(Heard(), (QStringList{"L", "I", "V", "F"}));
@@ -116,7 +117,7 @@ TEST_F(SerialQueriesTest, AddingAUnitAsksSerialThenRate)
     EXPECT_EQ(queries->SetCurrentTrackingInformation(), 0);
     EXPECT_EQ(UnitRecord().serialNumber, QStringLiteral("KT200"));
     EXPECT_EQ(UnitRecord().collectionRate, 30);
-    EXPECT_EQ(UnitRecord().networkAddress, 7);
+    EXPECT_EQ(UnitRecord().networkAddress, -1);  // a new unit is not registered yet
     // The serial number goes back after "S" and after "C".
     EXPECT_EQ(Heard(), (QStringList{"L", "I", "V", "S", "KT200\r", "C", "KT200\r"}));
 }
