@@ -31,11 +31,32 @@ UnitList LoadTrackerList(long shownTrackVehicle)
     return list;
 }
 
-namespace {
-// One unit inside the caller's transaction; false on a database error.
-// Every row with the identifier goes, and so does the data of each.
-bool RemoveOneTracker(db::cDatabase& database, const QString& identifier)
+bool DeleteVehicleGPSCoordinates(db::cDatabase& database, qlonglong vehicleNumber)
 {
+    return database.Execute(QStringLiteral("DELETE FROM GPSCoordinates WHERE TrackID IN "
+                                           "(SELECT DISTINCT TrackID FROM EmployeeTrackActivity WHERE VehicleNumber = ?)"),
+                            {vehicleNumber});
+}
+
+bool DeleteVehicleTracks(db::cDatabase& database, qlonglong vehicleNumber)
+{
+    // Track ids are reused: the readings of a removed track must not come
+    // back under another vehicle's next one, so they go with the track.
+    return database.Execute(QStringLiteral("DELETE FROM EVMData WHERE TrackID IN "
+                                           "(SELECT TrackID FROM EmployeeTrackActivity WHERE VehicleNumber = ?)"),
+                            {vehicleNumber})
+           && database.Execute(QStringLiteral("DELETE FROM EmployeeTrackActivity WHERE VehicleNumber = ?"),
+                               {vehicleNumber});
+}
+
+bool DeleteVehicleDownloads(db::cDatabase& database, qlonglong vehicleNumber)
+{
+    return database.Execute(QStringLiteral("DELETE FROM DownloadTrackingTable WHERE VehicleID = ?"), {vehicleNumber});
+}
+
+bool DeleteTrackerData(db::cDatabase& database, const QString& identifier)
+{
+    // Every row with the identifier goes, so the data of each goes too.
     std::vector<qlonglong> vehicles;
     {
         auto rs = database.OpenRecordset(QStringLiteral("SELECT DISTINCT VehicleNumber FROM VehicleInfo "
@@ -44,20 +65,19 @@ bool RemoveOneTracker(db::cDatabase& database, const QString& identifier)
         if (!rs) return false;
         for (; !rs->AtEOF(); rs->MoveNext()) vehicles.push_back(rs->Field(0).toLongLong());
     }
-    static const char* const kDeletes[] = {
-        "DELETE FROM GPSCoordinates WHERE TrackID IN (SELECT TrackID FROM EmployeeTrackActivity WHERE VehicleNumber = ?)",
-        // Track ids are reused: the readings of a removed track must not
-        // come back under another vehicle's next one.
-        "DELETE FROM EVMData WHERE TrackID IN (SELECT TrackID FROM EmployeeTrackActivity WHERE VehicleNumber = ?)",
-        "DELETE FROM EmployeeTrackActivity WHERE VehicleNumber = ?",
-        "DELETE FROM DownloadTrackingTable WHERE VehicleID = ?",
-    };
     for (const qlonglong vehicle : vehicles)
-        for (const char* statement : kDeletes)
-            if (!database.Execute(QString::fromLatin1(statement), {vehicle})) return false;
-    if (!database.Execute(QStringLiteral("DELETE FROM VehicleInfo WHERE VehicleIdentifier = ?"), {identifier}))
-        return false;
+        if (!DeleteVehicleGPSCoordinates(database, vehicle) || !DeleteVehicleTracks(database, vehicle)
+            || !DeleteVehicleDownloads(database, vehicle))
+            return false;
     return true;
+}
+
+namespace {
+// One unit inside the caller's transaction; false on a database error.
+bool RemoveOneTracker(db::cDatabase& database, const QString& identifier)
+{
+    return DeleteTrackerData(database, identifier)
+           && database.Execute(QStringLiteral("DELETE FROM VehicleInfo WHERE VehicleIdentifier = ?"), {identifier});
 }
 }  // namespace
 

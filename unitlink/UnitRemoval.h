@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace db { class cDatabase; }
+
 inline const QString kNoUnitsAvailable = QStringLiteral("None Available");
 
 struct UnitList {
@@ -16,6 +18,15 @@ struct UnitList {
 // unit whose vehicle number is that of the shown track becomes the current
 // track unit.
 UnitList LoadTrackerList(long shownTrackVehicle);
+
+// The steps of a removal, each inside the caller's transaction; false on a
+// database error. DeleteTrackerData runs the three deletes for every vehicle
+// with the identifier: points, then tracks (with their monitor readings),
+// then downloads.
+bool DeleteTrackerData(db::cDatabase& database, const QString& identifier);
+bool DeleteVehicleGPSCoordinates(db::cDatabase& database, qlonglong vehicleNumber);
+bool DeleteVehicleTracks(db::cDatabase& database, qlonglong vehicleNumber);
+bool DeleteVehicleDownloads(db::cDatabase& database, qlonglong vehicleNumber);
 
 // RemoveTracker: the points, monitor readings and tracks of every vehicle
 // with the identifier, their downloads, then the unit rows. All or nothing:

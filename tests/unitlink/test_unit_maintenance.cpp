@@ -448,6 +448,21 @@ TEST_F(RemovalTest, OnlyTheUnitsRowsGoAndAQuoteIsJustACharacter)
     EXPECT_EQ(RemoveTracker(QStringLiteral("nobody")), 0);
 }
 
+TEST_F(RemovalTest, EachNamedStepDeletesItsOwnTableForOneVehicle)
+{
+    // Counts: points, readings, tracks, downloads, units, issues, monitors.
+    EXPECT_TRUE(DeleteVehicleGPSCoordinates(*goDatabase, 1));
+    EXPECT_EQ(Counts(), QList<qlonglong>({3, 9, 3, 3, 2, 1, 1}));
+    EXPECT_TRUE(DeleteVehicleTracks(*goDatabase, 1));
+    EXPECT_EQ(Counts(), QList<qlonglong>({3, 3, 1, 3, 2, 1, 1}));
+    EXPECT_TRUE(DeleteVehicleDownloads(*goDatabase, 1));
+    EXPECT_EQ(Counts(), QList<qlonglong>({3, 3, 1, 1, 2, 1, 1}));
+    // The whole data of a unit, its row left for the removal's last step.
+    EXPECT_TRUE(DeleteTrackerData(*goDatabase, QStringLiteral("Truck 2")));
+    EXPECT_EQ(Counts(), QList<qlonglong>({0, 0, 0, 0, 2, 1, 1}));
+    EXPECT_TRUE(DeleteTrackerData(*goDatabase, QStringLiteral("nobody")));
+}
+
 TEST_F(RemovalTest, EveryRowOfADuplicatedIdentifierTakesItsDataAlong)
 {
     Exec("UPDATE VehicleInfo SET VehicleIdentifier = 'Twin'");
