@@ -19,6 +19,6 @@ done
 failed=0
 for run in $(seq "$runs"); do
   echo "== loaded run $run of $runs: $cores busy loops, ctest -j$((2 * cores))"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$((2 * cores))" --timeout 600 || failed=1
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$((2 * cores))" --timeout 300 || failed=1
 done
 exit $failed
