@@ -5,6 +5,8 @@
 #include "core/globals.h"
 #include "records/RecordBrowser.h"
 
+#include <vector>
+
 namespace {
 const char* const kShownColumns[] = {"EmployeeNumber", "Name", "Address1", "Address2", "City", "State", "Zip"};
 
@@ -69,9 +71,23 @@ QVariantList EmployeeShownValues(const db::cRecordset& rs)
 }
 
 long SaveEmployeeRow(db::cRecordset& rs, bool add, const EmployeeInput& input, long shownNumber,
-                     const QVariantList& shownValues, QString* error)
+                     const QVariantList& shownValues, QString* error, const EmployeeInput* atEdit)
 {
     if (!goDatabase) return db::kErrObjectInvalid;
+    struct TextColumn {
+        const char* column;
+        QString EmployeeInput::*value;
+    };
+    static const TextColumn kTexts[] = {{"Name", &EmployeeInput::name},   {"Address1", &EmployeeInput::address1},
+                                        {"Address2", &EmployeeInput::address2}, {"City", &EmployeeInput::city},
+                                        {"State", &EmployeeInput::state}, {"Zip", &EmployeeInput::zip}};
+    // An untouched box is not written back: its stored value (Null, a zip
+    // without the mask's blanks, a state not in the list) stays as it was.
+    const bool numberChanged = add || input.number != shownNumber;
+    std::vector<const TextColumn*> texts;
+    for (const TextColumn& text : kTexts)
+        if (add || !atEdit || input.*text.value != atEdit->*text.value) texts.push_back(&text);
+    if (!add && !numberChanged && texts.empty()) return 0;
     db::cDatabase& database = *goDatabase;
     auto fail = [&](long number, const QString& text) {
         rs.CancelUpdate();
@@ -87,10 +103,9 @@ long SaveEmployeeRow(db::cRecordset& rs, bool add, const EmployeeInput& input, l
             return fail(db::kErrChangedByOther, QStringLiteral("The row was changed by another user."));
     }
     const bool started = add ? rs.AddNew() : rs.Edit();
-    bool ok = started && rs.SetField(QStringLiteral("EmployeeNumber"), static_cast<qlonglong>(input.number)) &&
-              rs.SetField(QStringLiteral("Name"), input.name) && rs.SetField(QStringLiteral("Address1"), input.address1) &&
-              rs.SetField(QStringLiteral("Address2"), input.address2) && rs.SetField(QStringLiteral("City"), input.city) &&
-              rs.SetField(QStringLiteral("State"), input.state) && rs.SetField(QStringLiteral("Zip"), input.zip);
+    bool ok = started &&
+              (!numberChanged || rs.SetField(QStringLiteral("EmployeeNumber"), static_cast<qlonglong>(input.number)));
+    for (const TextColumn* text : texts) ok = ok && rs.SetField(QString::fromLatin1(text->column), input.*text->value);
     if (ok && input.atMarkedPoint)
         ok = rs.SetField(QStringLiteral("Longitude"), input.longitude) &&
              rs.SetField(QStringLiteral("Latitude"), input.latitude) && rs.SetField(QStringLiteral("IsMarked"), 1);

@@ -34,11 +34,14 @@ struct EmployeeInput {
 // (the save refuses a row another user changed since: error 3197).
 QVariantList EmployeeShownValues(const db::cRecordset& rs);
 
-// Adds (add) or changes the row the recordset stands on. A changed number
-// renumbers every table that refers to the old one. One transaction on
-// goDatabase; returns the database error number (0 = saved).
+// Adds (add) or changes the row the recordset stands on. A change writes
+// only the number that differs from shownNumber and the texts that differ
+// from atEdit (what the boxes showed when the edit began; null: every
+// text), and nothing at all when none differs. A changed number renumbers
+// every table that refers to the old one. One transaction on goDatabase;
+// returns the database error number (0 = saved).
 long SaveEmployeeRow(db::cRecordset& rs, bool add, const EmployeeInput& input, long shownNumber,
-                     const QVariantList& shownValues, QString* error);
+                     const QVariantList& shownValues, QString* error, const EmployeeInput* atEdit = nullptr);
 
 // Deletes the employee the recordset stands on; convert turns its tracking
 // data into vehicle-only tracking, otherwise the data is deleted. One

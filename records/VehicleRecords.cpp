@@ -27,6 +27,13 @@ QVariantList VehicleShownValues(const db::cRecordset& rs)
     return values;
 }
 
+void KeepUntouchedColumns(VehicleSaveInput& input, const VehicleSaveInput& atEdit)
+{
+    input.writeDriver = input.driverText != atEdit.driverText || input.chosenDriver != atEdit.chosenDriver;
+    input.writeIdentifier = input.identifier != atEdit.identifier;
+    input.writeDescription = input.description != atEdit.description;
+}
+
 long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* newDriver, QString* error)
 {
     if (newDriver) *newDriver = 0;
@@ -40,15 +47,16 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
         rs.CancelUpdate();
         return number ? number : db::kErrOther;
     };
+    const bool add = input.addNumber > 0;
+    if (!add && !input.writeDriver && !input.writeIdentifier && !input.writeDescription) return 0;
     db::cTransaction tx(database);
     if (!tx.Active()) return fail(database.LastErrorNumber(), database.LastErrorText());
 
-    const bool add = input.addNumber > 0;
     if (!add && !input.shownValues.isEmpty() && VehicleShownValues(rs) != input.shownValues)
         return fail(db::kErrChangedByOther, QStringLiteral("The unit was changed by another user."));
 
     long driver = 0;
-    if (!input.driverText.isEmpty()) {
+    if (input.writeDriver && !input.driverText.isEmpty()) {
         if (input.chosenDriver > 0) {
             driver = input.chosenDriver;
         } else {
@@ -67,9 +75,13 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
     const bool started = add ? rs.AddNew() && rs.SetField(QStringLiteral("VehicleNumber"),
                                                           static_cast<qlonglong>(input.addNumber))
                              : rs.Edit();
-    if (!started || !rs.SetField(QStringLiteral("DriverNumber"), static_cast<qlonglong>(driver)) ||
-        !rs.SetField(QStringLiteral("VehicleIdentifier"), input.identifier) ||
-        !rs.SetField(QStringLiteral("VehicleDescription"), description) || !rs.Update()) {
+    const bool written =
+        started &&
+        (!input.writeDriver || rs.SetField(QStringLiteral("DriverNumber"), static_cast<qlonglong>(driver))) &&
+        (!input.writeIdentifier || rs.SetField(QStringLiteral("VehicleIdentifier"), input.identifier)) &&
+        (!input.writeDescription || rs.SetField(QStringLiteral("VehicleDescription"), description)) &&
+        rs.Update();
+    if (!written) {
         if (newDriver) *newDriver = 0;
         return fail(rs.LastErrorNumber(), rs.LastErrorText());
     }

@@ -23,12 +23,20 @@ struct VehicleSaveInput {
     QString description;      // the comments as typed
     QVariantList shownValues; // VehicleShownValues when the edit began (empty: not checked)
     long addNumber = 0;       // above 0: a new row with this VehicleNumber
+    // Columns to write (a new row takes all three).
+    bool writeDriver = true, writeIdentifier = true, writeDescription = true;
 };
+
+// Leaves out of the save the columns whose control shows what it showed
+// when the edit began: an untouched value is never rewritten (a Null stays
+// Null, a driver number without an employee stays).
+void KeepUntouchedColumns(VehicleSaveInput& input, const VehicleSaveInput& atEdit);
 
 // Writes the unit row the recordset stands on: the driver (empty: 0; the
 // chosen entry's number; the one employee of that name; else a new
-// employee), the identifier and the comments. Everything in one
-// transaction on goDatabase. Returns the database error number (0 = saved);
+// employee), the identifier and the comments, each only when its write flag
+// is set (none set: nothing is written). Everything in one transaction on
+// goDatabase. Returns the database error number (0 = saved);
 // newDriver receives the number of an employee it created (0 when none).
 long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* newDriver, QString* error);
 

@@ -256,8 +256,24 @@ void frmEmployeeInfo::cmdAdd_Click()
 void frmEmployeeInfo::cmdEdit_Click()
 {
     m_pendingAction = QStringLiteral("Modify");
+    // The edit starts from the stored row, not from what the boxes were
+    // moved to while browsing.
+    FillTextBoxes();
+    m_atEdit = ReadScreen();
     SetMode(QStringLiteral("Modify"));
     txtid->setFocus();
+}
+
+EmployeeInput frmEmployeeInfo::ReadScreen() const
+{
+    EmployeeInput input;
+    input.name = txtLastName->text();
+    input.address1 = txtAddress1->text();
+    input.address2 = txtAddress2->text();
+    input.city = txtCity->text();
+    input.state = cboPatientStates->currentIndex() < 0 ? QString() : cboPatientStates->currentText();
+    input.zip = mebZipCode->displayText();
+    return input;
 }
 
 bool frmEmployeeInfo::ValidateName()
@@ -367,14 +383,8 @@ int frmEmployeeInfo::SaveAction(bool add)
         }
         number = GetNextEmployeeNumber();
     }
-    EmployeeInput input;
+    EmployeeInput input = ReadScreen();
     input.number = number;
-    input.name = txtLastName->text();
-    input.address1 = txtAddress1->text();
-    input.address2 = txtAddress2->text();
-    input.city = txtCity->text();
-    input.state = cboPatientStates->currentIndex() < 0 ? QString() : cboPatientStates->currentText();
-    input.zip = mebZipCode->displayText();
     input.atMarkedPoint = add && gbMapAddRecord && gdMarkLongitude != 0 && gdMarkLatitude != 0;
     input.longitude = gdMarkLongitude;
     input.latitude = gdMarkLatitude;
@@ -388,7 +398,7 @@ int frmEmployeeInfo::SaveAction(bool add)
     const SaveOutcome outcome = RunSaveProtocol(
         [&] {
             if (!add && position >= 0) rs->Move(position);
-            return SaveEmployeeRow(*rs, add, input, shownNumber, shownValues, &error);
+            return SaveEmployeeRow(*rs, add, input, shownNumber, shownValues, &error, add ? nullptr : &m_atEdit);
         },
         [&] {
             // A number taken meanwhile: the next free one.

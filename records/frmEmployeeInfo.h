@@ -2,6 +2,7 @@
 // "Driver Records": the employees (EmployeeInfo) in number order; adds,
 // changes (a changed number renumbers every row that refers to it) and
 // deletes them, and finds them by the beginning of the name.
+#include "records/EmployeeRecords.h"
 #include "records/RecordBrowser.h"
 #include "records/RecordWindowParts.h"
 
@@ -51,6 +52,7 @@ private:
     bool ValidateName();
     void Navigate(void (RecordBrowser::*move)());
     int SaveAction(bool add);
+    EmployeeInput ReadScreen() const;
     int ReportUnexpected(long number, const QString& description);
 
     RecordBrowser m_browser;
@@ -58,6 +60,7 @@ private:
     QString m_currentMode;
     long m_shownNumber = 0;
     QVariantList m_shownValues;
+    EmployeeInput m_atEdit;  // the boxes when the edit began
     bool m_mayAdd = true;
     bool m_mayModify = true;
 

@@ -169,30 +169,35 @@ int frmVehicle::LoadcboTrackerSerialNumbers()
     db::cRecordset* rs = m_browser.Recordset();
     if (!rs || rs->RecordCount() == 0) return -2;
     // Each entry carries its unit's number: the identifier alone may be a
-    // prefix of another unit's identifier.
-    int result = 0;
-    for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext()) {
-        const QVariant identifier = rs->Field(QStringLiteral("VehicleIdentifier"));
-        if (identifier.isNull()) {
-            // A unit without an identifier ends the list; the units before it stay.
-            LogError(QStringLiteral("Critical Error:  LoadlstBranchNames: CommonRoutines\r\nInvalid use of Null"));
-            result = -1;
-            break;
-        }
-        cboTrackerSerialNumbers->addItem(identifier.toString(), rs->Field(QStringLiteral("VehicleNumber")));
-    }
+    // prefix of another unit's identifier. A unit without an identifier (as
+    // imports create them) has an empty entry of its own.
+    for (rs->MoveFirst(); !rs->AtEOF(); rs->MoveNext())
+        cboTrackerSerialNumbers->addItem(rs->Text(QStringLiteral("VehicleIdentifier")),
+                                         rs->Field(QStringLiteral("VehicleNumber")));
     rs->MoveFirst();
     cboTrackerSerialNumbers->setCurrentIndex(-1);
-    return result;
+    return 0;
 }
 
 void frmVehicle::IdentifierChanged()
 {
+    if (m_editNumber != 0) {
+        // The save writes to the unit whose edit began; the list stays on it.
+        const QSignalBlocker block(cboTrackerSerialNumbers);
+        cboTrackerSerialNumbers->setCurrentIndex(cboTrackerSerialNumbers->findData(static_cast<qlonglong>(m_editNumber)));
+        return;
+    }
     const int index = cboTrackerSerialNumbers->currentIndex();
     if (index < 0 || !m_browser.SeekNumber(static_cast<long>(cboTrackerSerialNumbers->itemData(index).toLongLong()))) {
         cboDriver->setCurrentIndex(-1);
         return;
     }
+    // Every field from the unit the list moved to.
+    FillTextBoxes();
+}
+
+void frmVehicle::ShowDriver()
+{
     const long driver = static_cast<long>(m_browser.Recordset()->Field(QStringLiteral("DriverNumber")).toLongLong());
     const int entry = driver == 0 ? -1 : cboDriver->findData(static_cast<qlonglong>(driver));
     cboDriver->setCurrentIndex(entry);
@@ -224,11 +229,11 @@ void frmVehicle::FillTextBoxes()
         txtVehicleDescription->setCursorPosition(0);
         const QString serial = rs.Text(QStringLiteral("TrackerSerialNumber"));
         const QVariant rate = rs.Field(QStringLiteral("DataCollectionRate"));
-        const int index = cboTrackerSerialNumbers->findData(static_cast<qlonglong>(number));
-        if (index == cboTrackerSerialNumbers->currentIndex())
-            IdentifierChanged();
-        else
-            cboTrackerSerialNumbers->setCurrentIndex(index);
+        {
+            const QSignalBlocker block(cboTrackerSerialNumbers);
+            cboTrackerSerialNumbers->setCurrentIndex(cboTrackerSerialNumbers->findData(static_cast<qlonglong>(number)));
+        }
+        ShowDriver();
         lblSerial->setText(serial);
         lblDataCollection->setText(CollectionRateText(rate));
     }
@@ -241,6 +246,7 @@ void frmVehicle::SetMode(const QString& mode)
     const bool editing = mode == QLatin1String("Modify") || mode == QLatin1String("Add");
     const bool search = mode == QLatin1String("Search");
     if (!standard && !editing && !search) return;
+    if (!editing) m_editNumber = 0;
     frmPrimary->setVisible(!search);
     fraSearch->setVisible(search);
     cmdSaveChanges->setVisible(editing);
@@ -304,10 +310,26 @@ void frmVehicle::cmdEdit_Click()
     if (gsHelpCard == QLatin1String("AssignDriver"))
         if (HelpSteps* help = GetHelpSteps()) help->FrmVehicleEdit();
     m_pendingAction = QStringLiteral("Modify");
-    if (m_browser.HasRow()) m_shownValues = VehicleShownValues(*m_browser.Recordset());
+    if (m_browser.HasRow()) {
+        m_shownValues = VehicleShownValues(*m_browser.Recordset());
+        m_editNumber = m_browser.CurrentNumber();
+    }
     SetMode(QStringLiteral("Modify"));
     cboDriver->setEnabled(true);
     SetControlsLocked(cboDriver, true, QStringLiteral("cbo"));
+    m_atEdit = ReadScreen();
+}
+
+VehicleSaveInput frmVehicle::ReadScreen() const
+{
+    VehicleSaveInput input;
+    input.driverText = cboDriver->currentText();
+    const int index = cboDriver->currentIndex();
+    if (index > 0 && cboDriver->itemText(index) == input.driverText)
+        input.chosenDriver = static_cast<long>(cboDriver->itemData(index).toLongLong());
+    input.identifier = cboTrackerSerialNumbers->currentText();
+    input.description = txtVehicleDescription->text();
+    return input;
 }
 
 void frmVehicle::cmdSaveChanges_Click()
@@ -394,13 +416,7 @@ int frmVehicle::UpdateTable(const QString& action)
     }
     const bool add = action == QLatin1String("Add");
     if (!rs || (!add && !m_browser.HasRow())) return 0;
-    VehicleSaveInput input;
-    input.driverText = cboDriver->currentText();
-    const int index = cboDriver->currentIndex();
-    if (index > 0 && cboDriver->itemText(index) == input.driverText)
-        input.chosenDriver = static_cast<long>(cboDriver->itemData(index).toLongLong());
-    input.identifier = cboTrackerSerialNumbers->currentText();
-    input.description = txtVehicleDescription->text();
+    VehicleSaveInput input = ReadScreen();
     input.shownValues = m_shownValues;
     QString error;
     long created = 0;
@@ -414,7 +430,8 @@ int frmVehicle::UpdateTable(const QString& action)
         }
         return 0;
     }
-    const long number = m_browser.CurrentNumber();
+    const long number = m_editNumber != 0 ? m_editNumber : m_browser.CurrentNumber();
+    if (m_editNumber != 0) KeepUntouchedColumns(input, m_atEdit);
     long failed = 0;
     const SaveOutcome outcome = RunSaveProtocol(
         [&] {

@@ -4,6 +4,7 @@
 // comments.
 #include "records/RecordBrowser.h"
 #include "records/RecordWindowParts.h"
+#include "records/VehicleRecords.h"
 
 #include <QDialog>
 #include <QVariantList>
@@ -52,6 +53,8 @@ private:
     void SetDataLocked(bool locked);
     void SetNavigationState();
     void IdentifierChanged();
+    void ShowDriver();
+    VehicleSaveInput ReadScreen() const;
     int loadcboDriver();
     int LoadcboTrackerSerialNumbers();
     void Navigate(void (RecordBrowser::*move)());
@@ -61,7 +64,9 @@ private:
     QString m_pendingAction;
     long m_newDriverNumber = 0;
     bool m_numberFailed = false;
-    QVariantList m_shownValues;  // the unit as shown when the edit began
+    QVariantList m_shownValues;  // the unit as stored when the edit began
+    VehicleSaveInput m_atEdit;   // the controls when the edit began
+    long m_editNumber = 0;       // the unit being edited; 0 while browsing
     bool m_loaded = false;
     bool m_activated = false;
 

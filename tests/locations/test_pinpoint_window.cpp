@@ -301,6 +301,28 @@ TEST_F(PinpointWindowTest, ModifyKeepsWhatTheFieldsCannotShow)
     EXPECT_EQ(Column("Field2", 1).toString(), QStringLiteral("15"));
 }
 
+TEST_F(PinpointWindowTest, EditAndSaveUntouchedLeavesEveryStoredValue)
+{
+    // Null, empty text and numbers kept as text stay exactly as stored.
+    Exec(QStringLiteral("INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, Address2, City, State, "
+                        "ZipCode, Longitude, Latitude, Field1, Field2) VALUES "
+                        "(1, 'One', NULL, '', NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                        "(2, 'Two', ' 2 Elm', '', 'Alton', 'XX', '62002', '-90.1', 38, '', '3'), "
+                        "(3, 'Three', 'x', NULL, '', 'IL', '     -    ', 0, 0, NULL, '')"));
+    const QString dump = QStringLiteral(
+        "SELECT group_concat(quote(CommonLocationNumber) || quote(LocationName) || quote(Address1) || quote(Address2) || "
+        "quote(City) || quote(State) || quote(ZipCode) || quote(Longitude) || quote(Latitude) || quote(BranchNumber) || "
+        "quote(IsMarked) || quote(AlwaysShowOnMap) || quote(Field1) || quote(Field2), ';') FROM CommonLocations");
+    const QString before = Value(dump).toString();
+    auto window = Open();
+    for (int row = 0; row < 3; ++row) {
+        if (row > 0) Click(window.get(), "cmdLocationNext");
+        Click(window.get(), "cmdLocationEdit");
+        Click(window.get(), "cmdLocationSaveChanges");
+    }
+    EXPECT_EQ(Value(dump).toString(), before);
+}
+
 TEST_F(PinpointWindowTest, AFieldThatCannotLoadIsReportedAndTheRestFilled)
 {
     AddPinpoints(1);

@@ -170,7 +170,8 @@ TEST_F(DriverRecordsTest, LeadingZeroIsTheSameNumber)
     B(*w, "cmdSaveChanges")->click();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(Value("SELECT City FROM EmployeeInfo WHERE EmployeeNumber = 5").toString(), "Godfrey");
-    EXPECT_EQ(Value("SELECT Zip FROM EmployeeInfo WHERE EmployeeNumber = 5").toString(), "62002-    ");
+    // The untouched zip keeps its stored form.
+    EXPECT_EQ(Value("SELECT Zip FROM EmployeeInfo WHERE EmployeeNumber = 5").toString(), "62002");
 }
 
 TEST_F(DriverRecordsTest, NumberKeysOnly)

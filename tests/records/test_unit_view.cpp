@@ -215,12 +215,12 @@ TEST_F(UnitViewTest, DriversEmptyChosenUnknownShared)
     C<QComboBox>(*w, "cboDriver")->setCurrentIndex(0);
     Click(*w, "cmdSaveChanges");
     EXPECT_EQ(DriverOf(1), 0);
-    // Unknown number: no driver shown; saving unchanged writes 0.
+    // Unknown number: no driver shown; saving unchanged keeps the number.
     Click(*w, "cmdNext");
     EXPECT_EQ(Driver(*w), "");
     Click(*w, "cmdEdit");
     Click(*w, "cmdSaveChanges");
-    EXPECT_EQ(DriverOf(2), 0);
+    EXPECT_EQ(DriverOf(2), 99);
     // The shared name, chosen from the list, keeps the chosen employee.
     Click(*w, "cmdLast");
     EXPECT_EQ(C<QComboBox>(*w, "cboDriver")->currentIndex(), 3);
@@ -447,14 +447,17 @@ TEST_F(UnitViewTest, AddTakesTheNextNumberWhileTheNumberIsTaken)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo WHERE VehicleNumber = 3 AND VehicleIdentifier = 'C'"), 1);
 }
 
-TEST_F(UnitViewTest, AUnitWithoutIdentifierEndsTheListAndIsLogged)
+TEST_F(UnitViewTest, AUnitWithoutIdentifierHasAnEmptyEntryAndTheUnitsAfterItStay)
 {
     AddUnit(1, "A", "S1", 0);
     AddUnit(2, QVariant(), "S2", 0);
     AddUnit(3, "C", "S3", 0);
     auto w = Open();
-    EXPECT_EQ(C<QComboBox>(*w, "cboTrackerSerialNumbers")->count(), 1);
-    EXPECT_TRUE(LogText().contains("Critical Error:  LoadlstBranchNames: CommonRoutines"));
+    auto* list = C<QComboBox>(*w, "cboTrackerSerialNumbers");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(1), "");
+    EXPECT_EQ(list->itemText(2), "C");
+    EXPECT_FALSE(LogText().contains("Critical Error"));
 }
 
 TEST_F(UnitViewTest, ViewAllUnitsLeavesTheMenuStepsToTheNavigation)
