@@ -263,6 +263,7 @@ TEST_F(WindowTest, ThePreviewShowsUnknownForAnEmptyNameOrUnitAndTheFileKeepsItEm
     auto* grid = w.findChild<cSpreadGrid*>("fpRecords");
     ASSERT_EQ(grid->MaxRows(), 1);
     EXPECT_EQ((QStringList{grid->Text(2, 1), grid->Text(3, 1), grid->Text(4, 1)}), (QStringList{"Unknown", "Unknown", "1"}));
+    SaveScreenshot(&w, "pontera-export-gps-records");
     const QString out = m_ws.File("gps.txt");
     FileDialogAnswer answer(out);
     w.cmdPreviewExport_Click();
