@@ -80,11 +80,11 @@ QString LocationConfirmationView(const QString& checkedNames, const std::vector<
     return view + kTail;
 }
 
-QString ForgivenValuesText(const ForgivenValues& forgiven)
+QString ForgivenValuesText(const ForgivenValues& forgiven, bool stored)
 {
     if (forgiven.total == 0) return QString();
-    QString text = QString::number(forgiven.total)
-                   + QStringLiteral(" value(s) failed their check and will be stored empty or 0:");
+    QString text = QString::number(forgiven.total) + QStringLiteral(" value(s) failed their check and ")
+                   + (stored ? QStringLiteral("were") : QStringLiteral("will be")) + QStringLiteral(" stored empty or 0:");
     for (const ForgivenValue& f : forgiven.first) {
         text += QStringLiteral("\r\nRecord ") + QString::number(f.record) + QStringLiteral(", ") + f.field
                 + QStringLiteral(" = ''") + f.value + QStringLiteral("''");

@@ -17,8 +17,8 @@ QString LocationConfirmationView(const QString& checkedNames, const std::vector<
 QString RecordConfirmationView(const QString& checkedNames, const std::vector<RecordImportRow>& rows,
                                const QStringList& carried, RecordKind kind);
 // The count, then the kept values one a line, then "and N more" for the
-// ones not kept; "" when there are none.
-QString ForgivenValuesText(const ForgivenValues& forgiven);
+// ones not kept; "" when there are none. stored: after the import.
+QString ForgivenValuesText(const ForgivenValues& forgiven, bool stored = false);
 // The status after an import that went in, with the count of values stored
 // empty or 0 when there were any.
 QString ImportCompletedText(const QString& fileName, long forgiven);

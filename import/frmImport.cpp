@@ -439,7 +439,7 @@ void frmImport::cmdImportToDB_Click()
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_lblFileName, m_txtPath, m_txtName}) w->hide();
     if (result.status == 0) {
         SetStatus(ImportCompletedText(m_txtName->text(), result.forgiven.total));
-        ShowForgiven(ForgivenValuesText(result.forgiven));
+        ShowForgiven(ForgivenValuesText(result.forgiven, true));
         m_txtName->clear();
         m_txtPath->clear();
     } else if (result.status == 7) {

@@ -127,7 +127,8 @@ TEST_F(ImportWindowTest, PinpointsFromFileToTable)
     SaveScreenshot(&w, "pontera-import-confirm");
     w.cmdImportToDB_Click();
     EXPECT_EQ(w.StatusText(), QStringLiteral("Importing File ''pins.txt'' Completed Successfully; 1 value(s) stored empty or 0"));
-    EXPECT_EQ(forgiven->toPlainText().split('\n'), listed);  // as the import stored them
+    EXPECT_EQ(forgiven->toPlainText().split('\n'),
+              (QStringList{"1 value(s) failed their check and were stored empty or 0:", listed[1]}));
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 25);
     EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
 }
