@@ -30,16 +30,14 @@ ImportFailure PassOverFile(const LocationScan& scan, const cReferenceLookups& lo
     return ScanImportFile(scan.path, scan.grid, validator, take, forgiven, progress);
 }
 
-// Why the second reading of the file refused a line the scan accepted.
+// Why the second reading of the file refused a line the scan accepted. A
+// state is never required here, so only a branch can stop it unchanged.
 QString ChangedText(const ImportFailure& pass, bool sameFile)
 {
     const QString record = QStringLiteral(" of record ") + QString::number(pass.lineNumber);
     if (pass.status == 8)
         return QStringLiteral("The branch list changed after the file was read: BranchNumber ")
                + pass.errorDetail.trimmed() + record + QStringLiteral(" is no longer on file.");
-    if (pass.status == 23 && pass.errorDetail.endsWith(QLatin1String(" - invalid State code")))
-        return QStringLiteral("The state list changed after the file was read: State ")
-               + pass.errorDetail.chopped(21).trimmed() + record + QStringLiteral(" is no longer on file.");
     if (sameFile)
         return QStringLiteral("The file reads differently than when it was scanned:\r\n") + ImportErrorMessage(pass);
     return QStringLiteral("The file changed after it was read. Read it again before you import it.");
