@@ -114,6 +114,7 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     for (QLineEdit* box : {m_txtStart, m_txtStop}) {
         box->setReadOnly(true);  // filled through the date window only
         box->setMaximumWidth(100);
+        box->installEventFilter(this);
     }
     m_cmdStart = Button("cmdStart", QStringLiteral("..."), this);
     m_cmdStop = Button("cmdStop", QStringLiteral("..."), this);
@@ -185,18 +186,31 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
                                                       m_txtStart, m_txtStop, m_cmdStart, m_cmdStop, m_cmdOk,
                                                       m_cmdFormatDate, m_cmdFormatTime, m_cmdPreviewExport})
         w->hide();
+    SetGlobalsFromINIFile();
     LoadDataTypeList();
     resize(260, 300);
 }
 
 frmExport::~frmExport() = default;
 
+int frmExport::CheckLocationDataExists()
+{
+    if (goDAO && Records_Exist(*goDAO, QStringLiteral("SELECT 1 FROM CommonLocations LIMIT 1"), {})) return 1;
+    if (!goDAO || goDAO->LastErrorNumber != 0) {
+        const QString description = goDAO && goDAO->Db ? goDAO->Db->LastErrorText() : QString();
+        SetStatus(QStringLiteral("Error opening Pinpoint  data."));
+        m_cmdPreviewExport->setEnabled(false);
+        ShowExportMessage(0, QStringLiteral("Error opening Pinpoint  data.\r") + description);
+        return -1;
+    }
+    SetStatus(QStringLiteral("There are no records available."));
+    return 0;
+}
+
 void frmExport::LoadDataTypeList()
 {
     m_lstTables->clear();
-    const OfferedTypes offered = pontera::LoadDataTypeList([] {
-        return goDAO && Records_Exist(*goDAO, QStringLiteral("SELECT 1 FROM CommonLocations LIMIT 1"), {});
-    });
+    const OfferedTypes offered = pontera::LoadDataTypeList([this] { return CheckLocationDataExists() == 1; });
     if (offered.listTexts.isEmpty()) {
         m_lstTables->addItem(QStringLiteral("No Selection Available"));
         m_lstTables->setEnabled(false);
@@ -574,6 +588,11 @@ bool frmExport::RunPreview(const ExportSelection& selection)
         ReportFailure(ExportStep::Preview, selection.byDate, 0, source->ErrorText());
         return false;
     }
+    // The preview shows an empty name or unit of a GPS point as "Unknown";
+    // the file keeps it empty.
+    std::vector<bool> unknownWhenEmpty;
+    static const QStringList lookedUp = {"EmployeeFirstName", "Assigned To", "EmployeeLastName", "Unit Identifier"};
+    for (const QString& name : names) unknownWhenEmpty.push_back(m_type == ExportDataType::Gps && lookedUp.contains(name));
     QStringList values;
     int row = 0;
     QElapsedTimer sinceEvents;
@@ -582,7 +601,10 @@ bool frmExport::RunPreview(const ExportSelection& selection)
         ++row;
         m_fpRecords->SetMaxRows(row);
         m_fpRecords->SetText(1, row, QString::number(row));
-        for (qsizetype i = 0; i < values.size(); ++i) m_fpRecords->SetText(int(i) + 2, row, values.at(i));
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const bool unknown = values.at(i).isEmpty() && size_t(i) < unknownWhenEmpty.size() && unknownWhenEmpty[size_t(i)];
+            m_fpRecords->SetText(int(i) + 2, row, unknown ? QStringLiteral("Unknown") : values.at(i));
+        }
         if (sinceEvents.elapsed() >= 50) {
             sinceEvents.restart();
             SetStatus(QStringLiteral("Retrieving Record # ") + QString::number(row) + QStringLiteral(" Of ")
@@ -793,6 +815,7 @@ void frmExport::CreateFile()
     if (result.stoppedCollecting) {
         ClearPreviewRows();
         SetStatus(QStringLiteral("Cancel"));
+        m_cmdCancelClose->setText(QStringLiteral("Close"));
     } else if (result.outcome == ExportRunResult::Outcome::Cancelled) {
         m_cmdCancelClose->setEnabled(true);
         if (m_cmdCancelClose->text() == QLatin1String("Cancel")) CancelAction();
@@ -849,6 +872,23 @@ void frmExport::cmdCancelClose_Click()
         return;
     }
     close();
+}
+
+bool frmExport::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click into a date box opens the date window, as its button does; a
+    // box whose button is locked does nothing.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == m_txtStart && m_cmdStart->isEnabled()) {
+            cmdStart_Click();
+            return true;
+        }
+        if (watched == m_txtStop && m_cmdStop->isEnabled()) {
+            cmdStop_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmExport::closeEvent(QCloseEvent* event)

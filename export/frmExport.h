@@ -60,9 +60,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LoadDataTypeList();
+    // Locations on file: 1 yes, 0 none (said in the status bar), -1 the
+    // table could not be read (said in a message).
+    int CheckLocationDataExists();
     void BuildPreviewColumns();
     void ClearPreviewRows();
     void ResetSelection();

@@ -25,23 +25,12 @@ QString ViewHead(const QString& checkedNames)
     return QStringLiteral("End of File Scanning.\r\nSeveral Records are shown for final confirmation:\r\n") + checkedNames;
 }
 
-QString ViewTail(const std::vector<ForgivenValue>& forgiven)
-{
-    QString tail = QStringLiteral("\r\ne.t.c.");
-    if (forgiven.empty()) return tail;
-    tail += QStringLiteral("\r\n\r\n") + QString::number(forgiven.size())
-            + QStringLiteral(" value(s) failed their check and will be stored empty or 0:");
-    for (const ForgivenValue& f : forgiven) {
-        tail += QStringLiteral("\r\nRecord ") + QString::number(f.record) + QStringLiteral(", ") + f.field
-                + QStringLiteral(" = ''") + f.value + QStringLiteral("''");
-    }
-    return tail;
-}
+const QString kTail = QStringLiteral("\r\ne.t.c.");
 
 }  // namespace
 
 QString RecordConfirmationView(const QString& checkedNames, const std::vector<RecordImportRow>& rows,
-                               const QStringList& carried, RecordKind kind, const std::vector<ForgivenValue>& forgiven)
+                               const QStringList& carried, RecordKind kind)
 {
     QStringList order;
     if (kind == RecordKind::Vehicle) {
@@ -64,11 +53,11 @@ QString RecordConfirmationView(const QString& checkedNames, const std::vector<Re
         }
         view += QStringLiteral("\r\n") + values.join(QStringLiteral(" , "));
     }
-    return view + ViewTail(forgiven);
+    return view + kTail;
 }
 
 QString LocationConfirmationView(const QString& checkedNames, const std::vector<LocationImportRecord>& rows,
-                                 const std::vector<LocationField>& carried, const std::vector<ForgivenValue>& forgiven)
+                                 const std::vector<LocationField>& carried)
 {
     const QString br = QStringLiteral("\r\n");
     QString view = ViewHead(checkedNames);
@@ -88,10 +77,25 @@ QString LocationConfirmationView(const QString& checkedNames, const std::vector<
         if (has(LocationField::Latitude)) values << QString::number(r.Latitude, 'g', 15);
         view += br + values.join(QStringLiteral(" , "));
     }
-    return view + ViewTail(forgiven);
+    return view + kTail;
 }
 
-QString ImportCompletedText(const QString& fileName, size_t forgiven)
+QString ForgivenValuesText(const ForgivenValues& forgiven, bool stored)
+{
+    if (forgiven.total == 0) return QString();
+    QString text = QString::number(forgiven.total) + QStringLiteral(" value(s) failed their check and ")
+                   + (stored ? QStringLiteral("were") : QStringLiteral("will be")) + QStringLiteral(" stored empty or 0:");
+    for (const ForgivenValue& f : forgiven.first) {
+        text += QStringLiteral("\r\nRecord ") + QString::number(f.record) + QStringLiteral(", ") + f.field
+                + QStringLiteral(" = ''") + f.value + QStringLiteral("''");
+        if (!f.note.isEmpty()) text += QStringLiteral(" (") + f.note + QLatin1Char(')');
+    }
+    const long more = forgiven.total - long(forgiven.first.size());
+    if (more > 0) text += QStringLiteral("\r\nand ") + QString::number(more) + QStringLiteral(" more");
+    return text;
+}
+
+QString ImportCompletedText(const QString& fileName, long forgiven)
 {
     QString text = QStringLiteral("Importing File ''") + fileName + QStringLiteral("'' Completed Successfully");
     if (forgiven > 0)

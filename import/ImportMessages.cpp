@@ -23,7 +23,7 @@ QString ImportErrorMessage(const ImportFailure& f)
     bool foundValue = true;
     switch (f.status) {
     case -1:
-        text = QStringLiteral("The field ") + InQuotes(field) + QStringLiteral(" can not be empty.") + kBreak
+        text = QStringLiteral("The field value ") + InQuotes(field) + QStringLiteral(" can not be empty.") + kBreak
                + QStringLiteral("Please enter the appropriate value for this field. ");
         break;
     case 1:

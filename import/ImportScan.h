@@ -17,7 +17,25 @@ namespace pontera {
 struct ForgivenValue {
     long record = 0;  // data line, from 1
     QString field;
-    QString value;    // as the file holds it
+    QString value;    // as the file holds it, cut to a readable length
+    QString note;     // what else became of the record, or ""
+};
+
+// Every forgiven value is counted; only the first few dozen are kept, each
+// cut short, so a file of long or many bad values costs no more memory
+// than a good one.
+struct ForgivenValues {
+    static constexpr size_t kKept = 36;
+    static constexpr int kValueLength = 60;  // characters kept of a value
+    std::vector<ForgivenValue> first;
+    long total = 0;
+    void Add(long record, const QString& field, const QString& value, const QString& note)
+    {
+        ++total;
+        if (first.size() >= kKept) return;
+        const QString shown = value.size() > kValueLength ? value.left(kValueLength) + QStringLiteral("...") : value;
+        first.push_back({record, field, shown, note});
+    }
 };
 
 // take: each accepted data line's row with its line number; false stops the
@@ -27,7 +45,7 @@ constexpr int kRowNotTaken = 31;
 
 template <typename Validator, typename Row>
 ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRow>& grid, Validator& validator,
-                             const std::function<bool(long line, Row& row)>& take, std::vector<ForgivenValue>& forgiven,
+                             const std::function<bool(long line, Row& row)>& take, ForgivenValues& forgiven,
                              const std::function<void(int)>& progress)
 {
     Row row;
@@ -68,9 +86,8 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
                     failure.fault = validator.Report().fault;
                     return stop(code);
                 }
-                // A blank value stored empty loses nothing; anything else is listed.
-                if (!validator.ForgivenField().isEmpty() && !value.trimmed().isEmpty())
-                    forgiven.push_back({line, validator.ForgivenField(), value});
+                if (!validator.ForgivenField().isEmpty())
+                    forgiven.Add(line, validator.ForgivenField(), value, validator.ForgivenNote());
             }
             const bool taken = take(line, row);
             // Let go of the row's texts, so the scanner can write the next
@@ -96,7 +113,7 @@ ImportFailure ScanImportFile(const QString& path, const std::vector<ImportGridRo
     } else if (!headingRead) {
         failure.status = kEmptyImportFile;
     }
-    if (failure.status != 0) forgiven.clear();
+    if (failure.status != 0) forgiven = ForgivenValues();
     return failure;
 }
 

@@ -23,11 +23,24 @@ LocationScan::FileStamp StampOf(const QString& path)
 // One pass over the file: every accepted row goes to take.
 ImportFailure PassOverFile(const LocationScan& scan, const cReferenceLookups& lookups,
                            const std::function<bool(long, LocationImportRecord&)>& take,
-                           std::vector<ForgivenValue>& forgiven, const std::function<void(int)>& progress)
+                           ForgivenValues& forgiven, const std::function<void(int)>& progress)
 {
     cLocationValidator validator(scan.pinpoints, lookups);
     validator.SetSelectedFields(scan.carried);
     return ScanImportFile(scan.path, scan.grid, validator, take, forgiven, progress);
+}
+
+// Why the second reading of the file refused a line the scan accepted. A
+// state is never required here, so only a branch can stop it unchanged.
+QString ChangedText(const ImportFailure& pass, bool sameFile)
+{
+    const QString record = QStringLiteral(" of record ") + QString::number(pass.lineNumber);
+    if (pass.status == 8)
+        return QStringLiteral("The branch list changed after the file was read: BranchNumber ")
+               + pass.errorDetail.trimmed() + record + QStringLiteral(" is no longer on file.");
+    if (sameFile)
+        return QStringLiteral("The file reads differently than when it was scanned:\r\n") + ImportErrorMessage(pass);
+    return QStringLiteral("The file changed after it was read. Read it again before you import it.");
 }
 
 bool Carried(const LocationScan& scan, LocationField field)
@@ -159,11 +172,11 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
             ++result.written;
             return true;
         };
-        std::vector<ForgivenValue> forgiven;
-        const ImportFailure pass = PassOverFile(scan, lookups, store, forgiven, {});
+        result.forgiven = ForgivenValues();
+        const ImportFailure pass = PassOverFile(scan, lookups, store, result.forgiven, {});
         insert.reset();
         if (!failure.isEmpty()) return fail(failure);
-        if (pass.status != 0) return fail(changed);
+        if (pass.status != 0) return fail(ChangedText(pass, StampOf(scan.path) == scan.stamp));
         if (unasked.isEmpty()) break;
         transaction->Rollback();
         for (const QString& name : unasked) {
@@ -181,6 +194,12 @@ ImportWriteResult WriteLocationRecords(db::cDatabase& database, const LocationSc
     if (result.written != scan.lines) return fail(changed);
     if (!transaction->Commit()) return fail(database.LastErrorText());
     result.status = 0;
+    // A branch or state taken off its list since the scan is forgiven now:
+    // the user hears of values the confirmation did not show.
+    if (result.forgiven.total != scan.forgiven.total)
+        result.message = QStringLiteral("The branch or state list changed after the file was read: ")
+                         + QString::number(result.forgiven.total) + QStringLiteral(" value(s) were stored empty or 0, not ")
+                         + QString::number(scan.forgiven.total) + QStringLiteral(". The window lists them.");
     return result;
 }
 

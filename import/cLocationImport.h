@@ -24,7 +24,7 @@ struct LocationScan {
     std::vector<LocationImportRecord> rows;  // the first ten
     long lines = 0;                          // data lines accepted
     std::vector<LocationField> carried;
-    std::vector<ForgivenValue> forgiven;
+    ForgivenValues forgiven;
     QString path;
     std::vector<ImportGridRow> grid;
     bool pinpoints = false;
@@ -39,6 +39,7 @@ struct ImportWriteResult {
     int status = -1;      // 0 written, -1 stopped or failed, 7 stopped by the duplicate check
     QString message;      // shown to the user when not empty
     long written = 0;
+    ForgivenValues forgiven;  // as stored: the values were checked again when written
 };
 
 // ask: Yes/No questions (vbYes / vbNo).

@@ -59,6 +59,8 @@ void cLocationValidator::StartLine(LocationImportRecord* row)
 {
     m_row = row;
     m_next = 0;
+    m_positionLost = false;
+    m_longitudeGiven = false;
 }
 
 int cLocationValidator::Settle(int code, const QString& field)
@@ -68,6 +70,10 @@ int cLocationValidator::Settle(int code, const QString& field)
     if (result < 0) return code;
     m_forgiven = field;
     return 0;
+}
+
+namespace {
+const QString kNoPosition = QStringLiteral("the record is stored without coordinates");
 }
 
 int cLocationValidator::ValidateValue(const QString& value)
@@ -80,7 +86,18 @@ int cLocationValidator::ValidateValue(const QString& value)
     }
     m_report.fault = CheckFault::Other;
     m_forgiven.clear();
+    m_note.clear();
     const LocationField field = m_selected[m_next++];
+    const int code = ValidateField(field, value);
+    // A blank value stored empty loses nothing (coordinates decide for
+    // themselves); anything else is listed.
+    if (field != LocationField::Longitude && field != LocationField::Latitude && value.trimmed().isEmpty())
+        m_forgiven.clear();
+    return code;
+}
+
+int cLocationValidator::ValidateField(LocationField field, const QString& value)
+{
     LocationImportRecord& row = *m_row;
 
     auto text = [&](QString& target, const QString& name, int limit) {
@@ -141,10 +158,22 @@ int cLocationValidator::ValidateValue(const QString& value)
         const double limit = longitude ? 180 : 90;
         const QString name = longitude ? QStringLiteral("Longitude") : QStringLiteral("Latitude");
         double& target = longitude ? row.Longitude : row.Latitude;
+        const bool given = !value.trimmed().isEmpty();
+        if (longitude) m_longitudeGiven = given;
         const std::optional<double> read = ReadNumberText(value);
         // An accepted coordinate needs no report; the range check writes one
         // for a refused value.
         if (read && *read >= -limit && *read <= limit) {
+            if (m_positionLost) {
+                // The longitude failed: a latitude alone is no position. It
+                // is listed when the longitude's blank was not.
+                target = 0;
+                if (!m_longitudeGiven) {
+                    m_forgiven = name;
+                    m_note = kNoPosition;
+                }
+                return 0;
+            }
             target = *read;
             return 0;
         }
@@ -153,7 +182,16 @@ int cLocationValidator::ValidateValue(const QString& value)
         CheckNumberRange(copy, name, -limit, limit, m_report);
         m_report.errorDetail = copy + (longitude ? QStringLiteral(" - expected range -180 to +180")
                                                  : QStringLiteral(" - expected range -90 to +90"));
-        return Settle(9, name);
+        const int settled = Settle(9, name);
+        if (settled != 0) return settled;
+        // A blank coordinate is listed only when it costs the other one.
+        const bool costsLongitude = !longitude && !m_positionLost && m_longitudeGiven;
+        if (!given && !costsLongitude) m_forgiven.clear();
+        else m_note = kNoPosition;
+        m_positionLost = true;
+        row.Longitude = 0;
+        row.Latitude = 0;
+        return 0;
     }
     }
     return 0;

@@ -43,12 +43,15 @@ public:
     // One value of the line; 0 or the code that stops the scan.
     int ValidateValue(const QString& value);
     const CheckReport& Report() const { return m_report; }
-    // The field whose failed check the last value was forgiven (stored
-    // empty or 0), or "".
+    // The field whose last value was forgiven and is worth listing (a
+    // blank value stored empty loses nothing), or "", and what else became
+    // of the record.
     const QString& ForgivenField() const { return m_forgiven; }
+    const QString& ForgivenNote() const { return m_note; }
 
 private:
     int Settle(int code, const QString& field);
+    int ValidateField(LocationField field, const QString& value);
     bool m_pinpoints;
     const cReferenceLookups& m_lookups;
     std::vector<LocationField> m_selected;
@@ -57,6 +60,11 @@ private:
     LocationImportRecord* m_row = nullptr;
     CheckReport m_report;
     QString m_forgiven;
+    QString m_note;
+    // A position is both coordinates or none: once one fails its check the
+    // record is stored without coordinates.
+    bool m_positionLost = false;
+    bool m_longitudeGiven = false;  // the line's longitude was not blank
 };
 
 }  // namespace pontera

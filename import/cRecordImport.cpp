@@ -278,6 +278,7 @@ ImportWriteResult WriteRecordRows(db::cDatabase& database, RecordScan& scan,
     branch.reset();
     if (!transaction->Commit()) return stopWith(database.LastErrorText());
     result.status = 0;
+    result.forgiven = scan.forgiven;  // the rows stored are the rows scanned
     return result;
 }
 

@@ -15,7 +15,7 @@ struct RecordScan {
     RecordKind kind = RecordKind::Vehicle;
     std::vector<RecordImportRow> rows;
     QStringList carried;  // grid names of the columns the file holds
-    std::vector<ForgivenValue> forgiven;
+    ForgivenValues forgiven;
 };
 
 RecordScan ScanRecordFile(const QString& path, const std::vector<ImportGridRow>& grid, RecordKind kind,

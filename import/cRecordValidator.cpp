@@ -198,7 +198,8 @@ int cRecordValidator::ValidateValue(const QString& value)
     }
     m_row->values.insert(field.name, field.empty);
     const int settled = Settle(code, field);
-    if (settled == 0) m_forgiven = field.name;
+    // A blank value stored empty loses nothing; anything else is listed.
+    if (settled == 0 && !value.trimmed().isEmpty()) m_forgiven = field.name;
     return settled;
 }
 

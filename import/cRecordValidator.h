@@ -33,8 +33,9 @@ public:
     int ValidateValue(const QString& value);
     const CheckReport& Report() const { return m_report; }
     // The field whose failed check the last value was forgiven (stored
-    // empty or 0), or "".
+    // empty or 0), or "" (also for a blank value, which loses nothing).
     const QString& ForgivenField() const { return m_forgiven; }
+    QString ForgivenNote() const { return QString(); }
 
 private:
     enum class Rule { Positive, Alnum, Group, Year, Character, Length, Branch, Capital, State, Zip, Phone };

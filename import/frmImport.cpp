@@ -53,6 +53,9 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     m_txtFormat = Named(new QPlainTextEdit(this), "txtFormat");
     m_txtFormat->setReadOnly(true);
     m_txtFormat->hide();
+    m_txtForgiven = Named(new QPlainTextEdit(this), "txtForgiven");
+    m_txtForgiven->setReadOnly(true);
+    m_txtForgiven->hide();
     m_lblPath = Named(new QLabel(QStringLiteral("File Path:"), this), "lblPath");
     m_txtPath = Named(new QLineEdit(this), "txtPath");
     m_lblFileName = Named(new QLabel(QStringLiteral("File Name:"), this), "lblFileName");
@@ -112,6 +115,10 @@ void frmImport::LayOut()
     y += m_lblFileFormat->height() + 2;
     place(m_txtFormat, 120, y, 8415, 1215 / 15);
     y = m_txtFormat->geometry().bottom() + 1 + 6;
+    if (!m_txtForgiven->isHidden()) {
+        place(m_txtForgiven, 120, y, 8415, 1215 / 15);
+        y = m_txtForgiven->geometry().bottom() + 1 + 6;
+    }
     const int labelHeight = std::max(height(m_lblPath, 255), height(m_lblFileName, 255));
     place(m_lblPath, 120, y, 1215, labelHeight);
     place(m_lblFileName, 2880, y, 1335, labelHeight);
@@ -163,6 +170,16 @@ void frmImport::showEvent(QShowEvent* event)
 void frmImport::SetStatus(const QString& text)
 {
     m_status->setText(text);
+}
+
+void frmImport::ShowForgiven(const QString& text)
+{
+    m_txtForgiven->setPlainText(text);
+    if (m_txtForgiven->isHidden() == text.isEmpty()) return;
+    m_txtForgiven->setVisible(!text.isEmpty());
+    LayOut();
+    // The window grows or shrinks with the box while fields are shown.
+    if (!m_fpFields->isHidden()) SizeTo(m_largeSize);
 }
 
 int frmImport::StatusHeight() const
@@ -230,6 +247,7 @@ void frmImport::LoadImportTableList()
 void frmImport::ResetImportState()
 {
     m_txtFormat->clear();
+    ShowForgiven(QString());
     SetStatus(QString());
     m_cmdImportToDB->setEnabled(false);
     m_scan = LocationScan();
@@ -329,6 +347,7 @@ void frmImport::ShowChosenFile(const QString& folder, const QString& name)
     m_cmdOk->setEnabled(true);
     m_cmdImportToDB->setEnabled(false);
     SetStatus(QString());
+    ShowForgiven(QString());
 }
 
 void frmImport::cmdGetFile_Click()
@@ -350,6 +369,7 @@ void frmImport::cmdGetDifferentTable_Click()
     m_lblSelection->setText(QStringLiteral("Select Data to Import to the Database"));
     m_lblFileFormat->hide();
     m_txtFormat->clear();
+    ShowForgiven(QString());
     SetStatus(QString());
     m_fpFields->hide();
     m_txtFormat->hide();
@@ -362,6 +382,7 @@ void frmImport::cmdOk_Click()
 {
     BusyCursor busy;
     m_txtFormat->clear();
+    ShowForgiven(QString());
     ListCheckedFields();
     const QString file = m_txtPath->text() + m_txtName->text();
     if (!CheckIfFileExists(file)) {
@@ -389,9 +410,9 @@ void frmImport::cmdOk_Click()
     }
     SetStatus(QStringLiteral("Getting Data to Import"));
     m_txtFormat->setPlainText(records ? RecordConfirmationView(m_txtFormat->toPlainText(), m_recordScan.rows,
-                                                               m_recordScan.carried, kind, m_recordScan.forgiven)
-                                      : LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried,
-                                                                 m_scan.forgiven));
+                                                               m_recordScan.carried, kind)
+                                      : LocationConfirmationView(m_txtFormat->toPlainText(), m_scan.rows, m_scan.carried));
+    ShowForgiven(ForgivenValuesText(records ? m_recordScan.forgiven : m_scan.forgiven));
     m_cmdImportToDB->setEnabled(true);
     SetStatus(QStringLiteral("Text File is ready to be imported."));
     m_cmdOk->setEnabled(false);
@@ -417,7 +438,8 @@ void frmImport::cmdImportToDB_Click()
     m_cmdCancel->setText(QStringLiteral("Close"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_lblFileName, m_txtPath, m_txtName}) w->hide();
     if (result.status == 0) {
-        SetStatus(ImportCompletedText(m_txtName->text(), m_scan.forgiven.size() + m_recordScan.forgiven.size()));
+        SetStatus(ImportCompletedText(m_txtName->text(), result.forgiven.total));
+        ShowForgiven(ForgivenValuesText(result.forgiven, true));
         m_txtName->clear();
         m_txtPath->clear();
     } else if (result.status == 7) {
@@ -434,6 +456,7 @@ void frmImport::cmdImportToDB_Click()
 void frmImport::cmdCancel_Click()
 {
     m_txtFormat->clear();
+    ShowForgiven(QString());
     if (m_cmdCancel->text() == QLatin1String("Cancel")) {
         ListCheckedFields();
         m_cmdImportToDB->setEnabled(false);

@@ -64,12 +64,16 @@ private:
     std::vector<ImportGridRow> GridRows() const;
     void ShowFileControls(bool chosen);
     void SetStatus(const QString& text);
+    // The values stored empty or 0, in their own box under the view, which
+    // shows only while there are any; "" hides it.
+    void ShowForgiven(const QString& text);
 
     QLabel* m_lblSelection;
     QListWidget* m_lstTables;
     cSpreadGrid* m_fpFields;
     QLabel* m_lblFileFormat;
     QPlainTextEdit* m_txtFormat;
+    QPlainTextEdit* m_txtForgiven;
     QLabel* m_lblPath;
     QLineEdit* m_txtPath;
     QLabel* m_lblFileName;

@@ -28,6 +28,9 @@ protected:
         pontera::psArgument = QStringLiteral("11");
         gsDBPassword = kDefaultDBPassword;
         ASSERT_TRUE(pontera::OpenExportDatabase());
+        // Both modes' settings files, which the windows read when they load.
+        for (const char* ini : {"Orvane.ini", "Pomel.ini"})
+            ASSERT_TRUE(m_ws.WriteFile(ini, "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
     }
 
     void TearDown() override

@@ -129,6 +129,7 @@ TEST_F(ExportCancelTest, CancelStaysUsableWhileGpsSubjectsAreCollected)
     w.cmdPreviewExport_Click();
     EXPECT_EQ(usable, (std::vector<bool>{true, true}));
     EXPECT_EQ(w.StatusText(), QStringLiteral("Cancel"));
+    EXPECT_EQ(Button(w, "cmdCancelClose")->text(), QStringLiteral("Close"));
     EXPECT_EQ(w.findChild<cSpreadGrid*>("fpRecords")->MaxRows(), 0);
     EXPECT_FALSE(QFile::exists(out));
 

@@ -75,12 +75,6 @@ TEST(StartWindow, MissingSettingsEndTheProgram)
 
 class WindowTest : public ExportDbTest {
 protected:
-    void SetUp() override
-    {
-        ExportDbTest::SetUp();
-        ASSERT_TRUE(m_ws.WriteFile("Orvane.ini", "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
-        ASSERT_TRUE(m_ws.WriteFile("Pomel.ini", "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
-    }
     void TearDown() override
     {
         glSubjectTrackIDs.clear();
@@ -253,6 +247,32 @@ TEST_F(WindowTest, GpsExportWithSubjectAndDatesInMainMode)
     EXPECT_EQ(ReadBytes(out), QByteArray("\"Assigned To\",\"Speed\"\r\n" + QByteArray("\"Ann Lee\",12.5\r\n").repeated(5)));
 }
 
+TEST_F(WindowTest, ThePreviewShowsUnknownForAnEmptyNameOrUnitAndTheFileKeepsItEmpty)
+{
+    gsIniFile = "orvane.ini";
+    // Neither the employee nor the vehicle of the track has a record.
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (1, 12, 3, 20040301)");
+    Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (1, -84.5, 33.5, 20040301, 80000, 5)");
+    frmExport w;
+    w.SelectDataType("GPS Data");
+    for (const char* field : {"Assigned To", "Unit Identifier", "TrackID"}) Tick(w, field);
+    w.ShowSubjectChooser = [](frmExport*) { glSubjectTrackID = 1; };
+    w.cmdAll_Click();
+    PickDates(w, "03/01/2004", "03/01/2004");
+    w.cmdOk_Click();
+    auto* grid = w.findChild<cSpreadGrid*>("fpRecords");
+    ASSERT_EQ(grid->MaxRows(), 1);
+    EXPECT_EQ((QStringList{grid->Text(2, 1), grid->Text(3, 1), grid->Text(4, 1)}), (QStringList{"Unknown", "Unknown", "1"}));
+    SaveScreenshot(&w, "pontera-export-gps-records");
+    const QString out = m_ws.File("gps.txt");
+    FileDialogAnswer answer(out);
+    w.cmdPreviewExport_Click();
+    w.cmdPreviewExport_Click();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().split('\n').value(1), QByteArray("\"\",\"\",1\r"));
+}
+
 TEST_F(WindowTest, AReversedRangeIsRefused)
 {
     gsIniFile = "Pomel.ini";
@@ -272,6 +292,67 @@ TEST_F(WindowTest, AReversedRangeIsRefused)
     w.ShowCalendar = [](frmExport*) { gsCalendarDate = "03/10/2004"; };
     w.cmdStop_Click();
     EXPECT_TRUE(ButtonOf(&w, "cmdOk")->isEnabled());
+}
+
+TEST_F(WindowTest, AClickIntoADateBoxOpensTheDateWindowWhileItsButtonIsUsable)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(1);
+    frmExport w;
+    w.SelectDataType("Time Data");
+    Tick(w, "TimeRecordID");
+    QStringList asked;  // the calendar mode of each opening
+    w.ShowCalendar = [&](frmExport*) {
+        asked << gsCalendarMode;
+        gsCalendarDate = gsCalendarMode == QLatin1String("Export-Start") ? "03/09/2004" : "03/10/2004";
+    };
+    auto* start = w.findChild<QLineEdit*>("txtStart");
+    auto* stop = w.findChild<QLineEdit*>("txtStop");
+    QTest::mouseClick(start, Qt::LeftButton);  // no date range asked for yet
+    EXPECT_TRUE(asked.isEmpty());
+    w.cmdDate_Click();
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(asked, (QStringList{"Export-Start", "Export-Stop"}));
+    EXPECT_EQ(start->text(), QStringLiteral("03/09/2004"));
+    EXPECT_EQ(stop->text(), QStringLiteral("03/10/2004"));
+    EXPECT_TRUE(ButtonOf(&w, "cmdOk")->isEnabled());
+}
+
+TEST_F(WindowTest, LoadingReadsTheSettingsAndTheListTimeLocationCheckSpeaks)
+{
+    gsIniFile = "orvane.ini";
+    struct Case {
+        const char* name;
+        const char* change;  // to the database before the window loads
+        int offered;         // data types listed
+        QString status;
+        QString messageStart;  // "" when no box shows
+    };
+    const std::vector<Case> cases = {
+        {"no locations", "", 1, "There are no records available.", ""},
+        {"a location", "INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES (1, 'Depot')", 2, "", ""},
+        {"table unreadable", "ALTER TABLE CommonLocations RENAME TO Gone", 1, "Error opening Pinpoint  data.",
+         "Error opening Pinpoint  data.\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.change) Exec(c.change);
+        gsDBName = "stale.mdb";
+        MsgBoxRecorder boxes;
+        frmExport w;
+        EXPECT_EQ(gsDBName, QStringLiteral("tracking.mdb"));
+        EXPECT_EQ(w.findChild<QListWidget*>("lstTables")->count(), c.offered);
+        EXPECT_EQ(w.StatusText(), c.status);
+        if (c.messageStart.isEmpty()) {
+            EXPECT_TRUE(boxes.shown.empty());
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_TRUE(boxes.shown[0].prompt.startsWith(c.messageStart));
+            EXPECT_GT(boxes.shown[0].prompt.size(), c.messageStart.size());  // with the description
+        }
+    }
 }
 
 TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)

@@ -36,7 +36,7 @@ TEST_P(ImportMessageCases, GoldenText)
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ImportMessageCases,
     ::testing::Values(
-        MessageCase{-1, "", "The field ''City'' can not be empty.\r\nPlease enter the appropriate value for this field. "},
+        MessageCase{-1, "", "The field value ''City'' can not be empty.\r\nPlease enter the appropriate value for this field. "},
         MessageCase{1, "",
                     "The heading ''City'' is selected but does not exist in the text file or is in the wrong order.\r\n" HEADING_TIPS
                     "3. The heading name should be in the same order as your field selection.\r\n"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -23,8 +24,6 @@ protected:
     {
         ExportDbTest::SetUp();
         gbDatabaseOpen = true;
-        for (const char* ini : {"Orvane.ini", "Pomel.ini"})
-            ASSERT_TRUE(m_ws.WriteFile(ini, "[PRIMARY]\nField1=" + m_ws.Path().toUtf8() + "\nField2=tracking.mdb\n"));
     }
     void TearDown() override
     {
@@ -100,6 +99,7 @@ TEST_F(ImportWindowTest, PinpointsFromFileToTable)
 
     QStringList lines = {"PinpointName,City"};
     for (int i = 1; i <= 25; ++i) lines << QStringLiteral("Stop %1,Town %1").arg(i);
+    lines[3] = "Stop 3,Town+3";  // a sign no city holds: stored empty
     ASSERT_TRUE(m_ws.WriteFile("pins.txt", lines.join("\r\n").toUtf8() + "\r\n"));
     SetFileDialogHandler([this](FileDialogKind kind, const QString&, const QString&, const QString& filter) {
         EXPECT_EQ(kind, FileDialogKind::Open);
@@ -117,9 +117,18 @@ TEST_F(ImportWindowTest, PinpointsFromFileToTable)
     EXPECT_EQ(view[3].trimmed(), QStringLiteral("''Stop 1'' , ''Town 1''"));
     EXPECT_EQ(view[13], QStringLiteral("e.t.c."));
     EXPECT_EQ(Button(&w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+    // The forgiven value stands in a box of its own, seen without scrolling.
+    auto* forgiven = w.findChild<QPlainTextEdit*>("txtForgiven");
+    ASSERT_TRUE(forgiven->isVisibleTo(&w));
+    const QStringList listed = {"1 value(s) failed their check and will be stored empty or 0:",
+                                "Record 3, City = ''Town+3''"};
+    EXPECT_EQ(forgiven->toPlainText().split('\n'), listed);
+    ExpectNoOverlap(&w, "confirmation", true);
     SaveScreenshot(&w, "pontera-import-confirm");
     w.cmdImportToDB_Click();
-    EXPECT_EQ(w.StatusText(), QStringLiteral("Importing File ''pins.txt'' Completed Successfully"));
+    EXPECT_EQ(w.StatusText(), QStringLiteral("Importing File ''pins.txt'' Completed Successfully; 1 value(s) stored empty or 0"));
+    EXPECT_EQ(forgiven->toPlainText().split('\n'),
+              (QStringList{"1 value(s) failed their check and were stored empty or 0:", listed[1]}));
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 25);
     EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
 }
@@ -217,12 +226,22 @@ TEST_F(ImportWindowTest, NothingOverlapsInAnyState)
         const QFont before = QApplication::font();
         QApplication::setFont(font);
         {
+            MsgBoxRecorder boxes;
             frmImport w;
             ExpectNoOverlap(&w, "choosing a data type", points == 0);
             w.ShowTableFields("Map Locations Data");
             ExpectNoOverlap(&w, "choosing fields", points == 0);
             w.ShowChosenFile(m_ws.Path() + "/", "loc.txt");
             ExpectNoOverlap(&w, "file chosen", points == 0);
+            for (int r = 1; r <= Grid(&w)->MaxRows(); ++r) {
+                if (Grid(&w)->Text(2, r) != QLatin1String("City")) continue;
+                Grid(&w)->SetChecked(1, r, true);
+                w.FieldCheckClicked(1, r, 1);
+            }
+            ASSERT_TRUE(m_ws.WriteFile("loc.txt", "LocationName,Address1,City\nA,1 Main,a+b\n"));
+            w.cmdOk_Click();
+            ASSERT_TRUE(w.findChild<QPlainTextEdit*>("txtForgiven")->isVisibleTo(&w));
+            ExpectNoOverlap(&w, "forgiven values shown", points == 0);
         }
         QApplication::setFont(before);
     }

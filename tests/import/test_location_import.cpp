@@ -154,22 +154,86 @@ TEST_F(LocationImportTest, ANameAnotherSessionStoredMeanwhileIsAskedAbout)
 TEST_F(LocationImportTest, ForgivenValuesAreListedAndCounted)
 {
     const QString longAddress(31, QLatin1Char('x'));
-    const LocationScan scan = Scan(("LocationName,Address1,Address2,Longitude,Latitude\n"
-                                    "A,1 Main,Dock 2,abc,95.5\nB,2 Main," + longAddress + ",-89.5,\nC,3 Main,,,\n").toUtf8(),
-                                   {"Address2", "Longitude", "Latitude"});
+    const LocationScan scan = Scan(("LocationName,Address1,Address2,City\n"
+                                    "A,1 Main,Dock 2,a+b\nB,2 Main," + longAddress + ",\nC,3 Main,,\n").toUtf8(),
+                                   {"Address2", "City"});
     ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
-    ASSERT_EQ(scan.forgiven.size(), 3u);  // blank values lose nothing and are not listed
-    const QStringList view = LocationConfirmationView("names", scan.rows, scan.carried, scan.forgiven).split("\r\n");
-    const QStringList tail = view.mid(view.indexOf("e.t.c."));
-    EXPECT_EQ(tail, (QStringList{"e.t.c.", "", "3 value(s) failed their check and will be stored empty or 0:",
-                                 "Record 1, Longitude = ''abc''", "Record 1, Latitude = ''95.5''",
-                                 "Record 2, Address2 = ''" + longAddress + "''"}));
-    EXPECT_EQ(ImportCompletedText("in.txt", scan.forgiven.size()),
-              QStringLiteral("Importing File ''in.txt'' Completed Successfully; 3 value(s) stored empty or 0"));
+    EXPECT_EQ(scan.forgiven.total, 2);  // blank values lose nothing and are not listed
+    EXPECT_EQ(ForgivenValuesText(scan.forgiven).split("\r\n"),
+              (QStringList{"2 value(s) failed their check and will be stored empty or 0:", "Record 1, City = ''a+b''",
+                           "Record 2, Address2 = ''" + longAddress + "''"}));
+    // The view itself ends as it always did.
+    EXPECT_TRUE(LocationConfirmationView("names", scan.rows, scan.carried).endsWith("\r\ne.t.c."));
+    EXPECT_EQ(ImportCompletedText("in.txt", scan.forgiven.total),
+              QStringLiteral("Importing File ''in.txt'' Completed Successfully; 2 value(s) stored empty or 0"));
     EXPECT_EQ(ImportCompletedText("in.txt", 0), QStringLiteral("Importing File ''in.txt'' Completed Successfully"));
-    ASSERT_EQ(Write(scan).status, 0);
-    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE Longitude = 0 AND Latitude = 0"), 2);
+    const ImportWriteResult written = Write(scan);
+    ASSERT_EQ(written.status, 0);
+    EXPECT_EQ(written.forgiven.total, 2);
+    EXPECT_TRUE(written.message.isEmpty());
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE Address2 = ''"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE City = ''"), 3);
+}
+
+TEST_F(LocationImportTest, ACoordinateThatFailsLeavesTheRecordWithoutCoordinates)
+{
+    const QString noPosition = QStringLiteral(" (the record is stored without coordinates)");
+    struct Case {
+        const char* longitude;
+        const char* latitude;
+        double storedLongitude;
+        double storedLatitude;
+        QStringList listed;
+    };
+    const std::vector<Case> cases = {
+        {"-89.5", "38.5", -89.5, 38.5, {}},
+        {"-89.5x25", "38.5", 0, 0, {"Longitude = ''-89.5x25''" + noPosition}},
+        {"-89.5", "95", 0, 0, {"Latitude = ''95''" + noPosition}},
+        {"abc", "95.5", 0, 0, {"Longitude = ''abc''" + noPosition, "Latitude = ''95.5''" + noPosition}},
+        {"", "38.5", 0, 0, {"Latitude = ''38.5''" + noPosition}},
+        {"-89.5", "", 0, 0, {"Latitude = ''''" + noPosition}},
+        {"", "", 0, 0, {}},  // a location that has no coordinates, as on file
+    };
+    QByteArray file = "LocationName,Address1,Longitude,Latitude\n";
+    for (size_t i = 0; i < cases.size(); ++i)
+        file += "P" + QByteArray::number(int(i + 1)) + ",1 Main," + cases[i].longitude + "," + cases[i].latitude + "\n";
+    const LocationScan scan = Scan(file, {"Longitude", "Latitude"});
+    ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    ASSERT_EQ(scan.rows.size(), cases.size());
+    QStringList expected;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].longitude) + "," + cases[i].latitude);
+        EXPECT_EQ(scan.rows[i].Longitude, cases[i].storedLongitude);
+        EXPECT_EQ(scan.rows[i].Latitude, cases[i].storedLatitude);
+        for (const QString& l : cases[i].listed) expected << "Record " + QString::number(i + 1) + ", " + l;
+    }
+    EXPECT_EQ(ForgivenValuesText(scan.forgiven).split("\r\n").mid(1), expected);
+    ASSERT_EQ(Write(scan).status, 0);
+    // Nothing stored holds one coordinate without the other.
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE (Longitude = 0) <> (Latitude = 0)"), 0);
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE Longitude = 0 AND Latitude = 0"), 6);
+}
+
+TEST_F(LocationImportTest, ManyOrLongForgivenValuesAreCountedButFewAndShortAreKept)
+{
+    // One value of a megabyte and a thousand more bad ones in an optional field.
+    QByteArray file = "LocationName,Address1,Address2\nA,1 Main," + QByteArray(1 << 20, 'x') + "\n";
+    for (int i = 2; i <= 1001; ++i) file += "P" + QByteArray::number(i) + ",1 Main,a+b\n";
+    const LocationScan scan = Scan(file, {"Address2"});
+    ASSERT_EQ(scan.failure.status, 0);
+    EXPECT_EQ(scan.forgiven.total, 1001);
+    ASSERT_EQ(scan.forgiven.first.size(), ForgivenValues::kKept);
+    EXPECT_EQ(scan.forgiven.first[0].value, QString(ForgivenValues::kValueLength, QLatin1Char('x')) + "...");
+    const QStringList lines = ForgivenValuesText(scan.forgiven).split("\r\n");
+    EXPECT_EQ(lines.size(), qsizetype(ForgivenValues::kKept) + 2);
+    EXPECT_EQ(lines.front(), QStringLiteral("1001 value(s) failed their check and will be stored empty or 0:"));
+    EXPECT_EQ(lines.back(), QStringLiteral("and 965 more"));
+    for (const QString& line : lines) EXPECT_LT(line.size(), 120) << line.left(40).toStdString();
+    // The write pass keeps no more than the scan.
+    const ImportWriteResult written = Write(scan);
+    ASSERT_EQ(written.status, 0);
+    EXPECT_EQ(written.forgiven.total, 1001);
+    EXPECT_EQ(written.forgiven.first.size(), ForgivenValues::kKept);
 }
 
 TEST_F(LocationImportTest, AFailureWritesNoRowAtAll)
@@ -334,4 +398,47 @@ TEST_F(LocationImportTest, AFileChangedAfterItsScanIsNotImported)
     EXPECT_EQ(result.status, -1);
     EXPECT_TRUE(result.message.startsWith("The file changed after it was read.")) << result.message.toStdString();
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 0);
+}
+
+TEST_F(LocationImportTest, AListChangedAfterTheScanIsNamedAndItsForgivenValuesCounted)
+{
+    Exec("INSERT INTO BranchInfo (BranchNumber, BranchName) VALUES (7, 'North')");
+    Exec("INSERT OR IGNORE INTO StatesAndProvinces (PomvarAbbreviation, StateName) VALUES ('ZQ', 'Zed Quay')");
+    lookups->Refresh();
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool branches;  // the grid holds a required BranchNumber
+        QStringList alsoChecked;
+        const char* removal;  // after the scan, before the import
+        int status;
+        QString message;
+        long forgiven;  // as stored
+    };
+    const std::vector<Case> cases = {
+        {"a required branch", "LocationName,BranchNumber,Address1\nA,7,1 Main\n", true, {}, "DELETE FROM BranchInfo", -1,
+         "The branch list changed after the file was read: BranchNumber 7 of record 1 is no longer on file.\r\n"
+         "No record was imported.",
+         0},
+        {"an optional state", "LocationName,Address1,State\nB,2 Main,ZQ\n", false, {"State"},
+         "DELETE FROM StatesAndProvinces WHERE PomvarAbbreviation = 'ZQ'", 0,
+         "The branch or state list changed after the file was read: 1 value(s) were stored empty or 0, not 0. "
+         "The window lists them.",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_ws.WriteFile("in.txt", c.file));
+        const LocationScan scan = ScanLocationFile(m_ws.File("in.txt"), Grid("Map Locations Data", c.branches, c.alsoChecked),
+                                                   false, *lookups);
+        ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+        ASSERT_EQ(scan.forgiven.total, 0);
+        Exec(c.removal);
+        const ImportWriteResult result = Write(scan);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.forgiven.total, c.forgiven);
+    }
+    ASSERT_EQ(Count("SELECT count(*) FROM CommonLocations"), 1);
+    EXPECT_EQ(goDatabase->Scalar("SELECT State FROM CommonLocations").toString(), QString());
 }

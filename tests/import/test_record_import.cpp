@@ -169,10 +169,11 @@ TEST_F(RecordImportTest, ForgivenValuesOfRecordsAreListed)
                            "EmployeeNumber,LastName,FirstName,State,MobilePhone,BranchNumber\r\n"
                            "1,Lee,Ann,tx,,1\r\n2,Roe,Pat,,555,1\r\n");
     ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
-    ASSERT_EQ(scan.forgiven.size(), 2u);
-    EXPECT_EQ(scan.forgiven[0].record, 1);
-    EXPECT_EQ(scan.forgiven[0].field, QStringLiteral("State"));
-    EXPECT_EQ(scan.forgiven[0].value, QStringLiteral("tx"));
-    EXPECT_EQ(scan.forgiven[1].record, 2);
-    EXPECT_EQ(scan.forgiven[1].field, QStringLiteral("MobilePhone"));
+    ASSERT_EQ(scan.forgiven.total, 2);
+    ASSERT_EQ(scan.forgiven.first.size(), 2u);
+    EXPECT_EQ(scan.forgiven.first[0].record, 1);
+    EXPECT_EQ(scan.forgiven.first[0].field, QStringLiteral("State"));
+    EXPECT_EQ(scan.forgiven.first[0].value, QStringLiteral("tx"));
+    EXPECT_EQ(scan.forgiven.first[1].record, 2);
+    EXPECT_EQ(scan.forgiven.first[1].field, QStringLiteral("MobilePhone"));
 }
