@@ -95,7 +95,10 @@ const CatalogueTable& ReportsAvailableCatalogue()
         QStringLiteral("ReportFile"), QStringLiteral("ReportName"), 1, 211,
         {
             Keep(1, "EmployeeDailyTravel.rpt", "GPS Daily Travel by Employee"),
-            Keep(2, "Employee Roster.rpt", "Listing of Employee Information"),
+            // The report window compiles report 2 as the vehicle movement and
+            // its layout prints that, so its name says so; the file name stays
+            // for the rows already stored.
+            Keep(2, "Employee Roster.rpt", "GPS Vehicle Movement"),
             Removed(3),
             Keep(4, "Commnloc.rpt", "Listing of Fixed Locations"),
             Keep(5, "EmpData.rpt", "Employee Data Sheet"),

@@ -3,6 +3,8 @@
 
 #include "core/COM_DBValues.h"
 #include "core/COM_Error.h"
+#include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 
@@ -15,6 +17,13 @@ const QString kNoRecords = QStringLiteral(" There are no tracking records availa
 void LogListError(const char* operation, const QString& text)
 {
     LogError(QStringLiteral("Critical Error:  %1: frmReports1").arg(QLatin1String(operation)) + kCRLF + text + kCRLF);
+}
+
+// The list operations that the user asked for say what went wrong, beside the log.
+void ReportListError(const char* operation, const QString& text)
+{
+    LogListError(operation, text);
+    MsgBox(text + kCRLF, vbInformation, kProgramTitle);
 }
 
 std::unique_ptr<db::cRecordset> Snapshot(const QString& sql, const db::Params& params = {})
@@ -109,7 +118,7 @@ void cReportLists::LoadlstTrackingSubject(bool joined, long vehicle)
     }
     auto rs = Snapshot(sql, params);
     if (!rs) {
-        LogListError("LoadlstTrackingSubject", DbText());
+        ReportListError("LoadlstTrackingSubject", DbText());
         return;
     }
     if (rs->AtEOF()) {
@@ -142,6 +151,7 @@ bool cReportLists::DoesNoneExist(const QString& listName, long number)
     auto rs = Snapshot(sql, params);
     if (!rs) {
         LogError(QStringLiteral("Critical Error:  DoesNoneExist: frmReports1") + kCRLF + DbText());
+        MsgBox(DbText(), vbInformation, kProgramTitle);
         return false;
     }
     const QString column = listName == QLatin1String("lstSubject") ? QStringLiteral("EmployeeNumber")
@@ -162,7 +172,7 @@ bool cReportLists::ValidateForExistingTracking(long vehicle, long employee)
     }
     auto rs = Snapshot(sql + QStringLiteral(" LIMIT 1"), params);
     if (!rs) {
-        LogListError("ValidateForExistingTracking", DbText());
+        ReportListError("ValidateForExistingTracking", DbText());
         return false;
     }
     return !rs->AtEOF();
@@ -173,7 +183,7 @@ long cReportLists::GetNumberOfTracksPossible()
     if (!goDatabase) return 0;
     const QVariant n = goDatabase->Scalar(QStringLiteral("SELECT COUNT(*) FROM EmployeeTrackActivity"));
     if (!n.isValid()) {
-        LogListError("GetNumberOfTracksPossible", DbText());
+        ReportListError("GetNumberOfTracksPossible", DbText());
         return 0;
     }
     return long(n.toLongLong());

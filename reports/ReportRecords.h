@@ -84,6 +84,8 @@ struct ReportState {
 
     // The window's maximum-speed text (a whole number of miles per hour).
     QString MaxSpeedText;
+    // Why the last compilation failed, for the message that ends the print.
+    QString FailureText;
     // Set by the window's cancel buttons; the run reads it between steps.
     std::atomic<bool> CancelPrintFlag{false};
 };

@@ -21,6 +21,13 @@ SummaryRecord SubjectRecord(const ReportState& st)
     return r;
 }
 
+// A summary writer's failure, logged by the writer: its text for the print's message.
+long WriterFailed(ReportRunContext& c, long rc)
+{
+    c.State.FailureText = c.Writers.LastErrorText();
+    return rc;
+}
+
 }  // namespace
 
 long WriteReportRow(ReportRunContext& c, const GPSReportRecord& row)
@@ -56,26 +63,30 @@ long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trac
     const QString dateText = ConvertField2StandardDate(QString::number(trackDate));
     if (plan.DateSummary)
         c.Progress.SetTrackStatus(true, QStringLiteral(" Processing Daily Summary Information : ") + dateText, kTrackStatusYellow);
-    long dateTransit = 0;
     if (day) {
         SummaryRecord& d = st.DateSummaryRecord;
         d = SubjectRecord(st);
         FillTotals(d, *day, plan.StopAsClock);
         d.Date = QString::number(trackDate);
-        dateTransit = day->TransitMinutes;
         const long rc = c.Writers.WriteCurrentDateSummaryRecord(
             d, employeeDate ? QStringLiteral("Employee") : QStringLiteral("Vehicle"),
             st.ReportParameters.StartTime, st.ReportParameters.StopTime);
-        if (rc != 0) return rc;
+        if (rc != 0) return WriterFailed(c, rc);
     }
     c.Progress.SetTrackStatus(false, QString(), kTrackStatusYellow);
 
-    // Parameter row of the track's first date.
+    // Parameter row of the track's first date: it is printed as the date's,
+    // so it holds what all the date's tracks so far add up to (an employee
+    // who drives two vans has two tracks on the date).
     if (plan.ParameterRow) {
+        DateSpeeds& date = c.Totals.SpeedsOfDate(trackDate);
+        date.Add(st.Speeds, transitSeconds);
+        const auto rows = c.Totals.Dates().find(trackDate);
+        const long dateTransitAll = rows == c.Totals.Dates().end() ? 0 : rows->second.TransitMinutes;
         const long rc = c.Writers.WriteParameterRow(
-            trackDate, st.CurrentReportID, st.Speeds, transitSeconds, dateTransit, st.MaxSpeedText,
+            trackDate, st.CurrentReportID, date.Speeds, date.TransitSeconds, dateTransitAll, st.MaxSpeedText,
             cTrackCompiler::StopIntervalText(st.ReportParameters.TimeInterval));
-        if (rc != 0) return rc;
+        if (rc != 0) return WriterFailed(c, rc);
     }
 
     // Subject summary: the subject's run totals, each row counted once; the
@@ -96,7 +107,7 @@ long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trac
         s.Date = cur.DateOfTracking;
         const long rc = c.Writers.WriteCurrentGPSSummaryRecord(
             s, employeeSubject ? QStringLiteral("Employee") : QStringLiteral("Vehicle"));
-        if (rc != 0) return rc;
+        if (rc != 0) return WriterFailed(c, rc);
         given = now;
     }
     return 0;

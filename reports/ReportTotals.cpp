@@ -18,6 +18,16 @@ void RowTotals::Add(const GPSReportRecord& row)
     }
 }
 
+void DateSpeeds::Add(const SpeedStatistics& track, long transitSeconds)
+{
+    Speeds.SpeedSum += track.SpeedSum;
+    Speeds.SpeedCount += track.SpeedCount;
+    Speeds.OverLimitSeconds += track.OverLimitSeconds;
+    Speeds.OverLimitSpeedSum += track.OverLimitSpeedSum;
+    Speeds.OverLimitCount += track.OverLimitCount;
+    TransitSeconds += transitSeconds;
+}
+
 void cReportTotals::Clear()
 {
     *this = cReportTotals();

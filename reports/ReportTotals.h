@@ -27,6 +27,13 @@ void FillTotals(SummaryRecord& out, const RowTotals& totals, bool stopAsClock);
 // out's totals := a's minus b's.
 void SubtractTotals(SummaryRecord& out, const SummaryRecord& a, const SummaryRecord& b);
 
+// A date's speed statistics and transit seconds, summed over its tracks.
+struct DateSpeeds {
+    SpeedStatistics Speeds;
+    long TransitSeconds = 0;
+    void Add(const SpeedStatistics& track, long transitSeconds);
+};
+
 class cReportTotals {
 public:
     void Clear();
@@ -38,6 +45,8 @@ public:
     const RowTotals* Vehicle(long vehicle) const { return Find(m_vehicle, {vehicle, 0}); }
     // Per date, in date order.
     const std::map<long, RowTotals>& Dates() const { return m_date; }
+    // The speed statistics of the tracks of a date so far (first dates).
+    DateSpeeds& SpeedsOfDate(long date) { return m_dateSpeeds[date]; }
 
     // What the subject summary rows already hold of a subject's totals, so
     // each track adds only its growth.
@@ -53,5 +62,6 @@ private:
     }
     std::map<Key, RowTotals> m_employeeDate, m_vehicleDate, m_employee, m_vehicle;
     std::map<long, RowTotals> m_date;
+    std::map<long, DateSpeeds> m_dateSpeeds;
     std::map<long, SummaryRecord> m_givenEmployee, m_givenVehicle;
 };

@@ -27,6 +27,7 @@ cReportWriters::~cReportWriters() = default;
 
 long cReportWriters::Fail(const QString& firstLine, long number, const QString& text)
 {
+    m_lastError = text;
     LogError(firstLine + kNewLine + text, QString());
     return number != 0 ? number : -1;
 }
@@ -204,11 +205,8 @@ long cReportWriters::WriteParameterRow(long trackDate, long reportId, const Spee
     const qint64 rowid = exists ? m_extraFind->ColumnInt64(0) : 0;
     m_extraFind->Reset();
 
-    QVariant mean;
-    if (!exists)
-        mean = sp.SpeedCount > 0 ? sp.SpeedSum / double(sp.SpeedCount) : 0.0;
-    else
-        mean = qlonglong(sp.OverLimitCount > 0 ? CIntRound(double(sp.OverLimitSpeedSum) / double(sp.OverLimitCount)) : 0);
+    // The row is printed as the date's mean speed, whether it is new or not.
+    const QVariant mean = sp.SpeedCount > 0 ? sp.SpeedSum / double(sp.SpeedCount) : 0.0;
     const long overMinutes = SecondsToMinutes(sp.OverLimitSeconds);
     const long share = dateTransitMinutes > 0 ? long(CIntRound(double(overMinutes) * 100.0 / double(dateTransitMinutes))) : 0;
     db::Params p = {qlonglong(reportId), mean, qlonglong(transitSeconds), qlonglong(overMinutes), qlonglong(share),

@@ -40,15 +40,19 @@ public:
     long WriteGPSDateSummary(long reportId, long reportNumber, const DateRow& row, double maxSpeed,
                              long minSpeed);
 
-    // The parameter row of a date in Extra1 (reports 1 and 2): a new row takes
-    // the mean speed, an existing one the rounded mean over-limit speed (0
-    // when no point was over the limit). dateTransitMinutes is the date
-    // summary's transit time. 0, else the error number.
+    // The parameter row of a date in Extra1 (reports 1 and 2), new or
+    // rewritten, from the date's statistics: the mean speed, the over-limit
+    // minutes and their share of dateTransitMinutes, the date's transit
+    // time. 0, else the error number.
     long WriteParameterRow(long trackDate, long reportId, const SpeedStatistics& speeds, long transitSeconds,
                            long dateTransitMinutes, const QString& maxSpeedText, const QString& stopInterval);
 
+    // The text of the last failure (logged as it happened).
+    const QString& LastErrorText() const { return m_lastError; }
+
 private:
     long Fail(const QString& firstLine, long number, const QString& text);
+    QString m_lastError;
     db::cDatabase& m_db;
     std::unique_ptr<db::cStatement> m_header, m_row, m_dateUpdate[2], m_dateInsert[2],
         m_subjectUpdate[2], m_subjectInsert[2], m_gpsDate, m_extraFind, m_extraInsert,

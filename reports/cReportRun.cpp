@@ -35,6 +35,7 @@ cReportRun::cReportRun(ReportState& state, db::cDatabase& database, ReportProgre
 
 long cReportRun::Fail(long number, const QString& text)
 {
+    m_state.FailureText = text;
     LogError(QStringLiteral("Error occurred in ProcessGPSReport:frmReports1\r\n") + text, QString());
     return number != 0 ? number : -1;
 }
@@ -72,6 +73,7 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
 {
     BusyCursor busy;
     ReportState& st = m_state;
+    st.FailureText.clear();
     // Refused before anything is cleared.
     const QString maxSpeed = st.MaxSpeedText.trimmed();
     bool okMax = false;
@@ -168,7 +170,7 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         const long rc = compiler.ProcessIndividualGPSReport(points, st.CurrentEmployeeNumber, st.CurrentEmployeeName,
                                                             st.CurrentVehicleNumber, st.CurrentVehicleName);
         if (rc == 3 || st.CancelPrintFlag) return cancelled();
-        if (rc != 0) return rc;  // logged by the compiler
+        if (rc != 0) return rc;  // logged by the compiler, FailureText set
         st.NewTrackFlag = false;
         const double percent = double(k + 1) / double(tracks.size()) * 100.0;
         m_progress.SetRunProgress(percent > 100.0 ? 100 : int(CIntRound(percent)));
@@ -199,7 +201,10 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         if (!last && row.TotalTime <= 0 && row.TotalTransitTime <= 0 && row.TotalStopTime <= 0) continue;
         const long rc = writers.WriteGPSDateSummary(reportId, st.CurrentReportNumber, row, maxSpeedValue,
                                                     st.ReportParameters.TimeInterval);
-        if (rc != 0) return rc;
+        if (rc != 0) {
+            st.FailureText = writers.LastErrorText();  // logged by the writer
+            return rc;
+        }
         dateRows.push_back(row);
     }
 
@@ -226,7 +231,10 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         h.ReportStartTime = st.ReportParameters.StartTime;
         h.ReportStopTime = st.ReportParameters.StopTime;
         h.ReportStopTimeDuration = st.ReportParameters.TimeInterval;
-        if (writers.WriteReportHeader(h)) return -1;  // logged by the writer
+        if (writers.WriteReportHeader(h)) {
+            st.FailureText = writers.LastErrorText();  // logged by the writer
+            return -1;
+        }
     }
     m_progress.SetTrackStatus(false, QString(), kTrackStatusYellow);
     if (st.CancelPrintFlag) return cancelled();

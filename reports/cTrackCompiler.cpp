@@ -102,6 +102,14 @@ bool cTrackCompiler::Write(const GPSReportRecord& r)
     return m_writeError == 0;
 }
 
+bool cTrackCompiler::WritePendingStop(long stopGap)
+{
+    GPSReportRecord& stop = m_c.State.StopRow;
+    // Minutes never carry the seconds marker.
+    stop.TimeDuration = stopGap >= 60 ? RowMinutes(stop) : MarkSeconds(stop.TimeDuration);
+    return Write(stop);
+}
+
 cTrackCompiler::Location cTrackCompiler::LocationText(const TrackPoint& p)
 {
     const QString t = MatchLocationNames(m_c.Locations, p.Longitude, p.Latitude, m_slots);
@@ -157,6 +165,7 @@ bool cTrackCompiler::ServeIfDue(long done, long count)
 
 long cTrackCompiler::Failed(long number, const QString& text)
 {
+    m_c.State.FailureText = text;
     LogError(QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1\r\n") + text, QString());
     return number != 0 ? number : -1;
 }
@@ -331,9 +340,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 legStopTime = p.RCVTime;
             } else {
                 if (stopPending) {
-                    // Minutes never carry the seconds marker.
-                    stop.TimeDuration = stopGap >= 60 ? RowMinutes(stop) : MarkSeconds(stop.TimeDuration);
-                    if (!Write(stop)) return fail();
+                    if (!WritePendingStop(stopGap)) return fail();
                     stopPending = false;
                 }
                 cur.IsTransit = true;
@@ -386,7 +393,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         if (!Write(cur)) return fail();
         cur.totalMiles = 0;
     }
-    // A stop still pending here is dropped.
+    // A track that ends parked: the stop is as real as one followed by a
+    // move, and its minutes belong in the date and subject totals.
+    if (stopPending && !WritePendingStop(stopGap)) return fail();
 
     const QString endText = EndLocationText(last);
     cur.IsStop = cur.IsTransit = cur.isPowerREcord = false;

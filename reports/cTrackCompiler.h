@@ -35,6 +35,8 @@ private:
     void SetCommon(GPSReportRecord& r) const;
     GPSReportRecord PowerRowOf(const TrackPoint& p, bool on) const;
     bool Write(const GPSReportRecord& r);
+    // Writes the stop held in StopRow, its duration in minutes or marked seconds.
+    bool WritePendingStop(long stopGap);
     bool ServeIfDue(long done, long count);
     long Failed(long number, const QString& text);
 

@@ -117,25 +117,25 @@ bool cTrackCompiler2::CloseTransit(const TrackPoint& at)
     return Write(cur);
 }
 
-void cTrackCompiler2::StopCheck(size_t i)
+bool cTrackCompiler2::StopCheck(size_t i)
 {
     const TrackPoint& p = (*m_points)[i];
     ReportState& st = m_c.State;
     if (st.PreviousRow.IsStop) {
         // A stop within a mile of the last position extends the held row.
-        if (MilesFromLast(p) <= 1.0) {
-            st.CurrentRow = st.PreviousRow;
-            st.CurrentRow.StopTime = Num(p.RCVTime);
-            st.CurrentRow.TimeDuration = RowMinutesOf(st.CurrentRow);
-        }
-        return;
+        if (MilesFromLast(p) > 1.0) return false;
+        st.CurrentRow = st.PreviousRow;
+        st.CurrentRow.StopTime = Num(p.RCVTime);
+        st.CurrentRow.TimeDuration = RowMinutesOf(st.CurrentRow);
+        return true;
     }
     if (i == 0) {
         m_pending = false;
-        return;
+        return false;
     }
     StopRowFrom((*m_points)[i - 1], p);
     m_pending = true;
+    return true;
 }
 
 long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>& pts, long employee,
@@ -154,6 +154,7 @@ long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>&
     m_writeError = 0;
     auto fail = [&](long number, const QString& text) {
         LogError(QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1\r\n") + text, QString());
+        st.FailureText = text;
         return number != 0 ? number : -1;
     };
     auto failWrite = [&]() { return fail(m_writeError, QStringLiteral("The report row was not stored.")); };
@@ -217,11 +218,13 @@ long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>&
                 prev = PowerRowOf(p, true);
             } else {
                 if (!m_transitOpen) {
-                    cur = PowerRowOf(p, false);
-                    if (isStopPoint) StopCheck(i);
-                    if (!Write(cur)) return failWrite();
+                    // The stop ends here: its row first, then the power row,
+                    // each in its own write.
+                    if (isStopPoint && StopCheck(i) && !Write(cur)) return failWrite();
                     // What was just written is not held for a second write.
                     m_pending = false;
+                    cur = PowerRowOf(p, false);
+                    if (!Write(cur)) return failWrite();
                 } else {
                     const bool last = i + 1 == n;
                     if (last || i > 0) {
@@ -288,8 +291,10 @@ long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>&
             if (st.CancelPrintFlag) return 3;
         }
     }
-    // A row still held is dropped.
     if (m_transitOpen && cur.TimeDuration > 0 && !Write(cur)) return failWrite();
+    // A stop still held when the points end is as real as one a later row
+    // would have flushed.
+    if (m_pending && !Write(prev)) return failWrite();
 
     const long id = st.CurrentReportID;
     SummaryPlan plan;

@@ -27,7 +27,8 @@ private:
     void Locate(GPSReportRecord& r, const TrackPoint& p);
     void StopRowFrom(const TrackPoint& before, const TrackPoint& stop);
     bool CloseTransit(const TrackPoint& at);
-    void StopCheck(size_t i);
+    // True when CurrentRow now holds a stop row to write (new or extended).
+    bool StopCheck(size_t i);
     double MilesFromLast(const TrackPoint& p);
     bool Write(const GPSReportRecord& r);
 

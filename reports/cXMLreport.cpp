@@ -362,8 +362,10 @@ std::optional<qint16> cXMLreport::UseXML_FindValue_By3Conditions(const QString& 
     if (!found->HasAttribute(sValCol)) return Fail(QStringLiteral("Object variable not set")), std::nullopt;
     const auto v = NumberOf(found->Attribute(sValCol));
     if (!v) return Fail(QStringLiteral("Type mismatch")), std::nullopt;
-    if (std::fabs(*v) > 32767.5) return Fail(QStringLiteral("Overflow")), std::nullopt;
-    return qint16(CIntRound(*v));
+    // Rounded first: 32767.5 rounds to 32768, which is past the range.
+    const double rounded = double(CIntRound(*v));
+    if (rounded < -32768.0 || rounded > 32767.0) return Fail(QStringLiteral("Overflow")), std::nullopt;
+    return qint16(rounded);
 }
 
 QString cXMLreport::FieldName(const QVariant& fName, const QVariant& mName, const QVariant& lName)

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -258,9 +259,23 @@ int frmReports1::SetReportInformationPanel()
             MsgBox(QStringLiteral("No report is selected.\r\n0"), vbInformation, kProgramTitle);
             return -1;
         }
-        // Reports 8, 12 and 31 keep the list as it is; chosen before any list
-        // was shown, they show it, or no unit could ever be checked for them.
-        if (InPanelSet(*id) || (IsPrintableGPSReport(*id) && !m_vehicleListFilled)) {
+        // Reports 8, 12 and 31 keep the list and its ticks, but show them:
+        // what prints is what the user sees chosen. Chosen before any list
+        // was filled, they fill it, or no unit could ever be checked for them.
+        const bool otherGps = !InPanelSet(*id) && IsPrintableGPSReport(*id);
+        if (otherGps && m_vehicleListFilled) {
+            // A period left from an earlier print is on no screen: asked anew.
+            m_state.ReportParameters = {};
+            SetReportStatusFrame(QStringLiteral("GPSRelated"));
+            m_lblListInfo->show();
+            m_lblListInfo->setText(QStringLiteral("Please select the unit to report"));
+            m_lstSubject->hide();
+            m_lstVehicle->show();
+            SyncVehicleMarks();
+            const bool ticked = std::any_of(m_lists.Vehicles.begin(), m_lists.Vehicles.end(),
+                                            [](const ReportListEntry& e) { return e.Checked; });
+            ApplyButtons(ticked, ticked);
+        } else if (InPanelSet(*id) || otherGps) {
             m_state.ReportParameters = {};
             SetReportStatusFrame(QStringLiteral("GPSRelated"));
             m_lblListInfo->show();

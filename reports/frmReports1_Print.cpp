@@ -241,7 +241,10 @@ void frmReports1::PrintReport(const QString& destination)
         }
         ServeEvents();
         if (m_state.CancelPrintFlag || result == 3) return cancelled();
-        if (result != 0) return;
+        // The compilation has logged its failure; the user hears of it too.
+        if (result != 0)
+            return errorPath(!m_state.FailureText.isEmpty() ? m_state.FailureText
+                                                            : QStringLiteral("Error %1").arg(result));
         StartControl(*id, destination, GPSSelectionFormula(*id), true);
     } else {
         SetReportStatusFrame(QStringLiteral("CompilingReport"));

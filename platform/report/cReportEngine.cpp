@@ -5,7 +5,9 @@
 
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <map>
@@ -61,11 +63,13 @@ struct Sums {
     std::vector<double> Values;
     long Rows = 0;
     std::vector<qint64> Seconds;  // duration columns: the marked seconds apart
+    std::vector<bool> Counted;    // a value has reached the column
 };
 
 Sums NewSums(int columns)
 {
-    return Sums{std::vector<double>(size_t(columns), 0.0), 0, std::vector<qint64>(size_t(columns), 0)};
+    return Sums{std::vector<double>(size_t(columns), 0.0), 0, std::vector<qint64>(size_t(columns), 0),
+                std::vector<bool>(size_t(columns), false)};
 }
 
 // A duration total in minutes: seconds count once they pass a minute.
@@ -107,6 +111,58 @@ bool IsSecretColumn(const QString& table, const QString& column)
     if (table.compare(QLatin1String("SchemaInfo"), Qt::CaseInsensitive) == 0) return true;
     return !column.isEmpty() && table.compare(QLatin1String("UserNames"), Qt::CaseInsensitive) == 0
            && column.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+}
+
+// The formula's top-level AND terms, as texts (quotes, braces and
+// parentheses respected).
+QStringList TopLevelTerms(const QString& formula)
+{
+    QStringList terms;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const QChar c = formula[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') quote = c;
+        else if (c == u'(' || c == u'{') ++depth;
+        else if (c == u')' || c == u'}') --depth;
+        else if (depth == 0 && c.isSpace() && formula.mid(i + 1, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0
+                 && i + 4 < formula.size() && (formula[i + 4].isSpace() || formula[i + 4] == u'(' || formula[i + 4] == u'{')) {
+            terms << formula.mid(start, i - start);
+            start = i + 4;
+            i += 3;
+        }
+    }
+    terms << formula.mid(start);
+    return terms;
+}
+
+// The part of the formula that names the rows the lookups are keyed on (for
+// a GPS report, its run: "{GPSTrackRPT.ReportID} = 12"): the terms whose
+// every field is a lookup's "on" field of the source.
+QString LookupTerms(const QString& formula, const cReportLayout& layout)
+{
+    QSet<QString> keys;
+    for (const ReportLookup& l : layout.Lookups)
+        for (const QString& on : l.On) keys.insert(on.section(u'.', -1).toLower());
+    static const QRegularExpression field(QStringLiteral("\\{([^}]*)\\}"));
+    QStringList kept;
+    for (const QString& term : TopLevelTerms(formula)) {
+        bool any = false, all = true;
+        for (auto it = field.globalMatch(term); it.hasNext();) {
+            const QString f = it.next().captured(1).trimmed();
+            const QString table = f.contains(u'.') ? f.section(u'.', 0, 0) : layout.Source;
+            any = true;
+            all = all && table.compare(layout.Source, Qt::CaseInsensitive) == 0
+                  && keys.contains(f.section(u'.', -1).toLower());
+        }
+        if (any && all) kept << QStringLiteral("(") + term.trimmed() + QStringLiteral(")");
+    }
+    return kept.join(QStringLiteral(" AND "));
 }
 
 }  // namespace
@@ -160,7 +216,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         return it != tables.end() && check(it->second, field.section(u'.', -1));
     };
     QStringList fields;
-    for (const ReportColumn& c : layout->Columns) fields << c.Field << c.Fallback;
+    for (const ReportColumn& c : layout->Columns) fields << c.Field << c.Fallback << c.When;
     for (const ReportGroup& g : layout->Groups) {
         fields << g.Field << g.Label;
         for (const ReportTemplate& t : g.Footer) fields << t.Fields;
@@ -201,7 +257,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         }
         return int(at);
     };
-    std::vector<int> groupAt, labelAt, columnAt, fallbackAt;
+    std::vector<int> groupAt, labelAt, columnAt, fallbackAt, whenAt;
     for (const ReportGroup& g : layout->Groups) {
         groupAt.push_back(index(g.Field));
         labelAt.push_back(index(g.Label));
@@ -209,6 +265,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
     for (const ReportColumn& c : layout->Columns) {
         columnAt.push_back(index(c.Field));
         fallbackAt.push_back(index(c.Fallback));
+        whenAt.push_back(index(c.When));
     }
     const int periodAt = index(layout->PeriodField);
     const auto templateAt = [&](const std::vector<ReportTemplate>& footer) {
@@ -223,7 +280,7 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
     for (const ReportGroup& g : layout->Groups) groupFooterAt.push_back(templateAt(g.Footer));
     const auto reportFooterAt = templateAt(layout->Footer);
 
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source;
+    QString from = QStringLiteral(" FROM ") + source;
     for (const ReportLookup& l : layout->Lookups) {
         // The first matching row by its rowid: a key that several rows share
         // still gives each row of the source one line.
@@ -238,10 +295,11 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
                     + QStringLiteral(" ORDER BY k.") + QuotedField(l.After);
         else
             pick += QStringLiteral(" ORDER BY k.rowid");
-        sql += (l.Required ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) + QuotedField(l.Table)
-               + QStringLiteral(" AS ") + alias + QStringLiteral(" ON ") + alias + QStringLiteral(".rowid = (") + pick
-               + QStringLiteral(" LIMIT 1)");
+        from += (l.Required ? QStringLiteral(" JOIN ") : QStringLiteral(" LEFT JOIN ")) + QuotedField(l.Table)
+                + QStringLiteral(" AS ") + alias + QStringLiteral(" ON ") + alias + QStringLiteral(".rowid = (") + pick
+                + QStringLiteral(" LIMIT 1)");
     }
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from;
     if (!parsed.Condition.isEmpty()) sql += QStringLiteral(" WHERE ") + parsed.Condition;
     QStringList order;
     for (const ReportGroup& g : layout->Groups) order << sqlField(g.Field);
@@ -276,6 +334,8 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
         for (int i = 0; i < columns; ++i) {
             const QString& format = layout->Columns[size_t(i)].Format;
             if (!layout->Columns[size_t(i)].Total) t.Cells << QString();
+            else if (layout->Columns[size_t(i)].TotalIsMax)
+                t.Cells << (s.Counted[size_t(i)] ? FormatValue(s.Values[size_t(i)], format) : QString());
             else if (format == QLatin1String("duration"))
                 t.Cells << DurationTotal(s.Values[size_t(i)], s.Seconds[size_t(i)]);
             else
@@ -331,12 +391,23 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
             QVariant v = lastRow[size_t(columnAt[size_t(i)])];
             if (fallbackAt[size_t(i)] >= 0 && (v.isNull() || v.toString().trimmed().isEmpty()))
                 v = lastRow[size_t(fallbackAt[size_t(i)])];
+            if (whenAt[size_t(i)] >= 0 && lastRow[size_t(whenAt[size_t(i)])].toDouble() == 0) {
+                row.Cells << QString();
+                continue;
+            }
             row.Cells << FormatValue(v, column.Format);
             if (!column.Total) continue;
             const bool marked = column.Format == QLatin1String("duration") && IsMarkedDuration(v.toLongLong());
             for (Sums& s : sums) {
-                if (marked) s.Seconds[size_t(i)] += QString::number(v.toLongLong()).mid(2).toLongLong();
-                else s.Values[size_t(i)] += v.toDouble();
+                if (column.TotalIsMax) {
+                    if (v.isNull()) continue;
+                    if (!s.Counted[size_t(i)] || v.toDouble() > s.Values[size_t(i)]) s.Values[size_t(i)] = v.toDouble();
+                } else if (marked) {
+                    s.Seconds[size_t(i)] += QString::number(v.toLongLong()).mid(2).toLongLong();
+                } else {
+                    s.Values[size_t(i)] += v.toDouble();
+                }
+                s.Counted[size_t(i)] = true;
             }
         }
         for (Sums& s : sums) ++s.Rows;
@@ -359,6 +430,20 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
     }
     if (first) {
         doc.Lines.push_back({ReportLine::Note, -1, QStringLiteral("No records"), {}});
+        // The report footer still tells what was asked for (a GPS report's
+        // period, stop interval and run totals): read from the newest row of
+        // the rows its lookups are keyed on.
+        const QString keyTerms = layout->Footer.empty() ? QString() : LookupTerms(formula, *layout);
+        const auto keyed = keyTerms.isEmpty() ? cSelectionFormula::Result() : cSelectionFormula::Parse(keyTerms, check);
+        if (keyed.Ok && !keyed.Condition.isEmpty()) {
+            auto any = database.Prepare(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from
+                                        + QStringLiteral(" WHERE ") + keyed.Condition + QStringLiteral(" ORDER BY ")
+                                        + source + QStringLiteral(".rowid DESC LIMIT 1"));
+            if (any && any->BindAll(keyed.Params) && any->Step()) {
+                for (size_t i = 0; i < lastRow.size(); ++i) lastRow[i] = any->Column(int(i));
+                footerLines(-1, layout->Footer, reportFooterAt);
+            }
+        }
     } else {
         closeGroups(0);
         if (anyTotal) totalLine(-1, QStringLiteral("Report total"));

@@ -128,8 +128,13 @@ std::optional<cReportLayout> cReportLayout::Load(const QString& path, QString* e
         column.Heading = c.value(QStringLiteral("heading")).toString(column.Field);
         column.Width = c.value(QStringLiteral("width")).toDouble(1.0);
         column.Format = c.value(QStringLiteral("format")).toString(QStringLiteral("text"));
-        column.Total = c.value(QStringLiteral("total")).toBool(false);
+        const QJsonValue total = c.value(QStringLiteral("total"));
+        column.TotalIsMax = total.toString() == QLatin1String("max");
+        column.Total = total.toBool(false) || column.TotalIsMax;
         column.Fallback = c.value(QStringLiteral("fallback")).toString();
+        column.When = c.value(QStringLiteral("when")).toString();
+        if (!column.When.isEmpty() && !IsField(column.When))
+            return bad(QStringLiteral("the condition \"%1\" is not a field").arg(column.When));
         if (!IsField(column.Field)) return bad(QStringLiteral("the column \"%1\" is not a field").arg(column.Field));
         if (!column.Fallback.isEmpty() && !IsField(column.Fallback))
             return bad(QStringLiteral("the fallback \"%1\" is not a field").arg(column.Fallback));

@@ -10,8 +10,9 @@
 // of the table whose key columns equal the row's fields (with "after": the
 // next row in that column's order), its columns read as "As.Column";
 // "columns" [{ "field": "Table.Column" | "Column", "heading", "width",
-// "format": "text|date|time|bool|number|miles|duration|interval", "total": true,
-// "fallback": field shown when the field is empty }],
+// "format": "text|date|time|bool|number|miles|duration|interval", "total": true
+// (a sum) or "max" (the largest value), "fallback": field shown when the field
+// is empty, "when": field that must be set (non-zero) for the cell to show and count }],
 // "groups" [{ "field", "heading", "format", "label": field, "footer": [texts] }] (outermost
 // first), "footer" [texts] (after the report total), "order" [fields],
 // "periodField" (a date field whose first and last values make the period).
@@ -28,7 +29,9 @@ struct ReportColumn {
     double Width = 1.0;
     QString Format = QStringLiteral("text");
     bool Total = false;
+    bool TotalIsMax = false;  // the total line shows the largest value, not the sum
     QString Fallback;
+    QString When;
 };
 
 // A footer text cut at its fields: Texts has one more entry than Fields.

@@ -3,6 +3,9 @@
 #include "platform/db/cDatabase.h"
 #include "tests/dbupdate/DbUpdateFixture.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 namespace {
@@ -56,7 +59,7 @@ TEST_F(CatalogueUpdateTest, EmptyCatalogueGetsEveryRow)
                                        104, 105, 106, 107, 108, 109, 110, 111, 112, 200, 201, 202,
                                        203, 204, 206, 207, 208, 209}));
     for (const char* row : {"1|EmployeeDailyTravel.rpt|GPS Daily Travel by Employee",
-                            "2|Employee Roster.rpt|Listing of Employee Information",
+                            "2|Employee Roster.rpt|GPS Vehicle Movement",
                             "102|EmployeeDailySummary.rpt|Employee Daily Summary",
                             "105|EmployeeMileage.rpt|GPS Odometer",
                             "109|VehicleEvents.rpt|Vehicle Activity Report",
@@ -65,6 +68,24 @@ TEST_F(CatalogueUpdateTest, EmptyCatalogueGetsEveryRow)
     // Rows are added in ascending id order.
     EXPECT_TRUE(reports.first().startsWith(QLatin1String("1|")));
     EXPECT_TRUE(reports.last().startsWith(QLatin1String("209|")));
+}
+
+TEST(ReportCatalogue, TheNameAUserPicksIsTheTitleThatPrints)
+{
+    // Every shipped layout that a catalogue row names prints the row's name
+    // as its title.
+    int checked = 0;
+    for (const CatalogueTable* table : {&ReportsAvailableCatalogue(), &QlenReportsCatalogue()}) {
+        for (const CatalogueEntry& e : table->entries) {
+            if (!e.addFirst || !e.addSecond) continue;
+            QFile file(QStringLiteral(ORV_SOURCE_DIR "/reports/layouts/") + *e.addFirst);
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            const QString title = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("title")).toString();
+            EXPECT_EQ(title, *e.addSecond) << e.id << " " << e.addFirst->toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 30);
 }
 
 TEST_F(CatalogueUpdateTest, SecondRunChangesOnlyTheNamesOf102And109)
@@ -119,6 +140,8 @@ TEST_F(CatalogueUpdateTest, PresentRowsAreRewrittenDeletedOrLeft)
 
     const Expect reportCases[] = {
         {"1|OldDailyTravel.rpt|GPS Daily Travel by Employee", true},  // keeps its file
+        // Report 2 prints the vehicle movement: a stored row takes its name, keeps its file.
+        {"2|Employee Roster.rpt|GPS Vehicle Movement", true},
         {"105|EmployeeMileage.rpt|GPS Odometer", true},               // file rewritten too
         {"4|FirstFour.rpt|Listing of Fixed Locations", true},         // first of two rows
         {"4|SecondFour.rpt|Second Four", true},                       // second left alone

@@ -1,7 +1,11 @@
 // The report window's vehicle and subject lists without a window: loading
 // from the tracks, the pair an entry stands for, and the check handling.
 #include "ReportTestFixture.h"
+#include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "reports/ReportLists.h"
+
+#include <functional>
 
 namespace {
 
@@ -145,6 +149,30 @@ TEST_F(ReportListTest, TheUncalledOperations)
     // Another list name asks for the employee's tracks without a vehicle.
     EXPECT_TRUE(m_lists.DoesNoneExist(QString(), 5));
     EXPECT_FALSE(m_lists.DoesNoneExist(QString(), 6));
+}
+
+TEST_F(ReportListTest, AFailedListOperationIsShownAndLogged)
+{
+    Exec(QStringLiteral("DROP TABLE EmployeeTrackActivity"));
+    struct Case { const char* operation; std::function<void()> run; bool lineBreak; };
+    const Case cases[] = {
+        {"LoadlstTrackingSubject", [this] { m_lists.LoadlstTrackingSubject(true, -1); }, true},
+        {"DoesNoneExist", [this] { EXPECT_FALSE(m_lists.DoesNoneExist(QStringLiteral("lstVehicle"), 0)); }, false},
+        {"ValidateForExistingTracking", [this] { EXPECT_FALSE(m_lists.ValidateForExistingTracking(9, 5)); }, true},
+        {"GetNumberOfTracksPossible", [this] { EXPECT_EQ(m_lists.GetNumberOfTracksPossible(), 0); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        MsgBoxRecorder boxes;
+        c.run();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(boxes.shown[0].prompt.contains(QLatin1String("EmployeeTrackActivity")))
+            << boxes.shown[0].prompt.toStdString();
+        EXPECT_EQ(boxes.shown[0].prompt.endsWith(QLatin1String("\r\n")), c.lineBreak);
+        EXPECT_EQ(boxes.shown[0].style, vbInformation);
+        EXPECT_EQ(boxes.shown[0].title, kProgramTitle);
+        EXPECT_TRUE(UnwrappedLog().contains(QStringLiteral("Critical Error:  %1: frmReports1").arg(QLatin1String(c.operation))));
+    }
 }
 
 }  // namespace

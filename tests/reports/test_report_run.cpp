@@ -175,26 +175,45 @@ TEST_F(ReportRunTest, TheDailyTravelReportPrintsTheRunsStatistics)
               "-- Page 1 of 1\n"
               "Employee: Doe, Jane\n"
               "  Date: 01/05/2026\n"
-              "  08:00:00 | 08:00:00 | S | Begin: Unknown | No | No | 0 min | 0.00\n"
-              "  08:00:00 | 08:10:00 | T | In Transit | No | Yes | 10 min | 21.00\n"
-              "  08:10:00 | 08:15:00 | U | Unknown | Yes | No | 5 min | 0.00\n"
-              "  08:15:30 | 08:25:00 | T | In Transit | No | Yes | 10 min | 20.00\n"
-              "  08:25:00 | 08:25:00 | X | End: U-Unknown | No | No | 0 min | 0.00\n"
-              "= Total 01/05/2026 |  |  |  |  |  |  | 25 min | 41.00\n"
+              "  08:00:00 | 08:00:00 | S | Begin: Unknown | No | No | 0 min | 0.00 | \n"
+              "  08:00:00 | 08:10:00 | T | In Transit | No | Yes | 10 min | 21.00 | 40\n"
+              "  08:10:00 | 08:15:00 | U | Unknown | Yes | No | 5 min | 0.00 | \n"
+              "  08:15:30 | 08:25:00 | T | In Transit | No | Yes | 10 min | 20.00 | 60\n"
+              "  08:25:00 | 08:25:00 | X | End: U-Unknown | No | No | 0 min | 0.00 | \n"
+              "= Total 01/05/2026 |  |  |  |  |  |  | 25 min | 41.00 | 60\n"
               "> Mean speed 50 mph; over 55 mph for 10 min, 50 % of the time travelling\n"
               "  Date: 01/06/2026\n"
-              "  09:00:00 | 09:00:00 | S | Begin: Unknown | No | No | 0 min | 0.00\n"
-              "  09:00:00 | 09:10:00 | T | In Transit | No | Yes | 10 min | 21.00\n"
-              "  09:10:00 | 09:15:00 | U | Unknown | Yes | No | 5 min | 0.00\n"
-              "  09:15:30 | 09:25:00 | T | In Transit | No | Yes | 10 min | 20.00\n"
-              "  09:25:00 | 09:25:00 | X | End: U-Unknown | No | No | 0 min | 0.00\n"
-              "= Total 01/06/2026 |  |  |  |  |  |  | 25 min | 41.00\n"
+              "  09:00:00 | 09:00:00 | S | Begin: Unknown | No | No | 0 min | 0.00 | \n"
+              "  09:00:00 | 09:10:00 | T | In Transit | No | Yes | 10 min | 21.00 | 40\n"
+              "  09:10:00 | 09:15:00 | U | Unknown | Yes | No | 5 min | 0.00 | \n"
+              "  09:15:30 | 09:25:00 | T | In Transit | No | Yes | 10 min | 20.00 | 60\n"
+              "  09:25:00 | 09:25:00 | X | End: U-Unknown | No | No | 0 min | 0.00 | \n"
+              "= Total 01/06/2026 |  |  |  |  |  |  | 25 min | 41.00 | 60\n"
               "> Mean speed 50 mph; over 55 mph for 10 min, 50 % of the time travelling\n"
-              "= Total Doe, Jane |  |  |  |  |  |  | 50 min | 82.00\n"
-              "= Report total |  |  |  |  |  |  | 50 min | 82.00\n"
+              "= Total Doe, Jane |  |  |  |  |  |  | 50 min | 82.00 | 60\n"
+              "= Report total |  |  |  |  |  |  | 50 min | 82.00 | 60\n"
               "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
               "> Stop interval: 1 minute\n"
               "> Run totals: time 50 min; travelling 40 min, legs 4; stopped 10 min, stops 2; miles 82.00\n");
+}
+
+TEST_F(ReportRunTest, ADateWithTwoTracksPrintsTheStatisticsOfBoth)
+{
+    // The drive with a stop (40 then 60 mph, 10 minutes over 55 of 20
+    // travelling), then another van at 30 mph for 10 minutes.
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    AddTrack(2, 5, 4, kDay1);
+    for (long s = 0; s <= 600; s += 30) AddPoint(2, kDay1, 140000 + s / 60 * 100 + s % 60, 30, -100.0 + s / 3e3);
+    ASSERT_EQ(Run(1), 0) << UnwrappedLog().toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 1);
+    // 63 points: 21 x 40 + 21 x 60 + 21 x 30 = 2730, a mean of 43.33;
+    // 10 minutes over the limit of 30 travelling.
+    const QString page = QString::fromStdString(Printed("EmployeeDailyTravel.rpt", 1));
+    EXPECT_TRUE(page.contains(QStringLiteral("> Mean speed 43.33 mph; over 55 mph for 10 min, 33 % of the time travelling")))
+        << page.toStdString();
+    // The date's top speed: the largest of its legs'.
+    const QString dateTotal = page.section(QStringLiteral("= Total 01/05/2026"), 1).section(u'\n', 0, 0);
+    EXPECT_TRUE(dateTotal.endsWith(QLatin1String("| 60"))) << dateTotal.toStdString();
 }
 
 TEST_F(ReportRunTest, TheMovementReportNamesWhereEachLegEnded)
@@ -210,12 +229,12 @@ TEST_F(ReportRunTest, TheMovementReportNamesWhereEachLegEnded)
               "-- Page 1 of 1\n"
               "Vehicle: Van 9\n"
               "  Date: 01/05/2026\n"
-              "  08:00:00 | 08:10:00 | L-Depot | 10 min | 21.00\n"
-              "  08:15:30 | 08:25:00 | End: U-Unknown | 10 min | 20.00\n"
-              "= Total 01/05/2026 |  |  |  | 20 min | 41.00\n"
+              "  08:00:00 | 08:10:00 | L-Depot | 10 min | 21.00 | 40\n"
+              "  08:15:30 | 08:25:00 | End: U-Unknown | 10 min | 20.00 | 60\n"
+              "= Total 01/05/2026 |  |  |  | 20 min | 41.00 | 60\n"
               "> Mean speed 50 mph; over 55 mph for 10 min, 50 % of the time travelling\n"
-              "= Total Van 9 |  |  |  | 20 min | 41.00\n"
-              "= Report total |  |  |  | 20 min | 41.00\n"
+              "= Total Van 9 |  |  |  | 20 min | 41.00 | 60\n"
+              "= Report total |  |  |  | 20 min | 41.00 | 60\n"
               "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
               "> Stop interval: 1 minute\n"
               "> Run totals: time 25 min; travelling 20 min, legs 2; stopped 5 min, stops 1; miles 41.00\n");
@@ -240,6 +259,52 @@ TEST_F(ReportRunTest, PowerRowsPrintTheirTimeAndEvent)
               "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
               "> Stop interval: 1 minute\n"
               "> Run totals: time 10 min; travelling 10 min, legs 1; stopped 0 min, stops 0; miles 20.00\n");
+}
+
+TEST_F(ReportRunTest, PowerRowsPrintInTimeOrder)
+{
+    // Off from 08:10 to 08:30 and from 08:50 to 09:35: the compiler writes
+    // each power-on row before the power-off row that precedes it.
+    AddTrack(1, 5, 9, kDay1);
+    for (long t : {80000, 80500, 81000}) AddPoint(1, kDay1, t, 40, -100.0);
+    AddPoint(1, kDay1, 83000, 0, -100.0, 40.0, QStringLiteral("ON"));
+    AddPoint(1, kDay1, 85000, 40, -100.0);
+    AddPoint(1, kDay1, 93500, 0, -100.0, 40.0, QStringLiteral("ON"));
+    AddPoint(1, kDay1, 94000, 40, -100.0);
+    for (long report : {12L, 22L}) {
+        SCOPED_TRACE(report);
+        ASSERT_EQ(Run(report), 0) << UnwrappedLog().toStdString();
+        const QString page = QString::fromStdString(
+            Printed(report == 12 ? "EmployeePowerActivity.rpt" : "VehiclePowerActivity.rpt", report));
+        QStringList events;
+        for (const QString& line : page.split(u'\n'))
+            if (line.contains(QLatin1String("| Power"))) events << line.trimmed();
+        EXPECT_EQ(events.join(u'|').toStdString(),
+                  "08:10:00 | Power OFF|08:30:00 | Power ON|08:50:00 | Power OFF|09:35:00 | Power ON");
+    }
+}
+
+TEST_F(ReportRunTest, AReportWithoutRowsKeepsItsPeriodAndTotals)
+{
+    // A drive with no power event: report 12 has no row to print.
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    ASSERT_EQ(Run(12), 0) << UnwrappedLog().toStdString();
+    EXPECT_EQ(Printed("EmployeePowerActivity.rpt", 12),
+              "GPS Power Activity by Employee\n"
+              "\n"
+              "-- Page 1 of 1\n"
+              "> No records\n"
+              "> Requested period: 01/05/2026 00:00:00 to 01/06/2026 23:59:59\n"
+              "> Stop interval: 1 minute\n"
+              "> Run totals: time 25 min; travelling 20 min, legs 2; stopped 5 min, stops 1; miles 41.00\n");
+    // Another report's run is not taken for this one's.
+    Exec(QStringLiteral("DELETE FROM GPSTrackingRPTHeader WHERE ReportID = 12"));
+    ASSERT_EQ(Run(8), 0);
+    EXPECT_EQ(Printed("EmployeePowerActivity.rpt", 12),
+              "GPS Power Activity by Employee\n"
+              "\n"
+              "-- Page 1 of 1\n"
+              "> No records\n");
 }
 
 TEST_F(ReportRunTest, VehicleReportCompilesEachTrackOnce)

@@ -123,19 +123,19 @@ TEST_F(SummariesTest, ParameterRowOfASecondTrackOfTheDate)
     ASSERT_EQ(m_writers.WriteParameterRow(kDate, 1, second, 2400, 40, QStringLiteral("55"), QStringLiteral("1 minutes")), 0);
     QVariantList x = Row(QStringLiteral("SELECT Extra1, Extra2, Extra3, Extra4, Extra5, Extra6 FROM Extra1"));
     ASSERT_EQ(x.size(), 6);
-    EXPECT_EQ(x[0].toLongLong(), 62);  // 62.5 half to even
+    EXPECT_DOUBLE_EQ(x[0].toDouble(), 60.0);  // the mean speed, never the over-limit mean
     EXPECT_EQ(x[1].toLongLong(), 2400);
     EXPECT_EQ(x[2].toLongLong(), 6);
     EXPECT_EQ(x[3].toLongLong(), 15);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Extra1")), 1);
 
-    // A later track without points over the limit: no division by 0.
+    // Statistics without points over the limit and no transit time: no division by 0.
     SpeedStatistics third;
     third.SpeedSum = 20;
     third.SpeedCount = 1;
     ASSERT_EQ(m_writers.WriteParameterRow(kDate, 1, third, 0, 0, QStringLiteral("55"), QStringLiteral("1 minutes")), 0);
     x = Row(QStringLiteral("SELECT Extra1, Extra4 FROM Extra1"));
-    EXPECT_EQ(x[0].toLongLong(), 0);
+    EXPECT_DOUBLE_EQ(x[0].toDouble(), 20.0);
     EXPECT_EQ(x[1].toLongLong(), 0);
 }
 

@@ -87,10 +87,14 @@ const std::vector<Case>& Cases()
           "U|Unknown|5|90030|90500|0.00|1|NA", "T|In Transit|0|90500|90500|1.00|0|NA",
           "U|Unknown|5|90500|91000|0.00|1|NA", "T|In Transit|0|91030|91030|0.00|10|NA",
           "X|End: U-Unknown|0|91030|91030|0.00|1|NA"}},
-        {"ending parked drops the pending stop", 1,
-         {{90000, 30, -100.00}, {90030, 30, -100.00}, {90500, 0, -100.00}},
+        {"ending parked writes the stop before the end row", 1,
+         {{90000, 30, -100.00}, {90030, 30, -100.00}, {92700, 0, -100.00}},
          {"S|Begin: Unknown|0|90000|90000|0.00|1|NA", "T|In Transit|0|90000|90030|0.00|30|NA",
-          "X|End: U-Unknown|0|90500|90500|0.00|1|NA"}},
+          "U|Unknown|27|90030|92700|0.00|1|NA", "X|End: U-Unknown|0|92700|92700|0.00|1|NA"}},
+        {"ending parked under code 450 marks the seconds", 450,
+         {{90000, 30, -100.00}, {90010, 30, -100.00}, {90150, 0, -100.00}},
+         {"S|Begin: Unknown|0|90000|90000|0.00|450|NA", "T|In Transit|0|90000|90010|0.00|30|NA",
+          "U|Unknown|40100|90010|90150|0.00|450|NA", "X|End: U-Unknown|0|90150|90150|0.00|450|NA"}},
         {"one point", 1,
          {{90000, 35.9, -100.00, "on"}},
          {"P|Power ON|0|90000|90000|0.00|1|ON", "S|Begin: Unknown|0|90000|90000|0.00|1|NA",
@@ -171,6 +175,20 @@ TEST_F(TrackCompilerTest, ImpossiblePositionCountsNoMilesAndIsLoggedOnce)
     ASSERT_TRUE(rs && !rs->AtEOF());
     EXPECT_DOUBLE_EQ(rs->Field(0).toDouble(), 0.0);
     EXPECT_EQ(UnwrappedLog().count(QStringLiteral("impossible position")), 1);
+}
+
+TEST_F(TrackCompilerTest, AStopAtTheEndCountsInTheSummaries)
+{
+    // Parked 27 minutes before the last point.
+    EXPECT_EQ(Compile(Points({{90000, 30, -100.0}, {90030, 30, -100.0}, {92700, 0, -100.0}}), 7, 1), 0);
+    auto d = m_run.OpenRecordset(QStringLiteral("SELECT TotalNumberOfStops, TotalStopTime FROM EmployeeDateSummary"));
+    ASSERT_TRUE(d && !d->AtEOF());
+    EXPECT_EQ(d->Field(0).toLongLong(), 1);
+    EXPECT_EQ(d->Field(1).toLongLong(), 2700);  // 00:27:00
+    auto s = m_run.OpenRecordset(QStringLiteral("SELECT TotalNumberOfStops, TotalStopTime FROM EmployeeGPSSummary"));
+    ASSERT_TRUE(s && !s->AtEOF());
+    EXPECT_EQ(s->Field(0).toLongLong(), 1);
+    EXPECT_EQ(s->Field(1).toLongLong(), 27);
 }
 
 TEST_F(TrackCompilerTest, EmptyTrackAddsNothing)

@@ -181,6 +181,61 @@ TEST_F(ReportWindowTest, AStopReportChosenFirstShowsTheListAndPrints)
     EXPECT_TRUE(lastJob.ReportFileName.endsWith(QStringLiteral("EmployeeStop.rpt")));
 }
 
+TEST_F(ReportWindowTest, AfterAPrintTheStopAndPowerReportsShowTheirChoiceAndAskForTheDay)
+{
+    StandardCatalogue();
+    AddReport(12, QStringLiteral("EmployeePowerActivity.rpt"), QStringLiteral("GPS Power Activity by Employee"));
+    Open();
+    window->ShowQueryDialog = Period();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    window->cmdPrintToScreen_Click();
+    ASSERT_EQ(jobs, 1) << Prompts().join(" | ").toStdString();
+    ASSERT_EQ(dialogs, 1);
+    // Then, in the same window, each of the two: the list with its tick is
+    // on screen, and the day is asked for again.
+    int printed = 1;
+    for (const char* name : {"GPS Stop by Employee", "GPS Power Activity by Employee"}) {
+        SCOPED_TRACE(name);
+        Pick(QString::fromLatin1(name));
+        EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+        EXPECT_TRUE(window->lstVehicle()->isVisible());
+        const bool ticked = window->lstVehicle()->item(0)->checkState() == Qt::Checked;
+        EXPECT_EQ(window->cmdPrinttoScreen()->isEnabled(), ticked);
+        if (!ticked) CheckVehicle(0);
+        window->cmdPrintToScreen_Click();
+        ++printed;
+        EXPECT_EQ(dialogs, printed);
+        EXPECT_EQ(jobs, printed) << Prompts().join(" | ").toStdString();
+    }
+    // Unticked on screen: nothing prints on a hidden choice.
+    Pick(QStringLiteral("GPS Stop by Employee"));
+    if (window->lstVehicle()->item(0)->checkState() == Qt::Checked)
+        window->lstVehicle()->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+    boxes.shown.clear();
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("Please select the unit to report")});
+    EXPECT_EQ(jobs, printed);
+}
+
+TEST_F(ReportWindowTest, ACompilationThatFailsSaysWhy)
+{
+    StandardCatalogue();
+    Exec(QStringLiteral("UPDATE GPSCoordinates SET Speed = NULL WHERE RCVTime = 80500"));
+    Open();
+    window->ShowQueryDialog = Period();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(jobs, 0);
+    ASSERT_EQ(Prompts().size(), 1);
+    EXPECT_TRUE(Prompts()[0].startsWith(QStringLiteral("The report could not be printed.\r\nTrack 1 has a point without")))
+        << Prompts()[0].toStdString();
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Korvin Tracker Lite"));
+    EXPECT_TRUE(window->cmdClose()->isEnabled());
+}
+
 TEST_F(ReportWindowTest, ArrowKeysInTheCatalogueSelectTheReport)
 {
     StandardCatalogue();

@@ -114,6 +114,25 @@ TEST(XmlReportTable, Readers)
     EXPECT_FALSE(*x.MatchAttrib1(1, QStringLiteral("C1"), cXMLreport::Null(), *t->DocumentElement()));
 }
 
+TEST(XmlReportTable, ThreeConditionValueIsASixteenBitIntegerOrOverflows)
+{
+    struct Case { const char* text; std::optional<int> value; };
+    const Case cases[] = {{"32767.4", 32767}, {"32766.5", 32766}, {"32767.5", std::nullopt}, {"32768", std::nullopt},
+                          {"-32768.5", -32768}, {"-32768.6", std::nullopt}, {"2.5", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        cXMLreport x;
+        Doc t = TableWithRows(x, {{4, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QString::fromLatin1(c.text)}});
+        const auto v = x.UseXML_FindValue_By3Conditions(QStringLiteral("C4"), QStringLiteral("C1"), QStringLiteral("A"),
+                                                        QStringLiteral("C2"), QStringLiteral("B"), QStringLiteral("C3"),
+                                                        QStringLiteral("C"), *t);
+        EXPECT_EQ(v.has_value(), c.value.has_value());
+        if (v && c.value) {
+            EXPECT_EQ(int(*v), *c.value);
+        }
+    }
+}
+
 TEST(XmlReportTable, UniqueValuesAreASetOfSeenValues)
 {
     cXMLreport x;

@@ -12,6 +12,7 @@ INSERT INTO FormList ("Index", FormName, FormCaption) VALUES
     (30, 'frmThirty', 'Thirty');
 INSERT INTO ReportsAvailable (ReportID, ReportFile, ReportName) VALUES
     (1, 'OldDailyTravel.rpt', 'Old Daily Travel'),
+    (2, 'Employee Roster.rpt', 'Listing of Employee Information'),
     (3, 'Three.rpt', 'Three'),
     (3, 'ThreeAgain.rpt', 'Three Again'),
     (4, 'FirstFour.rpt', 'First Four'),

@@ -91,14 +91,14 @@ TEST_F(ReportEngineTest, GPSDetailGroupsBySubjectAndDateWithTotals)
               "-- Page 1 of 1\n"
               "Employee: Doe, Jane\n"
               "  Date: 01/05/2026\n"
-              "  08:00:00 | 08:20:00 | U | Main St | No | Yes | 20 min | 5.50\n"
-              "  08:20:00 | 08:35:00 | U | <Depot> & Co | Yes | No | 15 min | 0.00\n"
-              "= Total 01/05/2026 |  |  |  |  |  |  | 35 min | 5.50\n"
+              "  08:00:00 | 08:20:00 | U | Main St | No | Yes | 20 min | 5.50 | \n"
+              "  08:20:00 | 08:35:00 | U | <Depot> & Co | Yes | No | 15 min | 0.00 | \n"
+              "= Total 01/05/2026 |  |  |  |  |  |  | 35 min | 5.50 | \n"
               "  Date: 01/06/2026\n"
-              "  09:00:00 | 09:30:00 | U | Oak Ave | No | Yes | 30 min | 10.00\n"
-              "= Total 01/06/2026 |  |  |  |  |  |  | 30 min | 10.00\n"
-              "= Total Doe, Jane |  |  |  |  |  |  | 65 min | 15.50\n"
-              "= Report total |  |  |  |  |  |  | 65 min | 15.50\n");
+              "  09:00:00 | 09:30:00 | U | Oak Ave | No | Yes | 30 min | 10.00 | \n"
+              "= Total 01/06/2026 |  |  |  |  |  |  | 30 min | 10.00 | \n"
+              "= Total Doe, Jane |  |  |  |  |  |  | 65 min | 15.50 | \n"
+              "= Report total |  |  |  |  |  |  | 65 min | 15.50 | \n");
     // Continued pages repeat the headings in force.
     const auto pages = doc->Paginate(4);
     ASSERT_GE(pages.size(), 3u);
