@@ -180,7 +180,10 @@ void SimulatedUnit::Command(const QByteArray& command, UnitWire& wire)
             m_sequence = 0;
             m_crc = 0;
             m_ended = false;
-            Reply(command, "A", wire);
+            if (m_faults.lostAck)
+                m_log << QStringLiteral("A -> (memory forgotten, reply lost)");
+            else
+                Reply(command, "A", wire);
         } else {
             Reply(command, "Error no transfer to acknowledge", wire);
         }

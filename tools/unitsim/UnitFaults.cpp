@@ -49,6 +49,8 @@ bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error)
         faults.wrongTotals = true;
     else if (word == QLatin1String("no-ack"))
         faults.noAck = true;
+    else if (word == QLatin1String("lost-ack"))
+        faults.lostAck = true;
     else if (word == QLatin1String("high-only"))
         faults.highOnly = true;
     else if (word == QLatin1String("endless"))
