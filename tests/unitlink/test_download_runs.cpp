@@ -443,6 +443,7 @@ TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
         const char* logged;
         long stallSeconds;     // the system's download time-out
         int transferMs;        // the ceiling of any download
+        long points = 300;     // the unit's memory
     };
     const int ceiling = TrackTimeouts().transferMs;
     const Case cases[] = {
@@ -452,7 +453,9 @@ TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
         {"reply M=010010;trickle 300", "the transfer took longer than 16 bytes may take at this line speed", 1, ceiling},
         {"reply M=nonsense", "the unit did not report its memory: nonsense", 1, ceiling},
         // A unit claiming more than any holds is held to the most one can.
-        {"reply M=FFFFFFFFFFFF;endless", "goes past the 16711679 bytes a unit can hold", kUnreachableSeconds, ceiling},
+        // Sent in the largest frames the protocol allows, to get there sooner.
+        {"reply M=FFFFFFFFFFFF;endless;frame-bytes 65536", "goes past the 16711679 bytes a unit can hold",
+         kUnreachableSeconds, ceiling, 4000},
         {"reply M=FFFFFFFFFFFF;trickle 300", "the transfer took longer than the 2 seconds any download may take", 1, 2000},
     };
     for (const Case& c : cases) {
@@ -461,7 +464,7 @@ TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
         TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
         timeouts.transferMs = c.transferMs;
         GetTrackLibrary().SetTimeouts(timeouts);
-        const QByteArray memory = Drive(300);
+        const QByteArray memory = Drive(c.points);
         StartMemory(memory, Fault(QString::fromLatin1(c.fault)));
         UnitDownload download(view);
         Run(download);

@@ -237,8 +237,10 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
                            + QByteArray::number(m_crc, 16).rightJustified(8, '0'), wire);
         return;
     }
-    // Whole lines up to the buffer's room for data; a longer line goes alone.
-    qsizetype end = m_memory.lastIndexOf("\r\n", m_cursor + (kBufferBytes - kReplyLineBytes) - 2);
+    // Whole lines up to the buffer's room for data (or the frame size a
+    // fault sets); a longer line goes alone.
+    const qsizetype room = m_faults.frameBytes > 0 ? m_faults.frameBytes : kBufferBytes - kReplyLineBytes;
+    qsizetype end = m_memory.lastIndexOf("\r\n", m_cursor + room - 2);
     if (end < m_cursor) {
         end = m_memory.indexOf("\r\n", m_cursor);
         if (end < 0 || end + 2 - m_cursor > kMaxFrame)

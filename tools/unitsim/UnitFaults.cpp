@@ -57,6 +57,8 @@ bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error)
         faults.endless = true;
     else if (word == QLatin1String("trickle"))
         faults.trickleMs = arg.toInt(&ok);
+    else if (word == QLatin1String("frame-bytes"))
+        faults.frameBytes = arg.toInt(&ok);
     else
         ok = false;
     if (!ok && error)
