@@ -65,24 +65,19 @@ QString Hex(crypto_hash_sha256_state& state)
 struct HeaderSkip {
     bool done = false;
     bool atLineStart = true;
-    bool inHeaderLine = false;
 
     // The offset in the chunk where the recordings begin, or n when the
     // whole chunk is header.
     ssize_t RecordingsStart(const unsigned char* data, ssize_t n)
     {
-        for (ssize_t i = 0; i < n && !done; ++i) {
-            const unsigned char c = data[i];
-            if (atLineStart) {
-                inHeaderLine = c == '*' || c == '}';
-                if (!inHeaderLine) {
-                    done = true;
-                    return i;
-                }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (atLineStart && data[i] != '*' && data[i] != '}') {
+                done = true;
+                return i;
             }
-            atLineStart = c == '\n';
+            atLineStart = data[i] == '\n';
         }
-        return done ? 0 : n;
+        return n;
     }
 };
 
