@@ -50,6 +50,37 @@ struct LastFingerprint {
 };
 std::optional<LastFingerprint> gLast;
 
+// A recordings row is told from a file's row by the prefix of its hash.
+const QString kRecordingsPrefix = QStringLiteral("recordings:");
+
+QString Hex(crypto_hash_sha256_state& state)
+{
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+}
+
+// Where the recordings start: past the leading header lines, read as they
+// come chunk by chunk.
+struct HeaderSkip {
+    bool done = false;
+    bool atLineStart = true;
+
+    // The offset in the chunk where the recordings begin, or n when the
+    // whole chunk is header.
+    ssize_t RecordingsStart(const unsigned char* data, ssize_t n)
+    {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (atLineStart && data[i] != '*' && data[i] != '}') {
+                done = true;
+                return i;
+            }
+            atLineStart = data[i] == '\n';
+        }
+        return n;
+    }
+};
+
 }  // namespace
 
 std::optional<FileFingerprint> FingerprintOf(const QString& path)
@@ -65,8 +96,12 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
         return gLast->fingerprint;
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
+    crypto_hash_sha256_state recordings;
+    crypto_hash_sha256_init(&recordings);
+    HeaderSkip header;
     std::vector<unsigned char> chunk(1 << 20);
     qint64 size = 0;
+    qint64 recordingsSize = 0;
     for (;;) {
         const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR)
@@ -76,13 +111,14 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
         if (n == 0)
             break;
         crypto_hash_sha256_update(&state, chunk.data(), static_cast<unsigned long long>(n));
+        const ssize_t start = header.done ? 0 : header.RecordingsStart(chunk.data(), n);
+        crypto_hash_sha256_update(&recordings, chunk.data() + start, static_cast<unsigned long long>(n - start));
         size += n;
+        recordingsSize += n - start;
     }
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final(&state, digest);
-    const FileFingerprint fingerprint{
-        FileNameOf(path), size,
-        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex())};
+    FileFingerprint fingerprint{FileNameOf(path), size, Hex(state), recordingsSize, Hex(recordings)};
+    if (recordingsSize == 0)
+        fingerprint.recordingsHash.clear();
     // A file that changed while it was read is not remembered.
     const std::optional<FileIdentity> after = IdentityOf(path, fd);
     if (after && *after == *before && after->size == size)
@@ -99,10 +135,22 @@ int IsRecordedAsProcessed(const FileFingerprint& file)
                           {file.hash, file.size, file.name});
 }
 
-bool RecordProcessedFile(const FileFingerprint& file)
+int AreRecordingsStored(const FileFingerprint& file)
 {
-    return procdb::Run(QStringLiteral("INSERT INTO ProcessedFiles (FileName, FileSize, ContentHash, ProcessedAt) "
-                                      "VALUES (?1, ?2, ?3, ?4)"),
-                       {file.name, file.size, file.hash,
-                        QDateTime::currentDateTimeUtc().toString(Qt::ISODate)});
+    if (file.recordingsHash.isEmpty())
+        return 0;
+    return procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2"),
+                          {kRecordingsPrefix + file.recordingsHash, file.recordingsSize});
+}
+
+bool RecordProcessedFile(const FileFingerprint& file, bool withRecordings)
+{
+    const QString sql = QStringLiteral("INSERT INTO ProcessedFiles (FileName, FileSize, ContentHash, ProcessedAt) "
+                                       "VALUES (?1, ?2, ?3, ?4)");
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    if (!procdb::Run(sql, {file.name, file.size, file.hash, now}))
+        return false;
+    // The file's name, beside the recordings' size and prefixed hash.
+    return !withRecordings || file.recordingsHash.isEmpty()
+           || procdb::Run(sql, {file.name, file.recordingsSize, kRecordingsPrefix + file.recordingsHash, now});
 }

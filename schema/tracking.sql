@@ -38,7 +38,11 @@ INSERT INTO SchemaInfo (Key, Value) VALUES ('PasswordHash', '');
 -- Our own bookkeeping: the tracker files whose rows processing committed,
 -- written in the same transaction as the rows. A file that outlives its
 -- commit (a crash before its deletion) is known by name, size and content
--- hash and deleted on the next run instead of being stored twice.
+-- hash and deleted on the next run instead of being stored twice. A file
+-- handed on by a download adds a row for its recordings (the lines after
+-- its header: FileSize their size, ContentHash "recordings:" and their
+-- hash): a unit never told to forget them sends them again, and they are
+-- then not stored a second time.
 CREATE TABLE ProcessedFiles (
     ProcessedFileID INTEGER PRIMARY KEY,
     FileName        TEXT NOT NULL COLLATE NOCASE,

@@ -217,6 +217,9 @@ void DownloadHandOff::cmdProcessDataFiles_Click()
     gsProcessFolder = gsProcessPath;
     gbProcessFromDownload = true;
     const long r = processGPSFile(gsProcessFolder, &m_view);
+    // Only this call is handed a download: a later run of the processing
+    // window is not.
+    gbProcessFromDownload = false;
 
     QString label;
     QString third;

@@ -169,6 +169,40 @@ void UnitDownload::EndAfterFileProblem()
     EnableAfterEnding();
 }
 
+// No reply to "A": the unit may have forgotten and only its reply been
+// lost. It is asked what it still holds; when that is less than the file's
+// recordings, they are gone from it and the file is the only copy.
+bool UnitDownload::UnitForgotUnacknowledged(qint64 headerBytes)
+{
+    m_unitHolds = MemoryUsedOfReply(Echo("M"));
+    const qint64 recordings = QFileInfo(handOff.MovedTo()).size() - headerBytes;
+    if (!m_unitHolds || *m_unitHolds >= recordings)
+        return false;
+    LogError(QStringLiteral("The unit did not acknowledge the transfer but no longer holds it; the download is processed: ")
+             + handOff.MovedTo());
+    return true;
+}
+
+void UnitDownload::EndUnacknowledged()
+{
+    const QString error = QStringLiteral("Error in DownloadData Routine: returned ") + QString::number(kDownloadBadTransfer)
+                          + QStringLiteral(" for file: ") + gsDownloadFile;
+    // The unit keeps everything: the copy would come twice, so it goes back
+    // as a partial download, removed by the next one. When the unit does not
+    // say, the copy goes back whole, for the next download or start-up to
+    // process (the same recordings coming again then add nothing).
+    const bool kept = m_unitHolds.has_value();
+    QString back = kept ? gsDownloadFile + kPartial : gsDownloadFile;
+    if (!kept && QFileInfo::exists(back))
+        back = FreeDownloadName(msDownloadFolder, QFileInfo(gsDownloadFile).completeBaseName());
+    if (handOff.moveFile(handOff.MovedTo(), back, nullptr) != 0)
+        LogError(QStringLiteral("The unacknowledged download could not be taken back: ") + handOff.MovedTo());
+    else if (!kept)
+        LogError(QStringLiteral("The unit did not acknowledge the transfer nor say what it holds; the download is kept for the next one: ")
+                 + back);
+    EndError(QStringLiteral("no acknowledgement of the transfer"), error, kept);
+}
+
 void TakeUpDownloadLeftovers(const QString& downloadFolder, DownloadHandOff& handOff)
 {
     if (downloadFolder.isEmpty())
@@ -397,6 +431,8 @@ void UnitDownload::Run()
     }
 
     if (gbNoDownloadData) {
+        // The file holds the header alone: nothing to keep.
+        QFile::remove(partial);
         SendLowSpeedL(false);
         Aborting2();
         m_view.SetComStatus(QStringLiteral("Download Routine found no data to download."));
@@ -409,16 +445,8 @@ void UnitDownload::Run()
         return EndAfterFileProblem();
     // The file is whole and synced in the processing folder: only now may
     // the unit forget its recordings.
-    if (Echo("A") != "A") {
-        const QString error = QStringLiteral("Error in DownloadData Routine: returned ")
-                              + QString::number(kDownloadBadTransfer) + QStringLiteral(" for file: ") + gsDownloadFile;
-        // The unit keeps everything: the copy would come twice, so it goes
-        // back as a partial download, removed by the next one.
-        const QString back = gsDownloadFile + kPartial;
-        if (handOff.moveFile(handOff.MovedTo(), back, nullptr) != 0)
-            LogError(QStringLiteral("The unacknowledged download could not be taken back: ") + handOff.MovedTo());
-        return EndError(QStringLiteral("no acknowledgement of the transfer"), error, true);
-    }
+    if (Echo("A") != "A" && !UnitForgotUnacknowledged(header.size()))
+        return EndUnacknowledged();
 
     m_view.SetComStatus(QStringLiteral("All coordinates received. This Unit is now empty!"));
     m_view.Repaint();

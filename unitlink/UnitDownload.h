@@ -6,13 +6,15 @@
 // after the final acknowledgement, sent once the whole file is synced in the
 // processing folder; any failure on the way keeps them there and keeps the
 // file (up to its last good buffer, under a partial name) in the download
-// folder, where the next download or start-up removes it.
+// folder, where the next download or start-up removes it. A transfer whose
+// acknowledgement drew no reply is kept when the unit no longer holds it.
 #include "unitlink/DownloadHandOff.h"
 #include "unitlink/DownloadView.h"
 
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class UnitDownload {
 public:
@@ -47,9 +49,12 @@ private:
     void EndError(const QString& description, const QString& downloadError, bool kept);
     void EnableAfterEnding();
     void EndAfterFileProblem();
+    bool UnitForgotUnacknowledged(qint64 headerBytes);
+    void EndUnacknowledged();
 
     DownloadView& m_view;
     bool m_running = false;
+    std::optional<qint64> m_unitHolds;  // bytes, after an unacknowledged transfer
 };
 
 // Before a download and once at start-up: a partial file left in the

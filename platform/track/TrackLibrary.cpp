@@ -18,6 +18,16 @@ cTrack& SerialLibrary()
 
 }  // namespace
 
+std::optional<qint64> MemoryUsedOfReply(const QByteArray& reply)
+{
+    bool ok = false;
+    const qint64 pointer = reply.toLongLong(&ok, 16);
+    // Past twelve digits no unit answers: the number would not fit.
+    if (!ok || reply.size() < 6 || reply.size() > 12 || pointer < 0x10000)
+        return std::nullopt;
+    return pointer - 0x10000;
+}
+
 TrackLibrary& GetTrackLibrary()
 {
     return gReplacement ? *gReplacement : SerialLibrary();

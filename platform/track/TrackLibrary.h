@@ -9,13 +9,27 @@
 // window in the middle of a call. No call waits longer than its time-out.
 #include <QByteArray>
 #include <QObject>
+#include <optional>
 
 // Time limits of the library, in milliseconds. The link layer sets them from
 // the system settings; tests shorten them.
 struct TrackTimeouts {
     int replyMs = 2000;      // a reply to a command
     int stallMs = 20000;     // "E" and each download buffer: silence allowed
+    // A whole download, whatever the unit says it holds: the largest memory
+    // takes about 25 minutes on the line at the high speed, twice that with
+    // the unit's pauses between frames.
+    int transferMs = 3600 * 1000;
 };
+
+// The most a unit can hold: its memory pointer is six hexadecimal digits
+// (FFFFFF at most) and counts from 10000. A unit that claims more is held to
+// this.
+constexpr qint64 kLargestUnitMemoryBytes = 0xFFFFFF - 0x10000;
+
+// The bytes in use from the unit's answer to "M" (0x10000 + bytes used, six
+// hexadecimal digits or more); nothing for an answer that is not one.
+std::optional<qint64> MemoryUsedOfReply(const QByteArray& reply);
 
 // Results of DownloadData.
 enum TrackDownloadResult : long {

@@ -44,8 +44,12 @@ cTrackIo::cTrackIo() = default;
 
 long cTrackIo::PastTimeLimit()
 {
-    SetError("the transfer took longer than " + QByteArray::number(m_limitBytes - kMaxFrame)
-             + " bytes may take at this line speed");
+    if (m_ceilingBinds)
+        SetError("the transfer took longer than the " + QByteArray::number(Timeouts().transferMs / 1000)
+                 + " seconds any download may take");
+    else
+        SetError("the transfer took longer than " + QByteArray::number(m_limitBytes - kMaxFrame)
+                 + " bytes may take at this line speed");
     return kDownloadBadTransfer;
 }
 
@@ -73,6 +77,7 @@ void cTrackIo::SetTimeouts(const TrackTimeouts& timeouts)
     // A limit of 0 would mean no wait at all, or none ever ending.
     m_timeouts.replyMs = std::max(timeouts.replyMs, 1);
     m_timeouts.stallMs = std::max(timeouts.stallMs, 1);
+    m_timeouts.transferMs = std::max(timeouts.transferMs, 1);
 }
 
 TrackTimeouts cTrackIo::Timeouts() const
@@ -362,18 +367,23 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         m_crc = 0;
         // What the unit says it holds bounds the transfer, in bytes (one
         // frame more) and in time: a unit that sends without end, or a byte
-        // now and then, ends as a failed transfer, its memory kept.
+        // now and then, ends as a failed transfer, its memory kept. Neither
+        // bound goes past what a unit can hold and the ceiling of any
+        // download, whatever the unit says.
         const QByteArray used = Command("M", Timeouts().replyMs);
-        bool ok = false;
-        const qint64 reported = used.toLongLong(&ok, 16) - 0x10000;
-        if (!ok || used.size() < 6 || used.size() > 12 || reported < 0) {
+        const std::optional<qint64> reported = MemoryUsedOfReply(used);
+        if (!reported) {
             m_limitBytes = 0;
             m_deadline = QDeadlineTimer(0);
             SetError("the unit did not report its memory: " + used.left(16));
             return kDownloadBadTransfer;
         }
-        m_limitBytes = reported + kMaxFrame;
-        m_deadline = QDeadlineTimer(TransferTimeLimitMs(reported, m_port->baudRate(), Timeouts().stallMs));
+        m_memoryCapped = *reported > kLargestUnitMemoryBytes;
+        const qint64 memory = std::min(*reported, kLargestUnitMemoryBytes);
+        m_limitBytes = memory + kMaxFrame;
+        const qint64 timeMs = TransferTimeLimitMs(memory, m_port->baudRate(), Timeouts().stallMs);
+        m_ceilingBinds = timeMs > Timeouts().transferMs;
+        m_deadline = QDeadlineTimer(std::min<qint64>(timeMs, Timeouts().transferMs));
     }
 
     const int stall = Timeouts().stallMs;
@@ -409,7 +419,7 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         }
         if (m_total + length > m_limitBytes) {
             SetError("frame " + n + " goes past the " + QByteArray::number(m_limitBytes - kMaxFrame)
-                     + " bytes the unit reported");
+                     + (m_memoryCapped ? " bytes a unit can hold" : " bytes the unit reported"));
             return kDownloadBadTransfer;
         }
         QByteArray payload;

@@ -65,7 +65,9 @@ private:
     qint64 m_total = 0;
     std::uint32_t m_crc = 0;
     qint64 m_limitBytes = 0;        // what the unit reported, and a frame
+    bool m_memoryCapped = false;    // it reported more than a unit can hold
     QDeadlineTimer m_deadline;      // the whole transfer's time
+    bool m_ceilingBinds = false;    // the ceiling of any download, not the memory, set it
 
     mutable QMutex m_mutex;         // guards the three below
     QByteArray m_lastError;

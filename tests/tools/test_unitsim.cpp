@@ -61,7 +61,8 @@ TEST(UnitFaultScript, ReadsEveryKindOfFault)
 {
     UnitFaults faults;
     for (const char* line : {"silent L", "silent-from 3", "reply ?=Error 3", "replies L=X|xL", "garbage V",
-                             "late M=1500", "stall 2", "hangup 4", "bad-crc 1", "wrong-totals", "no-ack", "high-only"})
+                             "late M=1500", "stall 2", "hangup 4", "bad-crc 1", "wrong-totals", "no-ack", "lost-ack", "high-only",
+                             "frame-bytes 65536"})
         EXPECT_TRUE(ParseFaultLine(QString::fromLatin1(line), faults)) << line;
     EXPECT_TRUE(faults.silent.count("L"));
     EXPECT_EQ(faults.silentFrom, 3);
@@ -72,7 +73,8 @@ TEST(UnitFaultScript, ReadsEveryKindOfFault)
     EXPECT_EQ(faults.stallInBuffer, 2);
     EXPECT_EQ(faults.hangUpInBuffer, 4);
     EXPECT_EQ(faults.badCrcBuffer, 1);
-    EXPECT_TRUE(faults.wrongTotals && faults.noAck && faults.highOnly);
+    EXPECT_EQ(faults.frameBytes, 65536);
+    EXPECT_TRUE(faults.wrongTotals && faults.noAck && faults.lostAck && faults.highOnly);
     EXPECT_FALSE(ParseFaultLine("stall soon", faults));
 }
 

@@ -43,6 +43,7 @@ protected:
         handOff.processGPSFile = [this, r](const QString& folder, ProcessingProgress* window) {
             folderSeen = folder;
             nameSeen = gsProcessFileName;
+            fromDownloadSeen = gbProcessFromDownload;
             window->SetProgressValue(70);
             return r;
         };
@@ -55,6 +56,7 @@ protected:
     DownloadHandOff handOff{view};
     QString folderSeen;
     QString nameSeen;
+    bool fromDownloadSeen = false;
 };
 
 TEST_F(HandOff, SuccessNamesTheSubjectsAndTheDatesWithBackslashes)
@@ -66,7 +68,9 @@ TEST_F(HandOff, SuccessNamesTheSubjectsAndTheDatesWithBackslashes)
     EXPECT_EQ(nameSeen, "20260316090507.FP");
     EXPECT_EQ(gsProcessFolder, gsProcessPath);
     EXPECT_FALSE(gbProcessingWindow);
-    EXPECT_TRUE(gbProcessFromDownload);
+    // Set for the processing of the download, and for nothing after it.
+    EXPECT_TRUE(fromDownloadSeen);
+    EXPECT_FALSE(gbProcessFromDownload);
     EXPECT_EQ(view.progress, (std::vector<int>{70, 0}));
 }
 

@@ -173,7 +173,8 @@ TEST_F(DownloadRun, AMoveRefusedOnceSucceedsOnTheSecondTry)
     EXPECT_EQ(Count("GPSCoordinates"), 8);
 }
 
-TEST_F(DownloadRun, AnEmptyUnitLeavesTheClosedFileUnmoved)
+// The header-only file of an empty unit is not left behind.
+TEST_F(DownloadRun, AnEmptyUnitLeavesNoFile)
 {
     StartMemory(QByteArray());
     UnitDownload download(view);
@@ -182,7 +183,7 @@ TEST_F(DownloadRun, AnEmptyUnitLeavesTheClosedFileUnmoved)
     EXPECT_EQ(gsProcessMessage, "Process Complete! - \rThere was no data to download. Return from PreProcess = 1 NoData: True");
     EXPECT_TRUE(gbNoDownloadData);
     EXPECT_EQ(Heard(), QStringList({"L", "?", "H", "I", "M", "D", "L", "Z"}));
-    EXPECT_EQ(ReadBytes(downloadPath + "20260316090507.GPS.part"), "*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n");
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
     EXPECT_TRUE(Files(gsProcessPath).isEmpty());
     EXPECT_FALSE(GetTrackLibrary().IsOpen());
 }
@@ -396,8 +397,7 @@ TEST_F(DownloadRun, LeftoversOfAnEarlierDownloadAreTakenUpFirst)
     EXPECT_EQ(Count("GPSCoordinates"), 8);
     EXPECT_EQ(Count("DownloadTrackingTable"), 1);
     EXPECT_TRUE(Files(gsProcessPath).isEmpty());
-    // What is left is this run's empty download.
-    EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS.part"}));
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
     CloseLogFile();
     const QByteArray log = ReadBytes(LogFilePath());
     EXPECT_TRUE(log.contains("A download cut off before its end was removed: " + (downloadPath + "20260316070000.GPS.part").toLocal8Bit()));
@@ -429,24 +429,42 @@ TEST_F(DownloadRun, LeftoversAreTakenUpAtStartUp)
     EXPECT_TRUE(log.contains("A whole download left in the download folder is processed: " + (downloadPath + "20260316080000.GPS").toLocal8Bit()));
 }
 
-// A unit that sends more than it said it holds, or sends it too slowly:
-// a failed transfer, the unit still full, nothing processed.
+// A unit that sends more than it said it holds (or than any unit can), or
+// sends it too slowly: a failed transfer, the unit still full, nothing
+// processed.
 TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
 {
+    // A byte cap is met within a few frames of an endless unit; its case
+    // gets a stall time (and with it a time allowance) no busy machine uses
+    // up on the way.
+    constexpr long kUnreachableSeconds = 120;
     struct Case {
         const char* fault;
         const char* logged;
+        long stallSeconds;     // the system's download time-out
+        int transferMs;        // the ceiling of any download
+        long points = 300;     // the unit's memory
     };
+    const int ceiling = TrackTimeouts().transferMs;
     const Case cases[] = {
-        {"endless", "goes past the "},
-        {"reply M=010010;endless", "goes past the 16 bytes the unit reported"},
+        {"endless", "goes past the ", kUnreachableSeconds, ceiling},
+        {"reply M=010010;endless", "goes past the 16 bytes the unit reported", kUnreachableSeconds, ceiling},
         // A byte well inside the stall time, but the whole far too slow.
-        {"reply M=010010;trickle 300", "the transfer took longer than 16 bytes may take at this line speed"},
-        {"reply M=nonsense", "the unit did not report its memory: nonsense"},
+        {"reply M=010010;trickle 300", "the transfer took longer than 16 bytes may take at this line speed", 1, ceiling},
+        {"reply M=nonsense", "the unit did not report its memory: nonsense", 1, ceiling},
+        // A unit claiming more than any holds is held to the most one can.
+        // Sent in the largest frames the protocol allows, to get there sooner.
+        {"reply M=FFFFFFFFFFFF;endless;frame-bytes 65536", "goes past the 16711679 bytes a unit can hold",
+         kUnreachableSeconds, ceiling, 4000},
+        {"reply M=FFFFFFFFFFFF;trickle 300", "the transfer took longer than the 2 seconds any download may take", 1, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        const QByteArray memory = Drive(300);
+        glDownloadTimeOut = c.stallSeconds;
+        TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
+        timeouts.transferMs = c.transferMs;
+        GetTrackLibrary().SetTimeouts(timeouts);
+        const QByteArray memory = Drive(c.points);
         StartMemory(memory, Fault(QString::fromLatin1(c.fault)));
         UnitDownload download(view);
         Run(download);
@@ -464,6 +482,94 @@ TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
             QFile::remove(downloadPath + name);
     }
 }
+
+// "A" drew no reply: the unit is asked what it holds. Gone from it, the
+// recordings are processed; still there, they come again and the copy
+// goes; when the unit does not say, the copy is kept whole for the next
+// download, which stores the recordings once.
+struct UnacknowledgedCase {
+    const char* name;
+    const char* fault;      // of the "A"
+    bool saysNothing;       // the "M" after it draws no answer
+    bool forgot;            // the unit forgot its recordings
+    const char* left;       // in the download folder after the run, "" none
+    qlonglong downloads;    // rows after the run
+};
+
+class UnacknowledgedTransfer : public DownloadFixture, public ::testing::WithParamInterface<UnacknowledgedCase> {};
+
+TEST_P(UnacknowledgedTransfer, IsKeptUnlessTheUnitStillHoldsIt)
+{
+    const UnacknowledgedCase& c = GetParam();
+    QString fault = QString::fromLatin1(c.fault);
+    if (c.saysNothing)
+        fault += ";replies M=" + QString::number(0x10000 + TwoDays().size(), 16).toUpper().rightJustified(6, '0')
+                 + "|Error busy";
+    StartMemory(TwoDays(), Fault(fault));
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(unit->Memory(), c.forgot ? QByteArray() : TwoDays());
+    EXPECT_EQ(Files(downloadPath), *c.left ? QStringList({c.left}) : QStringList());
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_EQ(Count("DownloadTrackingTable"), c.downloads);
+    if (c.downloads == 1)
+        EXPECT_TRUE(view.status.startsWith("Download Complete!")) << view.status.toStdString();
+    else
+        EXPECT_TRUE(view.status.startsWith(kHalted)) << view.status.toStdString();
+    EXPECT_EQ(view.status.endsWith(kStillHolds), QString::fromLatin1(c.left).endsWith(".part"));
+
+    // The next download, the unit answering again.
+    unit->SetFaults(UnitFaults());
+    Run(download);
+    EXPECT_EQ(unit->Memory(), QByteArray());
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("EmployeeTrackActivity"), 2);
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+    EXPECT_EQ(Count("JobTimeRecords"), 1);
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnacknowledgedTransfer, ::testing::Values(
+    UnacknowledgedCase{"keptAndSaidSo", "silent A", false, false, "20260316090507.GPS.part", 0},
+    UnacknowledgedCase{"forgotReplyLost", "lost-ack", false, true, "", 1},
+    UnacknowledgedCase{"forgotAndSaidNothing", "lost-ack", true, true, "20260316090507.GPS", 0},
+    UnacknowledgedCase{"keptAndSaidNothing", "silent A", true, false, "20260316090507.GPS", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A whole download never handed on is processed before the next download or
+// at start-up; the unit, never told to forget, then sends the same
+// recordings again, and they add no rows.
+class LeftoverWholeDownload : public DownloadFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeftoverWholeDownload, IsStoredOnce)
+{
+    const bool atStartUp = GetParam();
+    const QByteArray whole = "*E12\r\n*V7\r\n*D20260316\r\n*T080000\r\n}3.9\r\n" + TwoDays();
+    ASSERT_TRUE(workspace.WriteFile("download/20260316080000.GPS", whole));
+    if (atStartUp) {
+        ASSERT_EQ(PutOneIniKey(QStringLiteral("Primary"), QStringLiteral("FieldIMP"), downloadPath), QString());
+        TakeUpDownloadLeftoversAtStartup();
+        ASSERT_EQ(Count("DownloadTrackingTable"), 1);
+    }
+    StartMemory(TwoDays());
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_TRUE(view.status.startsWith("Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100"))
+        << view.status.toStdString();
+    EXPECT_EQ(unit->Memory(), QByteArray());
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("EmployeeTrackActivity"), 2);
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+    EXPECT_EQ(Count("JobTimeRecords"), 1);
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    CloseLogFile();
+    EXPECT_TRUE(ReadBytes(LogFilePath()).contains("were stored from an earlier download; the file is deleted as processed."));
+}
+
+INSTANTIATE_TEST_SUITE_P(TakenUp, LeftoverWholeDownload, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "atStartUp" : "byTheNextDownload"); });
 
 TEST_F(DownloadRun, TheLowSpeedRunsWithoutHAndWithoutL)
 {

@@ -180,7 +180,10 @@ void SimulatedUnit::Command(const QByteArray& command, UnitWire& wire)
             m_sequence = 0;
             m_crc = 0;
             m_ended = false;
-            Reply(command, "A", wire);
+            if (m_faults.lostAck)
+                m_log << QStringLiteral("A -> (memory forgotten, reply lost)");
+            else
+                Reply(command, "A", wire);
         } else {
             Reply(command, "Error no transfer to acknowledge", wire);
         }
@@ -234,8 +237,10 @@ void SimulatedUnit::SendFrame(UnitWire& wire, const QByteArray& command)
                            + QByteArray::number(m_crc, 16).rightJustified(8, '0'), wire);
         return;
     }
-    // Whole lines up to the buffer's room for data; a longer line goes alone.
-    qsizetype end = m_memory.lastIndexOf("\r\n", m_cursor + (kBufferBytes - kReplyLineBytes) - 2);
+    // Whole lines up to the buffer's room for data (or the frame size a
+    // fault sets); a longer line goes alone.
+    const qsizetype room = m_faults.frameBytes > 0 ? m_faults.frameBytes : kBufferBytes - kReplyLineBytes;
+    qsizetype end = m_memory.lastIndexOf("\r\n", m_cursor + room - 2);
     if (end < m_cursor) {
         end = m_memory.indexOf("\r\n", m_cursor);
         if (end < 0 || end + 2 - m_cursor > kMaxFrame)

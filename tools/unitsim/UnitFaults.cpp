@@ -49,12 +49,16 @@ bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error)
         faults.wrongTotals = true;
     else if (word == QLatin1String("no-ack"))
         faults.noAck = true;
+    else if (word == QLatin1String("lost-ack"))
+        faults.lostAck = true;
     else if (word == QLatin1String("high-only"))
         faults.highOnly = true;
     else if (word == QLatin1String("endless"))
         faults.endless = true;
     else if (word == QLatin1String("trickle"))
         faults.trickleMs = arg.toInt(&ok);
+    else if (word == QLatin1String("frame-bytes"))
+        faults.frameBytes = arg.toInt(&ok);
     else
         ok = false;
     if (!ok && error)

@@ -19,14 +19,17 @@ struct UnitFaults {
     int badCrcBuffer = 0;                       // buffer n carries a wrong CRC
     bool wrongTotals = false;                   // END states a wrong length
     bool noAck = false;                         // "A" is not answered
+    bool lostAck = false;                       // "A" is carried out, its reply lost
     bool endless = false;                       // never ENDs: the memory is sent again and again
     int trickleMs = 0;                          // a buffer's bytes one at a time, this far apart
+    int frameBytes = 0;                         // frames of up to this many bytes, not the buffer's
     bool highOnly = false;                      // starts listening at 115200 only
 };
 
 // One fault from a script line or option: "silent L", "silent-from 3",
 // "reply ?=Error 3", "replies L=X|xL", "garbage L", "late V=3000", "stall 2", "hangup 2",
-// "bad-crc 1", "wrong-totals", "no-ack", "high-only", "endless", "trickle 2000". False (and error) for
+// "bad-crc 1", "wrong-totals", "no-ack", "lost-ack", "high-only", "endless", "trickle 2000",
+// "frame-bytes 65536". False (and error) for
 // a line it does not know.
 bool ParseFaultLine(const QString& line, UnitFaults& faults, QString* error = nullptr);
 // Reads a script file of such lines ("#" starts a comment line).
