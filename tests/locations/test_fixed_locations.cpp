@@ -217,12 +217,12 @@ TEST_F(FixedLocationsTest, DemoPinpoints)
     ASSERT_EQ(locations.LoadArray(*goDatabase, nullptr), eLoadResult::Loaded);
     EXPECT_EQ(locations.Locations().size(), 8u);  // the warehouse is not placed
     EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, kPinPointLocators, 6, false));
-    // The van stands still at 14:10 near the depot (level 11 reaches 0.0035).
+    // Van 7 parks at the north route's depot on Pine Hollow Road (level 11 reaches 0.0035).
     const int depot = locations.IndexOfNumber(5);
     ASSERT_GE(depot, 0);
     const FixedMapObject& entry = locations.Objects()[std::size_t(depot)];
     EXPECT_EQ(entry.DeviationLevel, 11.0);
-    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.5290, 38.5104, 0.0035, "orvane"), "L-North Route Depot");
+    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.4750, 38.52075, 0.0035, "orvane"), "L-North Route Depot");
 }
 
 }  // namespace
