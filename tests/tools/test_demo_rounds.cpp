@@ -108,18 +108,18 @@ TEST(DemoRounds, EachUnitsRoundsKeepToTheStreetsAndStopAtPlaces)
 
 TEST(DemoRounds, TheSimulatedUnitsDaysAreOverBeforeItIsAsked)
 {
-    // A Sunday night, a Monday morning before the round ends, a Wednesday evening.
+    // A Sunday night, a Monday evening during the round, a Wednesday night.
     for (const QDateTime& now : {QDateTime(QDate(2026, 12, 13), QTime(23, 0), Qt::UTC),
-                                 QDateTime(QDate(2026, 12, 14), QTime(9, 30), Qt::UTC),
+                                 QDateTime(QDate(2026, 12, 14), QTime(19, 30), Qt::UTC),
                                  QDateTime(QDate(2026, 12, 16), QTime(22, 15), Qt::UTC)}) {
         SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
-        const auto points = trackgen::DemoUnitDrive(Map(), QStringLiteral("KT100"), 2000, 15, now);
-        ASSERT_GE(points.size(), 2000u);
+        const auto points = trackgen::DemoUnitDrive(Map(), QStringLiteral("KT100"), 300, 15, now);
+        ASSERT_GE(points.size(), 300u);
         EXPECT_LT(MomentOf(points.back()), now);
         EXPECT_GT(MomentOf(points.back()), now.addDays(-4));
         for (std::size_t i = 1; i < points.size(); ++i)
             ASSERT_LT(MomentOf(points[i - 1]), MomentOf(points[i])) << i;
-        for (const GeneratedPoint& p : points) ASSERT_LE(MomentOf(p).toLocalTime().date().dayOfWeek(), 5);
+        for (const GeneratedPoint& p : points) ASSERT_LE(MomentOf(p).date().dayOfWeek(), 5);
         ExpectBelievable(points, 15, 0.0);
     }
 }

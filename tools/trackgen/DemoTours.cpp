@@ -23,6 +23,11 @@ const Round kRounds[] = {
 // with the unit switched off.
 constexpr int kParkedMinutes[] = {7, 15, 10, 5, 12, 8};
 constexpr int kLunchMinutes = 35;
+
+// The simulated unit's rounds start five hours after the demo files' (which
+// start at 14:00-15:00 GMT), so where both fall on one day they follow each
+// other in every time zone.
+constexpr int kAfternoonRoundHour = 19;
 }  // namespace
 
 const std::vector<DemoPlace>& DemoPlaces()
@@ -66,9 +71,9 @@ std::vector<GeneratedPoint> DemoUnitDrive(const streetmap::MapDataList& map, con
     std::vector<std::vector<GeneratedPoint>> days;
     long total = 0;
     int round = 0;
-    for (QDate day = now.toLocalTime().date(); total < std::max(1L, points) && days.size() < 3660; day = day.addDays(-1)) {
+    for (QDate day = now.toUTC().date(); total < std::max(1L, points) && days.size() < 3660; day = day.addDays(-1)) {
         if (day.dayOfWeek() > 5) continue;
-        const QDateTime start = QDateTime(day, QTime(8, 0)).toUTC();
+        const QDateTime start(day, QTime(kAfternoonRoundHour, 0), Qt::UTC);
         TourOptions o;
         o.Date = start.date().year() * 10000 + start.date().month() * 100 + start.date().day();
         o.StartSecond = start.time().msecsSinceStartOfDay() / 1000;

@@ -22,9 +22,8 @@ const std::vector<DemoPlace>& DemoPlaces();
 std::vector<TourStop> DemoRound(const QString& serial, int day);
 
 // The simulated unit's memory: a round every working day (Monday to Friday),
-// starting at 8 am local time, as many days as make at least `points`
-// points, the last one ending before `now`; times as the unit records them
-// (GMT).
+// starting at 19:00 GMT, as many days as make at least `points` points, the
+// last one ending before `now`; times as the unit records them (GMT).
 std::vector<GeneratedPoint> DemoUnitDrive(const streetmap::MapDataList& map, const QString& serial, long points,
                                           int stepSeconds, const QDateTime& now);
 
