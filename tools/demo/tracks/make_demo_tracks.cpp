@@ -5,9 +5,9 @@
 // switched off over lunch), and the two files waiting in the processing
 // folder, the day after. Made once; the files are kept beside this source.
 #include "platform/streetmap/cMapLoader.h"
+#include "tools/cli/CommandLine.h"
 #include "tools/trackgen/DemoTours.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -56,19 +56,14 @@ bool WriteFile(const QString& path, const Unit& unit, int employee, const QDate&
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Writes the demo's tracker files: DEMO_FOLDER/tracks/*.FP (three days of each demo unit) and "
-        "DEMO_FOLDER/DEMO0001.FP, DEMO0002.FP (the files waiting in the processing folder)."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("MAP_FOLDER"), QStringLiteral("The Alderbrook map (tests/platform/streetmap/data)."));
-    parser.addPositionalArgument(QStringLiteral("DEMO_FOLDER"), QStringLiteral("Where the files go (tools/demo)."));
-    parser.process(app);
-    const QStringList args = parser.positionalArguments();
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: make_demo_tracks MAP_FOLDER DEMO_FOLDER (see --help)\n");
-        return 2;
-    }
+    cCommandLine line(QStringLiteral("make_demo_tracks"),
+                      QStringLiteral("usage: make_demo_tracks MAP_FOLDER DEMO_FOLDER\n"
+                                     "  Writes the demo's tracker files from the Alderbrook map in MAP_FOLDER\n"
+                                     "  (tests/platform/streetmap/data): DEMO_FOLDER/tracks/*.FP, three days of each\n"
+                                     "  demo unit, and DEMO_FOLDER/DEMO0001.FP, DEMO0002.FP, the files waiting in the\n"
+                                     "  processing folder. The demo's own are in tools/demo.\n"));
+    if (const auto status = line.Parse(app.arguments().mid(1), 2, 2)) return *status;
+    const QStringList args = line.Positional();
     const streetmap::MapLoadResult map = streetmap::cMapLoader::Load({args[0]}, false);
     if (map.Data.empty()) {
         std::fprintf(stderr, "make_demo_tracks: no map in %s\n", qPrintable(args[0]));
