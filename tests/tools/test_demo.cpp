@@ -13,6 +13,7 @@
 #include "platform/db/cDAO.h"
 #include "processing/COM_Processing.h"
 #include "processing/ProcessingState.h"
+#include "records/VehicleRecords.h"
 #include "tests/support/TestSupport.h"
 #include "tools/makedb/MakeDatabase.h"
 #include "unitlink/frmKTStraightDownload.h"
@@ -238,6 +239,33 @@ TEST_F(MadeDemo, TheVansDriveAtBelievableSpeeds)
     QString maxSpeed;
     EXPECT_EQ(GetOneIniKey(QStringLiteral("Parameters"), QStringLiteral("MaxSpeed"), maxSpeed), QString());
     EXPECT_EQ(maxSpeed, QStringLiteral("55"));
+}
+
+// Each unit's collection rate as Unit View shows it is the spacing of the
+// points it recorded while moving.
+TEST_F(MadeDemo, EachUnitsRateIsTheSpacingOfItsPoints)
+{
+    auto units = goDatabase->OpenRecordset(QStringLiteral("SELECT VehicleNumber, DataCollectionRate FROM VehicleInfo "
+                                                          "ORDER BY VehicleNumber"));
+    ASSERT_TRUE(units);
+    int checked = 0;
+    for (; !units->AtEOF(); units->MoveNext()) {
+        const qlonglong vehicle = units->Field(QStringLiteral("VehicleNumber")).toLongLong();
+        SCOPED_TRACE(vehicle);
+        // The commonest gap between a track's consecutive points, in seconds.
+        const QVariant spacing = goDatabase->Scalar(QStringLiteral(
+            "SELECT gap FROM (SELECT (RCVTime / 10000 * 3600 + RCVTime / 100 % 100 * 60 + RCVTime % 100) - "
+            "lag(RCVTime / 10000 * 3600 + RCVTime / 100 % 100 * 60 + RCVTime % 100) OVER "
+            "(PARTITION BY g.TrackID ORDER BY RCVTime) AS gap FROM GPSCoordinates g JOIN EmployeeTrackActivity e "
+            "ON e.TrackID = g.TrackID WHERE e.VehicleNumber = ?) WHERE gap IS NOT NULL "
+            "GROUP BY gap ORDER BY count(*) DESC LIMIT 1"),
+            {vehicle});
+        if (spacing.isNull()) continue;  // a unit without tracks
+        EXPECT_EQ(CollectionRateText(units->Field(QStringLiteral("DataCollectionRate"))),
+                  QString::number(spacing.toLongLong()) + QStringLiteral(" seconds"));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
 }
 
 // Every day of a van starts and ends at the depot, standing; every stop (a
