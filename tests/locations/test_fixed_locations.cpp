@@ -223,6 +223,19 @@ TEST_F(FixedLocationsTest, DemoPinpoints)
     const FixedMapObject& entry = locations.Objects()[std::size_t(depot)];
     EXPECT_EQ(entry.DeviationLevel, 11.0);
     EXPECT_EQ(MatchStopLocation(*goDatabase, -89.4750, 38.52075, 0.0035, "orvane"), "L-North Route Depot");
+    // Every pinpoint in the town's zip code, its street spelt out, with a target area.
+    auto rs = goDatabase->OpenRecordset(QStringLiteral("SELECT CommonLocationNumber, Address1, ZipCode, Field2 "
+                                                       "FROM CommonLocations ORDER BY CommonLocationNumber"));
+    ASSERT_TRUE(rs);
+    int count = 0;
+    for (; !rs->AtEOF(); rs->MoveNext(), ++count) {
+        SCOPED_TRACE(rs->Text(QStringLiteral("CommonLocationNumber")).toStdString());
+        EXPECT_EQ(rs->Text(QStringLiteral("ZipCode")), QStringLiteral("62999"));
+        EXPECT_TRUE(rs->Text(QStringLiteral("Address1")).endsWith(QLatin1String(" Street"))
+                    || rs->Text(QStringLiteral("Address1")).endsWith(QLatin1String(" Road")));
+        EXPECT_FALSE(rs->Text(QStringLiteral("Field2")).isEmpty());
+    }
+    EXPECT_EQ(count, 9);
 }
 
 }  // namespace
