@@ -71,11 +71,13 @@ if [ $make_demo = 1 ]; then
   bash "$ROOT/tools/demo/make-demo.sh" "$DEMO" "$BIN" "${args[0]}" "${args[1]}"
   echo "Demo database made. Log in as '${args[0]}' with the password you gave."
 fi
-# The demo unit (serial KT100 of the demo database) on a pseudo-terminal,
-# driving through the demo town; its path becomes Com1Device on every run,
-# so Set Communications Port > Detect finds it. Closing its standard input
-# when orvane ends stops it.
-coproc UNITSIM { "$BIN/unitsim" --serial KT100 --points 4000 --start 38.5,-89.502 \
+# The demo unit (serial KT100 of the demo database, van 7) on a
+# pseudo-terminal, holding van 7's afternoon rounds of the demo town on the
+# last working days before now (about a week), a point every 15 seconds as
+# the database says; its path
+# becomes Com1Device on every run, so Set Communications Port > Detect finds
+# it. Closing its standard input when orvane ends stops it.
+coproc UNITSIM { "$BIN/unitsim" --serial KT100 --rate 15 --points 300 --map "$DEMO/maps/data1" \
   --pace --ini "$DEMO/config/Orvane.ini" --com 1 --log "$DEMO/unitsim.log"; }
 UNITSIM_IN=${UNITSIM[1]}
 UNIT_PID=$UNITSIM_PID

@@ -217,12 +217,25 @@ TEST_F(FixedLocationsTest, DemoPinpoints)
     ASSERT_EQ(locations.LoadArray(*goDatabase, nullptr), eLoadResult::Loaded);
     EXPECT_EQ(locations.Locations().size(), 8u);  // the warehouse is not placed
     EXPECT_FALSE(DoesCoordinatesExist(*goDatabase, kPinPointLocators, 6, false));
-    // The van stands still at 14:10 near the depot (level 11 reaches 0.0035).
+    // Van 7 parks at the north route's depot on Pine Hollow Road (level 11 reaches 0.0035).
     const int depot = locations.IndexOfNumber(5);
     ASSERT_GE(depot, 0);
     const FixedMapObject& entry = locations.Objects()[std::size_t(depot)];
     EXPECT_EQ(entry.DeviationLevel, 11.0);
-    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.5290, 38.5104, 0.0035, "orvane"), "L-North Route Depot");
+    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.4750, 38.52075, 0.0035, "orvane"), "L-North Route Depot");
+    // Every pinpoint in the town's zip code, its street spelt out, with a target area.
+    auto rs = goDatabase->OpenRecordset(QStringLiteral("SELECT CommonLocationNumber, Address1, ZipCode, Field2 "
+                                                       "FROM CommonLocations ORDER BY CommonLocationNumber"));
+    ASSERT_TRUE(rs);
+    int count = 0;
+    for (; !rs->AtEOF(); rs->MoveNext(), ++count) {
+        SCOPED_TRACE(rs->Text(QStringLiteral("CommonLocationNumber")).toStdString());
+        EXPECT_EQ(rs->Text(QStringLiteral("ZipCode")), QStringLiteral("62999"));
+        EXPECT_TRUE(rs->Text(QStringLiteral("Address1")).endsWith(QLatin1String(" Street"))
+                    || rs->Text(QStringLiteral("Address1")).endsWith(QLatin1String(" Road")));
+        EXPECT_FALSE(rs->Text(QStringLiteral("Field2")).isEmpty());
+    }
+    EXPECT_EQ(count, 9);
 }
 
 }  // namespace

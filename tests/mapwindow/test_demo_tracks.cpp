@@ -1,5 +1,5 @@
 // The demo's tracker files go through the real processing and come out as
-// tracks the display loads: van 7's first day with stops of 2 to 10 minutes.
+// tracks the display loads: van 7's first day with stops of 5 to 35 minutes.
 #include "DemoTrackFiles.h"
 #include "TrackFixture.h"
 
@@ -49,15 +49,15 @@ TEST_F(TrackDbTest, DemoTracksProcessAndLoad)
     TrackSymbolPool pool;
     const TrackLoadResult result = LoadTrackingSubjectArray(*Db, table, request, pool);
     ASSERT_EQ(result.Outcome, TrackLoadOutcome::Loaded);
-    EXPECT_EQ(result.PointCount, 200);
+    EXPECT_EQ(result.PointCount, 55);
     const TrackDayRecord& day = table[result.Slot].TrackDays[0];
-    ASSERT_GE(day.StopCount, 2);
+    ASSERT_EQ(day.StopCount, 5);  // at each customer
     for (int k = 0; k < day.StopCount; ++k) {
-        EXPECT_GE(day.Stops[std::size_t(k)].Duration, 120);
-        EXPECT_LE(day.Stops[std::size_t(k)].Duration, 615);
+        EXPECT_GE(day.Stops[std::size_t(k)].Duration, 300);
+        EXPECT_LE(day.Stops[std::size_t(k)].Duration, 35 * 60 + 15);
     }
-    // Believable speeds: at most a little over the expressway's 65 mph.
+    // Believable speeds: at most a little over the 55 mph of the roads out of town.
     const double fastest = Db->Scalar("SELECT MAX(Speed) FROM GPSCoordinates").toDouble();
-    EXPECT_GT(fastest, 65.0);
-    EXPECT_LT(fastest, 75.0);
+    EXPECT_GT(fastest, 55.0);
+    EXPECT_LT(fastest, 60.0);
 }

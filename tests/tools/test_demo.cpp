@@ -7,11 +7,13 @@
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
+#include "platform/ini/IniFile.h"
 #include "mapwindow/TrackLoader.h"
 #include "mapwindow/frmTrackingParameters.h"
 #include "platform/db/cDAO.h"
 #include "processing/COM_Processing.h"
 #include "processing/ProcessingState.h"
+#include "records/VehicleRecords.h"
 #include "tests/support/TestSupport.h"
 #include "tools/makedb/MakeDatabase.h"
 #include "unitlink/frmKTStraightDownload.h"
@@ -85,6 +87,9 @@ TEST_F(DemoTest, ProcessesAlikeYearsAhead)
         }
         EXPECT_EQ(Process(QStringLiteral("DEMO0001.FP")), 0);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable")), 1);
+        // Thursday of the demo's week, the day after its tracks.
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT min(TrackingDate) FROM EmployeeTrackActivity")), 20261210);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT max(TrackingDate) FROM EmployeeTrackActivity")), 20261210);
         EXPECT_GT(Scalar(QStringLiteral("SELECT count(*) FROM GPSCoordinates")), 0);
         EXPECT_FALSE(QFile::exists(gsProcessPath + QStringLiteral("DEMO0001.FP")));
 
@@ -148,12 +153,13 @@ TEST_F(MadeDemo, DownloadsFromTheSimulatedUnitThroughItsOwnSettings)
     // The unit as run-demo.sh starts it, naming itself as Com1 in the demo's settings.
     QProcess unitsim;
     unitsim.start(QStringLiteral(ORV_BINARY_DIR "/bin/unitsim"),
-                  {"--serial", "KT100", "--points", "300", "--start", "38.5,-89.502", "--ini",
-                   demo + QStringLiteral("/config/Orvane.ini"), "--com", "1"});
+                  {"--serial", "KT100", "--rate", "15", "--points", "300", "--map", demo + QStringLiteral("/maps/data1"),
+                   "--ini", demo + QStringLiteral("/config/Orvane.ini"), "--com", "1"});
     ASSERT_TRUE(unitsim.waitForStarted(5000));
     ASSERT_TRUE(unitsim.waitForReadyRead(5000));
     ASSERT_TRUE(unitsim.readLine().startsWith("/dev/"));
     const qlonglong downloads = Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable"));
+    const QDateTime before = QDateTime::currentDateTime();
     const qlonglong tracks = Scalar(QStringLiteral("SELECT count(*) FROM EmployeeTrackActivity WHERE VehicleNumber = 7"));
 
     MsgBoxRecorder boxes;
@@ -175,6 +181,15 @@ TEST_F(MadeDemo, DownloadsFromTheSimulatedUnitThroughItsOwnSettings)
                                     "AND EmployeeNumber = 12")),
               tracks);
     EXPECT_TRUE(QDir(demo + QStringLiteral("/download")).entryList(QDir::Files).isEmpty());
+    // The unit's days were over before it was asked for them: the last point
+    // (in local time, as stored) lies before the download.
+    const QString lastPoint = goDatabase->Scalar(QStringLiteral(
+        "SELECT max(printf('%08d%06d', RCVDate, RCVTime)) FROM GPSCoordinates WHERE DownloadID = "
+        "(SELECT max(DownloadID) FROM DownloadTrackingTable)")).toString();
+    ASSERT_EQ(lastPoint.size(), 14);
+    EXPECT_LT(QDateTime::fromString(lastPoint, QStringLiteral("yyyyMMddHHmmss")), before) << lastPoint.toStdString();
+    // A point every 15 seconds, as the unit's rate says, between stops.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DataCollectionRate FROM VehicleInfo WHERE VehicleNumber = 7")), 3);
     EXPECT_FALSE(Log().contains("Failed to locate critical path"));
 }
 
@@ -200,26 +215,109 @@ TEST_F(MadeDemo, OpeningATrackLogsNoInvalidDate)
 }
 
 // The demo's vans as a dispatcher would believe them: town streets at 20-35
-// mph, the roads out of town at 45-65, a few points over the limit.
+// mph, the roads out of town at 45-55, a few points a little over the limit.
 TEST_F(MadeDemo, TheVansDriveAtBelievableSpeeds)
 {
     const auto number = [this](const char* sql) { return goDatabase->Scalar(QString::fromLatin1(sql)).toDouble(); };
     const double points = number("SELECT count(*) FROM GPSCoordinates");
-    ASSERT_GT(points, 1000);
-    // The town's street grid, west of Lincoln Road; stops (speed 0) left out.
-    const char* town = " FROM GPSCoordinates WHERE Speed > 0 AND Longitude BETWEEN -89.5105 AND -89.4905 "
+    ASSERT_GT(points, 500);
+    // The town's street grid, west of Lincoln Road; pulling away and up left out.
+    const char* town = " FROM GPSCoordinates WHERE Speed > 15 AND Longitude BETWEEN -89.5105 AND -89.4905 "
                        "AND Latitude BETWEEN 38.4915 AND 38.5085";
     ASSERT_GT(number((QByteArray("SELECT count(*)") + town).constData()), 50);
     const double townAverage = number((QByteArray("SELECT avg(Speed)") + town).constData());
     EXPECT_GE(townAverage, 20.0);
     EXPECT_LE(townAverage, 35.0);
-    EXPECT_LE(number((QByteArray("SELECT max(Speed)") + town).constData()), 42.0);
-    // Out of town: the expressway and the roads.
-    EXPECT_GE(number("SELECT max(Speed) FROM GPSCoordinates"), 60.0);
-    EXPECT_LE(number("SELECT max(Speed) FROM GPSCoordinates"), 72.0);
-    const double over = number("SELECT count(*) FROM GPSCoordinates WHERE Speed > 65");
+    EXPECT_LE(number((QByteArray("SELECT max(Speed)") + town).constData()), 39.0);
+    // Out of town: Lincoln Road and Pine Hollow Road at 55.
+    EXPECT_GE(number("SELECT max(Speed) FROM GPSCoordinates"), 55.0);
+    EXPECT_LE(number("SELECT max(Speed) FROM GPSCoordinates"), 60.0);
+    const double over = number("SELECT count(*) FROM GPSCoordinates WHERE Speed >= 55");
     EXPECT_GT(over, 0);
     EXPECT_LT(over, points * 0.05);
+    // The query's maximum speed starts at that limit.
+    QString maxSpeed;
+    EXPECT_EQ(GetOneIniKey(QStringLiteral("Parameters"), QStringLiteral("MaxSpeed"), maxSpeed), QString());
+    EXPECT_EQ(maxSpeed, QStringLiteral("55"));
+}
+
+// Each unit's collection rate as Unit View shows it is the spacing of the
+// points it recorded while moving.
+TEST_F(MadeDemo, EachUnitsRateIsTheSpacingOfItsPoints)
+{
+    auto units = goDatabase->OpenRecordset(QStringLiteral("SELECT VehicleNumber, DataCollectionRate FROM VehicleInfo "
+                                                          "ORDER BY VehicleNumber"));
+    ASSERT_TRUE(units);
+    int checked = 0;
+    for (; !units->AtEOF(); units->MoveNext()) {
+        const qlonglong vehicle = units->Field(QStringLiteral("VehicleNumber")).toLongLong();
+        SCOPED_TRACE(vehicle);
+        // The commonest gap between a track's consecutive points, in seconds.
+        const QVariant spacing = goDatabase->Scalar(QStringLiteral(
+            "SELECT gap FROM (SELECT (RCVTime / 10000 * 3600 + RCVTime / 100 % 100 * 60 + RCVTime % 100) - "
+            "lag(RCVTime / 10000 * 3600 + RCVTime / 100 % 100 * 60 + RCVTime % 100) OVER "
+            "(PARTITION BY g.TrackID ORDER BY RCVTime) AS gap FROM GPSCoordinates g JOIN EmployeeTrackActivity e "
+            "ON e.TrackID = g.TrackID WHERE e.VehicleNumber = ?) WHERE gap IS NOT NULL "
+            "GROUP BY gap ORDER BY count(*) DESC LIMIT 1"),
+            {vehicle});
+        if (spacing.isNull()) continue;  // a unit without tracks
+        EXPECT_EQ(CollectionRateText(units->Field(QStringLiteral("DataCollectionRate"))),
+                  QString::number(spacing.toLongLong()) + QStringLiteral(" seconds"));
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+}
+
+// Every day of a van starts and ends at the depot, standing; every stop (a
+// gap of a minute or more) is at a pinpoint's place; the unit is switched
+// off over lunch and on again, so the power reports have rows.
+TEST_F(MadeDemo, TheVansStartEndAndStopAtPlaces)
+{
+    auto pinpoint = [this](double x, double y) {
+        return goDatabase->Scalar(QStringLiteral("SELECT LocationName FROM CommonLocations WHERE abs(Longitude - ?) <= 0.0007 "
+                                                 "AND abs(Latitude - ?) <= 0.0007"),
+                                  {x, y}).toString();
+    };
+    auto tracks = goDatabase->OpenRecordset(QStringLiteral("SELECT TrackID FROM EmployeeTrackActivity ORDER BY TrackID"));
+    ASSERT_TRUE(tracks);
+    int trackCount = 0;
+    for (; !tracks->AtEOF(); tracks->MoveNext()) {
+        const qlonglong track = tracks->Field(QStringLiteral("TrackID")).toLongLong();
+        SCOPED_TRACE(track);
+        ++trackCount;
+        auto rs = goDatabase->OpenRecordset(
+            QStringLiteral("SELECT Longitude, Latitude, Speed, RCVTime, PowerOnOFF FROM GPSCoordinates WHERE TrackID = ? "
+                           "ORDER BY RCVDate, RCVTime"),
+            db::RecordsetType::Snapshot, {track});
+        ASSERT_TRUE(rs && !rs->AtEOF());
+        double x = 0, y = 0, speed = 0;
+        long lastSecond = -1;
+        int stops = 0, powerOn = 0;
+        bool first = true;
+        for (; !rs->AtEOF(); rs->MoveNext()) {
+            const long time = rs->Field(QStringLiteral("RCVTime")).toLongLong();
+            const long second = time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
+            x = rs->Field(QStringLiteral("Longitude")).toDouble();
+            y = rs->Field(QStringLiteral("Latitude")).toDouble();
+            speed = rs->Field(QStringLiteral("Speed")).toDouble();
+            if (rs->Text(QStringLiteral("PowerOnOFF")) == QLatin1String("ON")) ++powerOn;
+            if (first) {
+                EXPECT_EQ(pinpoint(x, y), QStringLiteral("Depot"));
+                EXPECT_EQ(speed, 0.0);
+            } else if (second - lastSecond >= 60) {
+                ++stops;
+                EXPECT_FALSE(pinpoint(x, y).isEmpty()) << "stop at " << x << "," << y << " " << time;
+                EXPECT_EQ(speed, 0.0);
+            }
+            first = false;
+            lastSecond = second;
+        }
+        EXPECT_EQ(pinpoint(x, y), QStringLiteral("Depot"));
+        EXPECT_EQ(speed, 0.0);
+        EXPECT_GE(stops, 4);
+        EXPECT_EQ(powerOn, 2);  // in the morning and after lunch
+    }
+    EXPECT_EQ(trackCount, 9);
 }
 
 }  // namespace

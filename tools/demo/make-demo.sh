@@ -21,7 +21,9 @@ mkdir -p "$DEMO/maps/data1" "$DEMO/maps/data2" "$DEMO/maps/data3" "$DEMO/maps/st
 cp "$ROOT/tests/platform/streetmap/data/alderbrook.osm" "$DEMO/maps/data1/"
 "$BIN/makedb" --db "$DEMO/data/tracking.db" --admin "$3" --password "$4"
 # The download reads its folder (FieldIMP) from PRIMARY, beside the
-# processing folders.
+# processing folders. The track and report query's maximum speed starts at
+# the limit of the roads out of town, so over it are the few minutes a van
+# is a little over that limit.
 cat > "$DEMO/config/Orvane.ini" <<INI
 [PRIMARY]
 Field1=$DEMO/data/
@@ -51,6 +53,8 @@ StartScale=9
 StartMiles=6
 [Communication]
 GPSTransferSpeed=False
+[Parameters]
+MaxSpeed=55
 INI
 # Pontera's full mode reads its own settings file; the database is the same.
 cat > "$DEMO/config/Pomel.ini" <<INI

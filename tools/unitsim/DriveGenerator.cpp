@@ -32,6 +32,16 @@ QDate DriveFirstDayEndingOn(long points, const QDate& lastDay)
     return lastDay.addDays(-(days - 1));
 }
 
+QDate DriveFirstDayEndingBefore(long points, const QDateTime& now)
+{
+    // The last day's points: 2 s apart from 6 am, a minute's stop after every 500.
+    const long onLastDay = points > 0 ? (points - 1) % kPointsPerDay + 1 : 0;
+    const long lastSecond = 6 * 3600 + 2 * onLastDay + 60 * (onLastDay / 500);
+    const QDateTime utc = now.toUTC();
+    const bool today = utc.time().msecsSinceStartOfDay() / 1000 > lastSecond;
+    return DriveFirstDayEndingOn(points, today ? utc.date() : utc.date().addDays(-1));
+}
+
 bool WriteDriveRecords(QIODevice& out, const DriveOptions& options)
 {
     double lat = options.startLatitude, lon = options.startLongitude;

@@ -5,6 +5,7 @@
 // memory of the simulated unit.
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 
 class QIODevice;
 
@@ -20,3 +21,7 @@ bool WriteDriveRecords(QIODevice& out, const DriveOptions& options);
 QByteArray DriveRecords(const DriveOptions& options);
 // The first day that makes a drive of this many points end on lastDay.
 QDate DriveFirstDayEndingOn(long points, const QDate& lastDay);
+// The first day that makes a drive of this many points end before `now`
+// (the unit's times are GMT): on now's day when its last point is past,
+// else on the day before.
+QDate DriveFirstDayEndingBefore(long points, const QDateTime& now);

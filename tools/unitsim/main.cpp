@@ -1,6 +1,8 @@
 // unitsim: a tracker unit on a pseudo-terminal. Prints the terminal's path
 // as its first line, then serves until standard input closes or a signal.
 #include "platform/ini/IniFile.h"
+#include "platform/streetmap/cMapLoader.h"
+#include "tools/trackgen/DemoTours.h"
 #include "tools/unitsim/DriveGenerator.h"
 #include "tools/unitsim/UnitSimulator.h"
 
@@ -52,8 +54,13 @@ int main(int argc, char** argv)
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Firmware version."), QStringLiteral("V"), QStringLiteral("3.9"));
     const QCommandLineOption rate(QStringLiteral("rate"), QStringLiteral("Collection interval in seconds."), QStringLiteral("SECONDS"), QStringLiteral("10"));
     const QCommandLineOption memory(QStringLiteral("memory"), QStringLiteral("Unit memory: a file of records."), QStringLiteral("FILE"));
-    const QCommandLineOption points(QStringLiteral("points"), QStringLiteral("Unit memory: a drive of N points ending today."), QStringLiteral("N"));
-    const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("Start of the drive."), QStringLiteral("LAT,LON"));
+    const QCommandLineOption points(QStringLiteral("points"), QStringLiteral("Unit memory: a drive of N points ending before now."), QStringLiteral("N"));
+    const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("Start of the drive (without --map)."), QStringLiteral("LAT,LON"));
+    const QCommandLineOption map(QStringLiteral("map"),
+                                 QStringLiteral("With --points: the drive is the unit's rounds of the demo town on this "
+                                                "map's streets, a point every --rate seconds, a round each working "
+                                                "day (N points or a little more)."),
+                                 QStringLiteral("FOLDER"));
     const QCommandLineOption fixes(QStringLiteral("fixes"), QStringLiteral("Replies to R, one a line (else the drive replayed)."), QStringLiteral("FILE"));
     const QCommandLineOption logFile(QStringLiteral("log"), QStringLiteral("Log each command and reply."), QStringLiteral("FILE"));
     const QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Settings file to point at this unit (with --com)."), QStringLiteral("FILE"));
@@ -61,7 +68,7 @@ int main(int argc, char** argv)
     const QCommandLineOption pace(QStringLiteral("pace"), QStringLiteral("Send at the nominal line rate."));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("A fault, as a script line (repeatable)."), QStringLiteral("LINE"));
     const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("A file of faults, one a line."), QStringLiteral("FILE"));
-    parser.addOptions({serial, version, rate, memory, points, start, fixes, logFile, ini, com, pace, fault, script});
+    parser.addOptions({serial, version, rate, memory, points, start, map, fixes, logFile, ini, com, pace, fault, script});
     parser.process(app);
 
     UnitSimulator::Options options;
@@ -83,18 +90,29 @@ int main(int argc, char** argv)
         drive.points = parser.value(points).toLong(&ok);
         if (!ok || drive.points < 0)
             return Fail(QStringLiteral("--points takes a number"));
-        if (parser.isSet(start)) {
-            const QStringList ll = parser.value(start).split(QLatin1Char(','));
-            bool okLat = false, okLon = false;
-            if (ll.size() == 2) {
-                drive.startLatitude = ll[0].toDouble(&okLat);
-                drive.startLongitude = ll[1].toDouble(&okLon);
+        if (parser.isSet(map)) {
+            const streetmap::MapLoadResult loaded = streetmap::cMapLoader::Load({parser.value(map)}, false);
+            const std::vector<trackgen::GeneratedPoint> rounds =
+                trackgen::DemoUnitDrive(loaded.Data, QString::fromLatin1(options.identity.serial), drive.points,
+                                        options.identity.rateSeconds, QDateTime::currentDateTimeUtc());
+            if (rounds.empty())
+                return Fail(QStringLiteral("no rounds of unit ") + parser.value(serial) + QStringLiteral(" on the map in ")
+                            + parser.value(map));
+            options.memory = trackgen::TrackerRecords(rounds);
+        } else {
+            if (parser.isSet(start)) {
+                const QStringList ll = parser.value(start).split(QLatin1Char(','));
+                bool okLat = false, okLon = false;
+                if (ll.size() == 2) {
+                    drive.startLatitude = ll[0].toDouble(&okLat);
+                    drive.startLongitude = ll[1].toDouble(&okLon);
+                }
+                if (!okLat || !okLon)
+                    return Fail(QStringLiteral("--start takes LAT,LON"));
             }
-            if (!okLat || !okLon)
-                return Fail(QStringLiteral("--start takes LAT,LON"));
+            drive.firstDay = DriveFirstDayEndingBefore(drive.points, QDateTime::currentDateTimeUtc());
+            options.memory = DriveRecords(drive);
         }
-        drive.firstDay = DriveFirstDayEndingOn(drive.points, QDate::currentDate());
-        options.memory = DriveRecords(drive);
     }
     if (parser.isSet(fixes)) {
         QFile file(parser.value(fixes));

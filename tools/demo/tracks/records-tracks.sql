@@ -2,7 +2,9 @@
 -- without a driver (its points are stored as vehicle-only).
 UPDATE VehicleInfo SET VehicleIdentifier = 'VAN 7' WHERE VehicleNumber = 7;
 UPDATE VehicleInfo SET VehicleIdentifier = 'VAN 9' WHERE VehicleNumber = 9;
-INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber) VALUES (11, 'TRUCK 11', 'KT500');
+-- Collection rates: van 7 every 15 s, van 9 every 10 s, truck 11 every 20 s.
+INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber, DataCollectionRate)
+  VALUES (11, 'TRUCK 11', 'KT500', 4);
 -- Processing finds a unit's driver through its issue row and the driver's
 -- row: the unit without a driver is issued to -99.
 INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (-99, 'Vehicle Only');
