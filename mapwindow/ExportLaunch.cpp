@@ -59,6 +59,9 @@ public:
             m_owner->move(m_frame);
         }
         m_owner->raise();
+        // Its tool windows (the speed legend) stay above it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != m_owner && window->isVisible() && window->parentWidget() == m_owner) window->raise();
         m_owner->activateWindow();
     }
     WindowsAside(const WindowsAside&) = delete;
