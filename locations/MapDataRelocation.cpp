@@ -1,5 +1,6 @@
 #include "locations/MapDataRelocation.h"
 
+#include "platform/db/FileSync.h"
 #include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
 
@@ -8,6 +9,8 @@
 #include <QStorageInfo>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -61,32 +64,35 @@ QStringList cMapDataRelocation::FoldersToCreate(const QString& destination)
     return folders;
 }
 
-long long cMapDataRelocation::FreeSpace(const QString& place) const
+long long cMapDataRelocation::GetFreeDiskSpace(const QString& place) const
 {
     return m_free(place);
 }
 
 bool cMapDataRelocation::EnoughSpace(const QString& place) const
 {
-    return FreeSpace(place) > kRelocationFreeBytesNeeded;
+    return GetFreeDiskSpace(place) > kRelocationFreeBytesNeeded;
 }
 
-RelocationOutcome cMapDataRelocation::CreateFolders(const QString& destination) const
+RelocationOutcome cMapDataRelocation::CreateFolders(const QString& destination, const StepFunction& step) const
 {
-    for (const QString& folder : FoldersToCreate(destination)) {
-        if (QFileInfo(folder).isDir()) continue;
-        if (!QDir().mkpath(folder)) {
+    const QStringList folders = FoldersToCreate(destination);
+    for (int i = 0; i < folders.size(); ++i) {
+        const QString& folder = folders[i];
+        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
             const QString text = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
             return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
         }
+        if (step && i < 4) step(i + 1);
     }
     return {};
 }
 
 RelocationOutcome cMapDataRelocation::ReadSources(const QString& destination,
-                                                  std::vector<RelocationSource>* sources) const
+                                                  std::vector<RelocationSource>* sources, const StepFunction& step) const
 {
     sources->clear();
+    if (step) step(5);
     for (const KeyPlan& plan : kKeys) {
         QString value;
         const QString error = GetOneIniKey(kGps, QString::fromLatin1(plan.key), value);
@@ -100,6 +106,7 @@ RelocationOutcome cMapDataRelocation::ReadSources(const QString& destination,
         source.target = destination + kXjd + QLatin1Char('/') + QString::fromLatin1(plan.subfolder);
         source.writtenKey = QString::fromLatin1(plan.key).toLower();
         sources->push_back(source);
+        if (step && sources->size() < kKeys.size()) step(5 + int(sources->size()));
     }
     return {};
 }
@@ -137,6 +144,7 @@ RelocationOutcome cMapDataRelocation::CopyFiles(const std::vector<RelocationSour
                 const auto when = std::filesystem::last_write_time(FsPath(file.absoluteFilePath()), error);
                 if (!error) std::filesystem::last_write_time(FsPath(part), when, error);
             }
+            if (!error && !filesync::SyncFile(part)) error = std::error_code(errno, std::generic_category());
             if (error) {
                 RemoveParts(parts);
                 const QString text = QStringLiteral("The file %1 could not be copied: %2")
@@ -150,17 +158,35 @@ RelocationOutcome cMapDataRelocation::CopyFiles(const std::vector<RelocationSour
         }
     }
     std::vector<QString> created;
+    QStringList folders;
     for (const auto& [part, finalName] : finals) {
         const bool existed = QFileInfo::exists(finalName);
         std::error_code error;
-        std::filesystem::rename(FsPath(part), FsPath(finalName), error);
+        if (!filesync::Rename(part, finalName)) error = std::error_code(errno, std::generic_category());
         if (!error && !existed) created.push_back(finalName);
+        const QString folder = QDir::cleanPath(filesync::FolderOf(finalName));
+        if (!error && !folders.contains(folder)) folders << folder;
         if (error) {
             RemoveParts(parts);
             RemoveParts(created);
             const QString text = QStringLiteral("The file %1 could not be stored: %2")
                                      .arg(QDir::toNativeSeparators(finalName),
                                           QString::fromLocal8Bit(error.message().c_str()));
+            return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
+        }
+    }
+    // The new names, and the XJD folders made for them, last through a
+    // power cut before the settings name them.
+    for (const RelocationSource& source : sources) {
+        const QString folder = QDir::cleanPath(source.target);
+        if (!folders.contains(folder)) folders << folder;
+        const QString parent = filesync::FolderOf(folder);
+        if (!folders.contains(parent)) folders << parent;
+    }
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder).isDir() && !filesync::SyncFolder(folder)) {
+            const QString text = QStringLiteral("The folder %1 could not be synced: %2")
+                                     .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
             return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
         }
     }

@@ -40,16 +40,23 @@ public:
     static QStringList FoldersToCreate(const QString& destination);
 
     bool EnoughSpace(const QString& place) const;
-    long long FreeSpace(const QString& place) const;
+    long long GetFreeDiskSpace(const QString& place) const;
 
+    // Steps of the two preparing stages: 1 to 4 after the XJD folder and
+    // its first three subfolders, 5 before the keys, 6 to 8 after each of
+    // the first three keys read.
+    using StepFunction = std::function<void(int step)>;
     // Creates the XJD folders (existing ones stay). False with the message
     // when one cannot be made.
-    RelocationOutcome CreateFolders(const QString& destination) const;
+    RelocationOutcome CreateFolders(const QString& destination, const StepFunction& step = {}) const;
     // Reads the four keys; each value must hold its own folder word.
-    RelocationOutcome ReadSources(const QString& destination, std::vector<RelocationSource>* sources) const;
+    RelocationOutcome ReadSources(const QString& destination, std::vector<RelocationSource>* sources,
+                                  const StepFunction& step = {}) const;
     // Copies every source folder's files into its target. Files land under
     // their names only when every file is copied; on a failure nothing of
-    // this run stays and the message names the file and the reason.
+    // this run stays and the message names the file and the reason. Each
+    // copy and each target folder are synced before this returns, so the
+    // settings never name files whose data a power cut could lose.
     RelocationOutcome CopyFiles(const std::vector<RelocationSource>& sources, const ProgressFunction& progress) const;
     // Records the new place: the SystemInfo row whose Field1 is "2" (made
     // with the next id when missing) is committed first, then the four keys

@@ -28,8 +28,9 @@ void AppendNames(const ReadoutInput& in, double halfWidth, const PickHit& pin, c
 }
 }  // namespace
 
-Readout ComposeMapReadout(const ReadoutInput& in, const MapDistanceFunction& distance,
-                          const std::function<QString(double)>& coordinateText)
+namespace {
+Readout ComposeReadout(const ReadoutInput& in, const MapDistanceFunction& distance,
+                       const std::function<QString(double)>& coordinateText)
 {
     Readout out;
     const double h = GetMapDeviation(in.ZoomLevel);
@@ -86,5 +87,14 @@ Readout ComposeMapReadout(const ReadoutInput& in, const MapDistanceFunction& dis
         const PickHit pin = FindNearestPinpoint(in.PointerX, in.PointerY, in.ZoomLevel, pins, distance);
         if (pin.Index >= 0) AppendNames(input, h, pin, distance, out);
     }
+    return out;
+}
+}  // namespace
+
+Readout ComposeMapReadout(const ReadoutInput& in, const MapDistanceFunction& distance,
+                          const std::function<QString(double)>& coordinateText)
+{
+    Readout out = ComposeReadout(in, distance, coordinateText);
+    out.ItemInLabel = out.WriteItem && !out.ItemText.isEmpty();
     return out;
 }

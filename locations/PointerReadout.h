@@ -30,7 +30,10 @@ struct Readout {
     bool WriteCoordinates = false;  // lblLongLat and panel 1
     QString CoordinateText;
     bool ItemSearched = false;      // the item search ran (wait pointer)
-    bool WriteItem = false;         // lblLongLat and panel 2
+    bool WriteItem = false;         // panel 2
+    // lblLongLat shows the item only when there is one: an empty item text
+    // would blank the coordinates away from every stop.
+    bool ItemInLabel = false;
     QString ItemText;               // msMapInfoText
     double ItemLongitude = 0.0;
     double ItemLatitude = 0.0;

@@ -1,9 +1,11 @@
 #include "locations/StopLocationMatch.h"
 
+#include "core/BusyCursor.h"
 #include "core/COM_DBValues.h"
 #include "core/COM_Mapping.h"
 #include "core/KorvinMapper.h"
 #include "platform/db/cDatabase.h"
+#include "platform/ini/IniFile.h"
 
 namespace {
 struct MatchTable {
@@ -15,6 +17,7 @@ struct MatchTable {
 // strict rule, so a place on the edge is never taken by rounding.
 constexpr double kWiden = 1e-7;
 constexpr int kMaxMatches = 10;
+constexpr double kDefaultStopMatchDeviation = 0.0007;
 
 const MatchTable kTables[] = {
     {"SELECT EmployeeNumber, Longitude, Latitude FROM EmployeeInfo", "E-"},
@@ -61,8 +64,19 @@ QString cStopLocationMatcher::Match(double longitude, double latitude, double de
     return kSeveralStopLocations;
 }
 
-QString MatchStopLocation(db::cDatabase& database, double longitude, double latitude, double deviation,
-                          const QString& programName)
+double StopMatchDeviation()
 {
+    QString value;
+    if (!GetOneIniKey(QStringLiteral("GPS"), QStringLiteral("GPSTargetAreaDeviation"), value).isEmpty())
+        return kDefaultStopMatchDeviation;
+    bool ok = false;
+    const double deviation = value.trimmed().toDouble(&ok);
+    return ok ? deviation : kDefaultStopMatchDeviation;
+}
+
+QString MatchStopLocation(db::cDatabase& database, double longitude, double latitude, const QString& programName)
+{
+    BusyCursor busy;
+    const double deviation = StopMatchDeviation();
     return cStopLocationMatcher(database).Match(longitude, latitude, deviation, programName);
 }

@@ -978,11 +978,11 @@ bool cMapLocations::ShowMapMouseInfo()
         m_longLat->adjustSize();
         m_window.SetStatBarText(1, out.CoordinateText);
     }
-    if (out.WriteItem) {
+    if (out.ItemInLabel) {
         m_longLat->setText(out.ItemText);
         m_longLat->adjustSize();
-        m_window.SetStatBarText(2, out.ItemText);
     }
+    if (out.WriteItem) m_window.SetStatBarText(2, out.ItemText);
     return true;
 }
 

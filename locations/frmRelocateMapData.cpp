@@ -104,7 +104,9 @@ void frmRelocateMapData::cmdCopy_Click()
         MsgBox(QStringLiteral("Failed to properly identify path!"), vbInformation, kProgramTitle);
         return;
     }
-    if (CopyFiles2(place)) close();
+    // The window closes after the run whatever its outcome.
+    CopyFiles2(place);
+    close();
 }
 
 void frmRelocateMapData::SetBusy(bool busy)
@@ -158,19 +160,21 @@ bool frmRelocateMapData::CopyFiles2(const QString& destinationText)
 
     SetBusy(true);
     const QString destination = cMapDataRelocation::DestinationFolder(place);
-    RelocationOutcome outcome = m_relocation.CreateFolders(destination);
+    const auto step = [this](int value) {
+        SetProgress(value, 8, value == 5 ? QStringLiteral("Obtaining Source Directories!") : QString());
+        repaint();
+    };
+    RelocationOutcome outcome = m_relocation.CreateFolders(destination, step);
     if (!outcome.ok) {
         Fail(outcome);
         return false;
     }
-    SetProgress(5, 8, QStringLiteral("Obtaining Source Directories!"));
     std::vector<RelocationSource> sources;
-    outcome = m_relocation.ReadSources(destination, &sources);
+    outcome = m_relocation.ReadSources(destination, &sources, step);
     if (!outcome.ok) {
         Fail(outcome);
         return false;
     }
-    SetProgress(8, 8, QString());
 
     // The copy runs on a worker thread; progress comes back as queued calls.
     lblProgressInfo->clear();

@@ -25,7 +25,12 @@ class WindowsAside {
 public:
     explicit WindowsAside(QWidget* owner) : m_owner(owner)
     {
-        if (m_owner) m_owner->showMinimized();
+        if (m_owner) {
+            m_wasMaximised = m_owner->isMaximized();
+            m_frame = m_owner->frameGeometry().topLeft();
+            m_size = m_owner->size();
+            m_owner->showMinimized();
+        }
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->isVisible() && window->isEnabled()) {
                 window->setEnabled(false);
@@ -42,9 +47,21 @@ public:
         for (const QPointer<QWidget>& window : m_disabled)
             if (window) window->setEnabled(true);
         if (!m_owner) return;
+        // The window comes back as it was: maximised, or its frame where it
+        // stood (made normal, a maximised window kept its work-area size
+        // with the title bar above the screen).
         m_owner->setWindowState(m_owner->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        m_owner->showNormal();
+        if (m_wasMaximised) {
+            m_owner->showMaximized();
+        } else {
+            m_owner->showNormal();
+            m_owner->resize(m_size);
+            m_owner->move(m_frame);
+        }
         m_owner->raise();
+        // Its tool windows (the speed legend) stay above it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != m_owner && window->isVisible() && window->parentWidget() == m_owner) window->raise();
         m_owner->activateWindow();
     }
     WindowsAside(const WindowsAside&) = delete;
@@ -53,6 +70,9 @@ public:
 private:
     QPointer<QWidget> m_owner;
     QList<QPointer<QWidget>> m_disabled;
+    bool m_wasMaximised = false;
+    QPoint m_frame;
+    QSize m_size;
 };
 
 }  // namespace

@@ -4,7 +4,8 @@
 // as an argument list (no shell), with a fresh launch token in its
 // environment that vouches for the user id (see core/LaunchToken). While it runs the main window is minimised
 // and our windows disabled; a local event loop waits for the tool to end, and
-// they come back enabled (the main window normal) on every way out.
+// they come back enabled (the main window as it was, maximised or its frame
+// where it stood) on every way out.
 #include "core/WindowOpener.h"
 
 #include <QString>

@@ -5,6 +5,7 @@
 #include "core/COM_Error.h"
 #include "mapwindow/MapSettings.h"
 #include "mapwindow/ScaleTable.h"
+#include "mapwindow/TrackDisplay.h"
 #include "platform/streetmap/cStreetMap.h"
 
 #include <QAction>
@@ -182,5 +183,8 @@ bool Primary::ReopenDatabases()
     }
     m_zelkMapDB = std::move(own);
     goDatabase = std::move(shared);
+    // The kept points are the old connection's: the new one's write
+    // counters start again and cannot tell what changed meanwhile.
+    if (m_tracks) m_tracks->DropPointCache();
     return true;
 }

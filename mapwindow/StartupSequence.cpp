@@ -73,6 +73,10 @@ StartupSequence::eOutcome StartupSequence::LoadPrimary()
         return eOutcome::Ended;
     }
 
+    // Copies left by a writer killed before its rename; one a peer may be
+    // writing right now is younger than a minute.
+    RemoveStaleIniCopies(QDateTime::currentDateTime().addSecs(-60));
+
     streetmap::cStreetMap* map = m_primary.ZelkMap();
     map->SetStartupSwitchA(true);
     gbTrackShown = false;

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -38,6 +39,15 @@
 #include <sqlite3.h>
 
 namespace {
+// A removed subject's slot: free, its times and pen -1.
+void EmptyTrackingSlot(TrackingInfoRecord& record)
+{
+    record = TrackingInfoRecord{};
+    record.StartDate = record.StopDate = record.StartTime = record.StopTime = -1;
+    record.TrackPen = -1;
+    record.TimeInterval = -1;
+}
+
 const QString kNonCritical =
     QStringLiteral("A non-critical error has occurred.  Advise technical support as soon as possible.");
 const QString kSlotsFull = QStringLiteral("All 31 track slots are in use. Untick a subject first.");
@@ -81,6 +91,23 @@ TrackDisplay::TrackDisplay(Primary& window) : QObject(&window), m_window(window)
     connect(&m_window, &Primary::MapDrawnByPrimary, this,
             [this](streetmap::cMapCanvas& canvas, bool printed) { DrawTracks(canvas, printed); });
     RunQueryDialog = [](frmTrackingParameters& dialog) { dialog.exec(); };
+    m_window.ZelkMap()->installEventFilter(this);
+}
+
+// The legend keeps to the map's corner when a side panel narrows the map,
+// unless the user has moved it.
+bool TrackDisplay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.ZelkMap() && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        m_legend && m_legend->isVisible() && m_legend->pos() == m_legendPlacedAt)
+        PlaceLegend();
+    return QObject::eventFilter(watched, event);
+}
+
+void TrackDisplay::PlaceLegend()
+{
+    PlaceInCorner(*m_legend, *m_window.ZelkMap(), Qt::TopRightCorner);
+    m_legendPlacedAt = m_legend->pos();
 }
 
 TrackDisplay::~TrackDisplay()
@@ -219,9 +246,10 @@ void TrackDisplay::chkSpeedBar_Click()
                 m_speedBar->setChecked(false);
             };
             // Beside the track, clear of the route dialog in the middle.
-            PlaceInCorner(*m_legend, *m_window.ZelkMap(), Qt::TopRightCorner);
+            PlaceLegend();
         }
         m_legend->show();
+        m_legendPlacedAt = m_legend->pos();
         m_legend->PaintSpeed();
     } else if (m_legend) {
         m_legend->OnUnload = nullptr;
@@ -252,7 +280,10 @@ void TrackDisplay::ShowTrackingSubjectsPanel(bool show)
 {
     gbMapBusy = true;
     if (!show) {
+        // Hiding takes the fixed block off and frees its ids (a stop's
+        // marker among them); shown pinpoints are placed again.
         LocationServices& locations = GetLocationServices();
+        locations.ClearFixedSymbols(*m_window.ZelkMap());
         if (locations.CommonLocationsShown()) locations.LoadFixedMapObjects(QStringLiteral("PinPoint Locators"), 0);
     }
     for (const char* menu : {"mnuDatabaseCompactAndRepair", "mnuOpen", "mnuDatabasePurge", "mnuDownloadKorvinTracker",
@@ -491,6 +522,36 @@ void TrackDisplay::lstTrackingSubject_ItemCheck(int item)
     ResetTrackingParameters();
     SetShown(m_stops, false);
     SetShown(m_dates, false);
+    PlotRemainingSubject();
+}
+
+// The subjects still ticked stay on the map: the drawing, the dates and
+// the read-out follow slot 0 and the plotted-item text, so the first loaded
+// slot moves into slot 0 and the text names it.
+void TrackDisplay::PlotRemainingSubject()
+{
+    int remaining = 0;
+    while (remaining < kTrackingSlotCount && IsTrackingSlotFree(TrackingInfo[remaining])) ++remaining;
+    if (remaining == kTrackingSlotCount) return;
+    if (remaining != 0) {
+        TrackingInfo[0] = std::move(TrackingInfo[remaining]);
+        EmptyTrackingSlot(TrackingInfo[remaining]);
+    }
+    QString subject;
+    for (int i = 0; i < m_list->count() && subject.isEmpty(); ++i)
+        if (ItemChecked(i) && FindTrackingSlotByTrackID(m_list->item(i)->data(Qt::UserRole).toInt()) == 0)
+            subject = m_list->item(i)->text();
+    const auto& days = TrackingInfo[0].TrackDays;
+    const qint32 lastDate = days.size() > 1 ? days[days.size() - 2].TrackDate : 0;
+    const QString text = PlottedTrackText(subject, gbSingleSubject, lastDate);
+    SetPlottedItemText(text);
+    m_window.SetStatBarText(3, text);
+    SetShown(m_plotted, true);
+    SetShown(m_dates, !gbSingleSubject);
+    m_dates->setEnabled(!gbSingleSubject);
+    RefreshPlottedItemDates();
+    if (gbSingleSubject) BuildStopsList();
+    m_window.ZelkMap()->Redraw();
 }
 
 bool TrackDisplay::RemoveTrackingSubject(qint32 trackId, int slot)
@@ -503,13 +564,7 @@ bool TrackDisplay::RemoveTrackingSubject(qint32 trackId, int slot)
                                                    vehicle.section('|', 0, 0).toInt());
         if (held >= 0) slot = held;
     }
-    if (slot >= 0 && slot < kTrackingSlotCount) {
-        TrackingInfoRecord& record = TrackingInfo[slot];
-        record = TrackingInfoRecord{};
-        record.StartDate = record.StopDate = record.StartTime = record.StopTime = -1;
-        record.TrackPen = -1;
-        record.TimeInterval = -1;
-    }
+    if (slot >= 0 && slot < kTrackingSlotCount) EmptyTrackingSlot(TrackingInfo[slot]);
     // Only the track icons go; shown pinpoints stay.
     m_window.ZelkMap()->RemoveSymbolBlock(kTrackIconBlockFirst, kTrackIconBlockCount);
     TrackSymbols.Reset();

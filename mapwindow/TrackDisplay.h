@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <vector>
@@ -116,13 +117,23 @@ public:
     // Drawn segments and placed icons of the last drawing (tests, bench).
     int LastSegmentsDrawn() const { return m_lastSegments; }
     int LastIconsPlaced() const { return m_lastIcons; }
-    // Drops the points kept between drawings.
-    void DropPointCache() { m_points.clear(); }
+    // Drops the points kept between drawings, and what the connection had
+    // seen of the writes (a new connection starts its counters again).
+    void DropPointCache()
+    {
+        m_points.clear();
+        m_dataVersion = m_ownChanges = -1;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildPanel();
+    void PlaceLegend();
     void ResetSpeedBar();
     void UnplotAllTicked();
+    void PlotRemainingSubject();
     void ReloadPinpoints();
     int ChosenDayIndex() const;
     int DayIndexForSlot(int slot, int slot0Day) const;
@@ -150,6 +161,7 @@ private:
     QComboBox* m_stops = nullptr;
     QCheckBox* m_speedBar = nullptr;
     QPointer<frmSpeed> m_legend;
+    QPoint m_legendPlacedAt;
     QHash<QWidget*, QAction*> m_barActions;
     QHash<QString, std::vector<TrackPoint>> m_points;
     // What the map's connection had seen of the database's writes when the

@@ -76,6 +76,13 @@ TrackLoadRequest SubjectDayRequest(qint32 employee, qint32 vehicle, qint32 date,
     return request;
 }
 
+QString PlottedTrackText(const QString& subjectText, bool singleSubject, qint32 lastDate)
+{
+    QString text = QStringLiteral("T - ") + subjectText;
+    if (singleSubject) text += QStringLiteral(" :   ") + ConvertField2StandardDate(QString::number(lastDate));
+    return text;
+}
+
 void ReleaseTrackingSlot(TrackingInfoRecord& slot)
 {
     slot.StartDate = slot.StopDate = slot.StartTime = slot.StopTime = -1;
@@ -176,13 +183,7 @@ TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTa
     slot.TrackPen = kTrackPenIndex;
 
     result.Outcome = TrackLoadOutcome::Loaded;
-    if (request.SingleSubject) {
-        result.PlottedItemText = "T - " + request.SubjectText + " :   " +
-                                 ConvertField2StandardDate(QString::number(previous.Date));
-        result.DatesBoxVisible = false;
-    } else {
-        result.PlottedItemText = "T - " + request.SubjectText;
-        result.DatesBoxVisible = true;
-    }
+    result.PlottedItemText = PlottedTrackText(request.SubjectText, request.SingleSubject, previous.Date);
+    result.DatesBoxVisible = !request.SingleSubject;
     return result;
 }

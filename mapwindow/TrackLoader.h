@@ -43,5 +43,8 @@ TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTa
                                          const TrackLoadRequest& request, TrackSymbolPool& pool);
 // Releases a slot as a load without points does (-1/-1, texts empty).
 void ReleaseTrackingSlot(TrackingInfoRecord& slot);
+// The plotted-item text of a loaded subject: "T - " and its list text, and
+// in the single-date display " :   " and the date of its last point.
+QString PlottedTrackText(const QString& subjectText, bool singleSubject, qint32 lastDate);
 // "MM/DD/YYYY h:mmam" of a field date and time.
 QString TrackPointText(qint32 date, qint32 time);

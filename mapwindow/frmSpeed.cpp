@@ -4,6 +4,7 @@
 #include "mapwindow/SpeedBands.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -24,6 +25,10 @@ frmSpeed::frmSpeed(QWidget* owner) : QDialog(owner, Qt::Tool)
         layout->addWidget(label);
         m_labels[std::size_t(i)] = label;
     }
+    // Wide enough for its whole title beside the title bar's buttons.
+    QFont title = font();
+    title.setBold(true);
+    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 80);
     // Closing, Esc and reject all end in finished: the unload of the legend.
     connect(this, &QDialog::finished, this, [this] {
         if (OnUnload) OnUnload();

@@ -3,9 +3,15 @@
 // on the map before its unit's data go. The main window implements it (as
 // it does processing/MainWindowServices.h); tests use a fake. The map-busy
 // flag itself is the program-wide gbMapBusy.
+#include <QList>
+#include <QtGlobal>
+
 class UnitLinkHost {
 public:
     virtual ~UnitLinkHost() = default;
     // Takes the shown track off the map (ClearMap); keepSubjects False.
     virtual void ClearMap(bool keepSubjects) = 0;
+    // Vehicle numbers of every subject plotted on the map, not only the
+    // one presented last.
+    virtual QList<qint64> PlottedVehicles() const { return {}; }
 };

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-UnitList LoadTrackerList(long shownTrackVehicle)
+UnitList LoadTrackerList(long shownTrackVehicle, const QList<qint64>& plottedVehicles)
 {
     UnitList list;
     if (gsDBFolder.isEmpty() || gsDBName.isEmpty() || !goDatabase) return list;
@@ -25,8 +25,9 @@ UnitList LoadTrackerList(long shownTrackVehicle)
         const QVariant identifier = rs->Field(QStringLiteral("VehicleIdentifier"));
         if (identifier.isNull() || identifier.toString().trimmed().isEmpty()) continue;
         list.entries << identifier.toString();
-        if (rs->Field(QStringLiteral("VehicleNumber")).toLongLong() == shownTrackVehicle)
-            list.currentTrackUnit = identifier.toString();
+        const qint64 vehicle = rs->Field(QStringLiteral("VehicleNumber")).toLongLong();
+        if (vehicle == shownTrackVehicle) list.currentTrackUnit = identifier.toString();
+        if (plottedVehicles.contains(vehicle)) list.plottedUnits << identifier.toString();
     }
     return list;
 }

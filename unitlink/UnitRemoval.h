@@ -11,13 +11,15 @@ inline const QString kNoUnitsAvailable = QStringLiteral("None Available");
 struct UnitList {
     QStringList entries;        // identifiers in vehicle-number order, or "None Available"
     QString currentTrackUnit;   // the unit of the track on the map, when listed
+    QStringList plottedUnits;   // units of every plotted vehicle
     long error = 0;             // 0, or the error number that stopped the filling
 };
 
 // LoadlstTrackers: every VehicleInfo row with a non-blank identifier; the
 // unit whose vehicle number is that of the shown track becomes the current
 // track unit.
-UnitList LoadTrackerList(long shownTrackVehicle);
+// Units of the plotted vehicles are listed in plottedUnits too.
+UnitList LoadTrackerList(long shownTrackVehicle, const QList<qint64>& plottedVehicles = {});
 
 // The steps of a removal, each inside the caller's transaction; false on a
 // database error. DeleteTrackerData runs the three deletes for every vehicle

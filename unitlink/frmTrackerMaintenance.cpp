@@ -350,9 +350,11 @@ void frmTrackerMaintenance::loadcboSpeed()
 
 void frmTrackerMaintenance::FillTrackerList()
 {
-    const UnitList list = LoadTrackerList(gTrackingParameters.VehicleNumber);
+    const UnitList list =
+        LoadTrackerList(gTrackingParameters.VehicleNumber, m_host ? m_host->PlottedVehicles() : QList<qint64>{});
     lstTrackers->clear();
     lstTrackers->addItems(list.entries);
+    m_plottedUnits = list.plottedUnits;
     // Kept when a later filling finds no row of the shown track.
     if (!list.currentTrackUnit.isEmpty()) m_currentTrackUnit = list.currentTrackUnit;
 }
@@ -367,7 +369,9 @@ void frmTrackerMaintenance::RemoveSelected()
         QListWidgetItem* item = lstTrackers->item(i);
         if (!item->isSelected() || item->text() == kNoUnitsAvailable) continue;
         const QString identifier = item->text();
-        const bool onMap = identifier == m_currentTrackUnit;
+        // Any plotted track of the unit: a slot left behind would draw the
+        // next track that takes its numbers.
+        const bool onMap = identifier == m_currentTrackUnit || m_plottedUnits.contains(identifier);
         QString question = QStringLiteral("Are you certain you wish to remove this tracking unit from your active list?\r\n"
                                           "Doing so will remove all related GPS data for the unit.");
         if (onMap)

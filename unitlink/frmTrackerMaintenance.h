@@ -6,6 +6,7 @@
 #include "unitlink/UnitMaintenancePanel.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class QComboBox;
@@ -93,6 +94,7 @@ private:
     bool m_newUnit = false;
     bool m_closed = false;
     QString m_currentTrackUnit;
+    QStringList m_plottedUnits;
     std::unique_ptr<UnitSerialQueries> m_serialQueries;
 
     QFrame* fraSetGetTrackerInfo = nullptr;

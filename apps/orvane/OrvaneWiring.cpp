@@ -9,6 +9,7 @@
 #include "mapwindow/ExportLaunch.h"
 #include "mapwindow/Primary.h"
 #include "mapwindow/StartupSequence.h"
+#include "mapwindow/TrackDisplay.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "records/RecordsHost.h"
 #include "records/RecordsWindows.h"
@@ -61,6 +62,14 @@ public:
 
     // UnitLinkHost and RecordsHost
     void ClearMap(bool flag) override { m_primary.ClearMap(flag); }
+    QList<qint64> PlottedVehicles() const override
+    {
+        QList<qint64> vehicles;
+        if (const TrackDisplay* tracks = m_primary.Tracks())
+            for (const TrackingInfoRecord& slot : tracks->TrackingInfo)
+                if (!IsTrackingSlotFree(slot)) vehicles << slot.VehicleNumber;
+        return vehicles;
+    }
 
     // RecordsHost
     QWidget* OwnerWindow() override { return &m_primary; }

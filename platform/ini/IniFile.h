@@ -5,6 +5,7 @@
 //
 // A bare file name (no "/", "\" or ":") lives in the settings folder:
 // $ORVANE_CONFIG_DIR when set, else <user config dir>/orvane.
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -34,6 +35,12 @@ QString PutOneIniKey(const QString& section, const QString& key, const QString& 
 using IniKeyValues = std::vector<std::pair<QString, QString>>;
 QString PutIniKeys(const QString& section, const IniKeyValues& keys,
                    const std::optional<QVariant>& settingsFile = std::nullopt);
+
+// A writer killed between its temporary copy and the rename leaves
+// "<file>.XXXXXX" behind: removes those of a settings file ("" -> the
+// default file) last written before `before`, so a copy another program is
+// writing at this moment stays. Returns how many went.
+int RemoveStaleIniCopies(const QDateTime& before, const QString& fileName = QString());
 
 // Folder texts from settings may use "\" or "/": gives a path with "/".
 QString NormaliseFolder(const QString& folder);

@@ -6,6 +6,11 @@
 #include "platform/streetmap/cStreetMap.h"
 #include "test_locations_fixture.h"
 
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <sqlite3.h>
+
 using locationstest::LocationsTest;
 
 namespace {
@@ -180,20 +185,21 @@ TEST_F(FixedLocationsTest, QueriesAndUpdate)
 TEST_F(FixedLocationsTest, StopLocationMatching)
 {
     const double x = -89.5, y = 38.5, d = 0.0007;
-    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kUnknownStopLocation);
+    ASSERT_EQ(PutOneIniKey("GPS", "GPSTargetAreaDeviation", "0.0007"), QString());
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), kUnknownStopLocation);
     AddPlaced(1, "Depot", x + d, y);  // on the edge: not matched
-    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kUnknownStopLocation);
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), kUnknownStopLocation);
     AddPlaced(2, "Yard", x + 0.0006, y - 0.0006);
-    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), "L-Yard");
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), "L-Yard");
     Exec("INSERT INTO BranchInfo (BranchNumber, BranchName, Longitude, Latitude) VALUES (1, 'North', ?, ?)", {x, y});
-    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), kSeveralStopLocations);
     EXPECT_EQ(gsLocationMatches[0], "L-Yard");  // table order: locations before branches
     EXPECT_EQ(gsLocationMatches[1], "B-North");
     Exec("DELETE FROM BranchInfo");
     Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name, FirstName, LastName, Longitude, Latitude) "
          "VALUES (99, 'Zed', 'Zed', 'Zed', ?, ?)",
          {x, y});
-    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);  // gathered, not replaced
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), kSeveralStopLocations);  // gathered, not replaced
     EXPECT_TRUE(gsLocationMatches[0].startsWith("E-"));
     EXPECT_EQ(gsLocationMatches[1], "L-Yard");
     Exec("DELETE FROM EmployeeInfo");
@@ -203,9 +209,47 @@ TEST_F(FixedLocationsTest, StopLocationMatching)
              "VALUES (?, ?, 'A', ?, ?, ?)",
              {i, QStringLiteral("E%1").arg(i), QStringLiteral("E%1").arg(i), x, y});
     goDatabase->Commit();
-    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, d, "Orvane"), kSeveralStopLocations);
+    EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), kSeveralStopLocations);
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(gsLocationMatches[std::size_t(i)].startsWith("E-")) << i;
     EXPECT_TRUE(gsLocationMatches[10].isEmpty());
+}
+
+// The box comes from the settings, 0.0007 without a readable key; the
+// pointer is the hourglass while the tables are asked.
+TEST_F(FixedLocationsTest, StopMatchingReadsTheTargetAreaFromTheSettings)
+{
+    const double x = -89.5, y = 38.5;
+    AddPlaced(1, "Depot", x + 0.0010, y);
+    const struct {
+        const char* value;  // nullptr: no key
+        double deviation;
+        const char* match;
+    } cases[] = {
+        {nullptr, 0.0007, "U-Unknown"},
+        {"0.0035", 0.0035, "L-Depot"},
+        {"0.0007", 0.0007, "U-Unknown"},
+        {"wide", 0.0007, "U-Unknown"},
+    };
+    bool hourglass = false;
+    sqlite3_progress_handler(
+        goDatabase->Handle(), 1,
+        [](void* seen) {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) *static_cast<bool*>(seen) = true;
+            return 0;
+        },
+        &hourglass);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "no key");
+        if (c.value) ASSERT_EQ(PutOneIniKey("GPS", "GPSTargetAreaDeviation", c.value), QString());
+        else QFile::remove(ResolveIniPath(QString()));  // no settings at all
+        EXPECT_DOUBLE_EQ(StopMatchDeviation(), c.deviation);
+        hourglass = false;
+        EXPECT_EQ(MatchStopLocation(*goDatabase, x, y, "Orvane"), c.match);
+        EXPECT_TRUE(hourglass);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    sqlite3_progress_handler(goDatabase->Handle(), 0, nullptr, nullptr);
 }
 
 TEST_F(FixedLocationsTest, DemoPinpoints)
@@ -222,7 +266,8 @@ TEST_F(FixedLocationsTest, DemoPinpoints)
     ASSERT_GE(depot, 0);
     const FixedMapObject& entry = locations.Objects()[std::size_t(depot)];
     EXPECT_EQ(entry.DeviationLevel, 11.0);
-    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.4750, 38.52075, 0.0035, "orvane"), "L-North Route Depot");
+    ASSERT_EQ(PutOneIniKey("GPS", "GPSTargetAreaDeviation", "0.0035"), QString());
+    EXPECT_EQ(MatchStopLocation(*goDatabase, -89.4750, 38.52075, "orvane"), "L-North Route Depot");
     // Every pinpoint in the town's zip code, its street spelt out, with a target area.
     auto rs = goDatabase->OpenRecordset(QStringLiteral("SELECT CommonLocationNumber, Address1, ZipCode, Field2 "
                                                        "FROM CommonLocations ORDER BY CommonLocationNumber"));

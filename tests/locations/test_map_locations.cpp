@@ -393,6 +393,9 @@ TEST_F(MapLocationsTest, ReadOutAndPinnedText)
     EXPECT_TRUE(Window->msMapInfoText.isEmpty());
     Click(kX + 0.01, kY);
     EXPECT_FALSE(Locations->MapInfoShown());
+    MoveTo(kX + 0.02, kY);  // away from both: the coordinates, not an empty box
+    EXPECT_TRUE(Locations->lblLongLat()->text().startsWith("Long: "));
+    EXPECT_TRUE(Window->StatBarText(2).isEmpty());
     Map->SetZoomLevel(7);
     Window->SetStatBarText(2, "earlier");
     MoveTo(kX, kY);

@@ -93,11 +93,40 @@ TEST_F(ReadoutTest, PinpointsPlotted)
     const Readout r = Run();
     EXPECT_TRUE(r.WriteItem);
     EXPECT_TRUE(r.ItemText.isEmpty());
+    EXPECT_FALSE(r.ItemInLabel);
     in.PlottedText = "   T - leading blanks";
     in.PinpointsLoaded = true;
     EXPECT_TRUE(Run().ItemText.startsWith("Stop #3"));
     in.PlottedText = "X";
     EXPECT_FALSE(Run().WriteItem);
+}
+
+// Away from every item the label keeps the coordinates; over an item it
+// names it. Panel 2 follows the item text either way.
+TEST_F(ReadoutTest, TheLabelShowsTheCoordinatesUnlessAnItemIsInReach)
+{
+    const struct {
+        const char* where;
+        double x;
+        bool shownPins;
+        bool itemInLabel;
+    } cases[] = {
+        {"over stop 3", -89.5, true, true},
+        {"over stop 3, pinpoints hidden", -89.5, false, true},
+        {"past the end", -89.45, false, false},
+        {"past the end, pinpoints shown", -89.45, true, false},
+        {"far from the track", -89.40, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        in.PointerX = c.x;
+        in.ShowPinpoints = c.shownPins;
+        const Readout r = Run();
+        EXPECT_TRUE(r.WriteCoordinates);
+        EXPECT_TRUE(r.WriteItem);
+        EXPECT_EQ(r.ItemInLabel, c.itemInLabel);
+        EXPECT_EQ(r.ItemText.isEmpty(), !c.itemInLabel);
+    }
 }
 
 TEST_F(ReadoutTest, ZeroSecondStopEndsWithFor)

@@ -3,6 +3,7 @@
 #include "locations/TargetAreaSetting.h"
 #include "locations/frmRelocateMapData.h"
 #include "locations/frmTarget.h"
+#include "platform/db/FileSync.h"
 #include "platform/ini/IniDocument.h"
 #include "test_locations_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <csignal>
@@ -176,6 +178,79 @@ TEST_F(RelocationTest, FailuresChangeNothingAndLeaveTheWindowReady)
     }
     EXPECT_EQ(IniValue("data1"), before);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SystemInfo WHERE Field1 = '2'").toInt(), 0);
+}
+
+// Every copy's bytes, its new name and the folders made for it reach the
+// disk before the settings name them.
+TEST_F(RelocationTest, CopiesAndTheirFoldersAreSyncedBeforeTheSettingsChange)
+{
+    QStringList steps;
+    filesync::gStepObserver = [&](const QString& step, const QString& path) {
+        steps << step + QLatin1Char(' ') + QDir::cleanPath(path);
+    };
+    IniDocument::SetReplaceHook([&](const QString&) { steps << QStringLiteral("settings"); });
+    frmRelocateMapData window(nullptr, Free(1LL << 40));
+    const bool ok = window.CopyFiles2(place);
+    filesync::gStepObserver = nullptr;
+    IniDocument::SetReplaceHook(nullptr);
+    ASSERT_TRUE(ok);
+    const qsizetype settings = steps.indexOf(QStringLiteral("settings"));
+    ASSERT_GE(settings, 0);
+    const QString xjd = place + QStringLiteral("/XJD");
+    for (const char* file : {"Data1/part0.osm.pbf", "Data1/part2.osm.pbf", "Data2/extra.osm", "states/states.osm"}) {
+        SCOPED_TRACE(file);
+        const QString finalName = xjd + QLatin1Char('/') + QLatin1String(file);
+        const qsizetype synced = steps.indexOf(QStringLiteral("sync-file ") + finalName + QStringLiteral(".part"));
+        const qsizetype renamed = steps.indexOf(QStringLiteral("rename ") + finalName);
+        ASSERT_GE(synced, 0);
+        EXPECT_LT(synced, renamed);
+        EXPECT_LT(renamed, settings);
+    }
+    for (const QString& folder : {xjd + "/Data1", xjd + "/Data2", xjd + "/Data3", xjd + "/states", xjd}) {
+        const qsizetype synced = steps.lastIndexOf(QStringLiteral("sync-folder ") + folder);
+        EXPECT_GE(synced, 0) << folder.toStdString();
+        EXPECT_LT(synced, settings) << folder.toStdString();
+    }
+}
+
+// Whatever the outcome of the run, Move closes the window; the progress
+// shows each step of the preparation.
+TEST_F(RelocationTest, MoveClosesTheWindowAfterEveryOutcome)
+{
+    const struct {
+        const char* outcome;
+        long long free;
+        int answer;
+        bool breakKey;
+        bool moved;
+    } cases[] = {
+        {"too little space", 580000000, vbYes, false, false},
+        {"No", 1LL << 40, vbNo, false, false},
+        {"a failure", 1LL << 40, vbYes, true, false},
+        {"done", 1LL << 40, vbYes, false, true},
+    };
+    const QString data2 = IniValue(QStringLiteral("data2"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("data2"),
+                               c.breakKey ? ws.Path() + QStringLiteral("/elsewhere") : data2),
+                  QString());
+        boxes.answers = {c.answer};
+        frmRelocateMapData window(nullptr, Free(c.free));
+        window.AddPlace(place + QStringLiteral(" [DISK]"));
+        auto* drives = window.findChild<QComboBox*>("moDrive");
+        drives->setCurrentIndex(drives->count() - 1);
+        QList<int> progress;
+        QObject::connect(window.findChild<QProgressBar*>("prgBar1"), &QProgressBar::valueChanged,
+                [&](int value) { progress << value; });
+        window.show();
+        window.findChild<QPushButton*>("cmdCopy")->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(QFileInfo::exists(place + "/XJD/Data2/extra.osm"), c.moved);
+        if (c.moved) {
+            EXPECT_EQ(progress.mid(0, 8), QList<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+        }
+    }
 }
 
 TEST_F(RelocationTest, AKillWhileTheKeysAreWrittenLeavesTheOldOrTheNewSetWhole)

@@ -64,11 +64,11 @@ protected:
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    void ExpectWindowBack()
+    void ExpectWindowBack(bool maximised = false)
     {
         EXPECT_TRUE(window.isEnabled());
         EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
-        EXPECT_FALSE(window.windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(bool(window.windowState() & Qt::WindowMaximized), maximised);
         EXPECT_TRUE(window.isVisible());
     }
 
@@ -110,7 +110,27 @@ TEST_F(ExportLaunchTest, RunsPonteraWithTheUserWhileTheWindowIsAside)
     EXPECT_FALSE(enabledDuring);
     EXPECT_FALSE(besideEnabledDuring);
     EXPECT_TRUE(beside.isEnabled());
+    ExpectWindowBack(true);  // as it was
+}
+
+// Whatever moved the window while it was aside (a manager mapping it back
+// with its client area at the frame's place), it comes back where it was.
+TEST_F(ExportLaunchTest, TheWindowComesBackWhereItWas)
+{
+    WriteStub();
+    SetProgramFolder(programFolder);
+    window.move(40, 30);
+    window.resize(420, 310);
+    const QRect before = window.frameGeometry();
+    QTimer::singleShot(0, [&] {
+        window.showNormal();
+        window.move(40, -25);
+        window.resize(300, 200);
+    });
+    MsgBoxRecorder boxes;
+    EXPECT_EQ(RunExportCommand(&window), ExportLaunchResult::Finished);
     ExpectWindowBack();
+    EXPECT_EQ(window.frameGeometry(), before);
 }
 
 TEST_F(ExportLaunchTest, HandsPonteraAFreshOwnerOnlyTokenThatIsGoneAfterwards)

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QSysInfo>
 #include <QLineEdit>
@@ -184,6 +185,25 @@ TEST_F(StartupTest, StaleLockOfACrashedRunIsTakenOver)
     lock.write("4194300\norvane\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
     EXPECT_EQ(Start({kAdmin}), Outcome::Running);
+}
+
+// A copy of the settings left by a writer killed before its rename goes at
+// start-up; one written this minute may be a peer's and stays.
+TEST_F(StartupTest, StaleSettingsCopiesGoAtStartUp)
+{
+    const QString settings = ResolveIniPath("");
+    const QString stale = settings + ".k3Xq9Z", fresh = settings + ".Pq7rT2";
+    for (const QString& path : {stale, fresh}) {
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write("[PRIMARY]\n");
+        copy.flush();
+        ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(path == stale ? -3600 : 0),
+                                     QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(Start({kAdmin}), Outcome::Running);
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(fresh));
 }
 
 TEST_F(StartupTest, MissingDatabaseFolderKeyEnds)

@@ -14,6 +14,7 @@
 #include "platform/streetmap/cStreetMap.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QtTest/QTest>
 #include <cmath>
 
 using namespace tracktest;
@@ -253,10 +255,20 @@ TEST_F(TrackDisplayTest, CancelUnticksAndUntickOneOfTwoKeepsTheOther)
     Window->ZelkMap()->RenderImage(QSize(400, 300));
     EXPECT_EQ(Tracks->LastSegmentsDrawn(), 5);  // Ann's first day (4) and Bob's only day (1)
 
+    // Bob stays plotted and drawn: his slot leads, the plotted item names him.
     Tick(Row("VAN7 - Ann"), false);
-    EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[0]));
-    EXPECT_EQ(Tracks->TrackingInfo[1].VehicleNumber, 9);
+    EXPECT_EQ(Tracks->TrackingInfo[0].VehicleNumber, 9);
+    EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[1]));
     EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN9 - Bob"))->checkState(), Qt::Checked);
+    EXPECT_EQ(Tracks->PlottedItemText(), "T - VAN9 - Bob");
+    EXPECT_EQ(Tracks->cboDatesAvailable()->count(), 1);
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 1);
+    EXPECT_EQ(Tracks->LastIconsPlaced(), 2);
+    Tick(Row("VAN9 - Bob"), false);
+    EXPECT_TRUE(Tracks->PlottedItemText().isEmpty());
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 0);
 
     // Opening the panel again unplots everything.
     Window->RunMenuCommand("mnuSingle");
@@ -450,6 +462,35 @@ TEST_F(TrackDisplayTest, TheLegendOpensInTheMapsTopRightCorner)
     EXPECT_LE(placed.right(), area.right());
 }
 
+// Opened before the subjects panel, the legend moves with the map's corner
+// and stays off the panel; its title has room.
+TEST_F(TrackDisplayTest, TheLegendKeepsOffTheSidePanel)
+{
+    TwoSubjects();
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->RunMenuCommand("mnuFive");
+    Tracks->chkSpeedBar()->setChecked(true);
+    Tracks->chkSpeedBar_Click();
+    ASSERT_TRUE(Tracks->SpeedLegend());
+    frmSpeed* legend = Tracks->SpeedLegend();
+    EXPECT_GE(legend->width(), legend->fontMetrics().horizontalAdvance(legend->windowTitle()) + 60);
+    Window->RunMenuCommand("mnuSingle");  // opens the legend anew, the panel after it
+    QApplication::processEvents();
+    legend = Tracks->SpeedLegend();
+    ASSERT_TRUE(legend && legend->isVisible());
+    QFrame* panel = Tracks->frmTrackingSubjects();
+    ASSERT_TRUE(panel->isVisible());
+    const QRect onScreen(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+    EXPECT_FALSE(legend->frameGeometry().intersects(onScreen));
+    // Once the user has moved it, it stays where it was put.
+    legend->move(legend->pos() - QPoint(200, 0));
+    const QPoint put = legend->pos();
+    Window->resize(Window->width() - 60, Window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(legend->pos(), put);
+}
+
 TEST_F(TrackDisplayTest, ReturnToMapWithoutATrackClosesTheLegend)
 {
     TwoSubjects();
@@ -523,6 +564,53 @@ TEST_F(TrackDisplayTest, HelpCardSteps)
     EXPECT_EQ(help.Calls.first(), "HistoricalMultiple");
     SetHelpSteps(nullptr);
     gsHelpCard.clear();
+}
+
+// After a clean-up the connection is new and its write counters start
+// again: the points kept from the old one cannot be trusted.
+TEST_F(TrackDisplayTest, ReopenedDatabasesDrawThePointsAnew)
+{
+    TwoSubjects();
+    gsDBFolder = Ws.Path() + "/";
+    gsDBName = "tracking.mdb";
+    gsDBPassword = kDefaultDBPassword;
+    // The map's connection opened after the rows were written, as at start-up.
+    auto fresh = std::make_shared<db::cDatabase>();
+    ASSERT_TRUE(fresh->Open(Path, kDefaultDBPassword));
+    Window->SetZelkMapDB(fresh);
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Ann"), true);
+    Window->ZelkMap()->SetViewWidthMiles(2.0);
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    ASSERT_EQ(Tracks->LastSegmentsDrawn(), 4);
+    Window->CloseDatabases();
+    fresh.reset();
+    {
+        db::cDatabase cleanup;
+        ASSERT_TRUE(cleanup.Open(Path, kDefaultDBPassword));
+        ASSERT_TRUE(cleanup.Execute("DELETE FROM GPSCoordinates WHERE TrackID = 10 AND RCVTime > 80010"));
+    }
+    ASSERT_TRUE(Window->ReopenDatabases());
+    Window->ZelkMap()->RenderImage(QSize(400, 300));
+    EXPECT_EQ(Tracks->LastSegmentsDrawn(), 1);
+}
+
+// Hiding the panel takes every fixed symbol off (a chosen stop's marker
+// among them); shown pinpoints are placed again.
+TEST_F(TrackDisplayTest, HidingThePanelClearsTheFixedSymbols)
+{
+    FakeLocations locations;
+    SetLocationServices(&locations);
+    for (bool shown : {true, false}) {
+        locations.Shown = shown;
+        Tracks->ShowTrackingSubjectsPanel(true);
+        locations.Calls.clear();
+        Tracks->ShowTrackingSubjectsPanel(false);
+        QStringList expected{"ClearFixedSymbols"};
+        if (shown) expected << "LoadFixedMapObjects(PinPoint Locators)";
+        EXPECT_EQ(locations.Calls, expected) << shown;
+    }
+    SetLocationServices(nullptr);
 }
 
 TEST_F(TrackDisplayTest, ClearMapAndThePinpointDisplay)

@@ -26,7 +26,9 @@ namespace {
 class FakeUnitHost : public UnitLinkHost {
 public:
     QStringList* log = nullptr;
+    QList<qint64> plotted;
     void ClearMap(bool keep) override { log->append(QStringLiteral("ClearMap %1").arg(keep)); }
+    QList<qint64> PlottedVehicles() const override { return plotted; }
 };
 
 class MaintenanceTest : public UnitFixture {
@@ -505,6 +507,39 @@ TEST_F(RemovalTest, TheWindowClearsTheMapFirstForTheShownUnitAndNoKeepsAll)
     EXPECT_EQ(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("Truck 2"));
     gTrackingParameters = TrackingParameters();
+}
+
+// Van O'Neil (1) was presented last; Truck 2 (2) may be plotted beside it.
+TEST_F(RemovalTest, APlottedUnitClearsTheMapThoughPresentedEarlier)
+{
+    const struct {
+        QList<qint64> plotted;
+        QStringList events;
+    } cases[] = {
+        {{1, 2}, {"ClearMap 0"}},
+        {{1}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const char* table : {"GPSCoordinates", "EVMData", "EmployeeTrackActivity", "DownloadTrackingTable",
+                                  "VehicleInfo", "VehicleIssue", "Monitor"})
+            Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        Fill();
+        events.clear();
+        boxes.shown.clear();
+        host.plotted = c.plotted;
+        gTrackingParameters.VehicleNumber = 1;
+        auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
+        auto* list = Find<QListWidget>(w.get(), "lstTrackers");
+        ASSERT_EQ(list->item(1)->text(), QStringLiteral("Truck 2"));
+        list->setCurrentRow(1);
+        emit list->itemClicked(list->item(1));
+        boxes.answers = {vbYes};
+        Click(w.get(), "cmdRemoveTracker");
+        EXPECT_EQ(events, c.events);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt.endsWith(QStringLiteral("the track will be cleared.")), !c.events.isEmpty());
+        gTrackingParameters = TrackingParameters();
+    }
 }
 
 TEST_F(RemovalTest, SeveralSelectedUnitsGoInOneTransaction)

@@ -252,6 +252,33 @@ struct FileCase {
     bool plain;      // FileExists
 };
 
+// Copies left by a killed writer go; a copy being written now, other names
+// and other files' copies stay.
+TEST_F(IniTest, StaleCopiesOfTheSettingsFileAreRemoved)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char* name;
+        qint64 ageSeconds;
+        bool stays;
+    } files[] = {
+        {"Orvane.ini.aB3xYz", 7200, false},
+        {"Orvane.ini.Q1w2E3", 0, true},
+        {"Orvane.ini.bak", 7200, true},
+        {"Orvane.ini.aB3xYz7", 7200, true},
+        {"Pomel.ini.abcdef", 7200, true},
+    };
+    for (const auto& f : files) {
+        ASSERT_TRUE(ws.WriteFile(QString::fromLatin1(f.name), "[GPS]\n"));
+        QFile file(ws.File(QString::fromLatin1(f.name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(RemoveStaleIniCopies(now.addSecs(-60)), 1);
+    for (const auto& f : files) EXPECT_EQ(QFile::exists(ws.File(QString::fromLatin1(f.name))), f.stays) << f.name;
+    EXPECT_TRUE(QFile::exists(ws.File(QStringLiteral("Orvane.ini"))));
+}
+
 TEST_F(IniTest, FileTests)
 {
     ASSERT_TRUE(ws.WriteFile(QStringLiteral("dir/TRACK1.GPS"), "x"));
