@@ -38,7 +38,10 @@ TEST(UnitsimProgram, PrintsItsPathServesAndEndsWhenStdinCloses)
     track.SetTimeouts({2000, 2000});
     ASSERT_EQ(track.StartCommsLow(path.toLocal8Bit()), 1);
     EXPECT_EQ(track.ReceiveInitialize(0), "4.0,KT777,05");
-    EXPECT_TRUE(track.EchoCommandA("R").startsWith("RY,060000,3830.0"));
+    // The first recorded point, its speed in knots as recorded (20.0).
+    const QByteArray fix = track.EchoCommandA("R");
+    EXPECT_TRUE(fix.startsWith("RY,060000,3830.0")) << fix.constData();
+    EXPECT_EQ(fix.split(',').value(6), "20.0") << fix.constData();
     EXPECT_EQ(track.EchoCommandA("M").size(), 6);
     track.EndComms(path.toLocal8Bit());
 

@@ -19,9 +19,8 @@ QByteArray FixFromRecord(const QByteArray& record)
     const QList<QByteArray> f = record.split(',');
     if (f.size() != 8 || f[0] != "$")
         return {};
-    // Recorded speed is in miles an hour; the fix gives knots.
-    const QByteArray knots = QByteArray::number(f[6].toDouble() / 1.150779, 'f', 1);
-    return "RY," + f[1] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + knots + "," + f[7];
+    // Records and fixes both give the speed in knots.
+    return "RY," + f[1] + "," + f[2] + "," + f[3] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[7];
 }
 
 }  // namespace
