@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace pontera;
 
@@ -15,6 +16,8 @@ struct ValueCase {
     const char* text;
     const char* written;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.type << " '" << c.text << "'"; }
 
 class ExportValueFormat : public ::testing::TestWithParam<ValueCase> {};
 

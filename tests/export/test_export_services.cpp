@@ -3,6 +3,7 @@
 #include "export/ExportFields.h"
 #include "export/StartRights.h"
 #include "platform/ini/IniFile.h"
+#include <ostream>
 
 using namespace pontera;
 
@@ -15,6 +16,8 @@ struct ParseCase {
     bool exportSwitch;
     int boxes;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 
 class LaunchArguments : public ::testing::TestWithParam<ParseCase> {};
 

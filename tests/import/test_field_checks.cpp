@@ -2,6 +2,7 @@
 #include "import/FieldChecks.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace pontera;
 
@@ -13,6 +14,8 @@ struct TextCase {
     int code;
     const char* valueAfter;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.value << "\" limit " << c.limit; }
 
 class CharacterText : public ::testing::TestWithParam<TextCase> {};
 

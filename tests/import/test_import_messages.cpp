@@ -2,6 +2,7 @@
 #include "import/ImportMessages.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using pontera::ImportErrorMessage;
 using pontera::ImportFailure;
@@ -13,6 +14,8 @@ struct MessageCase {
     const char* detail;
     const char* expected;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << "status " << c.status << " '" << c.detail << "'"; }
 
 class ImportMessageCases : public ::testing::TestWithParam<MessageCase> {};
 

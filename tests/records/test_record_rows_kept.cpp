@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace rows_kept {
 // One stored value that the case expects to differ afterwards.
@@ -29,6 +30,8 @@ struct Case {
     std::function<void(QWidget&)> steps;
     std::vector<Change> changes;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 template <class T>
 T* C(QWidget& w, const char* name)

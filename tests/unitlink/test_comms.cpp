@@ -1,6 +1,7 @@
 // The link services against the simulated unit over a pseudo-terminal.
 #include "tests/unitlink/FakeTrack.h"
 #include "tests/unitlink/UnitFixture.h"
+#include <ostream>
 
 namespace {
 
@@ -76,6 +77,8 @@ struct IdentityCase {
     const char* rate;
     const char* message;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << '"' << c.reply << '"'; }
 
 class IdentityTest : public UnitFixture, public ::testing::WithParamInterface<IdentityCase> {};
 
@@ -188,6 +191,7 @@ struct MemoryCase {
     const char* pointer;
     const char* text;
 };
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.pointer; }
 
 class MemoryTextTest : public ::testing::TestWithParam<MemoryCase> {};
 

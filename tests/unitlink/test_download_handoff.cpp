@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <ostream>
 
 namespace {
 
@@ -88,6 +89,8 @@ struct OutcomeCase {
     const char* label;
     const char* message;  // after "Process Complete! - " CR; "" for the other row
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << "result " << c.r; }
 
 class Outcome : public HandOff, public ::testing::WithParamInterface<OutcomeCase> {};
 

@@ -5,6 +5,7 @@
 #include "tools/unitsim/DriveGenerator.h"
 
 #include <cerrno>
+#include <ostream>
 
 namespace {
 
@@ -196,6 +197,8 @@ struct EarlyCase {
     const char* status;
     const char* heardLast;  // the last command the unit heard
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const EarlyCase& c, std::ostream* os) { *os << c.name; }
 
 class EarlyEnding : public DownloadFixture, public ::testing::WithParamInterface<EarlyCase> {};
 
@@ -280,6 +283,7 @@ struct DriverCase {
     int prompts;
     const char* line;
 };
+void PrintTo(const DriverCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverPrompt : public DownloadFixture, public ::testing::WithParamInterface<DriverCase> {};
 
@@ -327,6 +331,7 @@ struct BrokenCase {
     long code;
     bool box;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class BrokenTransfer : public DownloadFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -495,6 +500,7 @@ struct UnacknowledgedCase {
     const char* left;       // in the download folder after the run, "" none
     qlonglong downloads;    // rows after the run
 };
+void PrintTo(const UnacknowledgedCase& c, std::ostream* os) { *os << c.name; }
 
 class UnacknowledgedTransfer : public DownloadFixture, public ::testing::WithParamInterface<UnacknowledgedCase> {};
 

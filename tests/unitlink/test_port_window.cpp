@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <ostream>
 
 namespace {
 
@@ -108,6 +109,8 @@ struct SpeedCase {
     const char* stored;
     bool low;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << '"' << c.stored << '"'; }
 
 class SpeedSettingTest : public PortWindowTest, public ::testing::WithParamInterface<SpeedCase> {};
 

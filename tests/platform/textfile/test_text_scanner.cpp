@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +42,8 @@ struct Case {
     QByteArray bytes;
     std::string records;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class TextScannerCases : public ::testing::TestWithParam<Case> {};
 

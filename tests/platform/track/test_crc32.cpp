@@ -4,6 +4,7 @@
 #include "platform/track/Crc32.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -12,6 +13,8 @@ struct CrcCase {
     QByteArray bytes;
     std::uint32_t crc;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const CrcCase& c, std::ostream* os) { *os << c.name; }
 
 QByteArray EveryByteValue()
 {

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -73,6 +74,8 @@ struct EchoCase {
     const char* command;
     const char* reply;
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.command; }
 
 class TrackEchoTest : public TrackTest, public ::testing::WithParamInterface<EchoCase> {};
 
@@ -275,6 +278,7 @@ struct BadTransfer {
     long expected;
     const char* error;   // in the last-error text
 };
+void PrintTo(const BadTransfer& c, std::ostream* os) { *os << c.name; }
 
 class TrackDownloadFaultTest : public TrackTest, public ::testing::WithParamInterface<BadTransfer> {};
 
