@@ -5,7 +5,7 @@
 #include "core/COM_Error.h"
 #include "core/KorvinMapper.h"
 #include "core/globals.h"
-#include "platform/ini/IniFile.h"
+#include "platform/files/FilePaths.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessedFiles.h"
 #include "processing/ProcessingPhases.h"

@@ -2,7 +2,8 @@
 
 #include "core/COM_Error.h"
 #include "core/globals.h"
-#include "platform/ini/IniFile.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/FilePaths.h"
 #include "processing/FailureNotes.h"
 #include "processing/ProcessedFiles.h"
 #include "processing/ProcessingDb.h"
@@ -95,20 +96,6 @@ std::function<void(const QString& path)> gBeforeFinishHook;
 QString OriginalOf(const QString& path)
 {
     return path + QStringLiteral(".orig");
-}
-
-QString FolderPath(const QString& folder)
-{
-    QString out = NormaliseFolder(folder);
-    if (!out.isEmpty() && !out.endsWith(QLatin1Char('/')))
-        out += QLatin1Char('/');
-    return out;
-}
-
-QString FileNameOf(const QString& path)
-{
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
 }
 
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)

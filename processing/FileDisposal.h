@@ -29,10 +29,3 @@ QString OriginalOf(const QString& path);
 // Test seam: runs between the commit of a processed file's rows and the
 // deletion of the file (where a crash would leave both).
 extern std::function<void(const QString& path)> gAfterCommitHook;
-
-// A folder text from settings as a path that names can follow: "/" for
-// "\", and a trailing "/".
-QString FolderPath(const QString& folder);
-
-// Name after the last "/" or "\" (the whole text when it holds none).
-QString FileNameOf(const QString& path);

@@ -1,0 +1,9 @@
+#include "platform/files/FileNames.h"
+
+#include <algorithm>
+
+QString FileNameOf(const QString& path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
