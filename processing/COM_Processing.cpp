@@ -28,6 +28,19 @@ namespace {
 constexpr qint64 kProgressEveryMs = 5;
 
 FileFate gLastFate = FileFate::Untouched;
+FileOutcome gLastOutcome = FileOutcome::Skipped;
+
+// A file no pass settled is still in its folder, unless another run took it.
+FileOutcome OutcomeOf(FileFate fate, const QString& path)
+{
+    switch (fate) {
+    case FileFate::Processed: return FileOutcome::Stored;
+    case FileFate::Failed: return FileOutcome::SetAside;
+    case FileFate::Killed: return FileOutcome::Deleted;
+    case FileFate::Untouched: break;
+    }
+    return IsExistingFile(path) ? FileOutcome::LeftInPlace : FileOutcome::Skipped;
+}
 
 bool IsRetryCode(const QString& code)
 {
@@ -231,6 +244,7 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     ResetFileHeader();
     ResetDownloadIds();
     gLastFate = FileFate::Untouched;
+    gLastOutcome = FileOutcome::Skipped;
     gProcessingPhases = {};
     if (!IsExistingFile(folder + gsProcessFileName)) {
         gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsProcessFolder;
@@ -244,10 +258,12 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     gProcessingPhases.checkNs = check.nsecsElapsed();
     if (alreadyStored) {
         gLastFate = FileFate::Processed;
+        gLastOutcome = FileOutcome::Stored;
         return 0;
     }
     CycleRead(folder, window);
     busy.Release();
+    gLastOutcome = OutcomeOf(gLastFate, folder + gsProcessFileName);
     if (gLastFate == FileFate::Processed)
         return 0;
     // Not processed: never report 0, so no caller takes the file for done.
@@ -262,6 +278,7 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
     ResetFileHeader();
     ResetDownloadIds();
     const QString path = folder + fileName;
+    gLastOutcome = FileOutcome::Skipped;
     if (!IsExistingFile(path)) {
         LogError(QStringLiteral("Error  in ProcessCurrentFile  procedure on frmProcessDataFiles: "
                                 "Failed to locate this gps File for processing!\r\n")
@@ -273,3 +290,5 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
         QFile::remove(path);
     return result;
 }
+
+FileOutcome LastFileOutcome() { return gLastOutcome; }

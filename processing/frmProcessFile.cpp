@@ -546,8 +546,10 @@ void frmProcessFile::cmdNow_Click()
             // The heading row is no file: nothing is handed to processing
             // before a row has been picked.
             gsProcessFileName = CurrentRow() >= 1 ? CurrentCellText() : QString();
-            if (!gsProcessFileName.isEmpty() && m_driver.ProcessCurrentFile)
-                tally.Count(m_driver.ProcessCurrentFile(gsProcessFileName, folder, this));
+            if (!gsProcessFileName.isEmpty() && m_driver.ProcessCurrentFile) {
+                m_driver.ProcessCurrentFile(gsProcessFileName, folder, this);
+                tally.Count(m_driver.LastOutcome());
+            }
         } else {
             m_cmdClose->setText(QStringLiteral("Stop"));
             m_cmdClose->setEnabled(true);
@@ -557,8 +559,10 @@ void frmProcessFile::cmdNow_Click()
                 SetCurrentRow(i);
                 gsProcessFileName = CellText(i, 0);
                 SetPanel(1, QString());
-                if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile)
-                    tally.Count(m_driver.ProcessGPSFile(folder, this));
+                if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile) {
+                    m_driver.ProcessGPSFile(folder, this);
+                    tally.Count(m_driver.LastOutcome());
+                }
                 ServeEvents();
             }
             m_cmdClose->setText(QStringLiteral("Close"));

@@ -272,24 +272,38 @@ TEST_F(WindowTest, AfterARunPanelThreeSaysWhatWasStoredAndSetAside)
     EXPECT_EQ(window->PanelText(1), "e.fp");
     EXPECT_EQ(window->PanelText(3), "1 stored, 0 set aside");
     EXPECT_EQ(mainWindow.calls.back(), "panel 3 1 stored, 0 set aside");
+
+    // A picked file that vanished before Process was not stored.
+    window->PickRow(1);
+    ASSERT_EQ(window->PanelText(1), "e.fp");
+    ASSERT_TRUE(QFile::remove(processPath + "e.fp"));
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(window->PanelText(3), "0 stored, 0 set aside, 1 skipped");
 }
 
-TEST(ProcessingSummary, CountsStoredAndSetAsideFiles)
+TEST(ProcessingSummary, CountsWhatBecameOfEachFile)
 {
+    using O = FileOutcome;
     const struct {
-        std::vector<long> results;
+        std::vector<FileOutcome> outcomes;
         const char* text;
     } cases[] = {
-        {{0}, "1 stored, 0 set aside"},
-        {{0, 0, 0}, "3 stored, 0 set aside"},
-        {{-68}, "0 stored, 1 set aside"},
-        {{0, -1, -68}, "1 stored, 2 set aside"},
+        {{O::Stored}, "1 stored, 0 set aside"},
+        {{O::Stored, O::Stored, O::Stored}, "3 stored, 0 set aside"},
+        {{O::SetAside}, "0 stored, 1 set aside"},
+        // An "All" run over a file stored earlier, one cleaned and still
+        // failing, and one set aside.
+        {{O::Stored, O::LeftInPlace, O::SetAside}, "1 stored, 1 set aside, 1 left in place"},
+        // A picked file that vanished before Process.
+        {{O::Skipped}, "0 stored, 0 set aside, 1 skipped"},
+        {{O::Deleted, O::Skipped, O::LeftInPlace, O::LeftInPlace},
+         "0 stored, 0 set aside, 2 left in place, 1 skipped, 1 deleted"},
     };
     for (const auto& c : cases) {
         ProcessingTally tally;
-        for (long result : c.results) tally.Count(result);
+        for (FileOutcome outcome : c.outcomes) tally.Count(outcome);
         EXPECT_EQ(ProcessingSummaryText(tally), QString::fromLatin1(c.text));
-        EXPECT_EQ(tally.Handled(), int(c.results.size()));
+        EXPECT_EQ(tally.Handled(), int(c.outcomes.size()));
     }
 }
 
