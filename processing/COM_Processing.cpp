@@ -6,6 +6,7 @@
 #include "core/KorvinMapper.h"
 #include "core/globals.h"
 #include "platform/files/FilePaths.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessedFiles.h"
 #include "processing/ProcessingPhases.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -192,6 +192,7 @@ bool DeleteIfAlreadyStored(const QString& path)
              + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
     if (!QFile::remove(path))
         LogError(QStringLiteral("Cannot delete ") + path);
+    ForgetOriginal(OriginalKey(path, file->hash));
     return true;
 }
 
@@ -201,14 +202,8 @@ ProcessingPhases gProcessingPhases;
 
 bool CleanGPSFile(const QString& path)
 {
-    // The cleaner rewrites the file in place; its first text stays beside
-    // it (a second cleaning keeps the first text, not the cleaned one).
-    const QString original = OriginalOf(path);
-    if (!QFile::exists(original) && ::link(QFile::encodeName(path).constData(), QFile::encodeName(original).constData()) != 0
-        && !QFile::copy(path, original))
-        LogError(QStringLiteral("CycleRead: the text of ") + path + QStringLiteral(" before cleaning could not be kept."));
     cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
-    return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
+    return CleanKeepingOriginal(path, [&] { return cleaner.AnalizeFile(path, path + QStringLiteral("_temp")); });
 }
 
 long CycleRead(const QString& folder, ProcessingProgress* window)
@@ -230,9 +225,6 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
         if (ReadPass(folder, window, retry) != PassEnd::Retry)
             break;
     } while (retry && !cleaned);
-    // Stored or killed: the text before cleaning has no more use.
-    if (cleaned && (gLastFate == FileFate::Processed || gLastFate == FileFate::Killed))
-        QFile::remove(OriginalOf(folder + gsProcessFileName));
     procdb::ClearStatements();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/MainWindowServices.h"
 #include "processing/ProcessFileList.h"
 #include "processing/ProcessingState.h"
@@ -306,12 +307,14 @@ void frmProcessFile::DeleteSelectedFile(bool& deleted)
                  + QStringLiteral("The failure notes of ") + name + QStringLiteral(" could not be deleted"));
         return;
     }
+    const QString original = OriginalKeyOf(path);
     QFile file(path);
     if (!file.remove()) {
         LogError(QStringLiteral("Error occurred in the File Delete event of the frmProcessfiles\r\n")
                  + file.errorString());
         return;
     }
+    ForgetOriginal(original);
     deleted = true;
 }
 

@@ -2,6 +2,7 @@
 // that stands in for processing.
 #include "test_window_fixture.h"
 
+#include "processing/CleanedOriginals.h"
 #include "processing/ProcessingSummary.h"
 
 #include <QCheckBox>
@@ -406,6 +407,31 @@ TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
         ASSERT_FALSE(mainWindow.calls.empty());
         EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
     }
+}
+
+// A cleaned file deleted from the list takes its text before cleaning along;
+// another file's stays.
+TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
+{
+    gsUnprocessedPath = unprocessedPath;
+    for (const char* name : {"a.fp", "b.fp"}) {
+        MakeFile(processPath, name);
+        const QString path = processPath + name;
+        ASSERT_TRUE(CleanKeepingOriginal(path, [&] {
+            QFile::remove(path);
+            MakeFile(processPath, name, 50);  // cleaned: shorter
+            return true;
+        }));
+    }
+    const QString originalOfB = OriginalPathOf(OriginalKeyOf(processPath + "b.fp"));
+    ASSERT_FALSE(OriginalPathOf(OriginalKeyOf(processPath + "a.fp")).isEmpty());
+    ASSERT_FALSE(originalOfB.isEmpty());
+    auto window = OpenWindow();
+    boxes.answers = {vbYes};
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    EXPECT_EQ(ListedNames(*window), QStringList{"b.fp"});
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList{QFileInfo(originalOfB).fileName()});
 }
 
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)
