@@ -152,7 +152,8 @@ void frmProcessFile::BuildControls()
         m_panels[i] = new QLabel(m_statBar);
         m_panels[i]->setObjectName(QStringLiteral("StatBarPanel%1").arg(i + 1));
         m_panels[i]->setMinimumWidth(120);
-        m_statBar->addWidget(m_panels[i], i == 0 ? 2 : 1);
+        // The third panel holds the run's summary, the longest of the texts.
+        m_statBar->addWidget(m_panels[i], i == 2 ? 2 : 1);
     }
     layout->addWidget(m_statBar);
 

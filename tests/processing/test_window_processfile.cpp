@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -280,6 +281,21 @@ TEST_F(WindowTest, AfterARunPanelThreeSaysWhatWasStoredAndSetAside)
     ASSERT_TRUE(QFile::remove(processPath + "e.fp"));
     Click(window.get(), "cmdNow");
     EXPECT_EQ(window->PanelText(3), "0 stored, 0 set aside, 1 skipped");
+}
+
+// At the window's first size the summary of a run with a file left in place
+// is read whole.
+TEST_F(WindowTest, PanelThreeHoldsAWholeSummary)
+{
+    auto window = OpenWindow();
+    window->resize(640, 400);
+    QApplication::processEvents();
+    const QString summary = QStringLiteral("12 stored, 10 set aside, 1 left in place");
+    auto* panel = Control<QLabel>(window.get(), "StatBarPanel3");
+    ASSERT_NE(panel, nullptr);
+    panel->setText(summary);
+    QApplication::processEvents();
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(summary));
 }
 
 TEST(ProcessingSummary, CountsWhatBecameOfEachFile)
