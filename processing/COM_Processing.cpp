@@ -5,7 +5,8 @@
 #include "core/COM_Error.h"
 #include "core/KorvinMapper.h"
 #include "core/globals.h"
-#include "platform/ini/IniFile.h"
+#include "platform/files/FilePaths.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessedFiles.h"
 #include "processing/ProcessingPhases.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -28,6 +28,19 @@ namespace {
 constexpr qint64 kProgressEveryMs = 5;
 
 FileFate gLastFate = FileFate::Untouched;
+FileOutcome gLastOutcome = FileOutcome::Skipped;
+
+// A file no pass settled is still in its folder, unless another run took it.
+FileOutcome OutcomeOf(FileFate fate, const QString& path)
+{
+    switch (fate) {
+    case FileFate::Processed: return FileOutcome::Stored;
+    case FileFate::Failed: return FileOutcome::SetAside;
+    case FileFate::Killed: return FileOutcome::Deleted;
+    case FileFate::Untouched: break;
+    }
+    return IsExistingFile(path) ? FileOutcome::LeftInPlace : FileOutcome::Skipped;
+}
 
 bool IsRetryCode(const QString& code)
 {
@@ -179,6 +192,7 @@ bool DeleteIfAlreadyStored(const QString& path)
              + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
     if (!QFile::remove(path))
         LogError(QStringLiteral("Cannot delete ") + path);
+    ForgetOriginal(OriginalKey(path, file->hash));
     return true;
 }
 
@@ -188,14 +202,8 @@ ProcessingPhases gProcessingPhases;
 
 bool CleanGPSFile(const QString& path)
 {
-    // The cleaner rewrites the file in place; its first text stays beside
-    // it (a second cleaning keeps the first text, not the cleaned one).
-    const QString original = OriginalOf(path);
-    if (!QFile::exists(original) && ::link(QFile::encodeName(path).constData(), QFile::encodeName(original).constData()) != 0
-        && !QFile::copy(path, original))
-        LogError(QStringLiteral("CycleRead: the text of ") + path + QStringLiteral(" before cleaning could not be kept."));
     cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
-    return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
+    return CleanKeepingOriginal(path, [&] { return cleaner.AnalizeFile(path, path + QStringLiteral("_temp")); });
 }
 
 long CycleRead(const QString& folder, ProcessingProgress* window)
@@ -217,9 +225,6 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
         if (ReadPass(folder, window, retry) != PassEnd::Retry)
             break;
     } while (retry && !cleaned);
-    // Stored or killed: the text before cleaning has no more use.
-    if (cleaned && (gLastFate == FileFate::Processed || gLastFate == FileFate::Killed))
-        QFile::remove(OriginalOf(folder + gsProcessFileName));
     procdb::ClearStatements();
     return 0;
 }
@@ -231,6 +236,7 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     ResetFileHeader();
     ResetDownloadIds();
     gLastFate = FileFate::Untouched;
+    gLastOutcome = FileOutcome::Skipped;
     gProcessingPhases = {};
     if (!IsExistingFile(folder + gsProcessFileName)) {
         gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsProcessFolder;
@@ -244,10 +250,12 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     gProcessingPhases.checkNs = check.nsecsElapsed();
     if (alreadyStored) {
         gLastFate = FileFate::Processed;
+        gLastOutcome = FileOutcome::Stored;
         return 0;
     }
     CycleRead(folder, window);
     busy.Release();
+    gLastOutcome = OutcomeOf(gLastFate, folder + gsProcessFileName);
     if (gLastFate == FileFate::Processed)
         return 0;
     // Not processed: never report 0, so no caller takes the file for done.
@@ -262,6 +270,7 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
     ResetFileHeader();
     ResetDownloadIds();
     const QString path = folder + fileName;
+    gLastOutcome = FileOutcome::Skipped;
     if (!IsExistingFile(path)) {
         LogError(QStringLiteral("Error  in ProcessCurrentFile  procedure on frmProcessDataFiles: "
                                 "Failed to locate this gps File for processing!\r\n")
@@ -273,3 +282,5 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
         QFile::remove(path);
     return result;
 }
+
+FileOutcome LastFileOutcome() { return gLastOutcome; }

@@ -5,6 +5,7 @@
 // as processed or set it aside with a failure note.
 #include "processing/ProcessingProgress.h"
 #include "processing/ProcessingState.h"
+#include "processing/ProcessingSummary.h"
 
 #include <QString>
 
@@ -17,6 +18,10 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
 // processed and deleted; otherwise the negative result code of the file
 // (-1 when it was not found, could not be read, or the run was stopped).
 long ProcessGPSFile(const QString& folder, ProcessingProgress* window);
+
+// What became of the file of the last ProcessCurrentFile or ProcessGPSFile
+// (their results do not tell a file left in place from one set aside).
+FileOutcome LastFileOutcome();
 
 // The pass loop behind ProcessGPSFile; returns 0.
 long CycleRead(const QString& folder, ProcessingProgress* window);

@@ -2,7 +2,9 @@
 
 #include "core/COM_Error.h"
 #include "core/globals.h"
-#include "platform/ini/IniFile.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/FilePaths.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/FailureNotes.h"
 #include "processing/ProcessedFiles.h"
 #include "processing/ProcessingDb.h"
@@ -13,13 +15,6 @@
 #include <QFile>
 
 namespace {
-
-// Stem: the name up to and including its first dot.
-QString StemOf(const QString& name)
-{
-    const int dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? name + QLatin1Char('.') : name.left(dot + 1);
-}
 
 // The file of that name in the folder, letters compared without regard to
 // case (as the file system of the tracker units' world does); "" when none.
@@ -60,7 +55,7 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
         return FileFate::Untouched;
     }
     const QString name = FileNameOf(path);
-    const QString stem = StemOf(name);
+    const QString stem = FileStemOf(name);
     const QString note = FailureNoteText(gsResultCode);
     const QString unprocessed = FolderPath(gsUnprocessedPath);
     if (FindNoCase(unprocessed, name).isEmpty()) {
@@ -69,14 +64,11 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
         for (int n = 1; !FindNoCase(unprocessed, target).isEmpty(); ++n)
             target = stem + QStringLiteral("gps") + QString::number(n);
         QDir().mkpath(unprocessed);
-        if (!QFile::rename(path, unprocessed + target)) {
+        // Its text before cleaning, if any, stays where it is: it belongs to
+        // this text, not to a place.
+        if (!QFile::rename(path, unprocessed + target))
             LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                      + QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed + target);
-        } else if (QFile::exists(OriginalOf(path))
-                   && !QFile::rename(OriginalOf(path), OriginalOf(unprocessed + target))) {
-            LogError(QStringLiteral("Cannot move ") + OriginalOf(path) + QStringLiteral(" to ")
-                     + OriginalOf(unprocessed + target));
-        }
         const QString processing = FolderPath(gsProcessPath);
         DeleteIfThere(processing, stem + QStringLiteral("gpp"));
         DeleteIfThere(processing, stem + QStringLiteral("fp"));
@@ -92,25 +84,6 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
 std::function<void(const QString& path)> gAfterCommitHook;
 std::function<void(const QString& path)> gBeforeFinishHook;
 
-QString OriginalOf(const QString& path)
-{
-    return path + QStringLiteral(".orig");
-}
-
-QString FolderPath(const QString& folder)
-{
-    QString out = NormaliseFolder(folder);
-    if (!out.isEmpty() && !out.endsWith(QLatin1Char('/')))
-        out += QLatin1Char('/');
-    return out;
-}
-
-QString FileNameOf(const QString& path)
-{
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return cut < 0 ? path : path.mid(cut + 1);
-}
-
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
 {
     if (!gbProcessingRun) {
@@ -123,8 +96,10 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     if (gbKillFile) {
         EndPass(pass, false);
         LogError(QStringLiteral("Request to kill file acknowledged for : ") + gsProcessFileName);
+        const QString original = OriginalKeyOf(path);
         if (IsExistingFile(path))
             QFile::remove(path);
+        ForgetOriginal(original);
         const QString name = FileNameOf(path);
         const int dot = name.indexOf(QLatin1Char('.'));
         const QString dir = path.left(path.size() - name.size());
@@ -195,5 +170,6 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     if (IsExistingFile(path) && !QFile::remove(path))
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("Cannot delete ") + path);
+    ForgetOriginal(OriginalKey(path, fingerprint->hash));
     return FileFate::Processed;
 }

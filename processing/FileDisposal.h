@@ -22,17 +22,6 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass);
 // (where another run may take the file away).
 extern std::function<void(const QString& path)> gBeforeFinishHook;
 
-// Where the text of a file stands before it was cleaned: beside it, and
-// beside it again when it is set aside.
-QString OriginalOf(const QString& path);
-
 // Test seam: runs between the commit of a processed file's rows and the
 // deletion of the file (where a crash would leave both).
 extern std::function<void(const QString& path)> gAfterCommitHook;
-
-// A folder text from settings as a path that names can follow: "/" for
-// "\", and a trailing "/".
-QString FolderPath(const QString& folder);
-
-// Name after the last "/" or "\" (the whole text when it holds none).
-QString FileNameOf(const QString& path);

@@ -3,7 +3,7 @@
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "platform/db/cDatabase.h"
-#include "platform/ini/IniFile.h"
+#include "platform/files/FilePaths.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "processing/ProcessedFiles.h"
 
-#include "processing/FileDisposal.h"
+#include "platform/files/FileNames.h"
 #include "processing/ProcessingDb.h"
 
 #include <QDateTime>

@@ -126,9 +126,9 @@ extern LineFields gLineFields;
 
 // ---- state of the file in hand --------------------------------------------
 extern QString gsProcessFileName;        // relative to the folder handed over
-extern QString gsProcessFolder;  // folder the download window hands over
+extern QString gsProcessFolder;  // folder the download window hands over (also known as gsDownloadProcessFolder)
 // gbProcessingWindow (core/globals.h): the processing window started the run.
-extern bool gbProcessingRun;  // the run may go on (the window's Stop clears it)
+extern bool gbProcessingRun;  // the run may go on (the window's Stop clears it; also known as gbContinueProcessing)
 extern long glResultCode;
 extern QString gsResultCode;             // the one that counts ("0" = no failure)
 extern bool gbKillFile;                  // delete the file without a note

@@ -1,6 +1,6 @@
 #include "processing/cFileScan.h"
 
-#include "platform/ini/IniFile.h"
+#include "platform/files/FilePaths.h"
 #include "processing/TrackerSyntax.h"
 
 #include <QCoreApplication>

@@ -7,6 +7,7 @@
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/MainWindowServices.h"
 #include "processing/ProcessFileList.h"
 #include "processing/ProcessingState.h"
@@ -151,7 +152,8 @@ void frmProcessFile::BuildControls()
         m_panels[i] = new QLabel(m_statBar);
         m_panels[i]->setObjectName(QStringLiteral("StatBarPanel%1").arg(i + 1));
         m_panels[i]->setMinimumWidth(120);
-        m_statBar->addWidget(m_panels[i], i == 0 ? 2 : 1);
+        // The third panel holds the run's summary, the longest of the texts.
+        m_statBar->addWidget(m_panels[i], i == 2 ? 2 : 1);
     }
     layout->addWidget(m_statBar);
 
@@ -306,12 +308,14 @@ void frmProcessFile::DeleteSelectedFile(bool& deleted)
                  + QStringLiteral("The failure notes of ") + name + QStringLiteral(" could not be deleted"));
         return;
     }
+    const QString original = OriginalKeyOf(path);
     QFile file(path);
     if (!file.remove()) {
         LogError(QStringLiteral("Error occurred in the File Delete event of the frmProcessfiles\r\n")
                  + file.errorString());
         return;
     }
+    ForgetOriginal(original);
     deleted = true;
 }
 
@@ -546,8 +550,10 @@ void frmProcessFile::cmdNow_Click()
             // The heading row is no file: nothing is handed to processing
             // before a row has been picked.
             gsProcessFileName = CurrentRow() >= 1 ? CurrentCellText() : QString();
-            if (!gsProcessFileName.isEmpty() && m_driver.ProcessCurrentFile)
-                tally.Count(m_driver.ProcessCurrentFile(gsProcessFileName, folder, this));
+            if (!gsProcessFileName.isEmpty() && m_driver.ProcessCurrentFile) {
+                m_driver.ProcessCurrentFile(gsProcessFileName, folder, this);
+                tally.Count(m_driver.LastOutcome());
+            }
         } else {
             m_cmdClose->setText(QStringLiteral("Stop"));
             m_cmdClose->setEnabled(true);
@@ -557,8 +563,10 @@ void frmProcessFile::cmdNow_Click()
                 SetCurrentRow(i);
                 gsProcessFileName = CellText(i, 0);
                 SetPanel(1, QString());
-                if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile)
-                    tally.Count(m_driver.ProcessGPSFile(folder, this));
+                if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile) {
+                    m_driver.ProcessGPSFile(folder, this);
+                    tally.Count(m_driver.LastOutcome());
+                }
                 ServeEvents();
             }
             m_cmdClose->setText(QStringLiteral("Close"));

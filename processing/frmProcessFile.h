@@ -9,6 +9,7 @@
 // cmdDelete, cmdRefresh, cmdRelocate, cmdResubmit, cmdClose, StatBar with
 // the panels StatBarPanel1..3, Frame1, Frame2.
 #include "processing/ProcessingProgress.h"
+#include "processing/ProcessingSummary.h"
 
 #include <QDialog>
 #include <functional>
@@ -31,6 +32,8 @@ struct ProcessingDriver {
         ProcessCurrentFile;
     std::function<long(const QString& folder, ProcessingProgress* window)> ProcessGPSFile;
     std::function<bool(const QString& fileName)> DeleteFailedFileEntries;
+    // What became of the file the last call above was given.
+    std::function<FileOutcome()> LastOutcome;
 };
 ProcessingDriver DefaultProcessingDriver();
 

@@ -14,5 +14,6 @@ ProcessingDriver DefaultProcessingDriver()
         return ProcessGPSFile(folder, window);
     };
     driver.DeleteFailedFileEntries = [](const QString& fileName) { return DeleteFailedFileEntries(fileName); };
+    driver.LastOutcome = [] { return LastFileOutcome(); };
     return driver;
 }

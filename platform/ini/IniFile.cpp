@@ -48,22 +48,11 @@ QString MatchFileCase(const QString& path)
 }
 
 // Settings-file argument -> file name, or nullopt when it is not a text.
-std::optional<QString> FileNameOf(const std::optional<QVariant>& settingsFile)
+std::optional<QString> SettingsFileNameOf(const std::optional<QVariant>& settingsFile)
 {
     if (!settingsFile.has_value()) return QString();
     if (settingsFile->typeId() != QMetaType::QString) return std::nullopt;
     return settingsFile->toString();
-}
-
-QString WildcardPattern(const QString& glob)
-{
-    QString rx;
-    for (const QChar c : glob) {
-        if (c == QLatin1Char('*')) rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('?')) rx += QLatin1Char('.');
-        else rx += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression::anchoredPattern(rx);
 }
 
 }  // namespace
@@ -109,20 +98,13 @@ QString ResolveIniPath(const QString& fileName)
     return MatchFileCase(path);
 }
 
-QString NormaliseFolder(const QString& folder)
-{
-    QString out = folder;
-    out.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return out;
-}
-
 QString GetOneIniKey(const QString& section, const QString& key, QString& value,
                      const std::optional<QVariant>& settingsFile)
 {
     value.clear();
     if (StartsInvalid(section)) return QStringLiteral("Invalid section name");
     if (StartsInvalid(key)) return QStringLiteral("Invalid key name");
-    const std::optional<QString> fileName = FileNameOf(settingsFile);
+    const std::optional<QString> fileName = SettingsFileNameOf(settingsFile);
     if (!fileName) return QStringLiteral("Invalid file spec");
 
     const QString path = ResolveIniPath(*fileName);
@@ -152,7 +134,7 @@ QString WriteKeys(const QString& section, const IniKeyValues& keys, const std::o
     for (const auto& [key, value] : keys) {
         if (StartsInvalid(key)) return QStringLiteral("Invalid key name passed to ") + caller;
     }
-    const std::optional<QString> fileName = FileNameOf(settingsFile);
+    const std::optional<QString> fileName = SettingsFileNameOf(settingsFile);
     if (!fileName) return QStringLiteral("Invalid file spec");
 
     const QString path = ResolveIniPath(*fileName);
@@ -213,26 +195,3 @@ bool FileExists(const QString& fileName)
     // Plain files only: hidden files do not count here.
     return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
-
-bool IsExistingFile(const QString& path)
-{
-    if (path.isEmpty() || path.endsWith(QLatin1Char(':')) || path.endsWith(QLatin1Char('\\'))
-        || path.endsWith(QLatin1Char('/')))
-        return false;
-    const QFileInfo info(NormaliseFolder(path));
-    const QString last = info.fileName();
-    if (!last.contains(QLatin1Char('*')) && !last.contains(QLatin1Char('?')))
-        return info.exists() && !info.isDir();
-
-    // A pattern: true when any file (hidden ones included) in the folder matches.
-    const QDir dir = info.absoluteDir();
-    if (!dir.exists()) return false;
-    const QRegularExpression rx(WildcardPattern(last), QRegularExpression::CaseInsensitiveOption);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& entry : entries) {
-        if (rx.match(entry).hasMatch()) return true;
-    }
-    return false;
-}
-
-bool IsMissingFile(const QString& path) { return !IsExistingFile(path); }

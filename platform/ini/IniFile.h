@@ -5,6 +5,9 @@
 //
 // A bare file name (no "/", "\" or ":") lives in the settings folder:
 // $ORVANE_CONFIG_DIR when set, else <user config dir>/orvane.
+// Settings readers often need the path helpers too.
+#include "platform/files/FilePaths.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -42,12 +45,5 @@ QString PutIniKeys(const QString& section, const IniKeyValues& keys,
 // writing at this moment stays. Returns how many went.
 int RemoveStaleIniCopies(const QDateTime& before, const QString& fileName = QString());
 
-// Folder texts from settings may use "\" or "/": gives a path with "/".
-QString NormaliseFolder(const QString& folder);
-
 // True when the name denotes an existing plain file.
 bool FileExists(const QString& fileName);
-// True when the path denotes an existing file (not a folder); a pattern with
-// "*" or "?" in its last piece is True when any file matches.
-bool IsExistingFile(const QString& path);
-bool IsMissingFile(const QString& path);

@@ -1,5 +1,8 @@
 // Processing cut off by a crash, and processing beside other runs.
+#include "processing/CleanedOriginals.h"
 #include "processing/FileDisposal.h"
+#include "processing/ProcessFileList.h"
+#include "processing/ProcessedFiles.h"
 #include "test_proc_fixture.h"
 
 #include <QCryptographicHash>
@@ -202,36 +205,112 @@ TEST_F(ProcCrashTest, AFileAnotherRunTookIsSkippedWithoutANote)
     }
 }
 
-// A file cleaned for a second pass keeps its first text beside it until it
-// is stored; set aside, the first text goes with it.
-TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptBesideAFileThatStillFails)
+// Files of a folder that are no tracker files (the processing window and
+// processfiles would take none of them, but a reader of the folder would).
+QStringList Strays(const QString& folder)
+{
+    QStringList strays;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!ProcessFileList::IsTrackerFileName(name)) strays << name;
+    return strays;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString KeyOf(const QString& path)
+{
+    const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
+    return fingerprint ? OriginalKey(path, fingerprint->hash) : QString();
+}
+
+// A file cleaned for a second pass keeps its first text until it is stored,
+// in a folder of its own: the tracker-file folders hold tracker files only.
+TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptOutOfTheTrackerFolders)
 {
     struct Case {
         const char* data;
-        const char* origIn;   // folder of "X.…orig": "proc", "unproc" or "" (none)
+        const char* nowAt;  // where the file is afterwards ("" when stored)
     };
     const Case cases[] = {
-        {"proc_year1997.GPS", "unproc"},      // cleaned, still failing: set aside
-        {"proc_elevenstatus.GPS", "proc"},    // cleaned, still failing: kept in place
-        {"proc_noposition.GPS", ""},          // cleaned and stored
-        {"proc_midfailure.GPS", ""},          // set aside without cleaning
+        {"proc_year1997.GPS", "unproc/X.gps"},     // cleaned, still failing: set aside
+        {"proc_elevenstatus.GPS", "proc/X.FP"},    // cleaned, still failing: kept in place
+        {"proc_noposition.GPS", ""},               // cleaned and stored
+        {"proc_midfailure.GPS", "unproc/X.gps"},   // set aside without cleaning
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         SetUp();
         const QByteArray original = ReadData(QLatin1String(c.data));
         ProcessData(QLatin1String(c.data), QStringLiteral("X.FP"));
-        const QString inProc = gsProcessPath + QStringLiteral("X.FP.orig");
-        const QString inUnproc = gsUnprocessedPath + QStringLiteral("X.gps.orig");
-        EXPECT_EQ(QFile::exists(inProc), QLatin1String(c.origIn) == QLatin1String("proc"));
-        EXPECT_EQ(QFile::exists(inUnproc), QLatin1String(c.origIn) == QLatin1String("unproc"));
-        const QString kept = QFile::exists(inProc) ? inProc : inUnproc;
-        if (QFile::exists(kept)) {
-            QFile f(kept);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), original);
+        EXPECT_EQ(Strays(gsProcessPath), QStringList());
+        EXPECT_EQ(Strays(gsUnprocessedPath), QStringList());
+        const QString file = *c.nowAt ? ws->Path() + QLatin1Char('/') + QLatin1String(c.nowAt) : QString();
+        ASSERT_EQ(QFile::exists(file), !file.isEmpty());
+        const bool cleaned = !file.isEmpty() && ReadFile(file) != original;
+        const QStringList kept = QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(kept.size(), cleaned ? 1 : 0) << kept.join(QLatin1Char(' ')).toStdString();
+        if (cleaned) {
+            const QString found = OriginalPathOf(KeyOf(file));
+            EXPECT_EQ(found, OriginalsFolder() + kept.first());
+            EXPECT_EQ(ReadFile(found), original);
         }
         TearDown();
+    }
+}
+
+// An original goes with its file, and a later file of the same name never
+// gets it.
+TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
+{
+    const QByteArray noPosition = ReadData(QStringLiteral("proc_noposition.GPS"));  // stored once cleaned
+
+    {
+        SCOPED_TRACE("resubmitted and stored without a new cleaning");
+        const QString proc = gsProcessPath + QStringLiteral("X.FP");
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/X.FP"), noPosition));
+        ASSERT_TRUE(CleanGPSFile(proc));
+        ASSERT_FALSE(OriginalPathOf(KeyOf(proc)).isEmpty());
+        ASSERT_TRUE(QFile::rename(proc, gsUnprocessedPath + QStringLiteral("X.gps")));
+        gsProcessFileName = QStringLiteral("X.gps");
+        gbProcessingRun = true;
+        EXPECT_EQ(ProcessCurrentFile(gsProcessFileName, gsUnprocessedPath, &window), 0);
+        EXPECT_TRUE(QDir(OriginalsFolder()).isEmpty());
+        EXPECT_EQ(Strays(gsProcessPath), QStringList());
+        EXPECT_EQ(Strays(gsUnprocessedPath), QStringList());
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("taken and stored by another run");
+        const QString other = ws->Path() + QStringLiteral("/other/");
+        ASSERT_TRUE(QDir().mkpath(other));
+        gBeforeFinishHook = [&](const QString& path) { ASSERT_TRUE(QFile::rename(path, other + QStringLiteral("X.FP"))); };
+        ProcessData(QStringLiteral("proc_noposition.GPS"), QStringLiteral("X.FP"));
+        gBeforeFinishHook = nullptr;
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::Skipped);
+        gsProcessFileName = QStringLiteral("X.FP");
+        gbProcessingRun = true;
+        EXPECT_EQ(ProcessCurrentFile(gsProcessFileName, other, &window), 0);
+        EXPECT_TRUE(QDir(OriginalsFolder()).isEmpty());
+        EXPECT_EQ(Strays(gsProcessPath), QStringList());
+    }
+    TearDown();
+    SetUp();
+    {
+        SCOPED_TRACE("a later file of the same name");
+        ProcessData(QStringLiteral("proc_elevenstatus.GPS"), QStringLiteral("X.FP"));
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
+        ASSERT_TRUE(QFile::remove(gsProcessPath + QStringLiteral("X.FP")));  // taken away by hand
+        const QByteArray later = ReadData(QStringLiteral("proc_year1997.GPS"));
+        ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+        EXPECT_EQ(ReadFile(OriginalPathOf(KeyOf(gsUnprocessedPath + QStringLiteral("X.gps")))), later);
+        EXPECT_EQ(Strays(gsProcessPath), QStringList());
+        EXPECT_EQ(Strays(gsUnprocessedPath), QStringList());
     }
 }
 

@@ -1,5 +1,6 @@
 // Processing and a power cut: a tracker file goes only once the commit that
 // stored its rows is on disk.
+#include "platform/files/FileNames.h"
 #include "processing/FileDisposal.h"
 #include "test_proc_fixture.h"
 #include "tests/support/SyncRecorder.h"

@@ -114,21 +114,25 @@ protected:
         ProcessingDriver driver;
         auto processOne = [this](const QString& folder, ProcessingProgress* window) -> long {
             processed.push_back(gsProcessFileName);
+            lastOutcome = FileOutcome::Skipped;
             if (onFile) onFile(gsProcessFileName, window);
             window->SetStatusText(QStringLiteral("50 % Complete"));
             window->ServeEvents();
-            if (!gbProcessingRun) return -1;
             const QString path = folder + gsProcessFileName;
             if (!QFileInfo::exists(path)) return -1;
+            lastOutcome = FileOutcome::LeftInPlace;
+            if (!gbProcessingRun) return -1;
             if (gsProcessFileName.contains(QStringLiteral("bad"))) {
                 const QString stem = gsProcessFileName.left(gsProcessFileName.indexOf('.') + 1);
                 QFile::rename(path, gsUnprocessedPath + stem + QStringLiteral("gps"));
                 AddNote(stem + QStringLiteral("gps"), QStringLiteral("Employee not found"));
                 window->SetStatusText(QStringLiteral("100 % Complete"));
+                lastOutcome = FileOutcome::SetAside;
                 return -68;
             }
             QFile::remove(path);
             window->SetStatusText(QStringLiteral("100 % Complete"));
+            lastOutcome = FileOutcome::Stored;
             return 0;
         };
         driver.ProcessCurrentFile = [processOne](const QString&, const QString& folder, ProcessingProgress* w) {
@@ -139,6 +143,7 @@ protected:
             notesDeletedFor.push_back(name);
             return true;
         };
+        driver.LastOutcome = [this] { return lastOutcome; };
         return driver;
     }
 
@@ -163,6 +168,7 @@ protected:
     QString unprocessedPath;
     std::vector<QString> processed;
     std::vector<QString> notesDeletedFor;
+    FileOutcome lastOutcome = FileOutcome::Skipped;
     std::function<void(const QString&, ProcessingProgress*)> onFile;
 };
 

@@ -2,10 +2,12 @@
 // that stands in for processing.
 #include "test_window_fixture.h"
 
+#include "processing/CleanedOriginals.h"
 #include "processing/ProcessingSummary.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -272,24 +274,53 @@ TEST_F(WindowTest, AfterARunPanelThreeSaysWhatWasStoredAndSetAside)
     EXPECT_EQ(window->PanelText(1), "e.fp");
     EXPECT_EQ(window->PanelText(3), "1 stored, 0 set aside");
     EXPECT_EQ(mainWindow.calls.back(), "panel 3 1 stored, 0 set aside");
+
+    // A picked file that vanished before Process was not stored.
+    window->PickRow(1);
+    ASSERT_EQ(window->PanelText(1), "e.fp");
+    ASSERT_TRUE(QFile::remove(processPath + "e.fp"));
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(window->PanelText(3), "0 stored, 0 set aside, 1 skipped");
 }
 
-TEST(ProcessingSummary, CountsStoredAndSetAsideFiles)
+// At the window's first size the summary of a run with a file left in place
+// is read whole.
+TEST_F(WindowTest, PanelThreeHoldsAWholeSummary)
 {
+    auto window = OpenWindow();
+    window->resize(640, 400);
+    QApplication::processEvents();
+    const QString summary = QStringLiteral("12 stored, 10 set aside, 1 left in place");
+    auto* panel = Control<QLabel>(window.get(), "StatBarPanel3");
+    ASSERT_NE(panel, nullptr);
+    panel->setText(summary);
+    QApplication::processEvents();
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(summary));
+}
+
+TEST(ProcessingSummary, CountsWhatBecameOfEachFile)
+{
+    using O = FileOutcome;
     const struct {
-        std::vector<long> results;
+        std::vector<FileOutcome> outcomes;
         const char* text;
     } cases[] = {
-        {{0}, "1 stored, 0 set aside"},
-        {{0, 0, 0}, "3 stored, 0 set aside"},
-        {{-68}, "0 stored, 1 set aside"},
-        {{0, -1, -68}, "1 stored, 2 set aside"},
+        {{O::Stored}, "1 stored, 0 set aside"},
+        {{O::Stored, O::Stored, O::Stored}, "3 stored, 0 set aside"},
+        {{O::SetAside}, "0 stored, 1 set aside"},
+        // An "All" run over a file stored earlier, one cleaned and still
+        // failing, and one set aside.
+        {{O::Stored, O::LeftInPlace, O::SetAside}, "1 stored, 1 set aside, 1 left in place"},
+        // A picked file that vanished before Process.
+        {{O::Skipped}, "0 stored, 0 set aside, 1 skipped"},
+        {{O::Deleted, O::Skipped, O::LeftInPlace, O::LeftInPlace},
+         "0 stored, 0 set aside, 2 left in place, 1 skipped, 1 deleted"},
     };
     for (const auto& c : cases) {
         ProcessingTally tally;
-        for (long result : c.results) tally.Count(result);
+        for (FileOutcome outcome : c.outcomes) tally.Count(outcome);
         EXPECT_EQ(ProcessingSummaryText(tally), QString::fromLatin1(c.text));
-        EXPECT_EQ(tally.Handled(), int(c.results.size()));
+        EXPECT_EQ(tally.Handled(), int(c.outcomes.size()));
     }
 }
 
@@ -392,6 +423,31 @@ TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
         ASSERT_FALSE(mainWindow.calls.empty());
         EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
     }
+}
+
+// A cleaned file deleted from the list takes its text before cleaning along;
+// another file's stays.
+TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
+{
+    gsUnprocessedPath = unprocessedPath;
+    for (const char* name : {"a.fp", "b.fp"}) {
+        MakeFile(processPath, name);
+        const QString path = processPath + name;
+        ASSERT_TRUE(CleanKeepingOriginal(path, [&] {
+            QFile::remove(path);
+            MakeFile(processPath, name, 50);  // cleaned: shorter
+            return true;
+        }));
+    }
+    const QString originalOfB = OriginalPathOf(OriginalKeyOf(processPath + "b.fp"));
+    ASSERT_FALSE(OriginalPathOf(OriginalKeyOf(processPath + "a.fp")).isEmpty());
+    ASSERT_FALSE(originalOfB.isEmpty());
+    auto window = OpenWindow();
+    boxes.answers = {vbYes};
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    EXPECT_EQ(ListedNames(*window), QStringList{"b.fp"});
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList{QFileInfo(originalOfB).fileName()});
 }
 
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)

@@ -1,14 +1,16 @@
 // processfiles: runs tracker files through the real processing driver
 // without a window, as the processing window's "process all" does.
 //   processfiles FOLDER
-// The settings (ORVANE_CONFIG_DIR) name the database as for orvane. Every
-// file of FOLDER is processed in name order; processed files are deleted,
+// The settings (ORVANE_CONFIG_DIR) name the database as for orvane. The
+// tracker files of FOLDER (those the processing window lists) are processed
+// in its order; processed files are deleted,
 // failed ones are moved to the unprocessed folder by processing itself.
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/db/cDAO.h"
 #include "processing/COM_Processing.h"
+#include "processing/ProcessFileList.h"
 #include "processing/ProcessingProgress.h"
 #include "processing/ProcessingState.h"
 #include "tools/cli/CommandLine.h"
@@ -30,9 +32,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     cCommandLine line(QStringLiteral("processfiles"),
                       QStringLiteral("usage: processfiles FOLDER\n"
-                                     "  Processes every tracker file of FOLDER, in name order, into the database the\n"
-                                     "  settings name (Orvane.ini in $ORVANE_CONFIG_DIR, as for orvane). Stored files\n"
-                                     "  are deleted; failed ones go to the unprocessed folder with their note.\n"
+                                     "  Processes every tracker file (.FP, .GPS) of FOLDER, in name order, into the\n"
+                                     "  database the settings name (Orvane.ini in $ORVANE_CONFIG_DIR, as for orvane).\n"
+                                     "  Stored files are deleted; failed ones go to the unprocessed folder with their\n"
+                                     "  note.\n"
                                      "  Exit status: 0 all stored, 1 a file failed or the database did not open.\n"));
     if (const auto status = line.Parse(app.arguments().mid(1), 1, 1)) return *status;
     // Boxes go to standard error and take their default answer.
@@ -46,7 +49,7 @@ int main(int argc, char** argv)
     goDatabase = goDAO->Db;
     glUserID = 1;
     QString folder = QDir(line.Positional().first()).absolutePath() + "/";
-    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    const QStringList files = ProcessFileList::ListTrackerFiles(folder);
     ConsoleProgress progress;
     int failed = 0;
     for (const QString& name : files) {
