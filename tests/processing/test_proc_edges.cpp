@@ -6,6 +6,7 @@
 #include "processing/TrackWriters.h"
 #include "processing/UnitAssignment.h"
 #include "test_proc_fixture.h"
+#include <ostream>
 
 using namespace proctest;
 
@@ -230,6 +231,8 @@ struct RefusalCase {
     const char* event;
     const char* body;  // the lines after the header
 };
+// Named in test listings and failures by what tells the cases apart.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 const RefusalCase kRefusals[] = {
     {"Tracks", "EmployeeTrackActivity", "INSERT", "$,083015,4807.0381,N,01131.0000,E,12.5,150308"},
@@ -376,6 +379,7 @@ struct EntryCase {
     const char* blocks;   // "employee/vehicle" of the row
     long storedDate;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << "employee " << c.employee << " vehicle " << c.vehicle << " at " << c.date << ' ' << c.time; }
 
 const EntryCase kEntries[] = {
     {12, 7, 12, 0, "083015", "20080315", true, "12/7", 20080315},
