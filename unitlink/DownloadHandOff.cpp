@@ -4,6 +4,7 @@
 #include "core/COM_Error.h"
 #include "core/globals.h"
 #include "platform/db/FileSync.h"
+#include "platform/files/FileNames.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
 #include "processing/ProcessingState.h"
@@ -70,13 +71,6 @@ int CopySynced(const QString& source, const QString& target)
         result = errno;
     ::close(in);
     return result;
-}
-
-// The text after the last "/" (or "\") of a path.
-QString FileNameOf(const QString& path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(cut + 1);
 }
 
 QString StemOf(const QString& name)
