@@ -5,6 +5,7 @@
 #include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "mapwindow/ReportWindowLink.h"

@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/clsDBUtil.h"
 #include "core/globals.h"
 #include "records/DataCleanup.h"
