@@ -196,7 +196,7 @@ void frmTrackerMaintenance::BuildControls()
     connect(cmdCancelTrackerRemoval, &QPushButton::clicked, this,
             [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
     connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-    connect(lstTrackers, &QListWidget::itemClicked, this, [this] {
+    ConnectSelectionClick(lstTrackers, [this] {
         if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
             cmdRemoveTracker->setEnabled(true);
     });

@@ -535,6 +535,19 @@ TEST_F(RemovalTest, SeveralSelectedUnitsGoInOneTransaction)
     }
 }
 
+TEST_F(RemovalTest, AKeyboardSelectionEnablesRemove)
+{
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_T}) {
+        auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
+        w->show();
+        auto* list = Find<QListWidget>(w.get(), "lstTrackers");
+        QTest::keyClick(list, Qt::Key_Tab);  // Tab chooses nothing
+        EXPECT_FALSE(Find(w.get(), "cmdRemoveTracker")->isEnabled());
+        QTest::keyClick(list, key);
+        EXPECT_TRUE(Find(w.get(), "cmdRemoveTracker")->isEnabled()) << key;
+    }
+}
+
 TEST_F(RemovalTest, AnEmptyTableListsNoneAvailable)
 {
     Exec("DELETE FROM VehicleInfo");
