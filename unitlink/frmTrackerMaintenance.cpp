@@ -196,6 +196,8 @@ void frmTrackerMaintenance::BuildControls()
     connect(cmdCancelTrackerRemoval, &QPushButton::clicked, this,
             [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
     connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+    // Escape is the shown panel's Cancel, else Close.
+    InstallEscapeAsClose(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
     ConnectSelectionClick(lstTrackers, [this] {
         if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
             cmdRemoveTracker->setEnabled(true);
@@ -406,7 +408,8 @@ bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
         const QString text = key->text();
         const bool entryBox = watched == txtUniqueIdentifier || watched == cboDriver
                            || (cboDriver->lineEdit() && watched == cboDriver->lineEdit());
-        if (entryBox && !text.isEmpty() && !IsEditingShortcut(*key)) {
+        // Escape is the window's, not a typed character.
+        if (entryBox && !text.isEmpty() && !IsEditingShortcut(*key) && key->key() != Qt::Key_Escape) {
             // Letters, digits and blanks; Enter moves on.
             if (text.at(0).unicode() == 13) {
                 focusNextChild();

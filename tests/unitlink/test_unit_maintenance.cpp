@@ -204,6 +204,22 @@ TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
     gsHelpCard.clear();
 }
 
+// Escape is the Close button, wherever the focus is: the help card ends too.
+TEST_F(MaintenanceTest, EscapeClosesAsCloseDoes)
+{
+    RecordingHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = QStringLiteral("DownloadUnit");
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    w->show();
+    QTest::keyClick(Find(w.get(), "txtUniqueIdentifier"), Qt::Key_Escape);
+    EXPECT_TRUE(boxes.shown.empty()) << "Escape is no typed character";
+    EXPECT_TRUE(w->Closed());
+    EXPECT_EQ(help.steps, QStringList{QStringLiteral("cmdDownloadUnit")});
+    SetHelpSteps(nullptr);
+    gsHelpCard.clear();
+}
+
 // ---- registration --------------------------------------------------------------
 
 TEST_F(MaintenanceTest, AddingANewUnitNumbersItAfterTheHighestAndSendsTheInterval)
