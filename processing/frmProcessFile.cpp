@@ -4,6 +4,7 @@
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -142,6 +143,8 @@ void frmProcessFile::BuildControls()
     connect(m_cmdRefresh, &QPushButton::clicked, this, &frmProcessFile::cmdRefresh_Click);
     connect(m_cmdRelocate, &QPushButton::clicked, this, &frmProcessFile::cmdRelocate_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmProcessFile::cmdClose_Click);
+    // Escape is the Close button (Stop while a file is processed).
+    InstallEscapeAsClose(this, {m_cmdClose});
     layout->addWidget(m_frame2);
 
     m_statBar = new QStatusBar(this);

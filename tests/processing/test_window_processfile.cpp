@@ -357,6 +357,29 @@ TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
     EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
 }
 
+// Escape is the Close button: its steps when idle, Stop during a run.
+TEST_F(WindowTest, EscapeIsTheCloseButton)
+{
+    for (const char* name : {"a.fp", "b.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    QWidget* grid = Control<QWidget>(window.get(), "ProcessGrid");
+    ASSERT_TRUE(grid);
+    onFile = [&](const QString& file, ProcessingProgress*) {
+        if (file == "a.fp") QTest::keyClick(grid, Qt::Key_Escape);
+    };
+    processed.clear();
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Process Stopped"));
+    EXPECT_TRUE(window->isVisible());
+    gsResultCode = QStringLiteral("1");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(gsResultCode, "0");
+}
+
 TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
 {
     // The window's own close box, and the Close button after Stop.
