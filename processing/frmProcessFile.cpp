@@ -83,6 +83,9 @@ void frmProcessFile::BuildControls()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumHeight(180);
     layout->addWidget(m_grid, 1);
+    // Tab leaves the grid for the next control, as on every other control;
+    // it moves no cell and picks no row.
+    m_grid->setTabKeyNavigation(false);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { PickRow(row + 1); });
     // Moving through the rows with the keys picks a row as a click does;
     // the view's own moves of its current cell (on getting the focus) do not.

@@ -160,6 +160,23 @@ TEST_F(WindowTest, MovingThroughTheRowsWithTheKeysPicksThem)
     EXPECT_EQ(window->PanelText(1), "b.fp");
 }
 
+TEST_F(WindowTest, TabOrAModifierInTheGridPicksNoRow)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    auto* grid = Control<QTableWidget>(window.get(), "ProcessGrid");
+    window->PickRow(1);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
+                                         {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
+                                         {Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_Control, Qt::ControlModifier},
+                                         {Qt::Key_Alt, Qt::AltModifier}}) {
+        QTest::keyClick(grid, key, modifiers);
+        EXPECT_EQ(window->CurrentRow(), 1) << key;
+        EXPECT_EQ(grid->currentRow(), 0) << key;
+    }
+}
+
 TEST_F(WindowTest, ProcessHandsThePickedFileToProcessing)
 {
     MakeFile(processPath, "a.fp");
