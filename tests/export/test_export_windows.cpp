@@ -436,6 +436,22 @@ TEST(FolderChooser, HandsTheClickedFileToTheImportWindow)
     EXPECT_EQ(import.folder, QStringLiteral("/"));
 }
 
+TEST(SpreadGrid, TabLeavesTheGridAndMovesNoCell)
+{
+    QWidget window;
+    auto* grid = new cSpreadGrid(&window);
+    auto* next = new QLineEdit(&window);
+    grid->SetMaxCols(2);
+    grid->SetMaxRows(2);
+    grid->setCurrentCell(0, 0);
+    window.show();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(window.focusWidget(), next);
+}
+
 // A keyboard move in the file list is a click on the file, as the mouse's.
 TEST(FolderChooser, AKeyboardMoveInTheFileListHandsTheFileOver)
 {
