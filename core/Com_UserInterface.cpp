@@ -1,11 +1,12 @@
 #include "core/Com_UserInterface.h"
 
 #include "core/COM_Date.h"
+#include "core/PlatformEvents.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -120,6 +121,9 @@ void SetControlLocked(QWidget* control, bool locked)
     else if (auto* e = qobject_cast<QPlainTextEdit*>(control)) e->setReadOnly(locked);
     else if (auto* e = qobject_cast<QAbstractSpinBox*>(control)) e->setReadOnly(locked);
     else if (auto* c = qobject_cast<QComboBox*>(control); c && c->lineEdit()) c->lineEdit()->setReadOnly(locked);
+    // A locked list or combo keeps its entry whatever the user does.
+    if (locked && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractItemView*>(control)))
+        GuardLockedSelection(control);
 }
 
 QColor ControlBackColor(const QWidget* control)
@@ -302,33 +306,6 @@ void SetControlsLocked(QWidget* control, bool editable, const QString& prefix)
         SetControlForeColor(control, Qt::black);
         SetControlBackColor(control, back);
     }
-}
-
-// --- Command buttons that take a key press as a click.
-namespace {
-class KeyAsClickFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!button || !button->isEnabled()) return false;
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter && key->text().isEmpty()) return false;
-        if (key->isAutoRepeat()) return true;
-        button->click();
-        return true;
-    }
-};
-}  // namespace
-
-void InstallKeyAsClick(QAbstractButton* button)
-{
-    if (!button) return;
-    button->installEventFilter(new KeyAsClickFilter(button));
 }
 
 bool IsAlphanumericKey(QChar c)

@@ -6,7 +6,8 @@
 //
 // Qt stand-ins for the generic control properties: a "masked edit box" is a
 // QLineEdit with an input mask; "Locked" is readOnly where the widget has it
-// and the dynamic property "Locked" otherwise; "TabStop" is Qt::TabFocus in
+// and the dynamic property "Locked" otherwise (a locked list or combo also
+// refuses the user's changes, see PlatformEvents.h); "TabStop" is Qt::TabFocus in
 // the focus policy; the background is the palette's Base (entry fields) or
 // Window role.
 #include <QColor>
@@ -77,13 +78,6 @@ inline QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
-
-// --- Command buttons that take a key press as a click (record and
-// administration windows).
-class QAbstractButton;
-// Any key that produces a character, Enter and space included, clicks the
-// button while it has the focus; Tab still moves the focus on.
-void InstallKeyAsClick(QAbstractButton* button);
 
 // The characters a unit identifier or a driver name may be typed with:
 // letters, digits, blank, Backspace, Tab and line feed.

@@ -2,6 +2,7 @@
 
 #include "core/MachineDrives.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "export/PonteraServices.h"
 
 #include <QComboBox>
@@ -53,7 +54,9 @@ frmGetPathAndFile::frmGetPathAndFile(ImportFileTarget* target, QWidget* parent) 
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) Dir1_Change(m_dirModel->filePath(current));
     });
-    connect(m_file1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { File1_Click(item->text()); });
+    ConnectSelectionClick(m_file1, [this] {
+        if (QListWidgetItem* item = m_file1->currentItem()) File1_Click(item->text());
+    });
 
     std::vector<std::tuple<QString, QString, bool>> drives;
     for (const MachineDrive& d : MachineDrives()) drives.emplace_back(d.label, d.folder, d.ready);

@@ -5,6 +5,7 @@
 #include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "locations/CursorFile.h"
@@ -136,7 +137,7 @@ void cMapLocations::BuildFixedPanel()
     layout->addWidget(m_fixedList, 1);
     m_fixedOK = AddButton(m_fixedPanel, QStringLiteral("cmdMapFixedLocationOK"), QStringLiteral("Return to Map"), {});
     layout->addWidget(m_fixedOK);
-    connect(m_fixedList, &QListWidget::itemClicked, this, [this] { lstFixedLocations_Click(); });
+    ConnectSelectionClick(m_fixedList, [this] { lstFixedLocations_Click(); });
     connect(m_fixedOK, &QPushButton::clicked, this, [this] { cmdMapFixedLocationOK_Click(); });
     m_fixedPanel->setVisible(false);
     m_window.AddSidePanel(m_fixedPanel);

@@ -9,6 +9,7 @@
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 
@@ -214,6 +215,8 @@ void frmCommonLocations::ConnectHandlers()
     connect(cmdLocationLast, &QToolButton::clicked, this, [this] { Navigate(2); });
     connect(cmdBegin, &QToolButton::clicked, this, [this] { cmdBegin_Click(); });
     connect(cmdCancelCrit, &QToolButton::clicked, this, [this] { cmdCancelCrit_Click(); });
+    // Escape cancels the search or the edit in hand, else closes.
+    InstallEscapeAsClose(this, {cmdCancelCrit, cmdLocationCancel, cmdLocationClose});
     for (QLineEdit* field : {txtLocationName, txtLocationAddress1, txtLocationAddress2, txtLocationCity}) {
         field->installEventFilter(this);
         GuardPastedText(field, IsPinpointFieldText,
@@ -275,7 +278,8 @@ bool frmCommonLocations::eventFilter(QObject* watched, QEvent* e)
         auto* field = qobject_cast<QLineEdit*>(watched);
         const bool isTextField = field == txtLocationName || field == txtLocationAddress1
                               || field == txtLocationAddress2 || field == txtLocationCity;
-        if (isTextField && !text.isEmpty() && !IsEditingShortcut(*key)) {
+        // Escape is the window's, not a typed character.
+        if (isTextField && !text.isEmpty() && !IsEditingShortcut(*key) && key->key() != Qt::Key_Escape) {
             switch (FilterTypedCharacter(text.at(0).unicode(), field->text().isEmpty())) {
             case KeyFilterAction::Accept: return false;
             case KeyFilterAction::AcceptSpace: m_typedSpace = true; return false;
@@ -292,7 +296,7 @@ bool frmCommonLocations::eventFilter(QObject* watched, QEvent* e)
             const bool anyKey = button == cmdLocationSearch || button == cmdLocationNext || button == cmdLocationLast
                              || button == cmdBegin || button == cmdCancelCrit;
             const bool enterOnlyWhenShown = button == cmdLocationEdit || button == cmdLocationdelete;
-            if ((anyKey && !text.isEmpty()) || (enter && (!enterOnlyWhenShown || gbShowPinpoints))) {
+            if ((anyKey && IsKeyPressClick(*key)) || (enter && (!enterOnlyWhenShown || gbShowPinpoints))) {
                 button->click();
                 return true;
             }

@@ -3,6 +3,7 @@
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "locations/PinpointFields.h"
@@ -73,6 +74,7 @@ frmRelocateMapData::frmRelocateMapData(QWidget* owner, cMapDataRelocation::FreeS
     resize(460, sizeHint().height());
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(Command8, &QPushButton::clicked, this, &QDialog::close);
+    InstallEscapeAsClose(this, {Command8});
     CenterForm(this);
 }
 

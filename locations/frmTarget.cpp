@@ -2,6 +2,7 @@
 
 #include "core/COM_Mapping.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "locations/TargetAreaSetting.h"
@@ -30,8 +31,9 @@ frmTarget::frmTarget(QWidget* owner) : QDialog(owner)
     layout->addWidget(lstTarget);
     layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
     SelectValueInForce();
-    connect(lstTarget, &QListWidget::itemClicked, this, [this] { lstTarget_Click(); });
+    ConnectSelectionClick(lstTarget, [this] { lstTarget_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+    InstallEscapeAsClose(this, {cmdClose});
 }
 
 void frmTarget::SelectValueInForce()

@@ -1,5 +1,6 @@
 #include "mapwindow/frmSplash.h"
 
+#include "core/PlatformEvents.h"
 #include "core/globals.h"
 
 #include <QEventLoop>
@@ -116,8 +117,9 @@ void frmSplash::reject()
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 {
-    // Any key on the focused Cancel button cancels, as a click does.
-    if (watched == m_cmdExit && event->type() == QEvent::KeyPress) {
+    // A key on the focused Cancel button cancels, as a click does.
+    if (watched == m_cmdExit && event->type() == QEvent::KeyPress &&
+        IsKeyPressClick(*static_cast<QKeyEvent*>(event))) {
         Cancel();
         return true;
     }

@@ -5,8 +5,10 @@
 #include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
+#include "mapwindow/Primary.h"
 #include "mapwindow/ReportWindowLink.h"
 
 #include <QApplication>
@@ -62,6 +64,10 @@ frmTrackingParameters::frmTrackingParameters(QWidget* owner, const QDate& today)
     ReportWindowLink& reports = GetReportWindowLink();
     Show(ParametersToScreen(goDatabase.get(), glReportEmployee, glReportVehicle, reports.CurrentReportID(), today));
     SetUpMode();
+    // The opener's hourglass gives way while the dialog waits for the user.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<Primary*>(window); main && main->MousePointer() == kPointerHourglass)
+            main->SetMousePointer(kPointerDefault);
 }
 
 void frmTrackingParameters::BuildControls()
@@ -145,6 +151,7 @@ void frmTrackingParameters::BuildControls()
     m_ok->setAutoDefault(false);
     m_close->setAutoDefault(false);
     for (QPushButton* button : {m_ok, m_close}) InstallKeyAsClick(button);
+    InstallEscapeAsClose(this, {m_close});
     buttons->addWidget(m_ok);
     buttons->addWidget(m_close);
     outer->addLayout(buttons);
@@ -334,8 +341,10 @@ void frmTrackingParameters::closeEvent(QCloseEvent* event)
 bool frmTrackingParameters::TimeBoxKey(QLineEdit* box, QKeyEvent* key)
 {
     const int code = key->key();
+    // Escape is the dialog's, not a typed character.
     if (code == Qt::Key_Backspace || code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Left ||
-        code == Qt::Key_Right || code == Qt::Key_Delete || code == Qt::Key_Home || code == Qt::Key_End)
+        code == Qt::Key_Right || code == Qt::Key_Delete || code == Qt::Key_Home || code == Qt::Key_End ||
+        code == Qt::Key_Escape)
         return false;
     if (IsEditingShortcut(*key)) return false;
     const QString text = key->text();

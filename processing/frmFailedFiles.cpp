@@ -4,6 +4,7 @@
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
@@ -84,6 +85,7 @@ frmFailedFiles::frmFailedFiles(QWidget* parent) : QDialog(parent)
     connect(m_cmdResubmitFile, &QPushButton::clicked, this, &frmFailedFiles::cmdResubmitFile_Click);
     connect(m_cmdDeleteFile, &QPushButton::clicked, this, &frmFailedFiles::cmdDeleteFile_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmFailedFiles::cmdClose_Click);
+    InstallEscapeAsClose(this, {m_cmdClose});
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         const bool entry = row >= 0 && row < m_lineNames.size() && !m_lineNames[row].isEmpty();
         m_cmdResubmitFile->setEnabled(entry);

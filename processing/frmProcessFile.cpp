@@ -4,6 +4,7 @@
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -83,6 +84,9 @@ void frmProcessFile::BuildControls()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setMinimumHeight(180);
     layout->addWidget(m_grid, 1);
+    // Tab leaves the grid for the next control, as on every other control;
+    // it moves no cell and picks no row.
+    m_grid->setTabKeyNavigation(false);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int) { PickRow(row + 1); });
     // Moving through the rows with the keys picks a row as a click does;
     // the view's own moves of its current cell (on getting the focus) do not.
@@ -143,6 +147,8 @@ void frmProcessFile::BuildControls()
     connect(m_cmdRefresh, &QPushButton::clicked, this, &frmProcessFile::cmdRefresh_Click);
     connect(m_cmdRelocate, &QPushButton::clicked, this, &frmProcessFile::cmdRelocate_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmProcessFile::cmdClose_Click);
+    // Escape is the Close button (Stop while a file is processed).
+    InstallEscapeAsClose(this, {m_cmdClose});
     layout->addWidget(m_frame2);
 
     m_statBar = new QStatusBar(this);

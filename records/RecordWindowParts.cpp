@@ -2,6 +2,7 @@
 
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "records/RecordBrowser.h"
 
 #include <QBoxLayout>

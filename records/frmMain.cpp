@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/clsDBUtil.h"
 #include "core/globals.h"
 #include "records/DataCleanup.h"
@@ -58,6 +59,7 @@ frmMain::frmMain(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host(h
     connect(cmdAction, &QPushButton::clicked, this, [this] { cmdAction_Click(); });
     connect(mnuBegin, &QAction::triggered, this, [this] { cmdAction_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
+    InstallEscapeAsClose(this, {cmdExit});
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
 
     // Loading.

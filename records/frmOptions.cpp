@@ -2,6 +2,7 @@
 
 #include "core/COM_DbMain.h"
 #include "core/Com_UserInterface.h"
+#include "core/PlatformEvents.h"
 #include "core/clsDBUtil.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"

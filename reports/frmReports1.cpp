@@ -4,6 +4,7 @@
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
@@ -175,13 +176,14 @@ void frmReports1::BuildControls()
     }
     outer->addLayout(buttons);
 
-    connect(m_lstReportTypes, &QListWidget::itemClicked, this, [this] { lstReportTypes_Click(); });
+    ConnectSelectionClick(m_lstReportTypes, [this] { lstReportTypes_Click(); });
     m_lstReportTypes->installEventFilter(this);
-    for (QPushButton* b : {m_cmdPrintReporttoPrinter, m_cmdPrinterSettings, m_cmdClose}) b->installEventFilter(this);
+    for (QPushButton* b : {m_cmdPrintReporttoPrinter, m_cmdPrinterSettings, m_cmdClose}) InstallKeyAsClick(b);
     connect(m_cmdPrinttoScreen, &QPushButton::clicked, this, [this] { cmdPrintToScreen_Click(); });
     connect(m_cmdPrintReporttoPrinter, &QPushButton::clicked, this, [this] { cmdPrintReporttoPrinter_Click(); });
     connect(m_cmdPrinterSettings, &QPushButton::clicked, this, [this] { cmdPrinterSettings_Click(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    InstallEscapeAsClose(this, {m_cmdClose});
     for (QPushButton* b : {m_command1, m_cmdCancelPrintJob})
         connect(b, &QPushButton::clicked, this, [this] {
             m_state.CancelPrintFlag = true;
@@ -194,21 +196,6 @@ void frmReports1::BuildControls()
 
 bool frmReports1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        // Any key on these buttons acts as their click.
-        if (watched == m_cmdClose) {
-            close();
-            return true;
-        }
-        if (watched == m_cmdPrinterSettings) {
-            cmdPrinterSettings_Click();
-            return true;
-        }
-        if (watched == m_cmdPrintReporttoPrinter) {
-            cmdPrintReporttoPrinter_Click();
-            return true;
-        }
-    }
     if (event->type() == QEvent::KeyRelease && watched == m_lstReportTypes) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down)

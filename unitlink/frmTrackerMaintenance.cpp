@@ -5,6 +5,7 @@
 #include "core/EditingKeys.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/TextValidation.h"
 #include "core/globals.h"
@@ -195,7 +196,9 @@ void frmTrackerMaintenance::BuildControls()
     connect(cmdCancelTrackerRemoval, &QPushButton::clicked, this,
             [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
     connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-    connect(lstTrackers, &QListWidget::itemClicked, this, [this] {
+    // Escape is the shown panel's Cancel, else Close.
+    InstallEscapeAsClose(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
+    ConnectSelectionClick(lstTrackers, [this] {
         if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
             cmdRemoveTracker->setEnabled(true);
     });
@@ -409,7 +412,8 @@ bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
         const QString text = key->text();
         const bool entryBox = watched == txtUniqueIdentifier || watched == cboDriver
                            || (cboDriver->lineEdit() && watched == cboDriver->lineEdit());
-        if (entryBox && !text.isEmpty() && !IsEditingShortcut(*key)) {
+        // Escape is the window's, not a typed character.
+        if (entryBox && !text.isEmpty() && !IsEditingShortcut(*key) && key->key() != Qt::Key_Escape) {
             // Letters, digits and blanks; Enter moves on.
             if (text.at(0).unicode() == 13) {
                 focusNextChild();

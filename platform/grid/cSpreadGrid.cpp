@@ -15,6 +15,9 @@ struct Programmatic {
 cSpreadGrid::cSpreadGrid(QWidget* parent) : QTableWidget(parent)
 {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Tab goes on to the window's next control, as on the grid this stands in
+    // for; it moves no cell.
+    setTabKeyNavigation(false);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (m_programmatic || !(item->flags() & Qt::ItemIsUserCheckable)) return;
         emit ButtonClicked(item->column() + 1, item->row() + 1, item->checkState() == Qt::Checked ? 1 : 0);

@@ -1,5 +1,6 @@
 // Masked-edit checks and the control helpers of the windows.
 #include "core/Com_UserInterface.h"
+#include "core/PlatformEvents.h"
 
 #include <QApplication>
 #include <QCheckBox>

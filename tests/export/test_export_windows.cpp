@@ -517,6 +517,46 @@ TEST(FolderChooser, HandsTheClickedFileToTheImportWindow)
     EXPECT_EQ(import.folder, QStringLiteral("/"));
 }
 
+TEST(SpreadGrid, TabLeavesTheGridAndMovesNoCell)
+{
+    QWidget window;
+    auto* grid = new cSpreadGrid(&window);
+    auto* next = new QLineEdit(&window);
+    grid->SetMaxCols(2);
+    grid->SetMaxRows(2);
+    grid->setCurrentCell(0, 0);
+    window.show();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(window.focusWidget(), next);
+}
+
+// A keyboard move in the file list is a click on the file, as the mouse's.
+TEST(FolderChooser, AKeyboardMoveInTheFileListHandsTheFileOver)
+{
+    testsupport::TempWorkspace ws;
+    QDir().mkpath(ws.File("Import"));
+    ASSERT_TRUE(ws.WriteFile("Import/loc.txt", "x"));
+    ASSERT_TRUE(ws.WriteFile("Import/b.csv", "y"));
+    const struct { int from; Qt::Key key; const char* file; } keys[] = {
+        {-1, Qt::Key_Down, "b.csv"}, {0, Qt::Key_End, "loc.txt"}, {0, Qt::Key_L, "loc.txt"}, {1, Qt::Key_Home, "b.csv"}};
+    for (const auto& [from, key, file] : keys) {
+        FakeImportWindow import;
+        frmGetPathAndFile chooser(&import);
+        chooser.SetDrives({{"Work", ws.Path(), true}});
+        chooser.Dir1_Change(ws.File("Import"));
+        auto* files = chooser.findChild<QListWidget*>(QStringLiteral("File1"));
+        ASSERT_TRUE(files);
+        files->setCurrentRow(from);
+        QTest::keyClick(files, Qt::Key_Tab);
+        EXPECT_TRUE(import.name.isEmpty()) << "Tab chooses nothing";
+        QTest::keyClick(files, key);
+        EXPECT_EQ(import.name, QString::fromLatin1(file)) << key;
+    }
+}
+
 TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)
 {
     gsIniFile = "orvane.ini";

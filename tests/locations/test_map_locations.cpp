@@ -154,6 +154,25 @@ TEST_F(MapLocationsTest, DisplayOnAndOff)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
+TEST_F(MapLocationsTest, AKeyboardMoveInThePinpointListCentresTheMap)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    AddPinpoint(2, "Bakery", kX + 0.002, kY);
+    Window->RunMenuCommand("mnuCommonLocations");
+    QListWidget* list = Locations->lstFixedLocations();
+    ASSERT_EQ(list->count(), 2);
+    const struct { Qt::Key key; int row; double x; } keys[] = {
+        {Qt::Key_Down, 1, kX}, {Qt::Key_Home, 0, kX + 0.002}, {Qt::Key_End, 1, kX}, {Qt::Key_B, 0, kX + 0.002},
+    };
+    list->setCurrentRow(0);
+    for (const auto& k : keys) {
+        Map->CenterOn(kX + 1.0, kY + 1.0);
+        QTest::keyClick(list, k.key);
+        EXPECT_EQ(list->currentRow(), k.row) << k.key;
+        EXPECT_NEAR(Map->CenterX(), k.x, 1e-9) << k.key;
+    }
+}
+
 TEST_F(MapLocationsTest, DisplayWithNothingLocated)
 {
     AddPinpoint(1, "Unplaced", 0.0, kY);

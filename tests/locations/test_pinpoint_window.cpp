@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include <algorithm>
+
 using locationstest::LocationsTest;
 
 namespace {
@@ -337,6 +339,45 @@ TEST_F(PinpointWindowTest, AFieldThatCannotLoadIsReportedAndTheRestFilled)
     EXPECT_EQ(Text(window.get(), "mebZipCode"), QStringLiteral("     -    "));
     EXPECT_EQ(Find<QComboBox>(window.get(), "cboLocationStates")->currentIndex(), -1);
     EXPECT_EQ(Text(window.get(), "txtLocationLongitude"), QString::fromUtf8("-97°30'0\""));
+}
+
+// The record buttons take a character, Enter or Space as a click; Tab and
+// the modifiers move on or do nothing.
+TEST_F(PinpointWindowTest, TabOrAModifierOnAButtonDoesNotPressIt)
+{
+    AddPinpoints(12);
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; bool opens; } keys[] = {
+        {Qt::Key_Tab, Qt::NoModifier, false}, {Qt::Key_Backtab, Qt::ShiftModifier, false},
+        {Qt::Key_Shift, Qt::ShiftModifier, false}, {Qt::Key_Control, Qt::ControlModifier, false},
+        {Qt::Key_Tab, Qt::AltModifier, false}, {Qt::Key_S, Qt::NoModifier, true}, {Qt::Key_Space, Qt::NoModifier, true},
+    };
+    for (const auto& k : keys) {
+        auto window = Open();
+        Click(window.get(), "cmdLocationNext");
+        QTest::keyClick(Find<QWidget>(window.get(), "cmdLocationSearch"), k.key, k.modifiers);
+        EXPECT_EQ(Visible(window.get(), "fraSearch"), k.opens) << k.key;
+    }
+}
+
+// Escape cancels the search in hand, and otherwise closes as Close does:
+// the main window's buttons come back.
+TEST_F(PinpointWindowTest, EscapeCancelsTheSearchElseCloses)
+{
+    AddPinpoints(12);
+    auto window = Open();
+    window->show();
+    Click(window.get(), "cmdLocationNext");
+    Click(window.get(), "cmdLocationSearch");
+    ASSERT_TRUE(Visible(window.get(), "fraSearch"));
+    QTest::keyClick(Find<QWidget>(window.get(), "txtSearchLocationName"), Qt::Key_Escape);
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
+    EXPECT_TRUE(window->isVisible());
+    host.calls.clear();
+    boxes.shown.clear();
+    QTest::keyClick(Find<QWidget>(window.get(), "txtLocationName"), Qt::Key_Escape);
+    EXPECT_TRUE(boxes.shown.empty()) << "Escape is no typed character";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), QStringLiteral("button 3 on")), host.calls.end());
 }
 
 TEST_F(PinpointWindowTest, SearchFindsAndCancelReturns)

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -48,6 +49,35 @@ TEST_F(LocationsTest, AreaDeviationShowsTheValueInForceAndStoresAClick)
         EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, p.value);
     }
     EXPECT_EQ(TargetDegreesForEntry(QStringLiteral("<= 42 feet")), QStringLiteral("0.0007"));
+}
+
+// The keyboard picks an entry as the mouse does: the setting follows what
+// the list shows.
+TEST_F(LocationsTest, AreaDeviationFollowsTheKeyboard)
+{
+    const struct { Qt::Key key; int row; const char* written; double value; } keys[] = {
+        {Qt::Key_Down, 3, "0.0009", 0.0009}, {Qt::Key_Up, 1, "0.0005", 0.0005},
+        {Qt::Key_End, 11, "0.0035", 0.0035}, {Qt::Key_Home, 0, "0.0002", 0.0002},
+    };
+    for (const auto& k : keys) {
+        gdTargetAreaDeviation = 0.0007;
+        frmTarget window;
+        window.show();
+        QTest::keyClick(window.List(), k.key);
+        EXPECT_EQ(window.List()->currentRow(), k.row) << k.key;
+        EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), QString::fromLatin1(k.written)) << k.key;
+        EXPECT_DOUBLE_EQ(gdTargetAreaDeviation, k.value) << k.key;
+    }
+    // Tab and the modifiers choose nothing.
+    gdTargetAreaDeviation = 0.0007;
+    ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("GPSTargetAreaDeviation"), QStringLiteral("0.0007")),
+              QString());
+    frmTarget window;
+    window.show();
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+        QTest::keyClick(window.List(), key);
+    EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), QStringLiteral("0.0007"));
+    EXPECT_EQ(window.List()->currentRow(), 2);
 }
 
 TEST_F(LocationsTest, AreaDeviationReportsAFailedWriteAndKeepsTheValueInForce)

@@ -226,4 +226,41 @@ TEST_F(QueryDialogTest, AnyKeyOnAFocusedButtonClicksIt)
     gsReportMode.clear();
 }
 
+// Escape runs Close's steps wherever the focus is; Tab and the modifiers
+// leave the dialog open.
+TEST_F(QueryDialogTest, EscapeIsCloseAndTabOrAModifierDoesNothing)
+{
+    const struct { const char* mode; const char* focus; Qt::Key key; Qt::KeyboardModifiers modifiers; bool closes; } cases[] = {
+        {"Report-Screen", "mebStartTime", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Report-Screen", "cboDates", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Report-Screen", "txtMaxSpeed", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Report-Printer", "dtpStartDate", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Report-Printer", "cmdTrackingSubjects", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Report-Printer", "cmdcancelTracking", Qt::Key_Tab, Qt::NoModifier, false},
+        {"Report-Printer", "cmdTrackingSubjects", Qt::Key_Shift, Qt::ShiftModifier, false},
+        {"Report-Printer", "cmdcancelTracking", Qt::Key_Alt, Qt::AltModifier, false},
+        {"Report-Printer", "cmdcancelTracking", Qt::Key_Tab, Qt::AltModifier, false},
+    };
+    for (const auto& c : cases) {
+        gsReportMode = QString::fromLatin1(c.mode);
+        gbTrackQueryAborted = false;
+        Reports.Loads = 0;
+        Boxes.shown.clear();
+        frmTrackingParameters dialog;
+        dialog.show();
+        gTrackingParameters.StartDate = 20240101;
+        auto* focus = dialog.findChild<QWidget*>(c.focus);
+        ASSERT_TRUE(focus) << c.focus;
+        QTest::keyClick(focus, c.key, c.modifiers);
+        EXPECT_EQ(!dialog.isVisible(), c.closes) << c.focus << " " << c.key;
+        EXPECT_EQ(gbTrackQueryAborted, c.closes) << c.focus << " " << c.key;
+        EXPECT_EQ(Reports.Loads, c.closes ? 1 : 0) << c.focus << " " << c.key;
+        if (c.closes) {
+            EXPECT_EQ(Reports.Handed.StartDate, -1) << c.focus;
+        }
+        EXPECT_TRUE(Boxes.shown.empty()) << c.focus << " " << c.key;
+    }
+    gsReportMode.clear();
+}
+
 }  // namespace

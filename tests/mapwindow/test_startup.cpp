@@ -150,6 +150,19 @@ TEST_F(StartupTest, AnyKeyOnTheFocusedCancelButtonCancels)
     EXPECT_TRUE(gbLoginDone);
 }
 
+TEST_F(StartupTest, TabOrAModifierOnTheFocusedCancelButtonDoesNothing)
+{
+    frmSplash splash;
+    splash.show();
+    splash.ShowLogin("");
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Shift, Qt::ShiftModifier},
+                                         {Qt::Key_Alt, Qt::AltModifier}, {Qt::Key_Tab, Qt::AltModifier}}) {
+        QTest::keyClick(splash.cmdExit(), key, modifiers);
+        EXPECT_FALSE(gbLoginExit) << key;
+        EXPECT_FALSE(gbLoginDone) << key;
+    }
+}
+
 TEST_F(StartupTest, StartButtonCopiesTheUserAndLeavesThePasswordInItsBox)
 {
     frmSplash splash;

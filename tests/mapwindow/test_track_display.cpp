@@ -24,7 +24,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QtTest/QTest>
+#include <QTest>
 #include <cmath>
 
 using namespace tracktest;
@@ -275,6 +275,34 @@ TEST_F(TrackDisplayTest, CancelUnticksAndUntickOneOfTwoKeepsTheOther)
     for (int i = 0; i < Tracks->lstTrackingSubject()->count(); ++i)
         EXPECT_EQ(Tracks->lstTrackingSubject()->item(i)->checkState(), Qt::Unchecked);
     for (const auto& slot : Tracks->TrackingInfo) EXPECT_TRUE(IsTrackingSlotFree(slot));
+}
+
+// Escape with the focus off the buttons is the Close button: the subject
+// is unticked and nothing is plotted. The main window's hourglass gives way
+// while the dialog waits.
+TEST_F(TrackDisplayTest, EscapeInTheQueryDialogIsItsClose)
+{
+    TwoSubjects();
+    for (const char* mode : {"mnuSingle", "mnuMultiple"}) {
+        Window->RunMenuCommand(mode);
+        bool hourglass = true;
+        bool closed = false;
+        Tracks->RunQueryDialog = [&](frmTrackingParameters& dialog) {
+            hourglass = Window->MousePointer() == kPointerHourglass || Window->cursor().shape() == Qt::WaitCursor;
+            dialog.show();
+            QWidget* focus = dialog.lstDates()->isVisible() ? static_cast<QWidget*>(dialog.lstDates())
+                                                            : static_cast<QWidget*>(dialog.dtpStartDate());
+            QTest::keyClick(focus, Qt::Key_Escape);
+            closed = !dialog.isVisible();
+        };
+        gbTrackQueryAborted = false;
+        Tick(Row("VAN7 - Ann"), true);
+        EXPECT_FALSE(hourglass) << mode;
+        EXPECT_TRUE(closed) << mode;
+        EXPECT_TRUE(gbTrackQueryAborted) << mode;
+        EXPECT_EQ(Tracks->lstTrackingSubject()->item(Row("VAN7 - Ann"))->checkState(), Qt::Unchecked) << mode;
+        EXPECT_TRUE(IsTrackingSlotFree(Tracks->TrackingInfo[0])) << mode;
+    }
 }
 
 TEST_F(TrackDisplayTest, NoPointsAndFullSlots)

@@ -162,6 +162,23 @@ TEST_F(WindowTest, MovingThroughTheRowsWithTheKeysPicksThem)
     EXPECT_EQ(window->PanelText(1), "b.fp");
 }
 
+TEST_F(WindowTest, TabOrAModifierInTheGridPicksNoRow)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    auto* grid = Control<QTableWidget>(window.get(), "ProcessGrid");
+    window->PickRow(1);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
+                                         {Qt::Key_Tab, Qt::NoModifier}, {Qt::Key_Tab, Qt::NoModifier},
+                                         {Qt::Key_Shift, Qt::ShiftModifier}, {Qt::Key_Control, Qt::ControlModifier},
+                                         {Qt::Key_Alt, Qt::AltModifier}}) {
+        QTest::keyClick(grid, key, modifiers);
+        EXPECT_EQ(window->CurrentRow(), 1) << key;
+        EXPECT_EQ(grid->currentRow(), 0) << key;
+    }
+}
+
 TEST_F(WindowTest, ProcessHandsThePickedFileToProcessing)
 {
     MakeFile(processPath, "a.fp");
@@ -386,6 +403,29 @@ TEST_F(WindowTest, ASecondRunDeletionOrViewChangeIsRefusedDuringARun)
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(window->IsRunning());
     EXPECT_TRUE(Enabled(window.get(), "cmdRelocate"));
+}
+
+// Escape is the Close button: its steps when idle, Stop during a run.
+TEST_F(WindowTest, EscapeIsTheCloseButton)
+{
+    for (const char* name : {"a.fp", "b.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    QWidget* grid = Control<QWidget>(window.get(), "ProcessGrid");
+    ASSERT_TRUE(grid);
+    onFile = [&](const QString& file, ProcessingProgress*) {
+        if (file == "a.fp") QTest::keyClick(grid, Qt::Key_Escape);
+    };
+    processed.clear();
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, QStringLiteral("Process Stopped"));
+    EXPECT_TRUE(window->isVisible());
+    gsResultCode = QStringLiteral("1");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(gsResultCode, "0");
 }
 
 TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)

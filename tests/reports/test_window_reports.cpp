@@ -292,6 +292,69 @@ TEST_F(ReportWindowTest, KeysOnTheButtonsActAsClicksAndPrinterSettings)
     EXPECT_FALSE(window->isVisible());
 }
 
+// Only a character, Enter or Space acts as a click; Tab, a bare modifier
+// and Alt+Tab leave the window as it was.
+TEST_F(ReportWindowTest, OnlyCharacterEnterAndSpaceActOnTheButtons)
+{
+    StandardCatalogue();
+    const struct { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; bool acts; } keys[] = {
+        {"p", Qt::Key_P, Qt::NoModifier, true},       {"Return", Qt::Key_Return, Qt::NoModifier, true},
+        {"Space", Qt::Key_Space, Qt::NoModifier, true}, {"Tab", Qt::Key_Tab, Qt::NoModifier, false},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false}, {"Shift", Qt::Key_Shift, Qt::ShiftModifier, false},
+        {"Ctrl", Qt::Key_Control, Qt::ControlModifier, false}, {"Alt", Qt::Key_Alt, Qt::AltModifier, false},
+        {"Alt+Tab", Qt::Key_Tab, Qt::AltModifier, false},
+    };
+    for (const auto& k : keys) {
+        Open();
+        int printerDialogs = 0;
+        window->ShowPrinterDialog = [&](QPrinter&) {
+            ++printerDialogs;
+            return false;
+        };
+        Pick(QStringLiteral("Employee Data Sheet"));
+        jobs = 0;
+        QTest::keyClick(window->cmdPrintReporttoPrinter(), k.key, k.modifiers);
+        EXPECT_EQ(jobs, k.acts ? 1 : 0) << k.name << " on Print to Printer";
+        QTest::keyClick(window->cmdPrinterSettings(), k.key, k.modifiers);
+        EXPECT_EQ(printerDialogs, k.acts ? 1 : 0) << k.name << " on Printer Settings";
+        QTest::keyClick(window->cmdClose(), k.key, k.modifiers);
+        EXPECT_EQ(window->isVisible(), !k.acts) << k.name << " on Close";
+    }
+}
+
+TEST_F(ReportWindowTest, EscapeClosesAsCloseDoes)
+{
+    StandardCatalogue();
+    Open();
+    QTest::keyClick(window->lstReportTypes(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// Every keyboard move in the catalogue is a choice of report, as a click is
+// (the key's release alone re-reads the panel only for the arrows): the
+// panel of the new report replaces whatever was shown.
+TEST_F(ReportWindowTest, KeyboardMovesInTheCatalogueChooseTheReport)
+{
+    StandardCatalogue();
+    const struct { const char* from; Qt::Key key; const char* to; } cases[] = {
+        {"Employee Data Sheet", Qt::Key_Down, "GPS Complete Tracking by Employee"},
+        {"Employee Data Sheet", Qt::Key_G, "GPS Complete Tracking by Employee"},
+        {"GPS Daily Travel by Employee", Qt::Key_End, "Map Location Status"},
+        {"GPS Daily Travel by Employee", Qt::Key_Home, "Employee Data Sheet"},
+    };
+    for (const auto& c : cases) {
+        Open();
+        Pick(QString::fromLatin1(c.from));
+        window->SetReportStatusFrame(QStringLiteral("CompilingReport"));
+        QTest::keyPress(window->lstReportTypes(), c.key);
+        ASSERT_TRUE(window->lstReportTypes()->currentItem());
+        EXPECT_EQ(window->lstReportTypes()->currentItem()->text(), QString::fromLatin1(c.to)) << c.key;
+        EXPECT_TRUE(window->fraStart()->isVisible()) << c.from << " " << c.key;
+        EXPECT_FALSE(window->frmPendingReport()->isVisible()) << c.from << " " << c.key;
+        QTest::keyRelease(window->lstReportTypes(), c.key);
+    }
+}
+
 TEST_F(ReportWindowTest, PrintToScreenRunsTheWholeFlow)
 {
     StandardCatalogue();

@@ -206,6 +206,22 @@ TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
     gsHelpCard.clear();
 }
 
+// Escape is the Close button, wherever the focus is: the help card ends too.
+TEST_F(MaintenanceTest, EscapeClosesAsCloseDoes)
+{
+    RecordingHelpSteps help;
+    SetHelpSteps(&help);
+    gsHelpCard = QStringLiteral("DownloadUnit");
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    w->show();
+    QTest::keyClick(Find(w.get(), "txtUniqueIdentifier"), Qt::Key_Escape);
+    EXPECT_TRUE(boxes.shown.empty()) << "Escape is no typed character";
+    EXPECT_TRUE(w->Closed());
+    EXPECT_EQ(help.steps, QStringList{QStringLiteral("cmdDownloadUnit")});
+    SetHelpSteps(nullptr);
+    gsHelpCard.clear();
+}
+
 // ---- registration --------------------------------------------------------------
 
 TEST_F(MaintenanceTest, AddingANewUnitNumbersItAfterTheHighestAndSendsTheInterval)
@@ -582,6 +598,19 @@ TEST_F(RemovalTest, SeveralSelectedUnitsGoInOneTransaction)
         const qlonglong points = c.left.contains("Van O'Neil") ? 6 : 0;
         EXPECT_EQ(Count("SELECT COUNT(*) FROM GPSCoordinates WHERE TrackID IN (100, 101)"), points);
         gTrackingParameters = TrackingParameters();
+    }
+}
+
+TEST_F(RemovalTest, AKeyboardSelectionEnablesRemove)
+{
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_T}) {
+        auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
+        w->show();
+        auto* list = Find<QListWidget>(w.get(), "lstTrackers");
+        QTest::keyClick(list, Qt::Key_Tab);  // Tab chooses nothing
+        EXPECT_FALSE(Find(w.get(), "cmdRemoveTracker")->isEnabled());
+        QTest::keyClick(list, key);
+        EXPECT_TRUE(Find(w.get(), "cmdRemoveTracker")->isEnabled()) << key;
     }
 }
 
