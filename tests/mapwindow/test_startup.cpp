@@ -163,6 +163,25 @@ TEST_F(StartupTest, TabOrAModifierOnTheFocusedCancelButtonDoesNothing)
     }
 }
 
+TEST_F(StartupTest, AKeyboardUserTypesNameTabPasswordAndEnter)
+{
+    frmSplash splash;
+    splash.show();
+    splash.activateWindow();
+    splash.ShowLogin("");
+    QApplication::processEvents();
+    ASSERT_EQ(splash.focusWidget(), splash.txtUser());
+    QTest::keyClicks(splash.txtUser(), "admin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), splash.txtPassword());
+    QTest::keyClicks(QApplication::focusWidget(), "Secret123");
+    EXPECT_EQ(splash.txtPassword()->text(), "Secret123");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(gsLoginUser, "admin");
+    EXPECT_EQ(splash.Boxes().TypedPassword(), "Secret123");
+    EXPECT_TRUE(gbLoginOK);
+}
+
 TEST_F(StartupTest, StartButtonCopiesTheUserAndLeavesThePasswordInItsBox)
 {
     frmSplash splash;
