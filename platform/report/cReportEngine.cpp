@@ -5,11 +5,11 @@
 
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <map>
 
 namespace reportengine {
@@ -113,34 +113,6 @@ bool IsSecretColumn(const QString& table, const QString& column)
            && column.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
 
-// The formula's top-level AND terms, as texts (quotes, braces and
-// parentheses respected).
-QStringList TopLevelTerms(const QString& formula)
-{
-    QStringList terms;
-    int depth = 0;
-    QChar quote;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < formula.size(); ++i) {
-        const QChar c = formula[i];
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') quote = c;
-        else if (c == u'(' || c == u'{') ++depth;
-        else if (c == u')' || c == u'}') --depth;
-        else if (depth == 0 && c.isSpace() && formula.mid(i + 1, 3).compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0
-                 && i + 4 < formula.size() && (formula[i + 4].isSpace() || formula[i + 4] == u'(' || formula[i + 4] == u'{')) {
-            terms << formula.mid(start, i - start);
-            start = i + 4;
-            i += 3;
-        }
-    }
-    terms << formula.mid(start);
-    return terms;
-}
-
 // The part of the formula that names the rows the lookups are keyed on (for
 // a GPS report, its run: "{GPSTrackRPT.ReportID} = 12"): the terms whose
 // every field is a lookup's "on" field of the source.
@@ -149,18 +121,13 @@ QString LookupTerms(const QString& formula, const cReportLayout& layout)
     QSet<QString> keys;
     for (const ReportLookup& l : layout.Lookups)
         for (const QString& on : l.On) keys.insert(on.section(u'.', -1).toLower());
-    static const QRegularExpression field(QStringLiteral("\\{([^}]*)\\}"));
     QStringList kept;
-    for (const QString& term : TopLevelTerms(formula)) {
-        bool any = false, all = true;
-        for (auto it = field.globalMatch(term); it.hasNext();) {
-            const QString f = it.next().captured(1).trimmed();
-            const QString table = f.contains(u'.') ? f.section(u'.', 0, 0) : layout.Source;
-            any = true;
-            all = all && table.compare(layout.Source, Qt::CaseInsensitive) == 0
-                  && keys.contains(f.section(u'.', -1).toLower());
-        }
-        if (any && all) kept << QStringLiteral("(") + term.trimmed() + QStringLiteral(")");
+    for (const cSelectionFormula::Term& term : cSelectionFormula::TopLevelAndTerms(formula)) {
+        const bool all = std::all_of(term.Fields.begin(), term.Fields.end(), [&](const QString& f) {
+            return f.section(u'.', 0, 0).compare(layout.Source, Qt::CaseInsensitive) == 0
+                   && keys.contains(f.section(u'.', -1).toLower());
+        });
+        if (!term.Fields.isEmpty() && all) kept << QStringLiteral("(") + term.Text + QStringLiteral(")");
     }
     return kept.join(QStringLiteral(" AND "));
 }

@@ -350,6 +350,27 @@ cSelectionFormula::Result cSelectionFormula::Parse(const QString& formula, const
     return r;
 }
 
+std::vector<cSelectionFormula::Term> cSelectionFormula::TopLevelAndTerms(const QString& formula)
+{
+    std::vector<Token> tokens;
+    if (Lexer(formula).Run(tokens)) return {};
+    std::vector<Term> terms(1);
+    int depth = 0;
+    qsizetype start = 0;
+    for (const Token& t : tokens) {
+        if (t.kind == Tok::LParen) ++depth;
+        else if (t.kind == Tok::RParen) --depth;
+        else if (t.kind == Tok::Field) terms.back().Fields << t.text;
+        else if (t.kind == Tok::End) terms.back().Text = formula.mid(start).trimmed();
+        else if (depth == 0 && t.kind == Tok::Word && t.text == QLatin1String("AND")) {
+            terms.back().Text = formula.mid(start, t.pos - start).trimmed();
+            start = t.pos + 3;
+            terms.emplace_back();
+        }
+    }
+    return terms;
+}
+
 cSelectionFormula::ColumnCheck cSelectionFormula::SchemaCheck(db::cDatabase& database)
 {
     auto known = std::make_shared<QHash<QString, QSet<QString>>>();

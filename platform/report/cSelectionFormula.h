@@ -10,8 +10,10 @@
 // The SQL made is always one SQLite accepts: a formula that would pass
 // SQLite's parser stack or expression height is refused here instead.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 namespace db { class cDatabase; }
 
@@ -37,6 +39,14 @@ public:
     };
 
     static Result Parse(const QString& formula, const ColumnCheck& check = {});
+
+    // The formula cut at its outermost ANDs: each term's text and the fields
+    // it names ("Table.Column" as written). Empty when the text does not read.
+    struct Term {
+        QString Text;
+        QStringList Fields;
+    };
+    static std::vector<Term> TopLevelAndTerms(const QString& formula);
     // A checker over the open database's tables (read once per table).
     static ColumnCheck SchemaCheck(db::cDatabase& database);
 };

@@ -195,3 +195,16 @@ TEST(SelectionFormula, EveryAcceptedFormulaIsAcceptedBySQLite)
     EXPECT_EQ(longChain.ErrorText, QStringLiteral("The formula is too long: join fewer conditions"));
     sqlite3_close(db);
 }
+
+TEST(SelectionFormula, TopLevelAndTermsKeepNestedAndQuotedAnds)
+{
+    const auto terms = cSelectionFormula::TopLevelAndTerms(
+        QStringLiteral("{R.ReportID} = 12 and ({A.B} = 1 OR {A.C} AND {A.D}) AND 'x AND y' = {A.E}"));
+    ASSERT_EQ(terms.size(), 3u);
+    EXPECT_EQ(terms[0].Text, QStringLiteral("{R.ReportID} = 12"));
+    EXPECT_EQ(terms[0].Fields, QStringList{QStringLiteral("R.ReportID")});
+    EXPECT_EQ(terms[1].Text, QStringLiteral("({A.B} = 1 OR {A.C} AND {A.D})"));
+    EXPECT_EQ(terms[1].Fields, (QStringList{QStringLiteral("A.B"), QStringLiteral("A.C"), QStringLiteral("A.D")}));
+    EXPECT_EQ(terms[2].Text, QStringLiteral("'x AND y' = {A.E}"));
+    EXPECT_TRUE(cSelectionFormula::TopLevelAndTerms(QStringLiteral("{A.B} = 'open")).empty());
+}
