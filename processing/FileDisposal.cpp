@@ -113,18 +113,17 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     const bool codeOk = ok && code >= 0 && glResultCode >= 0;
     if (!(codeOk && (gbHasCoordinates || gbHasDataRecords)))
         return SetAside(path, pass);
+    // Read once: the pass writes rows, never the file.
+    const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
     // A unit never told to forget its recordings sends them again: stored
     // once, they add nothing the second time.
-    if (gbProcessFromDownload) {
-        const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
-        if (fingerprint && AreRecordingsStored(*fingerprint) == 1) {
-            EndPass(pass, false);
-            LogError(QStringLiteral("The recordings of ") + path
-                     + QStringLiteral(" were stored from an earlier download; the file is deleted as processed."));
-            if (IsExistingFile(path) && !QFile::remove(path))
-                LogError(QStringLiteral("Cannot delete ") + path);
-            return FileFate::Processed;
-        }
+    if (gbProcessFromDownload && fingerprint && AreRecordingsStored(*fingerprint) == 1) {
+        EndPass(pass, false);
+        LogError(QStringLiteral("The recordings of ") + path
+                 + QStringLiteral(" were stored from an earlier download; the file is deleted as processed."));
+        if (IsExistingFile(path) && !QFile::remove(path))
+            LogError(QStringLiteral("Cannot delete ") + path);
+        return FileFate::Processed;
     }
 
     if (gbWriteDownloadRow) {
@@ -149,7 +148,6 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     }
     // The record of the file goes with its rows: a file that survives the
     // commit is then never stored a second time.
-    const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
     if (!fingerprint || !RecordProcessedFile(*fingerprint, gbProcessFromDownload)) {
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("The file ") + path + QStringLiteral(" could not be recorded as processed: ")
