@@ -1,0 +1,7 @@
+#include "tests/windows/WindowTable.h"
+
+namespace windowtable {
+
+std::vector<WindowCase> LocationRows() { return {}; }
+
+}  // namespace windowtable

@@ -1,0 +1,113 @@
+// Rows of the processing windows: the processing window, its folder chooser
+// and the failed-files window.
+#include "tests/windows/WindowTable.h"
+
+#include "processing/MainWindowServices.h"
+#include "processing/frmFailedFiles.h"
+#include "processing/frmGetPathAndFile.h"
+#include "processing/frmProcessFile.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+
+namespace windowtable {
+
+namespace {
+
+class ProcessingMainWindow : public MainWindowServices {
+public:
+    void SetToolbarButtonEnabled(int, bool) override {}
+    void SetToolbarButtonToolTip(int, const QString&) override {}
+    void SetToolbarButtonKey(int, const QString&) override {}
+    void RefreshToolbar() override {}
+    void SetMenuItemEnabled(const QString&, bool) override {}
+    void SetStatBarText(int, const QString&) override {}
+};
+
+// Processing that touches nothing: the rows check keys, not processing.
+ProcessingDriver IdleDriver()
+{
+    ProcessingDriver driver;
+    driver.ProcessCurrentFile = [](const QString&, const QString&, ProcessingProgress*) { return 0L; };
+    driver.ProcessGPSFile = [](const QString&, ProcessingProgress*) { return 0L; };
+    driver.DeleteFailedFileEntries = [](const QString&) { return true; };
+    driver.LastOutcome = [] { return FileOutcome::Skipped; };
+    return driver;
+}
+
+frmProcessFile* OpenProcessing(Env& env)
+{
+    auto& main = env.Keep(std::make_shared<ProcessingMainWindow>());
+    auto* window = env.Show(new frmProcessFile(&main, nullptr, IdleDriver()));
+    window->show();
+    return window;
+}
+
+std::string ButtonsEnabled(QWidget& window, std::initializer_list<const char*> names)
+{
+    std::string wrong;
+    for (const char* name : names) {
+        auto* b = Child<QPushButton>(window, name);
+        if (!b || !b->isEnabled()) wrong += std::string(wrong.empty() ? "" : ", ") + name + " is not enabled";
+    }
+    return wrong;
+}
+
+std::string ButtonsDisabled(QWidget& window, std::initializer_list<const char*> names)
+{
+    std::string wrong;
+    for (const char* name : names) {
+        auto* b = Child<QPushButton>(window, name);
+        if (!b || b->isEnabled()) wrong += std::string(wrong.empty() ? "" : ", ") + name + " is enabled";
+    }
+    return wrong;
+}
+
+}  // namespace
+
+std::vector<WindowCase> ProcessingRows()
+{
+    std::vector<WindowCase> rows;
+    rows.push_back({
+        .name = "frmProcessFile_Files",
+        .open = [](Env& env) -> QWidget* { return OpenProcessing(env); },
+        .escape = "cmdClose",
+        .lists = {{"ProcessGrid", 1, false,
+                   [](Env&, QWidget& w, int entry) -> std::string {
+                       auto& window = static_cast<frmProcessFile&>(w);
+                       const QString name = window.CellText(entry + 1, 0);
+                       if (window.PanelText(1) != name)
+                           return "panel 1 reads \"" + window.PanelText(1).toStdString() + "\", not the picked file";
+                       return ButtonsEnabled(w, {"cmdNow", "cmdDelete"});
+                   }}},
+        .enterButtons = {"cmdRefresh"},
+    });
+    rows.push_back({
+        .name = "frmGetPathAndFile_Folder",
+        .open = [](Env& env) -> QWidget* {
+            auto& main = env.Keep(std::make_shared<ProcessingMainWindow>());
+            auto& owner = env.Keep(std::make_shared<frmProcessFile>(&main, nullptr, IdleDriver()));
+            auto* chooser = env.Show(new frmGetPathAndFile(&owner));
+            chooser->show();
+            return chooser;
+        },
+        .escape = "cmdCancel",
+    });
+    rows.push_back({
+        .name = "frmFailedFiles_Files",
+        .open = [](Env& env) -> QWidget* {
+            auto* window = env.Show(new frmFailedFiles);
+            window->show();
+            return window;
+        },
+        .escape = "cmdClose",
+        .lists = {{"lstFilesNotProcessed", 0, true,
+                   [](Env&, QWidget& w, int) { return ButtonsEnabled(w, {"cmdDeleteFile", "cmdResubmitFile"}); },
+                   [](Env&, QWidget& w) { return ButtonsDisabled(w, {"cmdDeleteFile", "cmdResubmitFile"}); }}},
+    });
+    return rows;
+}
+
+}  // namespace windowtable
