@@ -8,7 +8,9 @@
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/ini/IniFile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QWidget>
@@ -186,6 +188,33 @@ void Env::CloseAll()
     boxes.clear();
     answers.clear();
     fileDialogs.clear();
+}
+
+void ShowActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) qWarning("the window did not become active");
+    QApplication::processEvents();
+}
+
+void Press(QWidget& window, const char* button)
+{
+    if (auto* b = Child<QAbstractButton>(window, button)) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+}
+
+std::string ButtonsEnabled(QWidget& window, std::initializer_list<const char*> names, bool enabled)
+{
+    std::string wrong;
+    for (const char* name : names) {
+        auto* b = Child<QWidget>(window, name);
+        if (!b || b->isEnabled() != enabled)
+            wrong += std::string(wrong.empty() ? "" : ", ") + name + (enabled ? " is not enabled" : " is enabled");
+    }
+    return wrong;
 }
 
 std::string Env::DatabaseRows()

@@ -70,6 +70,9 @@ struct WindowCase {
     std::vector<Answer> enterButtonAsks = {};
 };
 
+// Shows a window and waits until it is the active one.
+void ShowActive(QWidget* window);
+
 // One message box shown.
 struct ShownBox {
     QString prompt;
@@ -96,11 +99,13 @@ public:
     void Put(const QString& section, const QString& key, const QString& value);
     QString Setting(const QString& section, const QString& key) const;
 
-    // The window under test: shown by the row's opener through Show.
+    // The window under test, shown and active (a window's own activation
+    // steps run before the opener brings it into its state).
     template <class T>
     T* Show(T* window)
     {
         AddWindow(window);
+        ShowActive(window);
         return window;
     }
     // Keeps an object (a fake host, an owner window) until the window closes.
@@ -144,6 +149,12 @@ T* Child(QWidget& window, const char* name)
 {
     return window.findChild<T*>(QString::fromLatin1(name));
 }
+
+// A real mouse click on a button of the window, as the user brings a window
+// into a state.
+void Press(QWidget& window, const char* button);
+// "" when each named button is enabled (or disabled), else which is not.
+std::string ButtonsEnabled(QWidget& window, std::initializer_list<const char*> names, bool enabled = true);
 
 // Rows, by subsystem.
 std::vector<WindowCase> ProcessingRows();

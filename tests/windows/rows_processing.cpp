@@ -40,29 +40,7 @@ ProcessingDriver IdleDriver()
 frmProcessFile* OpenProcessing(Env& env)
 {
     auto& main = env.Keep(std::make_shared<ProcessingMainWindow>());
-    auto* window = env.Show(new frmProcessFile(&main, nullptr, IdleDriver()));
-    window->show();
-    return window;
-}
-
-std::string ButtonsEnabled(QWidget& window, std::initializer_list<const char*> names)
-{
-    std::string wrong;
-    for (const char* name : names) {
-        auto* b = Child<QPushButton>(window, name);
-        if (!b || !b->isEnabled()) wrong += std::string(wrong.empty() ? "" : ", ") + name + " is not enabled";
-    }
-    return wrong;
-}
-
-std::string ButtonsDisabled(QWidget& window, std::initializer_list<const char*> names)
-{
-    std::string wrong;
-    for (const char* name : names) {
-        auto* b = Child<QPushButton>(window, name);
-        if (!b || b->isEnabled()) wrong += std::string(wrong.empty() ? "" : ", ") + name + " is enabled";
-    }
-    return wrong;
+    return env.Show(new frmProcessFile(&main, nullptr, IdleDriver()));
 }
 
 }  // namespace
@@ -89,23 +67,19 @@ std::vector<WindowCase> ProcessingRows()
         .open = [](Env& env) -> QWidget* {
             auto& main = env.Keep(std::make_shared<ProcessingMainWindow>());
             auto& owner = env.Keep(std::make_shared<frmProcessFile>(&main, nullptr, IdleDriver()));
-            auto* chooser = env.Show(new frmGetPathAndFile(&owner));
-            chooser->show();
-            return chooser;
+            return env.Show(new frmGetPathAndFile(&owner));
         },
         .escape = "cmdCancel",
     });
     rows.push_back({
         .name = "frmFailedFiles_Files",
         .open = [](Env& env) -> QWidget* {
-            auto* window = env.Show(new frmFailedFiles);
-            window->show();
-            return window;
+            return env.Show(new frmFailedFiles);
         },
         .escape = "cmdClose",
         .lists = {{"lstFilesNotProcessed", 0, true,
                    [](Env&, QWidget& w, int) { return ButtonsEnabled(w, {"cmdDeleteFile", "cmdResubmitFile"}); },
-                   [](Env&, QWidget& w) { return ButtonsDisabled(w, {"cmdDeleteFile", "cmdResubmitFile"}); }}},
+                   [](Env&, QWidget& w) { return ButtonsEnabled(w, {"cmdDeleteFile", "cmdResubmitFile"}, false); }}},
     });
     return rows;
 }

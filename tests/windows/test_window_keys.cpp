@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -340,6 +341,12 @@ private:
         for (const auto& k : bare) {
             if (!(stop = GoTo(j))) return;
             Key(k.key, k.modifiers);
+            if (k.key == Qt::Key_Alt && qobject_cast<QMenuBar*>(Focus())) {
+                // Alt alone opens the window's menu bar to the keyboard.
+                ExpectQuiet(QString::fromLatin1(k.name) + at, Focus(), QString());
+                m_clean = false;
+                continue;
+            }
             ExpectQuiet(QString::fromLatin1(k.name) + at, stop, m_stops[j].name);
         }
         if (!(stop = GoTo(j))) return;
@@ -426,6 +433,7 @@ private:
         if (titles != wanted)
             happened << QStringLiteral("asked [%1], not [%2]").arg(titles.join(", "), wanted.join(", "));
         for (const QString& w : m_watch.opened) happened << QStringLiteral("opened the window ") + w;
+        if (m_clicks.isEmpty() && (!m_window || !m_window->isVisible())) happened << QStringLiteral("closed the window");
         m_env.answers.clear();
         if (!happened.isEmpty()) ADD_FAILURE() << m_row.name << ": " << what.toStdString() << " (" << button.toStdString()
                                                << " expected): " << happened.join("; ").toStdString();
