@@ -68,6 +68,9 @@ struct WindowCase {
     // are answered as listed.
     std::vector<const char*> enterButtons = {};
     std::vector<Answer> enterButtonAsks = {};
+    // The state's default button, where its Part gives it one: Enter in a
+    // control without a rule of its own clicks it.
+    const char* defaultButton = nullptr;
 };
 
 // Shows a window and waits until it is the active one.

@@ -382,13 +382,17 @@ private:
             if (!tried) return;
             const std::vector<Answer>& asks =
                 m_row.escape && name == QLatin1String(m_row.escape) ? m_row.escapeAsks : m_row.enterButtonAsks;
-            ExpectClick(Qt::Key_Return, at, name, asks);
+            ExpectClick(Qt::Key_Return, at, name, &asks);
             return;
         }
         const EnterRule* rule = nullptr;
         for (const EnterRule& r : m_row.enter)
             if (stop->objectName() == QLatin1String(r.control) || Describe(stop).endsWith(QLatin1String(r.control)))
                 rule = &r;
+        if (!rule && m_row.defaultButton) {
+            ExpectClick(Qt::Key_Return, at, QString::fromLatin1(m_row.defaultButton), nullptr);
+            return;
+        }
         Key(Qt::Key_Return);
         if (!rule) {
             ExpectQuiet(at, stop, m_stops[j].name);
@@ -418,10 +422,11 @@ private:
     }
 
     // key on the focus clicks button (and nothing else), its questions
-    // answered as asks says.
-    void ExpectClick(Qt::Key key, const QString& what, const QString& button, const std::vector<Answer>& asks)
+    // answered as asks says (null: whatever its steps show is answered safely).
+    void ExpectClick(Qt::Key key, const QString& what, const QString& button, const std::vector<Answer>* asks)
     {
-        for (const Answer& a : asks) m_env.answers.push_back(a.answer);
+        if (asks)
+            for (const Answer& a : *asks) m_env.answers.push_back(a.answer);
         Key(key);
         QStringList happened;
         if (m_clicks != QStringList{button})
@@ -429,8 +434,9 @@ private:
                                             : QStringLiteral("clicked ") + m_clicks.join(", "));
         QStringList titles, wanted;
         for (const ShownBox& box : m_env.boxes) titles << box.title;
-        for (const Answer& a : asks) wanted << QString::fromLatin1(a.title);
-        if (titles != wanted)
+        if (asks)
+            for (const Answer& a : *asks) wanted << QString::fromLatin1(a.title);
+        if (asks && titles != wanted)
             happened << QStringLiteral("asked [%1], not [%2]").arg(titles.join(", "), wanted.join(", "));
         for (const QString& w : m_watch.opened) happened << QStringLiteral("opened the window ") + w;
         if (m_clicks.isEmpty() && (!m_window || !m_window->isVisible())) happened << QStringLiteral("closed the window");
@@ -456,7 +462,7 @@ private:
                           << " is not there, shown and enabled";
             return;
         }
-        ExpectClick(Qt::Key_Escape, at, QString::fromLatin1(m_row.escape), m_row.escapeAsks);
+        ExpectClick(Qt::Key_Escape, at, QString::fromLatin1(m_row.escape), &m_row.escapeAsks);
     }
 
     void CheckList(const ListRule& rule)
