@@ -149,6 +149,9 @@ void Env::Build()
     m_ws.WriteFile(QStringLiteral("process/DEMO0001.FP"), "header\r\n");
     m_ws.WriteFile(QStringLiteral("process/DEMO0003.FP"), "header\r\n");
 
+    const QDir dir(m_ws.Path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")}, QDir::Files))
+        m_settingsAsMade.emplace_back(name, m_ws.ReadFile(name));
     if (sqlite3_open_v2(DatabasePath().toUtf8().constData(), &m_reader, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         m_error = QStringLiteral("cannot read the database");
     DatabaseTouched();
@@ -185,6 +188,10 @@ void Env::CloseAll()
     m_windows.clear();
     QApplication::processEvents();
     m_kept.clear();
+    const QDir dir(m_ws.Path());
+    for (const QString& name : dir.entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+    for (const auto& [name, bytes] : m_settingsAsMade) m_ws.WriteFile(name, bytes);
     boxes.clear();
     answers.clear();
     fileDialogs.clear();

@@ -118,7 +118,8 @@ public:
         m_kept.push_back(object);
         return *object;
     }
-    // Closes and deletes what the last opening made.
+    // Closes and deletes what the last opening made, and puts the settings
+    // files back as the environment made them.
     void CloseAll();
 
     // Message boxes: every box is recorded; answers are taken from the
@@ -142,6 +143,7 @@ private:
     QString m_error;
     std::vector<QPointer<QWidget>> m_windows;
     std::vector<std::shared_ptr<void>> m_kept;
+    std::vector<std::pair<QString, QByteArray>> m_settingsAsMade;
     sqlite3* m_reader = nullptr;
     long long m_dataVersion = -1;
 };
