@@ -122,11 +122,12 @@ void Env::Build()
         Exec("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVDate, RCVTime, Speed) "
              "VALUES (1, 1, ?, 40.0, 20260105, ?, 30)",
              {-90.0 + m / 1e3, 80000 + m / 60 * 10000 + m % 60 * 100});
+    // Pinpoints in the test town of the street map's test data.
     const struct { const char* name; double lon, lat; } pins[] = {
-        {"Depot", -90.010, 40.010}, {"Bakery", -90.020, 40.000}, {"School", -90.000, 40.020},
-        {"Clinic", -90.030, 40.030}, {"Garage", -90.040, 40.005}, {"Library", -90.015, 40.025},
-        {"Market", -90.025, 40.015}, {"Mill", -90.035, 40.035}, {"Park", -90.005, 40.040},
-        {"Post Office", -90.045, 40.045}, {"Station", -90.050, 40.050}, {"Warehouse", -90.055, 40.055},
+        {"Depot", -89.5040, 38.5001}, {"Bakery", -89.5020, 38.5001}, {"School", -89.5060, 38.5010},
+        {"Clinic", -89.5030, 38.5020}, {"Garage", -89.5050, 38.4990}, {"Library", -89.5010, 38.5015},
+        {"Market", -89.5045, 38.5025}, {"Mill", -89.5070, 38.4985}, {"Park", -89.5000, 38.5030},
+        {"Post Office", -89.5035, 38.4995}, {"Station", -89.5065, 38.5005}, {"Warehouse", -89.5015, 38.4980},
     };
     int id = 0;
     for (const auto& p : pins)

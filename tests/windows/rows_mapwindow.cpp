@@ -1,7 +1,204 @@
+// Rows of the map window's windows: start-up and intro, the main window (and
+// its pinpoint list), the speed legend, the query dialog in its four modes,
+// the backup progress, and the street map's own find and route dialogs.
 #include "tests/windows/WindowTable.h"
+
+#include "core/MessageBox.h"
+#include "core/globals.h"
+#include "locations/cMapLocations.h"
+#include "mapwindow/BackupProgressWindow.h"
+#include "mapwindow/Primary.h"
+#include "mapwindow/ReportWindowLink.h"
+#include "mapwindow/frmSpeed.h"
+#include "mapwindow/frmSplash.h"
+#include "mapwindow/frmSplash1.h"
+#include "mapwindow/frmTrackingParameters.h"
+#include "platform/streetmap/cCoordinateDialog.h"
+#include "platform/streetmap/cFindDialog.h"
+#include "platform/streetmap/cRouteDialog.h"
+#include "platform/streetmap/cStreetMap.h"
+
+#include <QDate>
+#include <QListWidget>
+#include <cmath>
 
 namespace windowtable {
 
-std::vector<WindowCase> MapWindowRows() { return {}; }
+namespace {
+
+const QString kMapData = QStringLiteral(ORV_SOURCE_DIR "/tests/platform/streetmap/data");
+
+// The report window as the query dialog sees it in the report modes.
+class QueryReportLink : public ReportWindowLink {
+public:
+    std::optional<long> CurrentReportID() override { return 2; }
+    int CurrentReportPosition() override { return 2; }
+    void SetMaxSpeedText(const QString&) override {}
+    void LoadTrackingParameters() override {}
+};
+
+struct ReportLinkInstalled {
+    QueryReportLink link;
+    ReportLinkInstalled() { SetReportWindowLink(&link); }
+    ~ReportLinkInstalled() { SetReportWindowLink(nullptr); }
+};
+
+// The main window on the test town's map, with the locations part installed.
+Primary* OpenMainWindow(Env& env)
+{
+    auto* window = new Primary;
+    window->SetZelkMapDB(goDatabase);
+    window->resize(900, 600);
+    streetmap::cStreetMap* map = window->ZelkMap();
+    map->SetCacheEnabled(false);
+    map->SetDataFolder1(kMapData);
+    map->FinishLoading();
+    map->SetZoomLevel(12);
+    InstallMapLocations(*window);
+    return env.Show(window);
+}
+
+std::function<QWidget*(Env&)> QueryDialog(const char* reportMode, bool singleSubject)
+{
+    return [=](Env& env) -> QWidget* {
+        gsReportMode = QString::fromLatin1(reportMode);
+        gbSingleSubject = singleSubject;
+        glReportEmployee = 1;
+        glReportVehicle = 1;
+        if (*reportMode) env.Keep(std::make_shared<ReportLinkInstalled>());
+        return env.Show(new frmTrackingParameters(nullptr, QDate(2026, 1, 8)));
+    };
+}
+
+// The time boxes take digits only: Enter is a character they refuse.
+const EnterRule kTimeBoxEnter[] = {
+    {"mebStartTime", EnterRule::Chooses,
+     [](Env& env, QWidget&) -> std::string {
+         for (const ShownBox& box : env.boxes)
+             if (box.prompt == QLatin1String("Please enter numeric values only!")) return {};
+         return "no \"Please enter numeric values only!\"";
+     }},
+    {"mebStopTime", EnterRule::Chooses,
+     [](Env& env, QWidget&) -> std::string {
+         for (const ShownBox& box : env.boxes)
+             if (box.prompt == QLatin1String("Please enter numeric values only!")) return {};
+         return "no \"Please enter numeric values only!\"";
+     }},
+};
+
+streetmap::cStreetMap& TownMap(Env& env)
+{
+    auto& map = env.Keep(std::make_shared<streetmap::cStreetMap>());
+    map.SetCacheEnabled(false);
+    map.SetDataFolder1(kMapData);
+    map.FinishLoading();
+    return map;
+}
+
+}  // namespace
+
+std::vector<WindowCase> MapWindowRows()
+{
+    std::vector<WindowCase> rows;
+    // The start-up window's Start takes Enter from the name and password boxes.
+    rows.push_back({
+        .name = "frmSplash_Login",
+        .open = [](Env& env) -> QWidget* {
+            auto* window = env.Show(new frmSplash);
+            window->ShowLogin(QStringLiteral("admin"));
+            return window;
+        },
+        .escape = "cmdExit",
+        .defaultButton = "cmdOK",
+    });
+    rows.push_back({
+        .name = "frmSplash1_Intro",
+        .open = [](Env& env) -> QWidget* { return env.Show(new frmSplash1); },
+        .escape = "cmdClose",
+    });
+    rows.push_back({.name = "Primary_Map", .open = [](Env& env) -> QWidget* { return OpenMainWindow(env); }});
+    // PinPoint > Display: the list beside the map centres it on the pinpoint clicked.
+    rows.push_back({
+        .name = "Primary_PinpointList",
+        .open = [](Env& env) -> QWidget* {
+            Primary* window = OpenMainWindow(env);
+            window->RunMenuCommand(QStringLiteral("mnuCommonLocations"));
+            return window;
+        },
+        .lists = {{"lstFixedLocations", 1, true,
+                   [](Env&, QWidget& w, int entry) -> std::string {
+                       auto* list = Child<QListWidget>(w, "lstFixedLocations");
+                       const QVariant number = list->item(entry)->data(Qt::UserRole);
+                       const QVariant x = goDatabase->Scalar(
+                           QStringLiteral("SELECT Longitude FROM CommonLocations WHERE CommonLocationNumber = ?"),
+                           {number});
+                       const double centre = static_cast<Primary&>(w).ZelkMap()->CenterX();
+                       if (std::abs(centre - x.toDouble()) > 1e-9)
+                           return "the map is not centred on " + list->item(entry)->text().toStdString();
+                       return {};
+                   }}},
+    });
+    rows.push_back({.name = "frmSpeed_Legend", .open = [](Env& env) -> QWidget* { return env.Show(new frmSpeed); }});
+
+    rows.push_back({
+        .name = "frmTrackingParameters_MapSingle",
+        .open = QueryDialog("", true),
+        .escape = "cmdcancelTracking",
+        .lists = {{"lstDates", 0, true,
+                   [](Env&, QWidget& w, int) { return ButtonsEnabled(w, {"cmdTrackingSubjects"}); },
+                   [](Env&, QWidget& w) { return ButtonsEnabled(w, {"cmdTrackingSubjects"}, false); }}},
+    });
+    rows.push_back({.name = "frmTrackingParameters_MapRange", .open = QueryDialog("", false), .escape = "cmdcancelTracking"});
+    rows.push_back({
+        .name = "frmTrackingParameters_ReportPrinter",
+        .open = QueryDialog("Report-Printer", false),
+        .escape = "cmdcancelTracking",
+        .enter = {std::begin(kTimeBoxEnter), std::end(kTimeBoxEnter)},
+    });
+    rows.push_back({
+        .name = "frmTrackingParameters_ReportScreen",
+        .open = QueryDialog("Report-Screen", false),
+        .escape = "cmdcancelTracking",
+        .enter = {std::begin(kTimeBoxEnter), std::end(kTimeBoxEnter)},
+    });
+    rows.push_back({
+        .name = "BackupProgressWindow_Copying",
+        .open = [](Env& env) -> QWidget* {
+            auto* window = env.Show(new BackupProgressWindow);
+            window->Report(1, 10);
+            return window;
+        },
+        .escape = "cmdCancel",
+    });
+
+    // The street map's own dialogs.
+    rows.push_back({
+        .name = "cFindDialog_City",
+        .open = [](Env& env) -> QWidget* {
+            return env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::City));
+        },
+        .escape = "Cancel",
+    });
+    rows.push_back({
+        .name = "cFindDialog_Street",
+        .open = [](Env& env) -> QWidget* {
+            return env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::Street));
+        },
+        .escape = "Cancel",
+    });
+    rows.push_back({
+        .name = "cCoordinateDialog_Coordinates",
+        .open = [](Env& env) -> QWidget* { return env.Show(new streetmap::cCoordinateDialog); },
+        .escape = "Cancel",
+    });
+    rows.push_back({
+        .name = "cRouteDialog_Route",
+        .open = [](Env& env) -> QWidget* {
+            return env.Show(new streetmap::cRouteDialog(TownMap(env), QStringLiteral("Create Route"), QString()));
+        },
+        .escape = "Close",
+    });
+    return rows;
+}
 
 }  // namespace windowtable

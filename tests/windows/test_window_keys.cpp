@@ -31,16 +31,30 @@ namespace windowtable {
 
 namespace {
 
+QString ButtonText(const QAbstractButton* b) { return b->text().remove(QLatin1Char('&')); }
+
 QString Describe(const QWidget* w)
 {
     if (!w) return QStringLiteral("(nothing)");
     if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_"))) return w->objectName();
+    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !ButtonText(b).isEmpty())
+        return QStringLiteral("\"%1\" button").arg(ButtonText(b));
     const QString kind = QString::fromLatin1(w->metaObject()->className());
     if (w->isWindow() || !w->parentWidget()) return kind;
     return kind + QStringLiteral(" in ") + Describe(w->parentWidget());
 }
 
 bool IsButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
+
+// A button of the window by object name, or else by its text (the street
+// map's own dialogs name none).
+QAbstractButton* FindButton(QWidget& window, const char* name)
+{
+    if (auto* b = Child<QAbstractButton>(window, name)) return b;
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (ButtonText(b) == QLatin1String(name)) return b;
+    return nullptr;
+}
 
 // The state a key that only moves the focus must leave as it was: what is
 // enabled and shown, what is selected, checked or typed.
@@ -130,6 +144,7 @@ public:
     {
         if (!Open()) return;
         CollectStops();
+        if (m_stops.empty()) WalkWindow();
         for (size_t j = 0; j < m_stops.size(); ++j) WalkStop(j);
         for (const ListRule& rule : m_row.lists) CheckList(rule);
     }
@@ -260,6 +275,28 @@ private:
         if (!happened.isEmpty()) Fail(what, happened);
     }
 
+    // A window that takes no focus (a legend): its keys reach the window itself.
+    void WalkWindow()
+    {
+        const struct { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; } keys[] = {
+            {"Tab", Qt::Key_Tab, Qt::NoModifier},      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+            {"Shift", Qt::Key_Shift, Qt::ShiftModifier}, {"Ctrl", Qt::Key_Control, Qt::ControlModifier},
+            {"Alt", Qt::Key_Alt, Qt::AltModifier},     {"Enter", Qt::Key_Return, Qt::NoModifier},
+        };
+        for (const auto& k : keys) {
+            if (!m_clean && !Open()) return;
+            Key(k.key, k.modifiers);
+            ExpectQuiet(QString::fromLatin1(k.name) + QStringLiteral(" on the window"), nullptr);
+        }
+        if (!m_clean && !Open()) return;
+        if (m_row.escape) {
+            ADD_FAILURE() << m_row.name << ": a window without a focus stop has no escape button";
+            return;
+        }
+        Key(Qt::Key_Escape);
+        ExpectQuiet(QStringLiteral("Escape on the window"), nullptr);
+    }
+
     void CollectStops()
     {
         std::map<QWidget*, size_t> seen;
@@ -268,6 +305,10 @@ private:
             Key(Qt::Key_Tab);
             ++tabs;
             ExpectQuiet(QStringLiteral("Tab into the window"), nullptr);
+            if (!Focus()) {
+                m_clean = false;
+                return;
+            }
         }
         for (int guard = 0; guard < 120; ++guard) {
             QWidget* f = Focus();
@@ -284,6 +325,15 @@ private:
             Key(Qt::Key_Tab);
             ++tabs;
             ExpectQuiet(QStringLiteral("Tab from ") + Describe(f), nullptr);
+            if (Focus() == f) {
+                // Tab must move on to the next control; a control that keeps
+                // it (a date's parts) is left by more Tabs, so the walk goes on.
+                ADD_FAILURE() << m_row.name << ": Tab kept the focus in " << Describe(f).toStdString();
+                for (int more = 0; more < 10 && Focus() == f; ++more) {
+                    Key(Qt::Key_Tab);
+                    ++tabs;
+                }
+            }
             if (!m_clean) {
                 // Go on from the same place in a window as opened.
                 if (!Open()) return;
@@ -376,13 +426,11 @@ private:
         const QString at = QStringLiteral("Enter on ") + m_stops[j].name;
         if (IsButton(stop)) {
             // Enter clicks the focused button, and only it.
-            const QString name = stop->objectName();
-            bool tried = m_row.escape && name == QLatin1String(m_row.escape);
-            for (const char* b : m_row.enterButtons) tried = tried || name == QLatin1String(b);
+            const bool escape = m_row.escape && FindButton(*m_window, m_row.escape) == stop;
+            bool tried = escape;
+            for (const char* b : m_row.enterButtons) tried = tried || FindButton(*m_window, b) == stop;
             if (!tried) return;
-            const std::vector<Answer>& asks =
-                m_row.escape && name == QLatin1String(m_row.escape) ? m_row.escapeAsks : m_row.enterButtonAsks;
-            ExpectClick(Qt::Key_Return, at, name, &asks);
+            ExpectClick(Qt::Key_Return, at, Describe(stop), escape ? &m_row.escapeAsks : &m_row.enterButtonAsks);
             return;
         }
         const EnterRule* rule = nullptr;
@@ -390,7 +438,7 @@ private:
             if (stop->objectName() == QLatin1String(r.control) || Describe(stop).endsWith(QLatin1String(r.control)))
                 rule = &r;
         if (!rule && m_row.defaultButton) {
-            ExpectClick(Qt::Key_Return, at, QString::fromLatin1(m_row.defaultButton), nullptr);
+            ExpectClick(Qt::Key_Return, at, Describe(FindButton(*m_window, m_row.defaultButton)), nullptr);
             return;
         }
         Key(Qt::Key_Return);
@@ -440,6 +488,9 @@ private:
             happened << QStringLiteral("asked [%1], not [%2]").arg(titles.join(", "), wanted.join(", "));
         for (const QString& w : m_watch.opened) happened << QStringLiteral("opened the window ") + w;
         if (m_clicks.isEmpty() && (!m_window || !m_window->isVisible())) happened << QStringLiteral("closed the window");
+        if (m_window)
+            for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+                if (b->isDown()) happened << QStringLiteral("pressed ") + Describe(b) + QStringLiteral(" (a click pending)");
         m_env.answers.clear();
         if (!happened.isEmpty()) ADD_FAILURE() << m_row.name << ": " << what.toStdString() << " (" << button.toStdString()
                                                << " expected): " << happened.join("; ").toStdString();
@@ -456,13 +507,13 @@ private:
             ExpectQuiet(at, stop, m_stops[j].name);
             return;
         }
-        auto* button = Child<QAbstractButton>(*m_window, m_row.escape);
+        QAbstractButton* button = FindButton(*m_window, m_row.escape);
         if (!button || !button->isVisibleTo(m_window) || !button->isEnabled()) {
             ADD_FAILURE() << m_row.name << ": the row's escape button " << m_row.escape
                           << " is not there, shown and enabled";
             return;
         }
-        ExpectClick(Qt::Key_Escape, at, QString::fromLatin1(m_row.escape), &m_row.escapeAsks);
+        ExpectClick(Qt::Key_Escape, at, Describe(button), &m_row.escapeAsks);
     }
 
     void CheckList(const ListRule& rule)
