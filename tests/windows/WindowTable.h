@@ -33,6 +33,9 @@ struct EnterRule {
     Kind kind = MovesOn;
     // "" when the window shows the action's result, else what is wrong.
     std::function<std::string(Env&, QWidget& window)> shows = {};
+    // A key the user presses first (Home: the first entry of a list that
+    // Tab left unselected), so that Enter has a choice to act on.
+    Qt::Key before = Qt::Key_unknown;
 };
 
 // A list whose Click has a visible result: after the first real mouse click
@@ -71,6 +74,9 @@ struct WindowCase {
     // The state's default button, where its Part gives it one: Enter in a
     // control without a rule of its own clicks it.
     const char* defaultButton = nullptr;
+    // The boxes the window itself shows as it opens (a warning, the outcome
+    // of the download its activation runs), answered as listed.
+    std::vector<Answer> openAsks = {};
 };
 
 // Shows a window and waits until it is the active one.

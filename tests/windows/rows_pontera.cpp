@@ -1,7 +1,193 @@
+// Rows of pontera's windows: the start window and its About, the login, the
+// export window with its type list and its field grid, the subject chooser,
+// the calendar, the folder and file chooser, and the import window.
 #include "tests/windows/WindowTable.h"
+
+#include "core/LaunchToken.h"
+#include "core/globals.h"
+#include "export/ImportFileTarget.h"
+#include "export/PonteraServices.h"
+#include "export/frmExport.h"
+#include "export/frmExportCalendar.h"
+#include "export/frmFirst.h"
+#include "export/frmGetPathAndFile.h"
+#include "export/frmPonteraLogin.h"
+#include "export/frmTrackSubjects.h"
+#include "import/frmImport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
 
 namespace windowtable {
 
-std::vector<WindowCase> PonteraRows() { return {}; }
+namespace {
+
+// Pontera as orvane starts it: its settings name, the user, its database.
+struct PonteraSession {
+    bool open = false;
+    PonteraSession()
+    {
+        pontera::gsIniFile = QStringLiteral("orvane.ini");
+        pontera::gsUserID = QStringLiteral("1");
+        pontera::psArgument = QStringLiteral("11");
+        open = pontera::OpenExportDatabase();
+        pontera::gbDatabaseOpen = open;
+    }
+    ~PonteraSession()
+    {
+        pontera::CloseExportDatabase();
+        pontera::gbDatabaseOpen = false;
+        pontera::gsIniFile.clear();
+        pontera::gsUserID.clear();
+        pontera::psArgument.clear();
+        pontera::glSubjectTrackIDs.clear();
+        pontera::glSubjectTrackID = 0;
+    }
+};
+
+bool StartSession(Env& env) { return env.Keep(std::make_shared<PonteraSession>()).open; }
+
+struct ChosenFile : pontera::ImportFileTarget {
+    QString folder, name;
+    void ShowChosenFile(const QString& f, const QString& n) override
+    {
+        folder = f;
+        name = n;
+    }
+};
+
+// The import window of the folder chooser's row.
+ChosenFile* gChosen = nullptr;
+
+// A real mouse click on an entry of a list of the window.
+void ClickEntry(QWidget& window, const char* list, int entry)
+{
+    auto* view = Child<QListWidget>(window, list);
+    if (!view || entry >= view->count()) return;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(entry)).center());
+}
+
+// A data type chosen: the field grid replaces the type list.
+std::string ShowsFieldGrid(Env&, QWidget& w)
+{
+    auto* grid = Child<QWidget>(w, "fpFields");
+    auto* types = Child<QWidget>(w, "lstTables");
+    if (!grid || !grid->isVisible()) return "the field grid is not shown";
+    if (types && types->isVisible()) return "the type list is still shown";
+    return {};
+}
+
+}  // namespace
+
+std::vector<WindowCase> PonteraRows()
+{
+    std::vector<WindowCase> rows;
+    // The start window: Exit is a menu command; no button closes it.
+    rows.push_back({
+        .name = "frmFirst_Start",
+        .open = [](Env& env) -> QWidget* {
+            qputenv(kLaunchTokenVariable, IssueLaunchToken());
+            auto* window = new pontera::frmFirst;
+            env.Keep(std::make_shared<PonteraSession>());
+            if (window->Start(QStringLiteral("11,orvane.ini,TRUE,1")) != 0) {
+                delete window;
+                return nullptr;
+            }
+            return env.Show(window);
+        },
+        .enterButtons = {"cmdImport", "cmdTime"},
+    });
+    rows.push_back({
+        .name = "frmAbout_Pontera",
+        .open = [](Env& env) -> QWidget* { return env.Show(new pontera::frmAbout); },
+        .escape = "cmdOk",
+    });
+    // Like orvane's start-up, the login's OK takes Enter from its boxes.
+    rows.push_back({
+        .name = "frmPonteraLogin_Login",
+        .open = [](Env& env) -> QWidget* { return env.Show(new pontera::frmPonteraLogin); },
+        .escape = "cmdCancel",
+        .defaultButton = "cmdOK",
+    });
+
+    const auto exportWindow = [](bool chosen) {
+        return [chosen](Env& env) -> QWidget* {
+            if (!StartSession(env)) return nullptr;
+            auto* window = env.Show(new pontera::frmExport);
+            if (chosen) ClickEntry(*window, "lstTables", 0);
+            return window;
+        };
+    };
+    rows.push_back({
+        .name = "frmExport_Types",
+        .open = exportWindow(false),
+        .escape = "cmdCancelClose",
+        .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, Qt::Key_Home}},
+        .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
+    });
+    rows.push_back({.name = "frmExport_Fields", .open = exportWindow(true), .escape = "cmdCancelClose"});
+    rows.push_back({
+        .name = "frmTrackSubjects_Subjects",
+        .open = [](Env& env) -> QWidget* {
+            if (!StartSession(env)) return nullptr;
+            return env.Show(new pontera::frmTrackSubjects);
+        },
+        .escape = "cmdCancel",
+    });
+    rows.push_back({
+        .name = "frmExportCalendar_Days",
+        .open = [](Env& env) -> QWidget* {
+            if (!StartSession(env)) return nullptr;
+            pontera::gsCalendarMode = QStringLiteral("Export-Start");
+            pontera::glSubjectTrackID = 1;  // the subject chosen before the dates
+            return env.Show(new pontera::frmExportCalendar(QStringLiteral("GPSCoordinates"), 0, nullptr, QDate(2026, 1, 8)));
+        },
+        .escape = "cmdCancel",
+    });
+    // A click on a file hands it to the import window and closes the chooser.
+    rows.push_back({
+        .name = "frmGetPathAndFile_ImportFile",
+        .open = [](Env& env) -> QWidget* {
+            env.Keep(std::make_shared<PonteraSession>());
+            auto& target = env.Keep(std::make_shared<ChosenFile>());
+            gChosen = &target;
+            QFile::remove(env.File(QStringLiteral("import/pinpoints.txt")));
+            QDir().mkpath(env.File(QStringLiteral("import")));
+            QFile f(env.File(QStringLiteral("import/pinpoints.txt")));
+            if (f.open(QIODevice::WriteOnly)) f.write("LocationName\r\n");
+            auto* chooser = new pontera::frmGetPathAndFile(&target);
+            chooser->SetDrives({{QStringLiteral("Work"), env.Folder(), true}});
+            chooser->Dir1_Change(env.File(QStringLiteral("import")));
+            return env.Show(chooser);
+        },
+        .escape = "cmdCancel",
+        .lists = {{"File1", 0, true,
+                   [](Env&, QWidget&, int) -> std::string {
+                       if (!gChosen || gChosen->name != QLatin1String("pinpoints.txt"))
+                           return "the import window was handed no file";
+                       return {};
+                   }}},
+    });
+    const auto importWindow = [](bool chosen) {
+        return [chosen](Env& env) -> QWidget* {
+            if (!StartSession(env)) return nullptr;
+            auto* window = env.Show(new pontera::frmImport);
+            if (chosen) ClickEntry(*window, "lstTables", 0);
+            return window;
+        };
+    };
+    rows.push_back({
+        .name = "frmImport_Types",
+        .open = importWindow(false),
+        .escape = "cmdCancel",
+        .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, Qt::Key_Home}},
+        .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
+    });
+    rows.push_back({.name = "frmImport_Fields", .open = importWindow(true), .escape = "cmdCancel"});
+    return rows;
+}
 
 }  // namespace windowtable

@@ -24,7 +24,8 @@ frmReports1* OpenReports(Env& env)
 }
 
 // The catalogue, sorted: "Employee Data Sheet", "GPS Daily Travel by
-// Employee", "GPS Daily Travel by Vehicle"; the last two have the unit list.
+// Employee", "GPS Daily Travel by Vehicle" (the last); the last two have the
+// unit list.
 constexpr int kVehicleReport = 2;
 
 std::string ShowsUnitList(Env&, QWidget& w, int)
@@ -50,9 +51,10 @@ std::vector<WindowCase> ReportRows()
         .name = "frmReports1_GPSReport",
         .open = [](Env& env) -> QWidget* {
             auto* window = OpenReports(env);
+            // Chosen by keyboard: End moves to the last report of the catalogue.
             auto* list = Child<QListWidget>(*window, "lstReportTypes");
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(kVehicleReport)).center());
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_End);
             return window;
         },
         .escape = "cmdClose",

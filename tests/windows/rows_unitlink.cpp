@@ -103,6 +103,7 @@ std::vector<WindowCase> UnitRows()
             return env.Show(new frmKTStraightDownload);
         },
         .escape = "cmdExit",
+        .openAsks = {{"Korvin Tracker Lite", vbOK}},  // no unit answers the download it starts
     });
     rows.push_back({
         .name = "frmReal_Disconnected",
@@ -113,6 +114,7 @@ std::vector<WindowCase> UnitRows()
             return env.Show(new frmReal(host));
         },
         .escape = "cmdStop",  // captioned "Close"
+        .openAsks = {{"Warning!", vbOK}},
     });
     rows.push_back({
         .name = "frmTrackerMaintenance_Get",

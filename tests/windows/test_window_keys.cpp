@@ -162,6 +162,7 @@ private:
     size_t m_cycleStart = 0;
     int m_at = -1;         // the stop the focus is on (-1: unknown)
     bool m_clean = false;  // the window is as opened
+    bool m_openingReported = false;
     QStringList m_clicks;
     QSet<QObject*> m_watched;
     WindowWatch m_watch;
@@ -181,6 +182,7 @@ private:
         m_watch.on = false;
         m_env.CloseAll();
         m_watched.clear();
+        for (const Answer& a : m_row.openAsks) m_env.answers.push_back(a.answer);
         m_window = m_row.open(m_env);
         if (!m_window) {
             ADD_FAILURE() << m_row.name << ": the window did not open";
@@ -192,6 +194,18 @@ private:
             return false;
         }
         Settle();
+        // A fixture that makes the window complain is no fixture.
+        QStringList titles, wanted;
+        for (const ShownBox& box : m_env.boxes) titles << box.title + QStringLiteral(": ") + box.prompt;
+        for (const Answer& a : m_row.openAsks) wanted << QString::fromLatin1(a.title);
+        bool same = titles.size() == wanted.size();
+        for (int i = 0; same && i < titles.size(); ++i) same = titles[i].startsWith(wanted[i] + QStringLiteral(": "));
+        if (!same && !m_openingReported) {
+            m_openingReported = true;
+            ADD_FAILURE() << m_row.name << ": opening showed [" << titles.join(" | ").toStdString() << "], not ["
+                          << wanted.join(", ").toStdString() << "]";
+        }
+        m_env.answers.clear();
         m_watch.known.clear();
         for (QWidget* w : QApplication::topLevelWidgets()) m_watch.known.insert(w);
         m_watch.opened.clear();
@@ -437,6 +451,10 @@ private:
         for (const EnterRule& r : m_row.enter)
             if (stop->objectName() == QLatin1String(r.control) || Describe(stop).endsWith(QLatin1String(r.control)))
                 rule = &r;
+        if (rule && rule->before != Qt::Key_unknown) {
+            Key(rule->before);
+            m_clean = false;
+        }
         if (!rule && m_row.defaultButton) {
             ExpectClick(Qt::Key_Return, at, Describe(FindButton(*m_window, m_row.defaultButton)), nullptr);
             return;
@@ -486,7 +504,6 @@ private:
             for (const Answer& a : *asks) wanted << QString::fromLatin1(a.title);
         if (asks && titles != wanted)
             happened << QStringLiteral("asked [%1], not [%2]").arg(titles.join(", "), wanted.join(", "));
-        for (const QString& w : m_watch.opened) happened << QStringLiteral("opened the window ") + w;
         if (m_clicks.isEmpty() && (!m_window || !m_window->isVisible())) happened << QStringLiteral("closed the window");
         if (m_window)
             for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
