@@ -33,9 +33,9 @@ struct EnterRule {
     Kind kind = MovesOn;
     // "" when the window shows the action's result, else what is wrong.
     std::function<std::string(Env&, QWidget& window)> shows = {};
-    // A key the user presses first (Home: the first entry of a list that
-    // Tab left unselected), so that Enter has a choice to act on.
-    Qt::Key before = Qt::Key_unknown;
+    // Keys the user presses first (Home: the first entry of a list that Tab
+    // left unselected), so that Enter has a choice to act on.
+    std::vector<Qt::Key> before = {};
 };
 
 // A list whose Click has a visible result: after the first real mouse click

@@ -125,7 +125,7 @@ std::vector<WindowCase> PonteraRows()
         .name = "frmExport_Types",
         .open = exportWindow(false),
         .escape = "cmdCancelClose",
-        .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, Qt::Key_Home}},
+        .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, {Qt::Key_Home}}},
         .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
     });
     rows.push_back({.name = "frmExport_Fields", .open = exportWindow(true), .escape = "cmdCancelClose"});
@@ -183,7 +183,7 @@ std::vector<WindowCase> PonteraRows()
         .name = "frmImport_Types",
         .open = importWindow(false),
         .escape = "cmdCancel",
-        .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, Qt::Key_Home}},
+        .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, {Qt::Key_Home}}},
         .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
     });
     rows.push_back({.name = "frmImport_Fields", .open = importWindow(true), .escape = "cmdCancel"});

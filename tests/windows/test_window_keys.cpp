@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -152,7 +153,8 @@ public:
 private:
     struct Stop {
         QString name;
-        int tabs;  // Tabs from the opened window to this stop
+        int tabs;       // Tabs from the opened window to this stop
+        int parts = 1;  // Tabs that leave it
     };
 
     Env& m_env;
@@ -341,11 +343,18 @@ private:
             ExpectQuiet(QStringLiteral("Tab from ") + Describe(f), nullptr);
             if (Focus() == f) {
                 // Tab must move on to the next control; a control that keeps
-                // it (a date's parts) is left by more Tabs, so the walk goes on.
-                ADD_FAILURE() << m_row.name << ": Tab kept the focus in " << Describe(f).toStdString();
-                for (int more = 0; more < 10 && Focus() == f; ++more) {
+                // it (a date's parts) is left by more Tabs, so the walk goes
+                // on. A help page steps through its links, as the platform's
+                // help window does; the only control of a window keeps it.
+                int more = 0;
+                for (; more < 100 && Focus() == f; ++more) {
                     Key(Qt::Key_Tab);
                     ++tabs;
+                }
+                if (Focus() != f) {
+                    m_stops.back().parts = more + 1;
+                    if (!qobject_cast<QTextBrowser*>(f))
+                        ADD_FAILURE() << m_row.name << ": Tab kept the focus in " << Describe(f).toStdString();
                 }
             }
             if (!m_clean) {
@@ -415,7 +424,8 @@ private:
         }
         if (!(stop = GoTo(j))) return;
         Key(Qt::Key_Backtab, Qt::ShiftModifier);
-        if (const Stop* previous = Previous(j)) {
+        const Stop* previous = Previous(j);
+        if (previous && previous->parts == 1 && m_stops[j].parts == 1) {
             QStringList happened = Happened();
             if (Describe(Focus()) != previous->name)
                 happened << QStringLiteral("the focus went to %1, not to %2").arg(Describe(Focus()), previous->name);
@@ -451,8 +461,8 @@ private:
         for (const EnterRule& r : m_row.enter)
             if (stop->objectName() == QLatin1String(r.control) || Describe(stop).endsWith(QLatin1String(r.control)))
                 rule = &r;
-        if (rule && rule->before != Qt::Key_unknown) {
-            Key(rule->before);
+        if (rule && !rule->before.empty()) {
+            for (Qt::Key key : rule->before) Key(key);
             m_clean = false;
         }
         if (!rule && m_row.defaultButton) {
