@@ -48,7 +48,7 @@ Env::Env()
     });
     SetFileDialogHandler([this](FileDialogKind, const QString& title, const QString&, const QString&) {
         fileDialogs << title;
-        return QString();
+        return fileAnswer;
     });
     Build();
 }
@@ -196,6 +196,7 @@ void Env::CloseAll()
     boxes.clear();
     answers.clear();
     fileDialogs.clear();
+    fileAnswer.clear();
 }
 
 void ShowActive(QWidget* window)

@@ -132,8 +132,9 @@ public:
     // queue, else the safe answer (No, Cancel, OK).
     std::vector<ShownBox> boxes;
     std::deque<int> answers;
-    // File dialogs asked for (titles); each is cancelled.
+    // File dialogs asked for (titles); each answers fileAnswer ("" cancels).
     QStringList fileDialogs;
+    QString fileAnswer;
 
     // Text of every row of every table (quote() of each column) and of the
     // settings files; Changed() is cheap when nothing was written.

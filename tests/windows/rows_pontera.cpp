@@ -171,22 +171,36 @@ std::vector<WindowCase> PonteraRows()
                        return {};
                    }}},
     });
-    const auto importWindow = [](bool chosen) {
-        return [chosen](Env& env) -> QWidget* {
+    // The import window as far as the steps go: 1 the data type chosen, 2 a
+    // file chosen, 3 the file read and waiting for the import.
+    const auto importWindow = [](int steps) {
+        return [steps](Env& env) -> QWidget* {
             if (!StartSession(env)) return nullptr;
             auto* window = env.Show(new pontera::frmImport);
-            if (chosen) ClickEntry(*window, "lstTables", 0);
+            if (steps >= 1) ClickEntry(*window, "lstTables", 0);
+            if (steps >= 2) {
+                QFile f(env.File(QStringLiteral("pins.txt")));
+                if (f.open(QIODevice::WriteOnly)) f.write("PinpointName\r\nFuel Stop\r\nScale House\r\n");
+                f.close();
+                env.fileAnswer = env.File(QStringLiteral("pins.txt"));
+                Press(*window, "cmdGetFile");
+                env.fileAnswer.clear();
+            }
+            if (steps >= 3) Press(*window, "cmdOk");
             return window;
         };
     };
     rows.push_back({
         .name = "frmImport_Types",
-        .open = importWindow(false),
+        .open = importWindow(0),
         .escape = "cmdCancel",
         .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, {Qt::Key_Home}}},
         .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
     });
-    rows.push_back({.name = "frmImport_Fields", .open = importWindow(true), .escape = "cmdCancel"});
+    rows.push_back({.name = "frmImport_Fields", .open = importWindow(1), .escape = "cmdCancel"});
+    rows.push_back({.name = "frmImport_FileChosen", .open = importWindow(2), .escape = "cmdCancel"});
+    // Read and waiting: the same button, captioned "Cancel", backs out of the file.
+    rows.push_back({.name = "frmImport_Confirming", .open = importWindow(3), .escape = "cmdCancel"});
     return rows;
 }
 

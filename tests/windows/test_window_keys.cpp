@@ -338,6 +338,10 @@ private:
             }
             seen[f] = m_stops.size();
             m_stops.push_back({Describe(f), tabs});
+            // A control the user cannot see takes no focus.
+            if (!f->isVisible() || f->visibleRegion().isEmpty())
+                ADD_FAILURE() << m_row.name << ": Tab stops on " << Describe(f).toStdString()
+                              << ", which the window does not show";
             Key(Qt::Key_Tab);
             ++tabs;
             ExpectQuiet(QStringLiteral("Tab from ") + Describe(f), nullptr);
