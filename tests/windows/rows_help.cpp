@@ -7,20 +7,14 @@
 #include "help/frmHelp.h"
 #include "help/frmHelpTree.h"
 #include "platform/helpviewer/cHelpViewer.h"
+#include "tests/help/HelpTestHost.h"
 
 namespace windowtable {
 
 namespace {
 
-class HelpHostStub : public HelpHost {
-public:
-    QWidget* HelpOwner() const override { return nullptr; }
-    int WorkAreaWidthTwips() const override { return 19200; }
-    void SetTrainingEnabled(bool) override {}
-};
-
 struct HelpPanelSession {
-    HelpHostStub host;
+    helptest::FakeHost host;
     HelpController controller{host};
 };
 

@@ -6,6 +6,7 @@
 #include "processing/frmFailedFiles.h"
 #include "processing/frmGetPathAndFile.h"
 #include "processing/frmProcessFile.h"
+#include "tests/processing/test_window_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,16 +16,6 @@
 namespace windowtable {
 
 namespace {
-
-class ProcessingMainWindow : public MainWindowServices {
-public:
-    void SetToolbarButtonEnabled(int, bool) override {}
-    void SetToolbarButtonToolTip(int, const QString&) override {}
-    void SetToolbarButtonKey(int, const QString&) override {}
-    void RefreshToolbar() override {}
-    void SetMenuItemEnabled(const QString&, bool) override {}
-    void SetStatBarText(int, const QString&) override {}
-};
 
 // Processing that touches nothing: the rows check keys, not processing.
 ProcessingDriver IdleDriver()
@@ -39,7 +30,7 @@ ProcessingDriver IdleDriver()
 
 frmProcessFile* OpenProcessing(Env& env)
 {
-    auto& main = env.Keep(std::make_shared<ProcessingMainWindow>());
+    auto& main = env.Keep(std::make_shared<windowtest::FakeMainWindow>());
     return env.Show(new frmProcessFile(&main, nullptr, IdleDriver()));
 }
 
@@ -65,7 +56,7 @@ std::vector<WindowCase> ProcessingRows()
     rows.push_back({
         .name = "frmGetPathAndFile_Folder",
         .open = [](Env& env) -> QWidget* {
-            auto& main = env.Keep(std::make_shared<ProcessingMainWindow>());
+            auto& main = env.Keep(std::make_shared<windowtest::FakeMainWindow>());
             auto& owner = env.Keep(std::make_shared<frmProcessFile>(&main, nullptr, IdleDriver()));
             return env.Show(new frmGetPathAndFile(&owner));
         },

@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "records/RecordsHost.h"
+#include "tests/records/records_fixture.h"
 #include "records/frmAbout.h"
 #include "records/frmChangeUserNamePassword.h"
 #include "records/frmDatabasePurge.h"
@@ -20,19 +21,7 @@ namespace windowtable {
 
 namespace {
 
-class RecordsHostStub : public RecordsHost {
-public:
-    QWidget* OwnerWindow() override { return nullptr; }
-    void CloseDatabases() override {}
-    bool ReopenDatabases() override { return true; }
-    void ClearMap(bool) override {}
-    void SetStatusPanelText(int, const QString&) override {}
-    void ShowMapAbout() override {}
-    void ActivateMainWindow() override {}
-    void EndProgram() override {}
-};
-
-RecordsHost& Host(Env& env) { return env.Keep(std::make_shared<RecordsHostStub>()); }
+RecordsHost& Host(Env& env) { return env.Keep(std::make_shared<FakeRecordsHost>()); }
 
 template <class Window>
 std::function<QWidget*(Env&)> RecordWindow(std::initializer_list<const char*> presses)
