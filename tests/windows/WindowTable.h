@@ -3,6 +3,13 @@
 // row opens one window in one state (browse, edit, add, search; a dialog in
 // its one state) and says what that state's Escape, Enter and list clicks
 // must do; one harness walks every row the same way.
+//
+// A new window or state is one more row in the rows file of its subsystem:
+// its name, an opener that shows it on the environment's database and
+// brings it into the state by the user's clicks, the button Escape clicks
+// there (with the answers to its question), and the rules of its controls
+// whose Enter or Click does something. Everything else the harness checks
+// the same way for every row.
 #include "tests/support/TestSupport.h"
 
 #include <QPointer>

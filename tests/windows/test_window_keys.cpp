@@ -18,10 +18,10 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -105,29 +105,47 @@ std::string FirstDifference(const std::string& before, const std::string& after)
 class WindowWatch : public QObject {
 public:
     QStringList opened;
-    QSet<QWidget*> known;
     bool on = false;
 
     WindowWatch() { qApp->installEventFilter(this); }
     ~WindowWatch() override { qApp->removeEventFilter(this); }
 
+    // The windows there are when the window under test has opened.
+    void Know(const QWidgetList& windows)
+    {
+        m_known.clear();
+        for (QWidget* w : windows) m_known << w;
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!on || event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (!w->isWindow() || known.contains(w)) return false;
+        if (!w->isWindow() || Known(w)) return false;
         const Qt::WindowType type = w->windowType();
         if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) return false;
-        known.insert(w);
+        m_known << w;
         opened << QStringLiteral("%1 \"%2\"").arg(Describe(w), w->windowTitle());
-        QPointer<QWidget> guard(w);
-        QTimer::singleShot(0, w, [guard] {
-            if (!guard) return;
-            if (auto* d = qobject_cast<QDialog*>(guard.data())) d->reject();
-            else guard->close();
-        });
+        // Once it is up (a modal one runs its own event loop by then).
+        QMetaObject::invokeMethod(
+            w,
+            [w] {
+                if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+                else w->close();
+            },
+            Qt::QueuedConnection);
         return false;
     }
+
+private:
+    bool Known(const QWidget* w) const
+    {
+        for (const QPointer<QWidget>& k : m_known)
+            if (k == w) return true;
+        return false;
+    }
+
+    QList<QPointer<QWidget>> m_known;
 };
 
 void Settle()
@@ -208,8 +226,7 @@ private:
                           << wanted.join(", ").toStdString() << "]";
         }
         m_env.answers.clear();
-        m_watch.known.clear();
-        for (QWidget* w : QApplication::topLevelWidgets()) m_watch.known.insert(w);
+        m_watch.Know(QApplication::topLevelWidgets());
         m_watch.opened.clear();
         m_watch.on = true;
         m_form = FormState(*m_window);
@@ -254,10 +271,10 @@ private:
     }
 
     // What happened beyond the focus moving; empty when nothing did.
-    QStringList Happened(bool withClicks = true)
+    QStringList Happened()
     {
         QStringList what;
-        if (withClicks && !m_clicks.isEmpty()) what << QStringLiteral("clicked ") + m_clicks.join(", ");
+        if (!m_clicks.isEmpty()) what << QStringLiteral("clicked ") + m_clicks.join(", ");
         if (m_window)
             for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
                 if (b->isDown()) what << QStringLiteral("pressed ") + Describe(b) + QStringLiteral(" (a click pending)");
