@@ -70,7 +70,9 @@ void Env::Build()
 {
     const QString folder = m_ws.Path() + QStringLiteral("/");
     QString error;
-    if (!testsupport::MakeSchemaDatabase(DatabasePath(), &error)) {
+    // The administrator without a password hash: no row logs in, and each
+    // row's process is spared the hashing.
+    if (!testsupport::MakeSchemaDatabase(DatabasePath(), &error, false)) {
         m_error = error;
         return;
     }
@@ -102,6 +104,7 @@ void Env::Build()
         return;
     }
     goDatabase = goDAO->Db;
+    Exec("INSERT INTO UserNames (UserID, UserName, Password, Administrator) VALUES (1, 'admin', 'none', 1)");
 
     // Twelve units and drivers (a record window offers its search from eleven
     // rows on), a track with points, pinpoints, a report catalogue and a
