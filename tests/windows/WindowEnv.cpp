@@ -191,7 +191,8 @@ void Env::CloseAll()
         }
     m_windows.clear();
     QApplication::processEvents();
-    m_kept.clear();
+    // What was kept last goes first: it may lean on what was kept before it.
+    while (!m_kept.empty()) m_kept.pop_back();
     const QDir dir(m_ws.Path());
     for (const QString& name : dir.entryList({QStringLiteral("*.ini"), QStringLiteral("*.INI")}, QDir::Files))
         QFile::remove(dir.filePath(name));

@@ -8,11 +8,6 @@
 #include "processing/frmProcessFile.h"
 #include "tests/processing/test_window_fixture.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTableWidget>
-
 namespace windowtable {
 
 namespace {
