@@ -389,6 +389,34 @@ TEST_F(LocationImportTest, EachFaultOfTheFileGetsItsOwnMessage)
               QStringLiteral("The text file is empty: it holds no heading line.\r\nModify your import file and try again."));
 }
 
+// A refused value is shown as the forgiven list shows one: its first 60
+// characters and "...", so a value of a megabyte makes a short message.
+TEST_F(LocationImportTest, ARefusedValueIsCutInItsMessage)
+{
+    const QByteArray huge(1 << 20, 'x');
+    const QString cut = QString(60, QLatin1Char('x')) + "...";
+    const struct {
+        const char* label;
+        bool pinpoints;
+        QByteArray file;
+        QString found;  // the found-value line
+    } cases[] = {
+        {"long location name", false, "LocationName,Address1\n" + huge + ",1 Main\n", cut + " Invalid length"},
+        {"long address", false, "LocationName,Address1\nA," + huge + "\n", cut + " Invalid length"},
+        {"long pinpoint name", true, "PinpointName\n" + huge + "\n", cut + " Invalid length"},
+        {"long name with a sign", true, "PinpointName\n" + huge + "&\n", cut + " Invalid length"},
+        {"short name with a sign", true, "PinpointName\nA&B\n", "A&B Unacceptable symbols"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const LocationScan scan = Scan(c.file, {}, c.pinpoints);
+        ASSERT_EQ(scan.failure.status, 24);
+        const QString message = ImportErrorMessage(scan.failure);
+        EXPECT_EQ(message.split("\r\n").constLast().toStdString(), ("Found Value = " + c.found).toStdString());
+        EXPECT_LT(message.size(), 400);
+    }
+}
+
 TEST_F(LocationImportTest, AFileChangedAfterItsScanIsNotImported)
 {
     const LocationScan scan = Scan("LocationName,Address1\nA,1\nB,2\n");
