@@ -1,4 +1,5 @@
 // Map locations and pinpoints from file to table: headings, lines, writing.
+#include "export/ExportFields.h"
 #include "export/cExportRun.h"
 #include "export/cLocationSource.h"
 #include "import/ImportConfirmation.h"
@@ -285,6 +286,33 @@ TEST_F(LocationImportTest, PinpointsExportedReadBackEqual)
         "SELECT group_concat(LocationName || '|' || Address1 || '|' || IFNULL(Address2, '') || '|' || City || '|' || State || '|' || "
         "ZipCode || '|' || Longitude || '|' || Latitude, ';') FROM (SELECT * FROM CommonLocations ORDER BY CommonLocationNumber)").toString();
     EXPECT_EQ(after.toStdString(), before.toStdString());
+}
+
+// The demo's own pinpoints, exported as pontera exports them (every field
+// of the pinpoint export), pass every check of the pinpoint import: no
+// value is refused, none is dropped.
+TEST_F(LocationImportTest, TheDemosPinpointsSurviveExportAndImport)
+{
+    gsIniFile = "orvane.ini";
+    QFile records(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/records.sql"));
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(goDatabase->Execute(QString::fromUtf8(records.readAll()))) << goDatabase->LastErrorText().toStdString();
+    lookups->Refresh();
+    cLocationSource source(*goDatabase);
+    std::vector<ExportColumn> columns;
+    QStringList headings;
+    for (const ExportFieldDef& field : FieldListOf(ExportDataType::Pinpoints)) {
+        columns.push_back({field.name, field.name, field.type});
+        headings << field.name;
+    }
+    const QString file = m_ws.File("demo-pinpoints.txt");
+    const ExportRunResult exported = RunExport(source, {}, columns, file, false, {});
+    ASSERT_EQ(exported.outcome, ExportRunResult::Outcome::Written);
+    EXPECT_EQ(exported.rows, Count("SELECT count(*) FROM CommonLocations"));
+    const LocationScan scan = ScanLocationFile(file, Grid("Pinpoints Data", false, headings), true, *lookups);
+    EXPECT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    EXPECT_EQ(scan.lines, exported.rows);
+    EXPECT_EQ(scan.forgiven.total, 0) << ForgivenValuesText(scan.forgiven).toStdString();
 }
 
 TEST_F(LocationImportTest, FortyThousandRowsLandTogether)
