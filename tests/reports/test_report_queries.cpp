@@ -126,8 +126,8 @@ TEST_F(ReportQueryTest, ReportsWithoutAQueryOrWithABadFormulaFail)
     bad.Formula = QStringLiteral("{EmployeeInfo.Password} = 'x'");
     EXPECT_EQ(CheckForReportRecords(*goDatabase, bad, 5, &error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("Unknown field"))) << error.toStdString();
-    // More values than the checker binds, more than SQLite takes: the
-    // checker's message, not the database's.
+    // Far more values than the checker binds (SQLite would take seconds to
+    // prepare them, or refuse them with its own message): the checker's.
     const QString group = QLatin1Char('(') + QStringList(50, QStringLiteral("{EmployeeInfo.LastName} = 'x'")).join(" OR ") + ')';
     bad.Formula = QStringList(800, group).join(QStringLiteral(" AND "));
     EXPECT_EQ(CheckForReportRecords(*goDatabase, bad, 5, &error), -1);

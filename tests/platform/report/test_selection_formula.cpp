@@ -197,8 +197,9 @@ TEST(SelectionFormula, EveryAcceptedFormulaIsAcceptedBySQLite)
 }
 
 // The values a formula binds are bounded: at the limit it prepares; one
-// more, or more than SQLite takes at all, and the checker refuses it in its
-// own words at the first value too many, not SQLite with its own message.
+// more, or many more, and the checker refuses it in its own words at the
+// first value too many, before SQLite spends long preparing it or refuses
+// it with its own message.
 TEST(SelectionFormula, TheNumberOfValuesIsLimitedWithAClearError)
 {
     // Groups of 50 comparisons joined by OR, the groups joined by AND: far
