@@ -6,7 +6,8 @@
 // Table and column names are checked against the schema (when a checker is
 // given) and quoted in the SQL, so "End" and "Date" need no care.
 // Anything else is refused with its position (0-based) in the text, and so
-// is nesting deeper than kMaxDepth or more than kMaxValues values. A chain of AND or of OR is one flat list.
+// is nesting deeper than kMaxDepth or more than kMaxValues values. A chain
+// of AND or of OR is one flat list.
 // The SQL made is always one SQLite accepts: a formula that would pass
 // SQLite's parser stack or expression height is refused here instead.
 #include <QString>
