@@ -439,9 +439,11 @@ void frmImport::cmdImportToDB_Click()
     m_cmdGetDifferentTable->show();
     m_cmdCancel->setText(QStringLiteral("Close"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_lblFileName, m_txtPath, m_txtName}) w->hide();
+    // Nothing is stored on a stop or an error: the values that "will be
+    // stored empty or 0" are not, so their list goes.
+    ShowForgiven(result.status == 0 ? ForgivenValuesText(result.forgiven, true) : QString());
     if (result.status == 0) {
         SetStatus(ImportCompletedText(m_txtName->text(), result.forgiven.total));
-        ShowForgiven(ForgivenValuesText(result.forgiven, true));
         m_txtName->clear();
         m_txtPath->clear();
     } else if (result.status == 7) {

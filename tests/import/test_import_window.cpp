@@ -133,6 +133,46 @@ TEST_F(ImportWindowTest, PinpointsFromFileToTable)
     EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
 }
 
+// An import that stores nothing (No to a name on file, or a file that
+// changed after it was read) leaves no list of values that "will be stored
+// empty or 0".
+TEST_F(ImportWindowTest, AnImportThatStoresNothingListsNoForgivenValues)
+{
+    gsIniFile = "orvane.ini";
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES (1, 'Stop 1')");
+    const struct {
+        const char* label;
+        bool changeFile;
+        const char* status;
+    } cases[] = {
+        {"No to the name on file", false, "Cancel Importing File. Duplicate Value"},
+        {"file changed after it was read", true, "Error Importing File. Check your file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MsgBoxRecorder boxes;
+        if (!c.changeFile) boxes.answers = {vbNo};
+        frmImport w;
+        w.ShowTableFields("Pinpoints Data");
+        Grid(&w)->SetChecked(1, 4, true);  // City
+        w.FieldCheckClicked(1, 4, 1);
+        ASSERT_TRUE(m_ws.WriteFile("pins.txt", "PinpointName,City\r\nStop 1,Town+1\r\nStop 2,Town 2\r\n"));
+        w.ShowChosenFile(m_ws.Path() + "/", "pins.txt");
+        w.cmdOk_Click();
+        auto* forgiven = w.findChild<QPlainTextEdit*>("txtForgiven");
+        ASSERT_TRUE(forgiven->isVisibleTo(&w));
+        ASSERT_TRUE(forgiven->toPlainText().startsWith("1 value(s) failed their check and will be stored empty or 0"));
+        if (c.changeFile) {
+            ASSERT_TRUE(m_ws.WriteFile("pins.txt", "PinpointName,City\r\nStop 1,Town+1\r\nStop 2,Town 2\r\nStop 3,Town 3\r\n"));
+        }
+        w.cmdImportToDB_Click();
+        EXPECT_EQ(w.StatusText(), QString::fromLatin1(c.status));
+        EXPECT_EQ(forgiven->toPlainText(), QString());
+        EXPECT_FALSE(forgiven->isVisibleTo(&w));
+        EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 1);
+    }
+}
+
 TEST_F(ImportWindowTest, ABadLineIsNamedAndNothingIsOffered)
 {
     gsIniFile = "orvane.ini";

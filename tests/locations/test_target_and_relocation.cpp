@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -240,6 +241,43 @@ TEST_F(RelocationTest, CopiesAndTheirFoldersAreSyncedBeforeTheSettingsChange)
         const qsizetype synced = steps.lastIndexOf(QStringLiteral("sync-folder ") + folder);
         EXPECT_GE(synced, 0) << folder.toStdString();
         EXPECT_LT(synced, settings) << folder.toStdString();
+    }
+}
+
+// Every folder the run makes is a new name in its parent: each parent is
+// synced once that name is in it, before the settings name the copies;
+// also the places above the destination that the run has to make.
+TEST_F(RelocationTest, TheFoldersMadeAreSyncedIntoTheirParentsBeforeTheSettingsChange)
+{
+    const QString root = QDir::cleanPath(ws.Path());
+    const struct {
+        const char* label;
+        QString place;
+        std::vector<std::pair<QString, QString>> made;  // parent, the name it gains
+    } cases[] = {
+        {"existing place", root + "/bigdisk", {{root + "/bigdisk", "XJD"}}},
+        {"new place", root + "/newdisk/maps", {{root, "newdisk"}, {root + "/newdisk", "maps"}, {root + "/newdisk/maps", "XJD"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // A folder's subfolders when it was last synced before the settings changed.
+        QHash<QString, QStringList> synced;
+        bool settingsWritten = false;
+        filesync::gStepObserver = [&](const QString& step, const QString& path) {
+            if (step == QLatin1String("sync-folder") && !settingsWritten)
+                synced[QDir::cleanPath(path)] = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        IniDocument::SetReplaceHook([&](const QString&) { settingsWritten = true; });
+        frmRelocateMapData window(nullptr, Free(1LL << 40));
+        const bool ok = window.CopyFiles2(c.place);
+        filesync::gStepObserver = nullptr;
+        IniDocument::SetReplaceHook(nullptr);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(settingsWritten);
+        std::vector<std::pair<QString, QString>> made = c.made;
+        for (const char* sub : {"Data1", "Data2", "Data3", "states"}) made.emplace_back(c.place + "/XJD", sub);
+        for (const auto& [parent, name] : made)
+            EXPECT_TRUE(synced.value(parent).contains(name)) << parent.toStdString() << " gains " << name.toStdString();
     }
 }
 

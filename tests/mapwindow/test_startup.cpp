@@ -220,22 +220,25 @@ TEST_F(StartupTest, StaleLockOfACrashedRunIsTakenOver)
 }
 
 // A copy of the settings left by a writer killed before its rename goes at
-// start-up; one written this minute may be a peer's and stays.
+// start-up; one written this minute may be a peer's and stays, and so does
+// a user's own copy.
 TEST_F(StartupTest, StaleSettingsCopiesGoAtStartUp)
 {
     const QString settings = ResolveIniPath("");
-    const QString stale = settings + ".k3Xq9Z", fresh = settings + ".Pq7rT2";
-    for (const QString& path : {stale, fresh}) {
+    const QString stale = settings + ".~writing-k3Xq9Z", fresh = settings + ".~writing-Pq7rT2";
+    const QString own = settings + ".before";
+    for (const QString& path : {stale, fresh, own}) {
         QFile copy(path);
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write("[PRIMARY]\n");
         copy.flush();
-        ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(path == stale ? -3600 : 0),
+        ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(path == fresh ? 0 : -3600),
                                      QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(Start({kAdmin}), Outcome::Running);
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(own));
 }
 
 TEST_F(StartupTest, MissingDatabaseFolderKeyEnds)
