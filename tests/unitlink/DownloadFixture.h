@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+#include <atomic>
 #include <iostream>
+#include <memory>
 
 namespace downloadtest {
 
@@ -123,6 +125,24 @@ protected:
         StartUnit(std::move(options));
     }
 
+    // The same on a clock the test controls: the unit moves it on as its
+    // bytes would take on the line at its speed (and by its pauses), and the
+    // library measures the transfer's time and pace on it. No real time
+    // passes for either.
+    void StartMemoryOnTestClock(const QByteArray& memory, const UnitFaults& faults = UnitFaults())
+    {
+        UnitSimulator::Options options;
+        options.memory = memory;
+        options.faults = faults;
+        options.pace = true;
+        options.passTime = [clock = lineClockUs](qint64 us) { *clock += us; };
+        TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
+        timeouts.transferClockMs = [clock = lineClockUs] { return clock->load() / 1000; };
+        GetTrackLibrary().SetTimeouts(timeouts);
+        StartUnit(std::move(options));
+    }
+    double TestClockSeconds() const { return static_cast<double>(lineClockUs->load()) / 1e6; }
+
     void Run(UnitDownload& download)
     {
         download.msDownloadFolder = downloadPath;
@@ -149,6 +169,8 @@ protected:
     QString downloadPath;
     MsgBoxRecorder boxes;
     FakeView view;
+    // Shared with the unit's thread, which may outlive the fixture's members.
+    std::shared_ptr<std::atomic<qint64>> lineClockUs = std::make_shared<std::atomic<qint64>>(0);
 };
 
 }  // namespace downloadtest
