@@ -227,6 +227,13 @@ QString KeyOf(const QString& path)
     return fingerprint ? OriginalKey(path, fingerprint->hash) : QString();
 }
 
+// The one kept text of the file at path ("" when none, or several).
+QString OriginalPathOf(const QString& path)
+{
+    const QStringList kept = OriginalsOf(KeyOf(path));
+    return kept.size() == 1 ? kept.first() : QString();
+}
+
 // A file cleaned for a second pass keeps its first text until it is stored,
 // in a folder of its own: the tracker-file folders hold tracker files only.
 TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptOutOfTheTrackerFolders)
@@ -254,7 +261,7 @@ TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptOutOfTheTrackerFolders)
         const QStringList kept = QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(kept.size(), cleaned ? 1 : 0) << kept.join(QLatin1Char(' ')).toStdString();
         if (cleaned) {
-            const QString found = OriginalPathOf(KeyOf(file));
+            const QString found = OriginalPathOf(file);
             EXPECT_EQ(found, OriginalsFolder() + kept.first());
             EXPECT_EQ(ReadFile(found), original);
         }
@@ -273,7 +280,7 @@ TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
         const QString proc = gsProcessPath + QStringLiteral("X.FP");
         ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/X.FP"), noPosition));
         ASSERT_TRUE(CleanGPSFile(proc));
-        ASSERT_FALSE(OriginalPathOf(KeyOf(proc)).isEmpty());
+        ASSERT_FALSE(OriginalPathOf(proc).isEmpty());
         ASSERT_TRUE(QFile::rename(proc, gsUnprocessedPath + QStringLiteral("X.gps")));
         gsProcessFileName = QStringLiteral("X.gps");
         gbProcessingRun = true;
@@ -308,7 +315,7 @@ TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
         const QByteArray later = ReadData(QStringLiteral("proc_year1997.GPS"));
         ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
         ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-        EXPECT_EQ(ReadFile(OriginalPathOf(KeyOf(gsUnprocessedPath + QStringLiteral("X.gps")))), later);
+        EXPECT_EQ(ReadFile(OriginalPathOf(gsUnprocessedPath + QStringLiteral("X.gps"))), later);
         EXPECT_EQ(Strays(gsProcessPath), QStringList());
         EXPECT_EQ(Strays(gsUnprocessedPath), QStringList());
     }
