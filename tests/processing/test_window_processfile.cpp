@@ -472,11 +472,7 @@ TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
     gsUnprocessedPath = unprocessedPath;
     for (const char* name : {"a.fp", "b.fp"}) {
         MakeFile(processPath, name);
-        const QString path = processPath + name;
-        ASSERT_TRUE(CleanKeepingOriginal(path, [&](const BeforeReplaceStep& keep) {
-            MakeFile(processPath, QString::fromLatin1(name) + "_temp", 50);  // cleaned: shorter
-            return keep(path + "_temp") && QFile::remove(path) && QFile::rename(path + "_temp", path);
-        }));
+        ASSERT_TRUE(CleanShorter(processPath + name));
     }
     const QStringList originalsOfB = OriginalsOf(OriginalKeyOf(processPath + "b.fp"));
     ASSERT_EQ(OriginalsOf(OriginalKeyOf(processPath + "a.fp")).size(), 1);
