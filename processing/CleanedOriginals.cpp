@@ -148,10 +148,10 @@ QString OriginalKeyOf(const QString& path)
 
 QStringList OriginalsOf(const QString& key)
 {
-    const QString stem = FileStemOf(key);
-    const QString hash = key.mid(stem.size());
     QStringList paths;
     if (key.isEmpty()) return paths;
+    const QString stem = FileStemOf(key);
+    const QString hash = key.mid(stem.size());
     for (const Kept& k : KeptTextsOf(stem))
         if (!k.part && k.cleaned == hash) paths << k.path;
     return paths;

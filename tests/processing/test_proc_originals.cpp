@@ -200,8 +200,9 @@ TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsNotCleaned
             EXPECT_EQ(BytesOf(kept.first()), first);
             ASSERT_GE(replaced, 0) << steps.join(QLatin1Char('\n')).toStdString();
             const QStringList beforeReplacing = steps.mid(0, replaced);
-            EXPECT_TRUE(beforeReplacing.contains(QStringLiteral("sync-file ") + kept.first())
-                        || beforeReplacing.contains(QStringLiteral("sync-file ") + kept.first() + QStringLiteral(".part")))
+            // A copy is synced under a name of its own, then renamed.
+            const QString written = c.linkWorks ? kept.first() : kept.first() + QStringLiteral(".part");
+            EXPECT_TRUE(beforeReplacing.contains(QStringLiteral("sync-file ") + written))
                 << steps.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(beforeReplacing.contains(QStringLiteral("sync-folder ") + folder))
                 << steps.join(QLatin1Char('\n')).toStdString();
