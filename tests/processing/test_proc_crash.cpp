@@ -23,13 +23,6 @@ protected:
         gBeforeFinishHook = nullptr;
         ProcFixture::TearDown();
     }
-
-    QString Log()
-    {
-        CloseLogFile();
-        QFile log(LogFilePath());
-        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
-    }
 };
 
 // The file outlives the commit of its rows (a crash before the deletion):
@@ -61,7 +54,7 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
         EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 1);
-        EXPECT_TRUE(Log().simplified().contains(QLatin1String("were stored by an earlier run"))) << Log().toStdString();
+        EXPECT_TRUE(LogText().simplified().contains(QLatin1String("were stored by an earlier run"))) << LogText().toStdString();
         TearDown();
     }
 }
@@ -200,7 +193,7 @@ TEST_F(ProcCrashTest, AFileAnotherRunTookIsSkippedWithoutANote)
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
         EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 0);
         EXPECT_TRUE(QDir(gsUnprocessedPath).isEmpty());
-        EXPECT_TRUE(Log().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << Log().toStdString();
+        EXPECT_TRUE(LogText().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << LogText().toStdString();
         TearDown();
     }
 }

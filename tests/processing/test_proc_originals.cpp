@@ -85,13 +85,6 @@ protected:
         ASSERT_TRUE(QFile::remove(path));
         ForgetOriginal(key);
     }
-
-    QString LogText()
-    {
-        CloseLogFile();
-        QFile log(LogFilePath());
-        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
-    }
 };
 
 // A run cut off before any one step of its cleaning leaves the first text in
