@@ -89,71 +89,77 @@ protected:
 
 // A run cut off before any one step of its cleaning leaves the first text in
 // the file or kept for the file's text; the next run, or a deletion, finds
-// everything it left in the originals folder.
-TEST_F(KeptTextTest, AKillAtAnyStepOfCleaningLosesNoText)
+// everything it left in the originals folder. The parameter: whether the
+// originals folder shares the file system (else the text is copied).
+class KeptTextKill : public KeptTextTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptTextKill, AtAnyStepOfCleaningLosesNoText)
 {
+    const bool linkWorks = GetParam();
     struct Data {
         const char* name;
         bool stored;  // once cleaned; else set aside
     };
     const Data data[] = {{"proc_noposition.GPS", true}, {"proc_year1997.GPS", false}};
     for (const Data& d : data) {
-        for (const bool linkWorks : {true, false}) {
-            // The steps of an uncut run.
-            QStringList steps;
-            {
-                StepCounter counter;
-                counter.linkWorks = linkWorks;
-                ProcessData(QLatin1String(d.name), QStringLiteral("X.FP"));
-                steps = counter.steps;
-            }
-            TearDown();
-            ASSERT_GE(steps.size(), 4) << steps.join(QLatin1Char('\n')).toStdString();
-            for (int killAt = 0; killAt < steps.size(); ++killAt) {
-                for (const bool runAgain : {true, false}) {
-                    SCOPED_TRACE(QStringLiteral("%1, %2, killed before \"%3\", then %4")
-                                     .arg(QLatin1String(d.name), linkWorks ? "linked" : "copied", steps[killAt],
-                                          runAgain ? "run again" : "deleted")
-                                     .toStdString());
-                    SetUp();
-                    const QByteArray first = ReadData(QLatin1String(d.name));
-                    const QString file = gsProcessPath + QStringLiteral("X.FP");
-                    {
-                        StepCounter counter;
-                        counter.linkWorks = linkWorks;
-                        counter.killAt = killAt;
-                        EXPECT_THROW(ProcessData(QLatin1String(d.name), QStringLiteral("X.FP")), Killed);
-                    }
-                    ASSERT_TRUE(QFileInfo::exists(file));
-                    if (BytesOf(file) != first) {
-                        EXPECT_EQ(KeptFor(file), QList<QByteArray>{first}) << KeptEntries().join(' ').toStdString();
-                    }
-
-                    if (runAgain) {
-                        StepCounter counter;
-                        counter.linkWorks = linkWorks;
-                        Run(QStringLiteral("X.FP"), gsProcessPath);
-                        if (d.stored) {
-                            EXPECT_EQ(LastFileOutcome(), FileOutcome::Stored);
-                            EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
-                            EXPECT_EQ(KeptEntries(), QStringList());
-                        } else {
-                            const QString aside = gsUnprocessedPath + QStringLiteral("X.gps");
-                            ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-                            EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
-                            EXPECT_EQ(KeptEntries().size(), 1) << KeptEntries().join(' ').toStdString();
-                        }
-                    } else {
-                        DeleteAsTheUserDoes(file);
-                        EXPECT_EQ(KeptEntries(), QStringList());
-                    }
-                    TearDown();
-                }
-            }
-            SetUp();
+        // The steps of an uncut run.
+        QStringList steps;
+        {
+            StepCounter counter;
+            counter.linkWorks = linkWorks;
+            ProcessData(QLatin1String(d.name), QStringLiteral("X.FP"));
+            steps = counter.steps;
         }
+        TearDown();
+        ASSERT_GE(steps.size(), 4) << steps.join(QLatin1Char('\n')).toStdString();
+        for (int killAt = 0; killAt < steps.size(); ++killAt) {
+            for (const bool runAgain : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1, killed before \"%2\", then %3")
+                                 .arg(QLatin1String(d.name), steps[killAt], runAgain ? "run again" : "deleted")
+                                 .toStdString());
+                SetUp();
+                const QByteArray first = ReadData(QLatin1String(d.name));
+                const QString file = gsProcessPath + QStringLiteral("X.FP");
+                {
+                    StepCounter counter;
+                    counter.linkWorks = linkWorks;
+                    counter.killAt = killAt;
+                    EXPECT_THROW(ProcessData(QLatin1String(d.name), QStringLiteral("X.FP")), Killed);
+                }
+                ASSERT_TRUE(QFileInfo::exists(file));
+                if (BytesOf(file) != first) {
+                    EXPECT_EQ(KeptFor(file), QList<QByteArray>{first}) << KeptEntries().join(' ').toStdString();
+                }
+
+                if (runAgain) {
+                    StepCounter counter;
+                    counter.linkWorks = linkWorks;
+                    Run(QStringLiteral("X.FP"), gsProcessPath);
+                    if (d.stored) {
+                        EXPECT_EQ(LastFileOutcome(), FileOutcome::Stored);
+                        EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+                        EXPECT_EQ(KeptEntries(), QStringList());
+                    } else {
+                        const QString aside = gsUnprocessedPath + QStringLiteral("X.gps");
+                        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+                        EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
+                        EXPECT_EQ(KeptEntries().size(), 1) << KeptEntries().join(' ').toStdString();
+                    }
+                } else {
+                    DeleteAsTheUserDoes(file);
+                    EXPECT_EQ(KeptEntries(), QStringList());
+                }
+                TearDown();
+            }
+        }
+        SetUp();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Originals, KeptTextKill, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Linked" : "Copied");
+                         });
 
 // The text and its name are on disk before the cleaner's copy takes the
 // file's name; a text that cannot be kept leaves the file as it was, not
