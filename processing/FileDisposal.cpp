@@ -32,7 +32,12 @@ QString FindNoCase(const QString& folder, const QString& name)
 void DeleteIfThere(const QString& folder, const QString& name)
 {
     const QString found = FindNoCase(folder, name);
-    if (!found.isEmpty() && !QFile::remove(found))
+    if (found.isEmpty())
+        return;
+    const QString original = OriginalKeyOf(found);
+    if (QFile::remove(found))
+        ForgetOriginal(original);
+    else
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("Cannot delete ") + found);
 }
@@ -123,6 +128,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
                  + QStringLiteral(" were stored from an earlier download; the file is deleted as processed."));
         if (IsExistingFile(path) && !QFile::remove(path))
             LogError(QStringLiteral("Cannot delete ") + path);
+        ForgetOriginal(OriginalKey(path, fingerprint->hash));
         return FileFate::Processed;
     }
 

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/ProcessFileList.h"
 
 #include <QApplication>
@@ -186,10 +187,14 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
         LogError(context + QStringLiteral("\r\nCannot copy ") + failedPath + QStringLiteral(" to ") + resubmitPath);
         return false;
     }
+    // A deleted file's text before cleaning goes with it; a resubmitted one
+    // keeps it, as its copy holds the same text.
+    const QString original = action == FileAction::Delete ? OriginalKeyOf(failedPath) : QString();
     if (!QFile::remove(failedPath)) {
         LogError(context + QStringLiteral("\r\nCannot delete ") + failedPath);
         return false;
     }
+    ForgetOriginal(original);
     return true;
 }
 

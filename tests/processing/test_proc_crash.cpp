@@ -23,13 +23,6 @@ protected:
         gBeforeFinishHook = nullptr;
         ProcFixture::TearDown();
     }
-
-    QString Log()
-    {
-        CloseLogFile();
-        QFile log(LogFilePath());
-        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
-    }
 };
 
 // The file outlives the commit of its rows (a crash before the deletion):
@@ -61,7 +54,7 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
         EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 1);
-        EXPECT_TRUE(Log().simplified().contains(QLatin1String("were stored by an earlier run"))) << Log().toStdString();
+        EXPECT_TRUE(LogText().simplified().contains(QLatin1String("were stored by an earlier run"))) << LogText().toStdString();
         TearDown();
     }
 }
@@ -200,7 +193,7 @@ TEST_F(ProcCrashTest, AFileAnotherRunTookIsSkippedWithoutANote)
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
         EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 0);
         EXPECT_TRUE(QDir(gsUnprocessedPath).isEmpty());
-        EXPECT_TRUE(Log().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << Log().toStdString();
+        EXPECT_TRUE(LogText().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << LogText().toStdString();
         TearDown();
     }
 }
@@ -225,6 +218,13 @@ QString KeyOf(const QString& path)
 {
     const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
     return fingerprint ? OriginalKey(path, fingerprint->hash) : QString();
+}
+
+// The one kept text of the file at path ("" when none, or several).
+QString OriginalPathOf(const QString& path)
+{
+    const QStringList kept = OriginalsOf(KeyOf(path));
+    return kept.size() == 1 ? kept.first() : QString();
 }
 
 // A file cleaned for a second pass keeps its first text until it is stored,
@@ -254,7 +254,7 @@ TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptOutOfTheTrackerFolders)
         const QStringList kept = QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(kept.size(), cleaned ? 1 : 0) << kept.join(QLatin1Char(' ')).toStdString();
         if (cleaned) {
-            const QString found = OriginalPathOf(KeyOf(file));
+            const QString found = OriginalPathOf(file);
             EXPECT_EQ(found, OriginalsFolder() + kept.first());
             EXPECT_EQ(ReadFile(found), original);
         }
@@ -273,7 +273,7 @@ TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
         const QString proc = gsProcessPath + QStringLiteral("X.FP");
         ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/X.FP"), noPosition));
         ASSERT_TRUE(CleanGPSFile(proc));
-        ASSERT_FALSE(OriginalPathOf(KeyOf(proc)).isEmpty());
+        ASSERT_FALSE(OriginalPathOf(proc).isEmpty());
         ASSERT_TRUE(QFile::rename(proc, gsUnprocessedPath + QStringLiteral("X.gps")));
         gsProcessFileName = QStringLiteral("X.gps");
         gbProcessingRun = true;
@@ -308,7 +308,7 @@ TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
         const QByteArray later = ReadData(QStringLiteral("proc_year1997.GPS"));
         ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
         ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-        EXPECT_EQ(ReadFile(OriginalPathOf(KeyOf(gsUnprocessedPath + QStringLiteral("X.gps")))), later);
+        EXPECT_EQ(ReadFile(OriginalPathOf(gsUnprocessedPath + QStringLiteral("X.gps"))), later);
         EXPECT_EQ(Strays(gsProcessPath), QStringList());
         EXPECT_EQ(Strays(gsUnprocessedPath), QStringList());
     }

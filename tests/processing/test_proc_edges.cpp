@@ -16,13 +16,6 @@ const QByteArray kHeader = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT
 const QByteArray kPoint = "$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n";
 const QByteArray kReading = "[,1,4,3,Y,$,083015,4807.0381,N,01131.0000,W,12.5,150308\r\n";
 
-QString LogText()
-{
-    CloseLogFile();
-    QFile log(LogFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
 // One data line against a download of employee 12 and vehicle 7 (or as
 // the case says): the code the interpreter returns and the message it set.
 struct LineCase {

@@ -78,6 +78,28 @@ TEST_F(FailedFilesTest, ResubmitMovesTheFileBackToProcessing)
     EXPECT_EQ(QFileInfo(processPath + "A.FP").size(), 10);
 }
 
+// A deleted failed file takes its text before cleaning along; a resubmitted
+// one keeps it, found again from the copy in the processing folder.
+TEST_F(FailedFilesTest, DeleteTakesTheTextBeforeCleaningAlongResubmitKeepsIt)
+{
+    gsUnprocessedPath = unprocessedPath;
+    gsProcessPath = processPath;
+    for (const char* name : {"A.GPS", "B.GPS"}) {
+        AddFailure(name, "1", 0, 0, "x");
+        MakeFile(unprocessedPath, name);
+        ASSERT_TRUE(CleanShorter(unprocessedPath + name));
+    }
+    const QStringList keptForB = OriginalsOf(OriginalKeyOf(unprocessedPath + "B.GPS"));
+    ASSERT_EQ(keptForB.size(), 1);
+    ASSERT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files).size(), 2);
+
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Delete));
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList{QFileInfo(keptForB.first()).fileName()});
+
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile("B.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(OriginalsOf(OriginalKeyOf(processPath + "B.FP")), keptForB);
+}
+
 TEST_F(FailedFilesTest, ResubmitNeverOverwritesAWaitingFile)
 {
     AddFailure("A.GPS", "1", 0, 0, "x");

@@ -472,16 +472,12 @@ TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
     gsUnprocessedPath = unprocessedPath;
     for (const char* name : {"a.fp", "b.fp"}) {
         MakeFile(processPath, name);
-        const QString path = processPath + name;
-        ASSERT_TRUE(CleanKeepingOriginal(path, [&] {
-            QFile::remove(path);
-            MakeFile(processPath, name, 50);  // cleaned: shorter
-            return true;
-        }));
+        ASSERT_TRUE(CleanShorter(processPath + name));
     }
-    const QString originalOfB = OriginalPathOf(OriginalKeyOf(processPath + "b.fp"));
-    ASSERT_FALSE(OriginalPathOf(OriginalKeyOf(processPath + "a.fp")).isEmpty());
-    ASSERT_FALSE(originalOfB.isEmpty());
+    const QStringList originalsOfB = OriginalsOf(OriginalKeyOf(processPath + "b.fp"));
+    ASSERT_EQ(OriginalsOf(OriginalKeyOf(processPath + "a.fp")).size(), 1);
+    ASSERT_EQ(originalsOfB.size(), 1);
+    const QString originalOfB = originalsOfB.first();
     auto window = OpenWindow();
     boxes.answers = {vbYes};
     window->PickRow(1);
