@@ -26,8 +26,9 @@ UnitFaults FaultsOf(const QString& lines)
     return faults;
 }
 
-// The two days without their job record: what a purge or a unit's removal
-// deletes is all there is of them.
+// The two days without their job record. A purge and a unit's removal keep
+// job rows, so recordings stored again bring theirs a second time; without
+// one, storing again gives exactly the rows of the first store.
 QByteArray PointsOnly()
 {
     QByteArray points;
