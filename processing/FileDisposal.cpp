@@ -120,9 +120,14 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         return SetAside(path, pass);
     // Read once: the pass writes rows, never the file.
     const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
-    // A unit never told to forget its recordings sends them again: stored
-    // once, they add nothing the second time.
-    if (gbProcessFromDownload && fingerprint && AreRecordingsStored(*fingerprint) == 1) {
+    const StoringDownload download{gbWriteDownloadRow ? gDownload.DownloadID : -1, gDownload.VehicleID,
+                                   gDownload.DownloadStartingDate, gDownload.DownloadStartingTime,
+                                   gDownload.DownloadStopDate, gDownload.DownloadStoptime};
+    // A unit never told to forget its recordings sends them again, and a
+    // download cut off before it could tell the unit leaves its copy in the
+    // processing folder: whichever copy comes second, on whichever road,
+    // adds nothing.
+    if (fingerprint && AreRecordingsStored(*fingerprint, download) == 1) {
         EndPass(pass, false);
         LogError(QStringLiteral("The recordings of ") + path
                  + QStringLiteral(" were stored from an earlier download; the file is deleted as processed."));
@@ -154,7 +159,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     }
     // The record of the file goes with its rows: a file that survives the
     // commit is then never stored a second time.
-    if (!fingerprint || !RecordProcessedFile(*fingerprint, gbProcessFromDownload)) {
+    if (!fingerprint || !RecordProcessedFile(*fingerprint, download)) {
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("The file ") + path + QStringLiteral(" could not be recorded as processed: ")
                  + procdb::LastErrorText());

@@ -1,4 +1,5 @@
 // Processing cut off by a crash, and processing beside other runs.
+#include "core/TrackingDataDeletion.h"
 #include "processing/CleanedOriginals.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessFileList.h"
@@ -44,7 +45,9 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
         gAfterCommitHook = nullptr;
         ASSERT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
         ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
-        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("FileName = 'A.FP'")), 1);
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"),
+                        QStringLiteral("FileName = 'A.FP' AND ContentHash NOT LIKE 'recordings:%'")), 1);
+        const qlonglong recorded = Count(QStringLiteral("ProcessedFiles"));
 
         ASSERT_TRUE(QFile::rename(survivor, path));
         gsProcessFileName = QStringLiteral("A.FP");
@@ -53,21 +56,47 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
-        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 1);
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), recorded);
         EXPECT_TRUE(LogText().simplified().contains(QLatin1String("were stored by an earlier run"))) << LogText().toStdString();
         TearDown();
     }
 }
 
-// Another file of the same name, or the same bytes under another name, is
-// new data and is stored.
+// Another file of the same name is new data and is stored, and so are the
+// same bytes under another name, unless they are a download's recordings
+// that are stored already.
 TEST_F(ProcCrashTest, OnlyTheSameNameAndContentCountAsStored)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
-    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
     ASSERT_EQ(ProcessData(QStringLiteral("proc_midnight.GPS"), QStringLiteral("A.FP")), 0);
-    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 3);
-    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 3);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
+    // Without a download's header (no "*D" and "*T" lines) there are no
+    // recordings to know them by.
+    const QByteArray noDownload = "*E12\r\n*V7\r\n}2.9\r\n$,090000,4807.0381,N,01131.0000,E,12.5,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("C.FP"), noDownload), 0);
+    ASSERT_EQ(Process(QStringLiteral("D.FP"), noDownload), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 4);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 4);
+    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("ContentHash NOT LIKE 'recordings:%'")), 4);
+}
+
+// A purge frees the key of the download that stored a unit's recordings and
+// another download takes it: the recordings, coming again, are stored again,
+// not taken for that other download's (each file handed on by a download).
+TEST_F(ProcCrashTest, RecordingsWhoseDownloadKeyWentToAnotherAreStoredAgain)
+{
+    gbProcessFromDownload = true;
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
+    QString error;
+    ASSERT_EQ(PurgeTrackingData(*goDAO->Db, 20080316, &error), 0) << error.toStdString();
+    ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_midnight.GPS"), QStringLiteral("B.FP")), 0);
+    ASSERT_EQ(Value(QStringLiteral("SELECT DownloadID FROM DownloadTrackingTable")).toLongLong(), 1);
+    const qlonglong points = Count(QStringLiteral("GPSCoordinates"));
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("C.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), points + 3);
 }
 
 // Two runs on one database while a third writer holds its lock, each in a

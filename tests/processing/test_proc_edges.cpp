@@ -161,8 +161,9 @@ TEST_F(ProcFixture, MonitorSerialFromVehicleAndDuplicateReading)
     EXPECT_EQ(Process(QStringLiteral("V.FP"), file), 0);
     EXPECT_EQ(Count(QStringLiteral("EVMData")), 1);
     EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity"), QStringLiteral("Field1 = '1'")), 1);
-    // A second file with the same reading adds nothing while its track is there.
-    EXPECT_EQ(Process(QStringLiteral("W.FP"), file), 0);
+    // A second file with the same reading (and a point more) adds no reading
+    // while its track is there.
+    EXPECT_EQ(Process(QStringLiteral("W.FP"), file + "$,083020,4807.0500,N,01131.0200,E,0,150308\r\n"), 0);
     EXPECT_EQ(Count(QStringLiteral("EVMData")), 1);
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
 }
@@ -422,13 +423,18 @@ TEST_P(Entries, BookedOrUnissued)
 
 INSTANTIATE_TEST_SUITE_P(Processing, Entries, ::testing::ValuesIn(kEntries));
 
-// The same file downloaded twice: its points are stored once, in the one
-// track of the day; the second download gets a row of its own.
+// The same file downloaded twice stores nothing the second time. A later
+// download holding the same points and one more stores them once, in the
+// one track of the day, and gets a row of its own.
 TEST_F(ProcFixture, SecondCopyOfAFileAddsNoPoints)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 3);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+    const QByteArray more = ReadData(QStringLiteral("proc_basic.GPS")) + "$,083030,4807.0700,N,01131.0400,W,8.0,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("C.FP"), more), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 4);
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 1")), 3);
     EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 1);
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);

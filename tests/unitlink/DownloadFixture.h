@@ -84,10 +84,7 @@ protected:
         gsDBName = QStringLiteral("track.db");
         QString error;
         ASSERT_TRUE(testsupport::MakeSchemaDatabase(DatabasePath(), &error)) << error.toStdString();
-        goDAO = std::make_shared<cDAO>();
-        ASSERT_TRUE(goDAO->DB_Connect(DatabasePath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
-        goDatabase = std::make_shared<db::cDatabase>();
-        ASSERT_TRUE(goDatabase->Open(DatabasePath(), kDefaultDBPassword));
+        ConnectProgram();
         for (const char* sql : {
                  "INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (12, 'Pat Doe'), (15, 'Sam Lee')",
                  "INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) VALUES (7, 'KT100', 12)",
@@ -105,13 +102,26 @@ protected:
             CloseLogFile();
             std::cerr << ReadBytes(LogFilePath()).toStdString() << std::endl;
         }
+        DisconnectProgram();
+        SetLocalTimeZone(QTimeZone());
+        CloseLogFile();
+        UnitFixture::TearDown();
+    }
+
+    // The program's connections: processing's (goDAO) and the windows' (goDatabase).
+    void ConnectProgram()
+    {
+        goDAO = std::make_shared<cDAO>();
+        ASSERT_TRUE(goDAO->DB_Connect(DatabasePath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
+        goDatabase = std::make_shared<db::cDatabase>();
+        ASSERT_TRUE(goDatabase->Open(DatabasePath(), kDefaultDBPassword));
+    }
+    void DisconnectProgram()
+    {
         if (goDAO) goDAO->DB_Close();
         goDAO.reset();
         if (goDatabase) goDatabase->Close();
         goDatabase.reset();
-        SetLocalTimeZone(QTimeZone());
-        CloseLogFile();
-        UnitFixture::TearDown();
     }
 
     // The unit KT100 holding memory, with faults.
