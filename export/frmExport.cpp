@@ -175,7 +175,7 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     connect(m_cmdOk, &QPushButton::clicked, this, &frmExport::cmdOk_Click);
     connect(m_cmdPreviewExport, &QPushButton::clicked, this, &frmExport::cmdPreviewExport_Click);
     connect(m_cmdCancelClose, &QPushButton::clicked, this, &frmExport::cmdCancelClose_Click);
-    InstallEscapeAsClose(this, {m_cmdCancelClose});
+    InstallWindowRules(this, {m_cmdCancelClose});
     connect(m_cmdFormatDate, &QPushButton::clicked, this, &frmExport::cmdFormatDate_Click);
     connect(m_cmdFormatTime, &QPushButton::clicked, this, &frmExport::cmdFormatTime_Click);
 

@@ -74,7 +74,7 @@ frmRelocateMapData::frmRelocateMapData(QWidget* owner, cMapDataRelocation::FreeS
     resize(460, sizeHint().height());
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(Command8, &QPushButton::clicked, this, &QDialog::close);
-    InstallEscapeAsClose(this, {Command8});
+    InstallWindowRules(this, {Command8});
     CenterForm(this);
 }
 

@@ -33,7 +33,7 @@ frmTarget::frmTarget(QWidget* owner) : QDialog(owner)
     SelectValueInForce();
     ConnectSelectionClick(lstTarget, [this] { lstTarget_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    InstallEscapeAsClose(this, {cmdClose});
+    InstallWindowRules(this, {cmdClose});
 }
 
 void frmTarget::SelectValueInForce()

@@ -151,7 +151,7 @@ void frmTrackingParameters::BuildControls()
     m_ok->setAutoDefault(false);
     m_close->setAutoDefault(false);
     for (QPushButton* button : {m_ok, m_close}) InstallKeyAsClick(button);
-    InstallEscapeAsClose(this, {m_close});
+    InstallWindowRules(this, {m_close});
     buttons->addWidget(m_ok);
     buttons->addWidget(m_close);
     outer->addLayout(buttons);

@@ -85,7 +85,7 @@ frmFailedFiles::frmFailedFiles(QWidget* parent) : QDialog(parent)
     connect(m_cmdResubmitFile, &QPushButton::clicked, this, &frmFailedFiles::cmdResubmitFile_Click);
     connect(m_cmdDeleteFile, &QPushButton::clicked, this, &frmFailedFiles::cmdDeleteFile_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmFailedFiles::cmdClose_Click);
-    InstallEscapeAsClose(this, {m_cmdClose});
+    InstallWindowRules(this, {m_cmdClose});
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         const bool entry = row >= 0 && row < m_lineNames.size() && !m_lineNames[row].isEmpty();
         m_cmdResubmitFile->setEnabled(entry);

@@ -108,7 +108,7 @@ void frmGetPathAndFile::BuildControls()
     connect(m_cmdDefault, &QPushButton::clicked, this, &frmGetPathAndFile::cmdDefault_Click);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmGetPathAndFile::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmGetPathAndFile::cmdCancel_Click);
-    InstallEscapeAsClose(this, {m_cmdCancel});
+    InstallWindowRules(this, {m_cmdCancel});
     connect(m_drive1, &QComboBox::activated, this, &frmGetPathAndFile::SetDrive);
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

@@ -148,7 +148,7 @@ void frmProcessFile::BuildControls()
     connect(m_cmdRelocate, &QPushButton::clicked, this, &frmProcessFile::cmdRelocate_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmProcessFile::cmdClose_Click);
     // Escape is the Close button (Stop while a file is processed).
-    InstallEscapeAsClose(this, {m_cmdClose});
+    InstallWindowRules(this, {m_cmdClose});
     layout->addWidget(m_frame2);
 
     m_statBar = new QStatusBar(this);

@@ -59,7 +59,7 @@ frmMain::frmMain(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host(h
     connect(cmdAction, &QPushButton::clicked, this, [this] { cmdAction_Click(); });
     connect(mnuBegin, &QAction::triggered, this, [this] { cmdAction_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
-    InstallEscapeAsClose(this, {cmdExit});
+    InstallWindowRules(this, {cmdExit});
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
 
     // Loading.

@@ -183,7 +183,7 @@ void frmReports1::BuildControls()
     connect(m_cmdPrintReporttoPrinter, &QPushButton::clicked, this, [this] { cmdPrintReporttoPrinter_Click(); });
     connect(m_cmdPrinterSettings, &QPushButton::clicked, this, [this] { cmdPrinterSettings_Click(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    InstallEscapeAsClose(this, {m_cmdClose});
+    InstallWindowRules(this, {m_cmdClose});
     for (QPushButton* b : {m_command1, m_cmdCancelPrintJob})
         connect(b, &QPushButton::clicked, this, [this] {
             m_state.CancelPrintFlag = true;

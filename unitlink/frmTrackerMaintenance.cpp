@@ -197,7 +197,7 @@ void frmTrackerMaintenance::BuildControls()
             [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
     connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
     // Escape is the shown panel's Cancel, else Close.
-    InstallEscapeAsClose(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
+    InstallWindowRules(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
     ConnectSelectionClick(lstTrackers, [this] {
         if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
             cmdRemoveTracker->setEnabled(true);
