@@ -26,7 +26,6 @@ frmTarget::frmTarget(QWidget* owner) : QDialog(owner)
     lstTarget->setMinimumHeight(lstTarget->sizeHintForRow(0) * kDeviationStepCount + 2 * lstTarget->frameWidth());
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     layout->addWidget(Label1);
     layout->addWidget(lstTarget);
     layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
