@@ -355,6 +355,55 @@ TEST_F(WindowTest, LoadingReadsTheSettingsAndTheListTimeLocationCheckSpeaks)
     }
 }
 
+// A data type with rows to export empties the status the load left ("There
+// are no records available." for the missing pinpoints).
+TEST_F(WindowTest, ATypeWithRowsEmptiesTheStatus)
+{
+    const struct { const char* ini; const char* type; const char* rows; } cases[] = {
+        {"orvane.ini", "GPS Data", "INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVTime) VALUES (1, 1, 1)"},
+        {"Pomel.ini", "Time Data", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        gsIniFile = QString::fromLatin1(c.ini);
+        psArgument = "KTL11";
+        if (c.rows) Exec(c.rows);
+        else AddTimeRows(3);
+        MsgBoxRecorder boxes;
+        frmExport w;
+        ASSERT_EQ(w.StatusText(), QStringLiteral("There are no records available."));
+        w.SelectDataType(QString::fromLatin1(c.type));
+        EXPECT_EQ(w.StatusText(), QString());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+// Enter in the data-type list chooses the type and nothing else: the window
+// stays for the export (no button takes the Enter).
+TEST_F(WindowTest, EnterInTheDataTypeListChoosesTheTypeAndTheWindowStays)
+{
+    gsIniFile = "orvane.ini";
+    Exec("INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVTime) VALUES (1, 1, 1)");
+    MsgBoxRecorder boxes;
+    frmExport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(), QStringLiteral("GPS Data"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.ExportTableName, QStringLiteral("GPSCoordinates"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    // The focus goes on to the field grid, where Enter closes nothing either.
+    EXPECT_EQ(QApplication::focusWidget(), w.findChild<cSpreadGrid*>("fpFields"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)
 {
     gsIniFile = "Pomel.ini";
