@@ -99,10 +99,7 @@ void frmGetPathAndFile::BuildControls()
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* b : {m_cmdDefault, m_cmdOK, m_cmdCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    for (QPushButton* b : {m_cmdDefault, m_cmdOK, m_cmdCancel}) buttons->addWidget(b);
     layout->addLayout(buttons);
 
     connect(m_cmdDefault, &QPushButton::clicked, this, &frmGetPathAndFile::cmdDefault_Click);

@@ -131,7 +131,6 @@ void frmProcessFile::BuildControls()
         auto* button = new QPushButton(QString::fromLatin1(caption), m_frame2);
         button->setObjectName(QString::fromLatin1(name));
         if (tip) button->setToolTip(QString::fromLatin1(tip));
-        button->setAutoDefault(false);
         row2->addWidget(button);
         return button;
     };
