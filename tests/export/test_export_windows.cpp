@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +110,36 @@ TEST_F(WindowTest, StartButtonsFollowTheExportSwitch)
     EXPECT_FALSE(frmAbout::GetKeyValue("HKLM", "k", "v", text));
     EXPECT_TRUE(text.isEmpty());
     SaveScreenshot(&about, "pontera-about");
+}
+
+// Enter on a focused start button is its click; the About window's Escape
+// and title bar are its OK.
+TEST_F(WindowTest, EnterOnAFocusedStartButtonOpensItsWindow)
+{
+    MsgBoxRecorder boxes;
+    pontera::CloseExportDatabase();
+    qputenv(kLaunchTokenVariable, IssueLaunchToken());
+    frmFirst window;
+    ASSERT_EQ(window.Start("11,orvane.ini, true ,1"), 0);
+    int imports = 0;
+    window.SetImportOpener([&](QWidget*) { ++imports; });
+    window.show();
+    ASSERT_TRUE(window.cmdImport()->isEnabled());
+    window.cmdImport()->setFocus();
+    QTest::keyClick(window.cmdImport(), Qt::Key_Return);
+    EXPECT_EQ(imports, 1);
+    QTest::keyClick(window.cmdImport(), Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    for (const bool titleBar : {false, true}) {
+        auto* about = new frmAbout(&window);
+        QPointer<frmAbout> alive(about);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+        if (titleBar) testsupport::CloseByTitleBar(about);
+        else QTest::keyClick(about, Qt::Key_Escape);
+        EXPECT_TRUE(!alive || !alive->isVisible()) << (titleBar ? "title bar" : "Escape");
+    }
 }
 
 TEST_F(WindowTest, TimeExportThroughTheWindow)
