@@ -470,6 +470,27 @@ TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)
     EXPECT_EQ(glSubjectTrackIDs, (std::vector<qint32>{0, 14, 11, 13}));
 }
 
+// Enter in the subject list is no OK (the chooser has no default button);
+// Escape is Cancel.
+TEST_F(WindowTest, SubjectChooserTakesEnterInTheListAsNothingAndEscapeAsCancel)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES "
+         "(10, 4, 7, 20040303)");
+    MsgBoxRecorder boxes;
+    frmTrackSubjects chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* list = chooser.lstTrackingSubject();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(boxes.shown.empty()) << "OK ran";
+    EXPECT_TRUE(chooser.isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), QDialog::Rejected);
+}
+
 TEST_F(WindowTest, SubjectChooserRefusesTwentyFiveHundredTracks)
 {
     Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) "
