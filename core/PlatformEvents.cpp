@@ -275,6 +275,9 @@ bool IsAvailableIn(const QWidget* window, const QAbstractButton* button)
     return button && button->window() == window && button->isVisibleTo(window) && button->isEnabled();
 }
 
+// Marks a button whose Enter the window rules take.
+const char* const kTaken = "WindowRulesEnter";
+
 bool IsEnterKey(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers();
@@ -336,7 +339,15 @@ private:
         }
         if (!IsEnterKey(key)) return false;
         if (key.isAutoRepeat()) return true;
+        // A button made after the last showing has not had its Enter yet.
+        QWidget* focus = m_window->focusWidget();
+        const bool untakenButton = focus && IsCommandButton(focus) && !focus->property(kTaken).toBool();
         TakeButtons();
+        if (untakenButton) {
+            auto* button = static_cast<QAbstractButton*>(focus);
+            if (IsAvailableIn(m_window, button)) button->click();
+            return true;
+        }
         for (QPushButton* button : m_window->findChildren<QPushButton*>())
             if (button->isDefault() && IsAvailableIn(m_window, button)) {
                 button->click();
@@ -349,7 +360,6 @@ private:
     // none turns default by taking the focus.
     void TakeButtons()
     {
-        static const char* const kTaken = "WindowRulesEnter";
         for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
             if (button->window() != m_window || !IsCommandButton(button) || button->property(kTaken).toBool())
                 continue;

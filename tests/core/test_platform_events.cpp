@@ -351,6 +351,16 @@ TEST(PlatformEvents, AWindowThatIsNoDialogFollowsTheSameRules)
     testsupport::CloseByTitleBar(&window);
     EXPECT_EQ(closes, 2);
     EXPECT_TRUE(window.isVisible());
+    // A button made after the showing takes Enter as well.
+    auto* late = new QPushButton(QStringLiteral("Later"), &window);
+    int lates = 0;
+    QObject::connect(late, &QPushButton::clicked, [&] { ++lates; });
+    late->show();
+    late->setFocus();
+    QTest::keyClick(late, Qt::Key_Return);
+    QTest::keyClick(late, Qt::Key_Return);
+    EXPECT_EQ(lates, 2);
+    EXPECT_EQ(actions, 1);
 }
 
 TEST(PlatformEvents, AWindowThatNamesNoCloserKeepsItsTitleBarsClose)
