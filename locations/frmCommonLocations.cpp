@@ -47,7 +47,6 @@ QPushButton* CommandButton(QWidget* parent, const char* name, const QString& cap
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
     return button;
 }
 

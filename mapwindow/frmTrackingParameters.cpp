@@ -148,8 +148,6 @@ void frmTrackingParameters::BuildControls()
     m_ok->setObjectName(QStringLiteral("cmdTrackingSubjects"));
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setObjectName(QStringLiteral("cmdcancelTracking"));
-    m_ok->setAutoDefault(false);
-    m_close->setAutoDefault(false);
     for (QPushButton* button : {m_ok, m_close}) InstallKeyAsClick(button);
     InstallWindowRules(this, {m_close});
     buttons->addWidget(m_ok);

@@ -43,8 +43,6 @@ frmMain::frmMain(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host(h
     cmdAction->setObjectName(QStringLiteral("cmdAction"));
     cmdExit = new QPushButton(QStringLiteral("Cancel"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdAction->setAutoDefault(false);
-    cmdExit->setAutoDefault(false);
     InstallKeyAsClick(cmdAction);
 
     auto* buttons = new QHBoxLayout;
