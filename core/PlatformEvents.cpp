@@ -108,11 +108,13 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             if (watched != m_list) return false;
-            KeepOneSelection(static_cast<QInputEvent*>(event));
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space) KeepOneSelection(key);
             MarkUserInput(Input::Key);
-            return SelectCurrentThatCannotMove(*static_cast<QKeyEvent*>(event));
+            return SelectCurrentThatCannotMove(*key);
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (watched != m_list->viewport()) return false;
@@ -167,7 +169,8 @@ private:
             return false;
         QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
         if (m_list->selectionBehavior() == QAbstractItemView::SelectRows) command |= QItemSelectionModel::Rows;
-        else if (m_list->selectionBehavior() == QAbstractItemView::SelectColumns) command |= QItemSelectionModel::Columns;
+        else if (m_list->selectionBehavior() == QAbstractItemView::SelectColumns)
+            command |= QItemSelectionModel::Columns;
         m_list->selectionModel()->select(current, command);
         return true;
     }

@@ -121,7 +121,8 @@ const KeyCase kKeyCases[] = {
     {"Up", Qt::Key_Up, Qt::NoModifier, {false, true, true, false, false, false, false}},
     {"Home", Qt::Key_Home, Qt::NoModifier, {false, true, true, false, false, false, false}},
     {"End", Qt::Key_End, Qt::NoModifier, {false, true, true, false, false, false, false}},
-    {"Alt+Down", Qt::Key_Down, Qt::AltModifier, {false, true, false, false, false, false, false}},  // the combo drops down
+    // Alt+Down drops the combo down.
+    {"Alt+Down", Qt::Key_Down, Qt::AltModifier, {false, true, false, false, false, false, false}},
 };
 
 TEST(PlatformEvents, KeysActOnlyWhereThePlatformActs)

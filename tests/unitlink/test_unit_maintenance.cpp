@@ -212,8 +212,11 @@ TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
 TEST_F(MaintenanceTest, EveryFocusStopIsInSight)
 {
     const struct { const char* mode; const char* caption; } states[] = {
-        {"mnuAddKorvTrack", "Add a Unit"}, {"mnuAddKorvTrack", "Set Rate"}, {"mnuGetKorvTrack", "Get Unit Serial Number"},
-        {"Erase", "Erase a Unit"}, {"mnuRemoveKorvTrack", "Remove a Unit"}};
+        {"mnuAddKorvTrack", "Add a Unit"},
+        {"mnuAddKorvTrack", "Set Rate"},
+        {"mnuGetKorvTrack", "Get Unit Serial Number"},
+        {"Erase", "Erase a Unit"},
+        {"mnuRemoveKorvTrack", "Remove a Unit"}};
     for (const auto& state : states) {
         auto w = Open(state.mode, state.caption, state.caption);
         w->show();
