@@ -48,11 +48,11 @@ void ConnectSelectionClick(QComboBox* combo, std::function<void()> click);
 void GuardLockedSelection(QWidget* control);
 
 // The window-wide rules of a top-level window, one call in its constructor:
-// - Enter that no control takes clicks the focused push or tool button;
-//   elsewhere it clicks the window's default push button (setDefault) when
+// - Enter on a focused push or tool button is its click; Enter that no
+//   control takes clicks the window's default push button (setDefault) when
 //   that is shown and enabled, and otherwise does nothing. No button turns
 //   default by taking the focus: Qt's auto-default is off for every push
-//   button of the window, also those made before each showing.
+//   button of the window, those made later included.
 // - Escape, wherever the focus is, clicks the first of closers that is shown
 //   and enabled (a window whose states each have their own Cancel names them
 //   all, in the order they win), so it runs the same steps as that button;
