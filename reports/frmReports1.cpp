@@ -181,8 +181,9 @@ void frmReports1::BuildControls()
     connect(m_cmdPrintReporttoPrinter, &QPushButton::clicked, this, [this] { cmdPrintReporttoPrinter_Click(); });
     connect(m_cmdPrinterSettings, &QPushButton::clicked, this, [this] { cmdPrinterSettings_Click(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    // Escape and the title bar: Cancel Print while a report is made, else Close.
-    InstallWindowRules(this, {m_cmdCancelPrintJob, m_command1, m_cmdClose});
+    // Escape and the title bar: Cancel Print while a report is made (Close is
+    // disabled then), else Close.
+    InstallWindowRules(this, {m_cmdCancelPrintJob, m_cmdClose, m_command1});
     for (QPushButton* b : {m_command1, m_cmdCancelPrintJob})
         connect(b, &QPushButton::clicked, this, [this] {
             m_state.CancelPrintFlag = true;

@@ -624,6 +624,13 @@ TEST_F(ReportWindowTest, EscapeWhileTheReportIsMadeCancelsThePrint)
     EXPECT_EQ(Prompts(), QStringList{QStringLiteral("Print Cancelled")});
     EXPECT_EQ(jobs, 0);
     EXPECT_TRUE(window->isVisible());
+    // After a print that ran, Escape is Close again.
+    boxes.shown.clear();
+    CheckVehicle(0);
+    window->cmdPrintToScreen_Click();
+    ASSERT_EQ(jobs, 1) << Prompts().join(" | ").toStdString();
+    QTest::keyClick(window->lstReportTypes(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ReportWindowTest, TheInstallerRegistersTheReportsCommand)
