@@ -86,7 +86,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     connect(m_cmdOk, &QPushButton::clicked, this, &frmImport::cmdOk_Click);
     connect(m_cmdImportToDB, &QPushButton::clicked, this, &frmImport::cmdImportToDB_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmImport::cmdCancel_Click);
-    InstallEscapeAsClose(this, {m_cmdCancel});
+    InstallWindowRules(this, {m_cmdCancel});
 
     for (QLineEdit* box : {m_txtPath, m_txtName}) box->installEventFilter(this);
 

@@ -309,3 +309,56 @@ TEST_F(ImportWindowTest, AClickOnTheChosenFileChoosesAnewAndLoadingReadsTheSetti
     }
     EXPECT_EQ(dialogs, 2);
 }
+
+// Enter in the data-type list chooses the type and Enter in the field grid
+// does nothing more: no file dialog opens, the window stays.
+TEST_F(ImportWindowTest, EnterInTheListAndTheGridOpensNoFileDialog)
+{
+    gsIniFile = "Pomel.ini";
+    int dialogs = 0;
+    SetFileDialogHandler([&](FileDialogKind, const QString&, const QString&, const QString&) {
+        ++dialogs;
+        return QString();
+    });
+    frmImport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible()) << "the type is chosen";
+    EXPECT_TRUE(Grid(&w)->isVisible());
+    EXPECT_EQ(dialogs, 0);
+    Grid(&w)->setFocus();
+    QTest::keyClick(Grid(&w), Qt::Key_Return);
+    QTest::keyClick(Grid(&w), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(w.isVisible());
+    // On the focused Browse button Enter is its click.
+    Button(&w, "cmdGetFile")->setFocus();
+    QTest::keyClick(Button(&w, "cmdGetFile"), Qt::Key_Return);
+    EXPECT_EQ(dialogs, 1);
+}
+
+// The file list of the folder chooser takes the first mouse press.
+TEST_F(ImportWindowTest, TheFirstPressOnAFileInTheFolderChooserHandsItOver)
+{
+    gsIniFile = "Pomel.ini";
+    frmImport w;
+    w.ShowTableFields("Map Locations Data");
+    ASSERT_TRUE(m_ws.WriteFile("loc.txt", "LocationName,Address1\r\nDepot,1 Main\r\n"));
+    ASSERT_TRUE(m_ws.WriteFile("other.txt", "x"));
+    frmGetPathAndFile chooser(&w);
+    chooser.SetDrives({{"Work", m_ws.Path(), true}});
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* files = chooser.findChild<QListWidget*>("File1");
+    ASSERT_NE(files, nullptr);
+    const auto found = files->findItems("loc.txt", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found[0]).center());
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtName")->text(), "loc.txt");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtPath")->text(), m_ws.Path() + "/");
+}

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +80,49 @@ TEST_F(LocationsTest, AreaDeviationFollowsTheKeyboard)
         QTest::keyClick(window.List(), key);
     EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), QStringLiteral("0.0007"));
     EXPECT_EQ(window.List()->currentRow(), 2);
+}
+
+// The first mouse press on an entry stores it; so does the user's selecting
+// the entry the focus made current when the value in force is off the scale
+// (nothing selected): Space, Ctrl+Space, Home, a click on it. The focus
+// itself stores nothing.
+TEST_F(LocationsTest, AreaDeviationStoresTheFirstClickAndTheCurrentEntryTheUserSelects)
+{
+    const struct {
+        const char* way;
+        double inForce;
+        std::function<void(QListWidget*)> act;
+        int row;
+    } cases[] = {
+        {"a mouse press", 0.0007,
+         [](QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(11)).center());
+         },
+         11},
+        {"Space", 0.0008, [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space); }, 0},
+        {"Ctrl+Space", 0.0008, [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }, 0},
+        {"Home", 0.0008, [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Home); }, 0},
+        {"a click on it", 0.0008,
+         [](QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        gdTargetAreaDeviation = c.inForce;
+        const QString stored = QString::number(c.inForce, 'f', 4);
+        ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("GPSTargetAreaDeviation"), stored), QString());
+        frmTarget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.List()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), stored) << c.way << ": the focus stores nothing";
+        c.act(window.List());
+        const QString entry = window.List()->item(c.row)->text();
+        EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), TargetDegreesForEntry(entry)) << c.way;
+        ASSERT_EQ(window.List()->selectedItems().size(), 1) << c.way;
+        EXPECT_EQ(window.List()->currentRow(), c.row) << c.way;
+    }
 }
 
 TEST_F(LocationsTest, AreaDeviationReportsAFailedWriteAndKeepsTheValueInForce)

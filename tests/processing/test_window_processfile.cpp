@@ -554,6 +554,21 @@ TEST_F(WindowTest, RefreshShowsFilesThatArrived)
     EXPECT_EQ(window->PanelText(1), "No files to process");
 }
 
+// Enter on a focused button is its click (Space always was).
+TEST_F(WindowTest, EnterOnAFocusedButtonIsItsClick)
+{
+    auto window = OpenWindow();
+    MakeFile(processPath, "new.gps");
+    auto* refresh = window->findChild<QPushButton*>("cmdRefresh");
+    refresh->setFocus();
+    QTest::keyClick(refresh, Qt::Key_Return);
+    EXPECT_EQ(ListedNames(*window), QStringList{"new.gps"});
+    auto* close = window->findChild<QPushButton*>("cmdClose");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(WindowTest, ClosingEnablesTheMainWindowAgain)
 {
     auto window = OpenWindow();
