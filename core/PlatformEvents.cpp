@@ -5,12 +5,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDialog>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QVector>
 
@@ -47,10 +48,33 @@ public:
     }
 };
 
-// Tells the user's changes of a list's current entry from the code's: a
-// change made between a key or mouse press on the list and its release is
-// the user's. The mark also comes off once the event loop is back, for a
-// release that goes elsewhere (a message box opened by the click).
+// Reaches the view's own cursor movement, to know before a key whether it
+// will move the current entry: false for a key that is no such movement.
+struct CursorMoves : QAbstractItemView {
+    static bool Target(QAbstractItemView* view, const QKeyEvent& key, QModelIndex& target)
+    {
+        CursorAction action;
+        switch (key.key()) {
+        case Qt::Key_Up: action = MoveUp; break;
+        case Qt::Key_Down: action = MoveDown; break;
+        case Qt::Key_Home: action = MoveHome; break;
+        case Qt::Key_End: action = MoveEnd; break;
+        case Qt::Key_PageUp: action = MovePageUp; break;
+        case Qt::Key_PageDown: action = MovePageDown; break;
+        default: return false;
+        }
+        target = (view->*(&CursorMoves::moveCursor))(action, key.modifiers());
+        return true;
+    }
+};
+
+// Tells the user's changes of a list's selection from the code's: a change
+// made while a key or mouse press on the list is handled is the user's.
+//
+// The click waits until the selection has changed and the current entry has
+// settled: a mouse press makes the row current first and selects it after,
+// a key selects its entry first and makes it current after, Space on the
+// current entry only selects it.
 class SelectionClick : public QObject {
 public:
     SelectionClick(QAbstractItemView* list, std::function<void()> click)
@@ -58,14 +82,21 @@ public:
     {
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this](const QModelIndex& current) {
-                    if (m_input == Input::None || !current.isValid()) return;
-                    if (m_input == Input::Mouse) m_changedByMouse = true;
-                    Run();
-                });
-        // A click on the entry already current changes nothing but is a click;
-        // one that changed it has run already.
+        QItemSelectionModel* model = list->selectionModel();
+        connect(model, &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection& selected) {
+            if (m_input == Input::None) return;
+            m_selectionChanged = true;
+            const QModelIndex current = m_list->currentIndex();
+            if (!selected.isEmpty() && !selected.contains(current) && !m_currentMoved) m_awaitCurrent = true;
+            TryRun();
+        });
+        connect(model, &QItemSelectionModel::currentChanged, this, [this] {
+            if (m_input == Input::None) return;
+            m_currentMoved = true;
+            TryRun();
+        });
+        // A click on the entry already selected changes nothing but is a
+        // click; one that changed the selection has run already.
         const auto clicked = [this] {
             if (!m_changedByMouse) Run();
             m_changedByMouse = false;
@@ -77,24 +108,33 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            if (watched == m_list) MarkUserInput(Input::Key);
-            return false;
+        case QEvent::KeyPress: {
+            if (watched != m_list) return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space) KeepOneSelection(key);
+            MarkUserInput(Input::Key);
+            return SelectCurrentThatCannotMove(*key);
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (watched != m_list->viewport()) return false;
+            KeepOneSelection(static_cast<QInputEvent*>(event));
             m_changedByMouse = false;
             MarkUserInput(Input::Mouse);
             return false;
         case QEvent::MouseMove:
-            if (watched == m_list->viewport() && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
-                MarkUserInput(Input::Mouse);
+            if (watched != m_list->viewport()) return false;
+            KeepOneSelection(static_cast<QInputEvent*>(event));
+            if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) MarkUserInput(Input::Mouse);
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (watched == m_list->viewport()) KeepOneSelection(static_cast<QInputEvent*>(event));
+            EndUserInput();
             return false;
         case QEvent::KeyRelease:
-        case QEvent::MouseButtonRelease:
-            // The release changes no entry (a click on the current one is
-            // taken by the clicked signal).
-            m_input = Input::None;
+            // The release changes no selection (a click on the selected entry
+            // is taken by the clicked signal).
+            EndUserInput();
             return false;
         default:
             return false;
@@ -104,11 +144,61 @@ public:
 private:
     enum class Input { None, Key, Mouse };
 
+    // Ctrl would take the one selection away from the entry it is on.
+    void KeepOneSelection(QInputEvent* event) const
+    {
+        if (m_list->selectionMode() == QAbstractItemView::SingleSelection
+            && event->modifiers().testFlag(Qt::ControlModifier))
+            event->setModifiers(event->modifiers() & ~Qt::ControlModifier);
+    }
+
+    // A key that finds the current entry unselected and cannot move on from
+    // it (Home on the first entry, Down on the last) selects it; the view
+    // itself would do nothing. A key that will move waits for the new entry.
+    bool SelectCurrentThatCannotMove(const QKeyEvent& key)
+    {
+        QModelIndex target;
+        if (IsControlLocked(m_list) || !CursorMoves::Target(m_list, key, target)) return false;
+        const QModelIndex current = m_list->currentIndex();
+        if (target.isValid() && target != current) {
+            m_awaitCurrent = true;
+            return false;
+        }
+        if (!current.isValid() || m_list->selectionMode() == QAbstractItemView::NoSelection
+            || m_list->selectionModel()->isSelected(current) || (key.modifiers() & ~Qt::KeypadModifier))
+            return false;
+        QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
+        if (m_list->selectionBehavior() == QAbstractItemView::SelectRows) command |= QItemSelectionModel::Rows;
+        else if (m_list->selectionBehavior() == QAbstractItemView::SelectColumns)
+            command |= QItemSelectionModel::Columns;
+        m_list->selectionModel()->select(current, command);
+        return true;
+    }
+
     void MarkUserInput(Input input)
     {
         if (m_input == Input::None)
-            QMetaObject::invokeMethod(this, [this] { m_input = Input::None; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { EndUserInput(); }, Qt::QueuedConnection);
         m_input = input;
+        m_selectionChanged = m_currentMoved = m_awaitCurrent = false;
+    }
+
+    void EndUserInput()
+    {
+        // A selection whose current entry never followed still counts.
+        if (m_input != Input::None && m_selectionChanged) {
+            m_awaitCurrent = false;
+            TryRun();
+        }
+        m_input = Input::None;
+    }
+
+    void TryRun()
+    {
+        if (!m_selectionChanged || (m_awaitCurrent && !m_currentMoved)) return;
+        m_selectionChanged = m_currentMoved = m_awaitCurrent = false;
+        if (m_input == Input::Mouse) m_changedByMouse = true;
+        Run();
     }
 
     void Run()
@@ -124,6 +214,9 @@ private:
     QAbstractItemView* m_list;
     std::function<void()> m_click;
     Input m_input = Input::None;
+    bool m_selectionChanged = false;  // by the input in hand
+    bool m_currentMoved = false;      // by the input in hand
+    bool m_awaitCurrent = false;      // the input in hand moves the current entry after its selection
     bool m_changedByMouse = false;
     bool m_running = false;
 };
@@ -175,30 +268,118 @@ private:
     QWidget* m_control;
 };
 
-class EscapeAsClose : public QObject {
+bool IsCommandButton(const QWidget* widget)
+{
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget);
+}
+
+bool IsAvailableIn(const QWidget* window, const QAbstractButton* button)
+{
+    return button && button->window() == window && button->isVisibleTo(window) && button->isEnabled();
+}
+
+// Marks a button whose Enter the window rules take.
+const char* const kTaken = "WindowRulesEnter";
+
+bool IsEnterKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    return (key.key() == Qt::Key_Return && modifiers == Qt::NoModifier)
+        || (key.key() == Qt::Key_Enter && (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier);
+}
+
+class WindowRules : public QObject {
 public:
-    EscapeAsClose(QDialog* dialog, std::initializer_list<QAbstractButton*> closers) : QObject(dialog)
+    WindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers) : QObject(window), m_window(window)
     {
+        setObjectName(QStringLiteral("WindowRules"));
         for (QAbstractButton* b : closers)
             if (b) m_closers << b;
-        dialog->installEventFilter(this);
+        TakeButtons();
+        window->installEventFilter(this);
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
-        if (key->isAutoRepeat()) return true;
-        for (const QPointer<QAbstractButton>& b : m_closers)
-            if (b && b->isVisibleTo(b->window()) && b->isEnabled()) {
-                b->click();
+        if (watched != m_window) {
+            // A button of the window: Enter on it is its click.
+            if (event->type() != QEvent::KeyPress || !IsEnterKey(*static_cast<QKeyEvent*>(event))) return false;
+            auto* button = static_cast<QAbstractButton*>(watched);
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && button->isEnabled()) button->click();
+            return true;
+        }
+        switch (event->type()) {
+        case QEvent::Show:
+            // Before a dialog picks a default among its auto-default buttons.
+            TakeButtons();
+            return false;
+        case QEvent::KeyPress:
+            return KeyPress(*static_cast<QKeyEvent*>(event));
+        case QEvent::Close:
+            if (!event->spontaneous() || m_closers.isEmpty()) return false;
+            event->ignore();
+            if (QAbstractButton* closer = Closer())
+                QMetaObject::invokeMethod(
+                    closer,
+                    [closer, window = m_window] {
+                        if (IsAvailableIn(window, closer)) closer->click();
+                    },
+                    Qt::QueuedConnection);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Only what no control of the window took reaches the window.
+    bool KeyPress(const QKeyEvent& key)
+    {
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+            if (!key.isAutoRepeat())
+                if (QAbstractButton* closer = Closer()) closer->click();
+            return true;
+        }
+        if (!IsEnterKey(key)) return false;
+        if (key.isAutoRepeat()) return true;
+        // A button made after the last showing has not had its Enter yet.
+        QWidget* focus = m_window->focusWidget();
+        const bool untakenButton = focus && IsCommandButton(focus) && !focus->property(kTaken).toBool();
+        TakeButtons();
+        if (untakenButton) {
+            auto* button = static_cast<QAbstractButton*>(focus);
+            if (IsAvailableIn(m_window, button)) button->click();
+            return true;
+        }
+        for (QPushButton* button : m_window->findChildren<QPushButton*>())
+            if (button->isDefault() && IsAvailableIn(m_window, button)) {
+                button->click();
                 break;
             }
         return true;
     }
 
-private:
+    // Every push and tool button of the window takes Enter as its click, and
+    // none turns default by taking the focus.
+    void TakeButtons()
+    {
+        for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
+            if (button->window() != m_window || !IsCommandButton(button) || button->property(kTaken).toBool())
+                continue;
+            button->setProperty(kTaken, true);
+            if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+            button->installEventFilter(this);
+        }
+    }
+
+    QAbstractButton* Closer() const
+    {
+        for (const QPointer<QAbstractButton>& b : m_closers)
+            if (IsAvailableIn(m_window, b)) return b;
+        return nullptr;
+    }
+
+    QWidget* m_window;
     QVector<QPointer<QAbstractButton>> m_closers;
 };
 
@@ -231,8 +412,9 @@ void GuardLockedSelection(QWidget* control)
     new LockedSelectionGuard(control);
 }
 
-void InstallEscapeAsClose(QDialog* dialog, std::initializer_list<QAbstractButton*> closers)
+void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers)
 {
-    if (!dialog) return;
-    new EscapeAsClose(dialog, closers);
+    if (!window || window->findChild<WindowRules*>(QStringLiteral("WindowRules"), Qt::FindDirectChildrenOnly))
+        return;
+    new WindowRules(window, closers);
 }

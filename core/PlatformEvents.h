@@ -4,17 +4,20 @@
 // - a button that takes a key press as a click takes only keys that type a
 //   character, Enter and Space; Tab moves the focus on, a bare modifier or
 //   an Alt or Ctrl combination does nothing;
-// - a list's or combo's Click runs on every change of its entry made by the
-//   user, by mouse, wheel or keyboard (arrows, Home/End, a typed letter);
+// - a list's or combo's Click runs on every change of its selection made by
+//   the user, by mouse, wheel or keyboard (arrows, Home/End, a typed letter,
+//   Space on the current entry), once the entry is selected and current;
 // - a locked list or combo cannot be changed by the user at all;
-// - Escape in a dialog runs its Close/Cancel button's steps.
+// - Enter clicks the focused button, else the window's default button (a
+//   button is default only where the window makes it so), else nothing;
+// - Escape and the title bar's close run the Close/Cancel button's steps of
+//   the window's state, or nothing where it has none.
 #include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
 class QAbstractItemView;
 class QComboBox;
-class QDialog;
 class QKeyEvent;
 class QWidget;
 
@@ -25,11 +28,16 @@ bool IsKeyPressClick(const QKeyEvent& key);
 // usual work (Tab and Shift+Tab move the focus on).
 void InstallKeyAsClick(QAbstractButton* button);
 
-// Runs click after each change of the current entry by the user: a mouse
-// press or drag, a key (arrows, Home/End, Page Up/Down, a typed letter).
-// A click on the entry already current runs it too, as a mouse click always
-// did. Changes made by the code do not run it; a window whose own selection
-// counts as a click calls its handler itself.
+// Runs click after each change of the selection by the user: a mouse press
+// or drag, a key (arrows, Home/End, Page Up/Down, a typed letter), Space or
+// Ctrl+Space on the current entry. It runs once the selection has changed
+// and the entry is current, so the handler reads both. The current entry
+// that nothing selects (a list the Tab key reached) is selected by Home, End
+// or an arrow that cannot move on from it; a click on the entry already
+// selected runs it too, as a mouse click always did. In a list of one
+// selection the user cannot take the selection away (Ctrl+click). Changes
+// made by the code do not run it; a window whose own selection counts as a
+// click calls its handler itself.
 void ConnectSelectionClick(QAbstractItemView* list, std::function<void()> click);
 // A combo's click: the user's pick from its list, by mouse, wheel or keyboard.
 void ConnectSelectionClick(QComboBox* combo, std::function<void()> click);
@@ -39,8 +47,17 @@ void ConnectSelectionClick(QComboBox* combo, std::function<void()> click);
 // their window-wide work. SetControlLocked installs it.
 void GuardLockedSelection(QWidget* control);
 
-// Escape in the dialog, wherever the focus is, clicks the first of closers
-// that is shown and enabled (a window whose panels each have their own
-// Cancel names them all), so it runs the same steps as that button; with
-// none of them available Escape does nothing.
-void InstallEscapeAsClose(QDialog* dialog, std::initializer_list<QAbstractButton*> closers);
+// The window-wide rules of a top-level window, one call in its constructor:
+// - Enter on a focused push or tool button is its click; Enter that no
+//   control takes clicks the window's default push button (setDefault) when
+//   that is shown and enabled, and otherwise does nothing. No button turns
+//   default by taking the focus: Qt's auto-default is off for every push
+//   button of the window, those made later included.
+// - Escape, wherever the focus is, clicks the first of closers that is shown
+//   and enabled (a window whose states each have their own Cancel names them
+//   all, in the order they win), so it runs the same steps as that button;
+//   with none of them available Escape does nothing.
+// - The title bar's close does the same once the event loop is back (so the
+//   button's steps may close the window) and never closes the window itself;
+//   a window that names no closers keeps its own closing.
+void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers);

@@ -175,7 +175,7 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     connect(m_cmdOk, &QPushButton::clicked, this, &frmExport::cmdOk_Click);
     connect(m_cmdPreviewExport, &QPushButton::clicked, this, &frmExport::cmdPreviewExport_Click);
     connect(m_cmdCancelClose, &QPushButton::clicked, this, &frmExport::cmdCancelClose_Click);
-    InstallEscapeAsClose(this, {m_cmdCancelClose});
+    InstallWindowRules(this, {m_cmdCancelClose});
     connect(m_cmdFormatDate, &QPushButton::clicked, this, &frmExport::cmdFormatDate_Click);
     connect(m_cmdFormatTime, &QPushButton::clicked, this, &frmExport::cmdFormatTime_Click);
 
@@ -290,8 +290,11 @@ void frmExport::SelectDataType(const QString& listText)
     m_availableCount = m_type == ExportDataType::Time ? count : 0;
     if (m_probe < 0) ReportFailure(ExportStep::Probe, false, 0, failure);
     if (m_probe == 0) SetStatus(QStringLiteral("There are no records available."));
+    // Rows to export: what the status said before (the load's location probe) is gone.
+    const bool tableProbe = m_type == ExportDataType::Gps || m_type == ExportDataType::Time
+                         || m_type == ExportDataType::Inventory;
+    if (m_probe > 0 && tableProbe) SetStatus(QString());
 
-    m_lstTables->hide();
     m_fpFields->show();
     m_fpRecords->show();
     m_fpRecords->SetMaxCols(int(m_fields.size()) + 1);
@@ -319,6 +322,9 @@ void frmExport::SelectDataType(const QString& listText)
     } else {
         m_fpFields->setEnabled(true);
     }
+    // Hidden last, so the focus a keyboard user had in the list goes on to
+    // the field grid when it is usable.
+    m_lstTables->hide();
 }
 
 int frmExport::FieldRowOf(const QString& name) const

@@ -56,7 +56,7 @@ frmExportCalendar::frmExportCalendar(const QString& tableName, qint32 exportID, 
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &frmExportCalendar::cmdReturnDate_Click);
     connect(cancel, &QPushButton::clicked, this, &frmExportCalendar::cmdCancel_Click);
-    InstallEscapeAsClose(this, {cancel});
+    InstallWindowRules(this, {cancel});
     connect(m_calendar, &cMonthCalendar::Clicked, this, [this] { m_daysLoaded = true; });
     connect(m_calendar, &cMonthCalendar::MonthChanged, this, [this] {
         if (m_daysLoaded) ShowMonthDays();

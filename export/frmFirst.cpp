@@ -1,6 +1,7 @@
 #include "export/frmFirst.h"
-#include "core/Version.h"
 
+#include "core/PlatformEvents.h"
+#include "core/Version.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
 #include "export/StartRights.h"
@@ -62,6 +63,8 @@ frmFirst::frmFirst(QWidget* parent) : QMainWindow(parent)
     connect(m_cmdImport, &QPushButton::clicked, this, &frmFirst::cmdImport_Click);
     connect(about, &QAction::triggered, this, &frmFirst::mnuAbout_Click);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
+    // No Close or Cancel button: Escape does nothing, the title bar closes.
+    InstallWindowRules(this, {});
 }
 
 int frmFirst::Start(const QString& commandLine)
@@ -173,6 +176,8 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(cmdSysInfo, 5, 2);
     connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    // OK is the window's Close.
+    InstallWindowRules(this, {cmdOk});
 }
 
 void frmAbout::StartSysInfo()

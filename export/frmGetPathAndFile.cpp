@@ -50,6 +50,7 @@ frmGetPathAndFile::frmGetPathAndFile(ImportFileTarget* target, QWidget* parent) 
     resize(520, 360);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    InstallWindowRules(this, {cancel});
     connect(m_drive1, &QComboBox::activated, this, &frmGetPathAndFile::Drive1_Change);
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) Dir1_Change(m_dirModel->filePath(current));

@@ -1,6 +1,7 @@
 #include "export/frmPonteraLogin.h"
 
 #include "core/COM_SECURITY.h"
+#include "core/PlatformEvents.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
 
@@ -43,6 +44,8 @@ frmPonteraLogin::frmPonteraLogin(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmPonteraLogin::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // OK stays the default button: Enter in the password box logs in.
+    InstallWindowRules(this, {m_cmdCancel});
     resize(340, 160);
 }
 

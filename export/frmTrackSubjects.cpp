@@ -1,5 +1,6 @@
 #include "export/frmTrackSubjects.h"
 
+#include "core/PlatformEvents.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
 
@@ -42,6 +43,7 @@ frmTrackSubjects::frmTrackSubjects(QWidget* parent) : QDialog(parent)
     connect(m_list, &QListWidget::itemChanged, this, &frmTrackSubjects::lstTrackingSubject_ItemCheck);
     connect(ok, &QPushButton::clicked, this, &frmTrackSubjects::cmdOk_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    InstallWindowRules(this, {cancel});
 }
 
 void frmTrackSubjects::lstTrackingSubject_ItemCheck(QListWidgetItem* item)

@@ -1,5 +1,6 @@
 #include "help/HelpWindows.h"
 
+#include "core/PlatformEvents.h"
 #include "help/HelpController.h"
 #include "platform/helpviewer/cHelpViewer.h"
 
@@ -33,6 +34,7 @@ void ShowHelpTopics(QWidget* owner)
         gTopics = new helpviewer::cHelpViewer(QStringLiteral(":/help/topics"), owner);
         gTopics->setWindowTitle(QStringLiteral("Korvin Tracker Lite Help Topics"));
         gTopics->setAttribute(Qt::WA_DeleteOnClose);
+        InstallWindowRules(gTopics, {});
     }
     gTopics->show();
     gTopics->raise();

@@ -1,6 +1,7 @@
 #include "help/frmHelp.h"
 
 #include "core/Com_UserInterface.h"
+#include "core/PlatformEvents.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -40,6 +41,8 @@ frmHelp::frmHelp(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowStaysOn
     connect(mYes, &QPushButton::clicked, this, [this] { if (OnYes) OnYes(); });
     connect(mNo, &QPushButton::clicked, this, [this] { if (OnNo) OnNo(); });
     connect(mNext, &QPushButton::clicked, this, [this] { if (OnNext) OnNext(); });
+    // No Close button: Escape does nothing, the close box ends the card.
+    InstallWindowRules(this, {});
     resize(TwipsToPixels(4245), TwipsToPixels(1590));
 }
 

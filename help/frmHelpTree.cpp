@@ -1,11 +1,13 @@
 #include "help/frmHelpTree.h"
 
 #include "core/Com_UserInterface.h"
+#include "core/PlatformEvents.h"
 #include "help/frmHelp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTreeWidget>
 #include <map>
@@ -27,6 +29,9 @@ frmHelpTree::frmHelpTree(QWidget* owner, const HelpTexts& texts)
     resize(TwipsToPixels(4680), TwipsToPixels(1845));
     BuildHelpTree();
     connect(mTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { NodeClicked(item); });
+    mTree->installEventFilter(this);
+    // No Close button: Escape does nothing, the title bar closes.
+    InstallWindowRules(this, {});
     // Category pictures follow the node: "open" while expanded, "closed" otherwise.
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -71,6 +76,21 @@ void frmHelpTree::NodeClicked(QTreeWidgetItem* item)
             return;
         }
     }
+}
+
+bool frmHelpTree::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter and Space choose the node the keyboard is on, as a click does;
+    // the arrows only move.
+    if (watched == mTree && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool choose = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+        if (choose && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) NodeClicked(mTree->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmHelpTree::closeEvent(QCloseEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
-// The help topic tree: four categories of "How to" leaves; a click on a leaf
-// names the quick card to run.
+// The help topic tree: four categories of "How to" leaves; a click on a leaf,
+// or Enter or Space on it, names the quick card to run.
 #include "help/HelpTexts.h"
 
 #include <QWidget>
@@ -26,6 +26,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildHelpTree();

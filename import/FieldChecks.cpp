@@ -43,7 +43,7 @@ QString TrimSpaces(const QString& text)
 int CheckNumber(QString& value, const QString& field, int failureCode, CheckReport& report, bool positive)
 {
     report.currentField = field;
-    report.errorDetail = value;
+    report.errorDetail = ShownValue(value);
     report.fault = CheckFault::Other;
     if (IsQuotedValue(value)) return failureCode;
     const std::optional<double> number = NumberOf(value);
@@ -56,6 +56,11 @@ int CheckNumber(QString& value, const QString& field, int failureCode, CheckRepo
 }
 
 }  // namespace
+
+QString ShownValue(const QString& value)
+{
+    return value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("...") : value;
+}
 
 bool IsQuotedValue(QString& value)
 {
@@ -90,14 +95,14 @@ int CheckCharacterText(QString& value, const QString& field, int limit, CheckRep
         && std::all_of(clean.begin(), clean.end(), [](QChar c) { return IsLetterOrDigit(c) || IsAllowedSymbol(c); }))
         return 0;
     if (IsBlank(value)) {
-        report.errorDetail = value + QStringLiteral(" Blank Field");
+        report.errorDetail = ShownValue(value) + QStringLiteral(" Blank Field");
         return 99;
     }
     const QString asPassed = value;
     const auto fail = [&](CheckFault fault) {
         report.fault = fault;
-        report.errorDetail = fault == CheckFault::Symbol ? value + QStringLiteral(" Unacceptable symbols")
-                                                         : asPassed + QStringLiteral(" Invalid length");
+        report.errorDetail = fault == CheckFault::Symbol ? ShownValue(value) + QStringLiteral(" Unacceptable symbols")
+                                                         : ShownValue(asPassed) + QStringLiteral(" Invalid length");
         return 24;
     };
     if (IsQuotedValue(value)) return fail(CheckFault::Quoted);
@@ -114,12 +119,13 @@ int CheckAlphanumericText(QString& value, const QString& field, int limit, Check
     report.lengthLimit = limit;
     if (IsBlank(value)) return 99;
     if (IsQuotedValue(value)) {
-        report.errorDetail = value;
+        report.errorDetail = ShownValue(value);
         return 25;
     }
-    report.errorDetail = value + QStringLiteral(" - Invalid Length");
+    const QString shown = ShownValue(value);
+    report.errorDetail = shown + QStringLiteral(" - Invalid Length");
     if (value.size() > limit) return 21;
-    report.errorDetail = value + QStringLiteral(" - Non AlphaNumeric symbols");
+    report.errorDetail = shown + QStringLiteral(" - Non AlphaNumeric symbols");
     for (const QChar c : std::as_const(value)) {
         if (!IsLetterOrDigit(c) && c != QLatin1Char(' ')) return 21;
     }
@@ -131,7 +137,7 @@ int CheckValueLength(QString& value, const QString& field, int limit, int failur
     report.currentField = field;
     report.lengthLimit = limit;
     const bool quoted = IsQuotedValue(value);
-    report.errorDetail = value;
+    report.errorDetail = ShownValue(value);
     if (quoted) return 9;
     return value.size() > limit ? failureCode : 0;
 }
@@ -151,7 +157,7 @@ int CheckNumberRange(QString& value, const QString& field, double minimum, doubl
     if (value.isEmpty()) return 9;
     const std::optional<double> number = NumberOf(value);
     if (number) value = ShortestNumberText(*number);
-    report.errorDetail = value;
+    report.errorDetail = ShownValue(value);
     report.currentField = field;
     report.lengthLimit = 0;
     if (!number) return 9;
@@ -161,7 +167,7 @@ int CheckNumberRange(QString& value, const QString& field, double minimum, doubl
 int CheckCapitalLetters(const QString& value, const QString& field, int limit, int failureCode, CheckReport& report)
 {
     report.currentField = field;
-    report.errorDetail = value;
+    report.errorDetail = ShownValue(value);
     report.lengthLimit = limit;
     if (value.isEmpty() || value.size() > limit) return failureCode;
     for (const QChar c : value) {
@@ -178,7 +184,7 @@ int CheckStateCode(const QString& value, const QString& field, int failureCode, 
 int CheckYearValue(const QString& value, int failureCode, CheckReport& report)
 {
     report.currentField = QStringLiteral("Year");
-    report.errorDetail = value;
+    report.errorDetail = ShownValue(value);
     report.lengthLimit = 0;
     const std::optional<double> number = NumberOf(value);
     if (!number || value.size() != 4) return failureCode;
@@ -191,7 +197,7 @@ bool is_ZIP(QString& zip, CheckReport& report)
     // The detail (the zip as passed in and the valid forms) is written when the zip fails.
     const QString asPassed = zip;
     const auto refuse = [&]() {
-        report.errorDetail = asPassed + QStringLiteral("\r\rValid formats are:\r5NUMBERS, DASH, 4NUMBERS  or\r"
+        report.errorDetail = ShownValue(asPassed) + QStringLiteral("\r\rValid formats are:\r5NUMBERS, DASH, 4NUMBERS  or\r"
                                                        "5NUMBERS, DASH, 4SPACES  or\r5SPACES,  DASH, 4SPACES  or\r"
                                                        "5NUMBERS, DASH or\r5NUMBERS\r");
         return false;

@@ -19,6 +19,11 @@ struct CheckReport {
     CheckFault fault = CheckFault::Other;
 };
 
+// A value as messages and lists show it: cut to kShownValueLength
+// characters with "..." added, so a huge value never makes a huge text.
+constexpr int kShownValueLength = 60;
+QString ShownValue(const QString& value);
+
 // Trims the caller's value, then: does it begin or end with " or '?
 bool IsQuotedValue(QString& value);
 bool IsBlank(const QString& value);

@@ -26,15 +26,14 @@ struct ForgivenValue {
 // than a good one.
 struct ForgivenValues {
     static constexpr size_t kKept = 36;
-    static constexpr int kValueLength = 60;  // characters kept of a value
+    static constexpr int kValueLength = kShownValueLength;  // characters kept of a value
     std::vector<ForgivenValue> first;
     long total = 0;
     void Add(long record, const QString& field, const QString& value, const QString& note)
     {
         ++total;
         if (first.size() >= kKept) return;
-        const QString shown = value.size() > kValueLength ? value.left(kValueLength) + QStringLiteral("...") : value;
-        first.push_back({record, field, shown, note});
+        first.push_back({record, field, ShownValue(value), note});
     }
 };
 

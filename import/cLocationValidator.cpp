@@ -80,8 +80,8 @@ int cLocationValidator::ValidateValue(const QString& value)
 {
     // The first field still waiting for its value.
     if (m_next >= m_selected.size() || !m_row) {
-        m_report.currentField = value;
-        m_report.errorDetail = value;
+        m_report.currentField = ShownValue(value);
+        m_report.errorDetail = m_report.currentField;
         return 15;
     }
     m_report.fault = CheckFault::Other;
@@ -137,7 +137,7 @@ int cLocationValidator::ValidateField(LocationField field, const QString& value)
         const int code = CheckStateCode(value, QStringLiteral("State"), 23, m_report);
         if (code != 0) return Settle(code, QStringLiteral("State"));
         if (!m_lookups.StateCodeExists(value)) {
-            m_report.errorDetail = value + QStringLiteral(" - invalid State code");
+            m_report.errorDetail = ShownValue(value) + QStringLiteral(" - invalid State code");
             return Settle(23, QStringLiteral("State"));
         }
         row.State = value;
@@ -180,7 +180,7 @@ int cLocationValidator::ValidateField(LocationField field, const QString& value)
         QString copy = value;
         target = 0;
         CheckNumberRange(copy, name, -limit, limit, m_report);
-        m_report.errorDetail = copy + (longitude ? QStringLiteral(" - expected range -180 to +180")
+        m_report.errorDetail = ShownValue(copy) + (longitude ? QStringLiteral(" - expected range -180 to +180")
                                                  : QStringLiteral(" - expected range -90 to +90"));
         const int settled = Settle(9, name);
         if (settled != 0) return settled;

@@ -91,7 +91,7 @@ int cRecordValidator::Check(const Field& f, const QString& value, QVariant& stor
         const std::optional<double> n = ReadNumberText(text);
         if (!n || *n > 2147483647.0 || *n < -2147483648.0) {
             m_report.currentField = f.settleName;
-            m_report.errorDetail = value;
+            m_report.errorDetail = ShownValue(value);
             m_report.fault = n ? CheckFault::TooLong : CheckFault::Other;
             code = 6;
             return 0;
@@ -134,7 +134,7 @@ int cRecordValidator::Check(const Field& f, const QString& value, QVariant& stor
     }
     case Rule::Branch: {
         m_report.currentField = QStringLiteral("BranchNumber");
-        m_report.errorDetail = value;
+        m_report.errorDetail = ShownValue(value);
         const qint32 branch = whole(value.trimmed(), code);
         if (code) return code;
         if ((code = CheckNonNegativeNumber(copy, QStringLiteral("BranchNumber"), 6, m_report))) return code;
@@ -152,7 +152,7 @@ int cRecordValidator::Check(const Field& f, const QString& value, QVariant& stor
     case Rule::State:
         if ((code = CheckStateCode(value, QStringLiteral("State"), 23, m_report))) return code;
         if (!m_lookups.StateCodeExists(value)) {
-            m_report.errorDetail = value + QStringLiteral(" - invalid State code");
+            m_report.errorDetail = ShownValue(value) + QStringLiteral(" - invalid State code");
             return 10;
         }
         stored = value;
@@ -168,7 +168,8 @@ int cRecordValidator::Check(const Field& f, const QString& value, QVariant& stor
         if (!ValidateMaskedPhone(phone)) {
             const bool customerHome = m_kind == RecordKind::Customer && f.name == QLatin1String("HomePhone");
             m_report.currentField = customerHome ? QStringLiteral("HomePhoneNumber") : f.name;
-            m_report.errorDetail = m_kind == RecordKind::Employee ? value + QStringLiteral(" - invalid phone format") : value;
+            m_report.errorDetail = m_kind == RecordKind::Employee ? ShownValue(value) + QStringLiteral(" - invalid phone format")
+                                                                  : ShownValue(value);
             return 9;
         }
         stored = phone;
@@ -182,8 +183,8 @@ int cRecordValidator::ValidateValue(const QString& value)
 {
     const auto it = std::find(m_pending.begin(), m_pending.end(), true);
     if (it == m_pending.end() || !m_row) {
-        m_report.currentField = value;
-        m_report.errorDetail = value;
+        m_report.currentField = ShownValue(value);
+        m_report.errorDetail = m_report.currentField;
         return 15;
     }
     *it = false;

@@ -86,7 +86,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     connect(m_cmdOk, &QPushButton::clicked, this, &frmImport::cmdOk_Click);
     connect(m_cmdImportToDB, &QPushButton::clicked, this, &frmImport::cmdImportToDB_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmImport::cmdCancel_Click);
-    InstallEscapeAsClose(this, {m_cmdCancel});
+    InstallWindowRules(this, {m_cmdCancel});
 
     for (QLineEdit* box : {m_txtPath, m_txtName}) box->installEventFilter(this);
 
@@ -439,9 +439,11 @@ void frmImport::cmdImportToDB_Click()
     m_cmdGetDifferentTable->show();
     m_cmdCancel->setText(QStringLiteral("Close"));
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPath, m_lblFileName, m_txtPath, m_txtName}) w->hide();
+    // Nothing is stored on a stop or an error: the values that "will be
+    // stored empty or 0" are not, so their list goes.
+    ShowForgiven(result.status == 0 ? ForgivenValuesText(result.forgiven, true) : QString());
     if (result.status == 0) {
         SetStatus(ImportCompletedText(m_txtName->text(), result.forgiven.total));
-        ShowForgiven(ForgivenValuesText(result.forgiven, true));
         m_txtName->clear();
         m_txtPath->clear();
     } else if (result.status == 7) {

@@ -38,6 +38,14 @@ void RemoveParts(const std::vector<QString>& parts)
 {
     for (const QString& part : parts) QFile::remove(part);
 }
+
+// A folder that could not be synced (errno tells why) ends the run.
+RelocationOutcome NotSynced(const QString& folder)
+{
+    const QString text = QStringLiteral("The folder %1 could not be synced: %2")
+                             .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+    return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
+}
 }  // namespace
 
 cMapDataRelocation::cMapDataRelocation(FreeSpaceFunction free) : m_free(std::move(free))
@@ -77,14 +85,29 @@ bool cMapDataRelocation::EnoughSpace(const QString& place) const
 RelocationOutcome cMapDataRelocation::CreateFolders(const QString& destination, const StepFunction& step) const
 {
     const QStringList folders = FoldersToCreate(destination);
+    // Each folder made here (with any place above it that mkpath makes) is
+    // a new name in its parent: the parents are synced, so the settings
+    // never name a folder a power cut could lose.
+    QStringList parents;
     for (int i = 0; i < folders.size(); ++i) {
-        const QString& folder = folders[i];
-        if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
-            const QString text = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
-            return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
+        const QString folder = QDir::cleanPath(folders[i]);
+        if (!QFileInfo(folder).isDir()) {
+            QStringList made;
+            for (QString missing = folder; !QFileInfo::exists(missing); missing = filesync::FolderOf(missing)) {
+                made.prepend(missing);
+                if (filesync::FolderOf(missing) == missing) break;
+            }
+            if (!QDir().mkpath(folder)) {
+                const QString text = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
+                return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
+            }
+            for (const QString& m : made)
+                if (!parents.contains(filesync::FolderOf(m))) parents << filesync::FolderOf(m);
         }
         if (step && i < 4) step(i + 1);
     }
+    for (const QString& parent : parents)
+        if (!filesync::SyncFolder(parent)) return NotSynced(parent);
     return {};
 }
 
@@ -183,13 +206,8 @@ RelocationOutcome cMapDataRelocation::CopyFiles(const std::vector<RelocationSour
         const QString parent = filesync::FolderOf(folder);
         if (!folders.contains(parent)) folders << parent;
     }
-    for (const QString& folder : folders) {
-        if (QFileInfo(folder).isDir() && !filesync::SyncFolder(folder)) {
-            const QString text = QStringLiteral("The folder %1 could not be synced: %2")
-                                     .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
-            return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
-        }
-    }
+    for (const QString& folder : folders)
+        if (QFileInfo(folder).isDir() && !filesync::SyncFolder(folder)) return NotSynced(folder);
     return {};
 }
 

@@ -46,8 +46,9 @@ public:
     // its first three subfolders, 5 before the keys, 6 to 8 after each of
     // the first three keys read.
     using StepFunction = std::function<void(int step)>;
-    // Creates the XJD folders (existing ones stay). False with the message
-    // when one cannot be made.
+    // Creates the XJD folders (existing ones stay) and syncs the folders
+    // that gained one, so the new folders last through a power cut. False
+    // with the message when one cannot be made or synced.
     RelocationOutcome CreateFolders(const QString& destination, const StepFunction& step = {}) const;
     // Reads the four keys; each value must hold its own folder word.
     RelocationOutcome ReadSources(const QString& destination, std::vector<RelocationSource>* sources,

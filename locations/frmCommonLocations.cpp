@@ -47,7 +47,6 @@ QPushButton* CommandButton(QWidget* parent, const char* name, const QString& cap
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -216,7 +215,7 @@ void frmCommonLocations::ConnectHandlers()
     connect(cmdBegin, &QToolButton::clicked, this, [this] { cmdBegin_Click(); });
     connect(cmdCancelCrit, &QToolButton::clicked, this, [this] { cmdCancelCrit_Click(); });
     // Escape cancels the search or the edit in hand, else closes.
-    InstallEscapeAsClose(this, {cmdCancelCrit, cmdLocationCancel, cmdLocationClose});
+    InstallWindowRules(this, {cmdCancelCrit, cmdLocationCancel, cmdLocationClose});
     for (QLineEdit* field : {txtLocationName, txtLocationAddress1, txtLocationAddress2, txtLocationCity}) {
         field->installEventFilter(this);
         GuardPastedText(field, IsPinpointFieldText,

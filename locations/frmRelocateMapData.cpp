@@ -57,11 +57,9 @@ frmRelocateMapData::frmRelocateMapData(QWidget* owner, cMapDataRelocation::FreeS
     cmdCopy = new QPushButton(QStringLiteral("Move Mapdata "), this);
     cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
     cmdCopy->setToolTip(QStringLiteral("Move Map Data to the selected location"));
-    cmdCopy->setAutoDefault(false);
     Command8 = new QPushButton(QStringLiteral("&Close"), this);
     Command8->setObjectName(QStringLiteral("Command8"));
     Command8->setToolTip(QStringLiteral("Return to Main Menu"));
-    Command8->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdCopy);
@@ -74,7 +72,7 @@ frmRelocateMapData::frmRelocateMapData(QWidget* owner, cMapDataRelocation::FreeS
     resize(460, sizeHint().height());
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(Command8, &QPushButton::clicked, this, &QDialog::close);
-    InstallEscapeAsClose(this, {Command8});
+    InstallWindowRules(this, {Command8});
     CenterForm(this);
 }
 

@@ -26,14 +26,13 @@ frmTarget::frmTarget(QWidget* owner) : QDialog(owner)
     lstTarget->setMinimumHeight(lstTarget->sizeHintForRow(0) * kDeviationStepCount + 2 * lstTarget->frameWidth());
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setAutoDefault(false);
     layout->addWidget(Label1);
     layout->addWidget(lstTarget);
     layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
     SelectValueInForce();
     ConnectSelectionClick(lstTarget, [this] { lstTarget_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
-    InstallEscapeAsClose(this, {cmdClose});
+    InstallWindowRules(this, {cmdClose});
 }
 
 void frmTarget::SelectValueInForce()

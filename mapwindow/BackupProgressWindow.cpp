@@ -1,5 +1,7 @@
 #include "mapwindow/BackupProgressWindow.h"
 
+#include "core/PlatformEvents.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,7 @@ BackupProgressWindow::BackupProgressWindow(QWidget* owner)
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(m_cancel, &QPushButton::clicked, this, &BackupProgressWindow::reject);
+    InstallWindowRules(this, {m_cancel});
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -19,7 +19,7 @@ public:
     QProgressBar* Bar() const { return m_bar; }
 
 protected:
-    void reject() override;  // Escape and the close box cancel too
+    void reject() override;  // Cancel's steps (Escape and the close box click Cancel)
 
 private:
     QLabel* m_text;

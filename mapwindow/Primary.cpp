@@ -5,6 +5,7 @@
 
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/DatabaseSizeText.h"
 #include "core/Version.h"
 #include "mapwindow/MapSettings.h"
@@ -124,6 +125,8 @@ Primary::Primary(QWidget* parent) : QMainWindow(parent)
     setMinimumHeight(kMinimumHeight);
     SetSpeedBandMenus(this);
     m_tracks = new TrackDisplay(*this);
+    // No Close or Cancel button: Escape does nothing, the title bar ends the program.
+    InstallWindowRules(this, {});
 }
 
 Primary::~Primary()

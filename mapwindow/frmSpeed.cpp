@@ -1,5 +1,6 @@
 #include "mapwindow/frmSpeed.h"
 
+#include "core/PlatformEvents.h"
 #include "core/globals.h"
 #include "mapwindow/SpeedBands.h"
 
@@ -29,7 +30,9 @@ frmSpeed::frmSpeed(QWidget* owner) : QDialog(owner, Qt::Tool)
     QFont title = font();
     title.setBold(true);
     setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 80);
-    // Closing, Esc and reject all end in finished: the unload of the legend.
+    // No Close button: Escape does nothing. Closing and reject end in
+    // finished: the unload of the legend.
+    InstallWindowRules(this, {});
     connect(this, &QDialog::finished, this, [this] {
         if (OnUnload) OnUnload();
     });

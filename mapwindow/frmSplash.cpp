@@ -58,6 +58,9 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmSplash::Start);
     connect(m_cmdExit, &QPushButton::clicked, this, &frmSplash::Cancel);
+    // Start stays the default button: Enter in the password box logs in.
+    // Escape and the title bar are Cancel once the login shows.
+    InstallWindowRules(this, {m_cmdExit});
 
     for (QWidget* w : {static_cast<QWidget*>(m_frame2), static_cast<QWidget*>(m_cmdOK),
                        static_cast<QWidget*>(m_cmdExit)})
@@ -111,7 +114,7 @@ void frmSplash::hideEvent(QHideEvent* event)
 
 void frmSplash::reject()
 {
-    // Escape or closing the window is the Cancel button.
+    // The program's own closing of the window is the Cancel button too.
     Cancel();
 }
 

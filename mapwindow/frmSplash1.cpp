@@ -1,6 +1,7 @@
 #include "mapwindow/frmSplash1.h"
 
 #include "core/COM_Error.h"
+#include "core/PlatformEvents.h"
 #include "core/Version.h"
 #include "core/globals.h"
 
@@ -41,12 +42,12 @@ frmSplash1::frmSplash1(QWidget* parent) : QDialog(parent)
     m_check1->setObjectName(QStringLiteral("Check1"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
-    close->setDefault(true);
     bottom->addWidget(m_check1);
     bottom->addStretch(1);
     bottom->addWidget(close);
     layout->addLayout(bottom);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    InstallWindowRules(this, {close});
     resize(520, 360);
 }
 

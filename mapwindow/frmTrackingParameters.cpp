@@ -148,10 +148,8 @@ void frmTrackingParameters::BuildControls()
     m_ok->setObjectName(QStringLiteral("cmdTrackingSubjects"));
     m_close = new QPushButton(QStringLiteral("Close"), this);
     m_close->setObjectName(QStringLiteral("cmdcancelTracking"));
-    m_ok->setAutoDefault(false);
-    m_close->setAutoDefault(false);
     for (QPushButton* button : {m_ok, m_close}) InstallKeyAsClick(button);
-    InstallEscapeAsClose(this, {m_close});
+    InstallWindowRules(this, {m_close});
     buttons->addWidget(m_ok);
     buttons->addWidget(m_close);
     outer->addLayout(buttons);

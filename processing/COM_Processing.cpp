@@ -203,7 +203,10 @@ ProcessingPhases gProcessingPhases;
 bool CleanGPSFile(const QString& path)
 {
     cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
-    return CleanKeepingOriginal(path, [&] { return cleaner.AnalizeFile(path, path + QStringLiteral("_temp")); });
+    return CleanKeepingOriginal(path, [&](const BeforeReplaceStep& keep) {
+        cleaner.BeforeReplace = keep;
+        return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
+    });
 }
 
 long CycleRead(const QString& folder, ProcessingProgress* window)
@@ -278,8 +281,11 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
         return 0;
     }
     const long result = ProcessGPSFile(folder, window);
-    if (result == 0 && gLastFate == FileFate::Processed && IsExistingFile(path))
-        QFile::remove(path);
+    if (result == 0 && gLastFate == FileFate::Processed && IsExistingFile(path)) {
+        const QString original = OriginalKeyOf(path);
+        if (QFile::remove(path))
+            ForgetOriginal(original);
+    }
     return result;
 }
 

@@ -26,5 +26,6 @@ FileOutcome LastFileOutcome();
 // The pass loop behind ProcessGPSFile; returns 0.
 long CycleRead(const QString& folder, ProcessingProgress* window);
 
-// Has the cleaner rewrite the file in place; false when it could not.
+// Has the cleaner rewrite the file in place, its text before kept first;
+// false when it could not (a text that cannot be kept: not cleaned).
 bool CleanGPSFile(const QString& path);

@@ -32,7 +32,12 @@ QString FindNoCase(const QString& folder, const QString& name)
 void DeleteIfThere(const QString& folder, const QString& name)
 {
     const QString found = FindNoCase(folder, name);
-    if (!found.isEmpty() && !QFile::remove(found))
+    if (found.isEmpty())
+        return;
+    const QString original = OriginalKeyOf(found);
+    if (QFile::remove(found))
+        ForgetOriginal(original);
+    else
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("Cannot delete ") + found);
 }
@@ -115,14 +120,20 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         return SetAside(path, pass);
     // Read once: the pass writes rows, never the file.
     const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
-    // A unit never told to forget its recordings sends them again: stored
-    // once, they add nothing the second time.
-    if (gbProcessFromDownload && fingerprint && AreRecordingsStored(*fingerprint) == 1) {
+    const StoringDownload download{gbWriteDownloadRow ? gDownload.DownloadID : -1, gDownload.VehicleID,
+                                   gDownload.DownloadStartingDate, gDownload.DownloadStartingTime,
+                                   gDownload.DownloadStopDate, gDownload.DownloadStoptime};
+    // A unit never told to forget its recordings sends them again, and a
+    // download cut off before it could tell the unit leaves its copy in the
+    // processing folder: whichever copy comes second, on whichever road,
+    // adds nothing.
+    if (fingerprint && AreRecordingsStored(*fingerprint, download) == 1) {
         EndPass(pass, false);
         LogError(QStringLiteral("The recordings of ") + path
                  + QStringLiteral(" were stored from an earlier download; the file is deleted as processed."));
         if (IsExistingFile(path) && !QFile::remove(path))
             LogError(QStringLiteral("Cannot delete ") + path);
+        ForgetOriginal(OriginalKey(path, fingerprint->hash));
         return FileFate::Processed;
     }
 
@@ -148,7 +159,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     }
     // The record of the file goes with its rows: a file that survives the
     // commit is then never stored a second time.
-    if (!fingerprint || !RecordProcessedFile(*fingerprint, gbProcessFromDownload)) {
+    if (!fingerprint || !RecordProcessedFile(*fingerprint, download)) {
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("The file ") + path + QStringLiteral(" could not be recorded as processed: ")
                  + procdb::LastErrorText());

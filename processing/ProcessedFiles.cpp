@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,25 +63,81 @@ QString Hex(crypto_hash_sha256_state& state)
 }
 
 // Where the recordings start: past the leading header lines, read as they
-// come chunk by chunk.
+// come chunk by chunk; the header's first bytes are kept.
 struct HeaderSkip {
+    static constexpr qsizetype kKeptBytes = 4096;
     bool done = false;
     bool atLineStart = true;
+    QByteArray header;
 
     // The offset in the chunk where the recordings begin, or n when the
     // whole chunk is header.
     ssize_t RecordingsStart(const unsigned char* data, ssize_t n)
     {
-        for (ssize_t i = 0; i < n; ++i) {
+        ssize_t i = 0;
+        for (; i < n; ++i) {
             if (atLineStart && data[i] != '*' && data[i] != '}') {
                 done = true;
-                return i;
+                break;
             }
             atLineStart = data[i] == '\n';
         }
-        return n;
+        const qsizetype room = std::max<qsizetype>(0, kKeptBytes - header.size());
+        header.append(reinterpret_cast<const char*>(data), std::min<qsizetype>(i, room));
+        return i;
     }
 };
+
+// The vehicle text of a download's header (its first lines "*E", "*V",
+// "*D", "*T" and "}", as the download writes them); nothing when the header
+// is not a download's.
+std::optional<QString> DownloadHeaderVehicle(const QByteArray& header)
+{
+    static const char* const kKinds[] = {"*E", "*V", "*D", "*T", "}"};
+    constexpr qsizetype kLines = qsizetype(std::size(kKinds));
+    QList<QByteArray> lines;
+    for (const QByteArray& line : header.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (!text.isEmpty())
+            lines << text;
+        if (lines.size() == kLines)
+            break;
+    }
+    if (lines.size() < kLines)
+        return std::nullopt;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (!lines.at(i).startsWith(kKinds[i]))
+            return std::nullopt;
+    return QString::fromLatin1(lines.at(1).mid(2));
+}
+
+// The serial of the unit whose download the file is: the one registered
+// for the header's vehicle, or the header's text itself when it names the
+// unit instead ("" when there is none). False on failure.
+bool UnitSerialOf(const FileFingerprint& file, QString& serial)
+{
+    bool isNumber = false;
+    const qlonglong vehicle = file.headerVehicle.toLongLong(&isNumber);
+    if (!isNumber) {
+        serial = file.headerVehicle;
+        return true;
+    }
+    db::cStatement* st = nullptr;
+    const int r = procdb::First(st, QStringLiteral("SELECT TrackerSerialNumber FROM VehicleInfo WHERE VehicleNumber = ?"),
+                                {vehicle});
+    serial = r == 1 && !st->ColumnIsNull(0) ? st->ColumnText(0) : QString();
+    if (st)
+        st->Reset();
+    return r >= 0;
+}
+
+// The recordings' row: their hash, then the download that stored them ("-"
+// for none) and the unit's serial, so the first two find the candidates.
+QString RecordingsKey(const QString& recordingsHash, qint64 download, const QString& serial)
+{
+    return kRecordingsPrefix + recordingsHash + QLatin1Char(':')
+           + (download > 0 ? QString::number(download) : QStringLiteral("-")) + QLatin1Char(':') + serial;
+}
 
 }  // namespace
 
@@ -116,9 +174,14 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
         size += n;
         recordingsSize += n - start;
     }
-    FileFingerprint fingerprint{FileNameOf(path), size, Hex(state), recordingsSize, Hex(recordings)};
-    if (recordingsSize == 0)
+    FileFingerprint fingerprint{FileNameOf(path), size, Hex(state), recordingsSize, Hex(recordings), QString()};
+    const std::optional<QString> vehicle = DownloadHeaderVehicle(header.header);
+    if (recordingsSize == 0 || !vehicle) {
+        fingerprint.recordingsSize = 0;
         fingerprint.recordingsHash.clear();
+    } else {
+        fingerprint.headerVehicle = *vehicle;
+    }
     // A file that changed while it was read is not remembered.
     const std::optional<FileIdentity> after = IdentityOf(path, fd);
     if (after && *after == *before && after->size == size)
@@ -135,22 +198,68 @@ int IsRecordedAsProcessed(const FileFingerprint& file)
                           {file.hash, file.size, file.name});
 }
 
-int AreRecordingsStored(const FileFingerprint& file)
+int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass)
 {
     if (file.recordingsHash.isEmpty())
         return 0;
-    return procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2"),
-                          {kRecordingsPrefix + file.recordingsHash, file.recordingsSize});
+    QString serial;
+    if (!UnitSerialOf(file, serial))
+        return -1;
+    // Every row of these recordings: their keys run from "…hash:" up to
+    // (not including) "…hash;".
+    const QString from = kRecordingsPrefix + file.recordingsHash + QLatin1Char(':');
+    const QString to = kRecordingsPrefix + file.recordingsHash + QLatin1Char(';');
+    db::cStatement* st = nullptr;
+    int r = procdb::First(st, QStringLiteral("SELECT ContentHash FROM ProcessedFiles WHERE ContentHash >= ?1 "
+                                             "AND ContentHash < ?2 AND FileSize = ?3"),
+                          {from, to, file.recordingsSize});
+    std::vector<qint64> downloads;
+    bool withoutDownload = false;
+    for (; r == 1; r = st->Step() ? 1 : st->Done() ? 0 : -1) {
+        const QString rest = st->ColumnText(0).mid(from.size());
+        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+        if (colon < 0 || rest.mid(colon + 1).compare(serial, Qt::CaseInsensitive) != 0)
+            continue;
+        bool isNumber = false;
+        const qint64 download = rest.left(colon).toLongLong(&isNumber);
+        if (isNumber)
+            downloads.push_back(download);
+        else
+            withoutDownload = true;
+    }
+    if (st)
+        st->Reset();
+    if (r < 0)
+        return -1;
+    if (withoutDownload)
+        return 1;
+    for (const qint64 download : downloads) {
+        // The pass's own key: the download that had it is gone (keys are the
+        // highest + 1), and another took it.
+        if (download == pass.id)
+            continue;
+        const int exists = procdb::Exists(
+            QStringLiteral("SELECT 1 FROM DownloadTrackingTable WHERE DownloadID = ? AND VehicleID = ? "
+                           "AND DownloadStartingDate = ? AND DownloadStartingTime = ? AND DownloadStopDate = ? "
+                           "AND DownloadStoptime = ?"),
+            {download, pass.vehicle, pass.startDate, pass.startTime, pass.stopDate, pass.stopTime});
+        if (exists != 0)
+            return exists;
+    }
+    return 0;
 }
 
-bool RecordProcessedFile(const FileFingerprint& file, bool withRecordings)
+bool RecordProcessedFile(const FileFingerprint& file, const StoringDownload& download)
 {
     const QString sql = QStringLiteral("INSERT INTO ProcessedFiles (FileName, FileSize, ContentHash, ProcessedAt) "
                                        "VALUES (?1, ?2, ?3, ?4)");
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     if (!procdb::Run(sql, {file.name, file.size, file.hash, now}))
         return false;
-    // The file's name, beside the recordings' size and prefixed hash.
-    return !withRecordings || file.recordingsHash.isEmpty()
-           || procdb::Run(sql, {file.name, file.recordingsSize, kRecordingsPrefix + file.recordingsHash, now});
+    if (file.recordingsHash.isEmpty())
+        return true;
+    // The file's name, beside the recordings' size and key.
+    QString serial;
+    return UnitSerialOf(file, serial)
+           && procdb::Run(sql, {file.name, file.recordingsSize, RecordingsKey(file.recordingsHash, download.id, serial), now});
 }

@@ -2,17 +2,16 @@
 
 #include "core/COM_Error.h"
 #include "core/KorvinMapper.h"
+#include "platform/db/FileSync.h"
 #include "processing/TrackerSyntax.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace ts = trackersyntax;
@@ -38,16 +37,6 @@ QByteArrayView DropToDataRecord(QByteArrayView rest)
 QByteArrayView SkipToDataRecord(QByteArrayView rest)
 {
     return DropToDataRecord(rest.sliced(1));
-}
-
-bool SyncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 constexpr qsizetype kFlushBytes = 1 << 20;
@@ -436,6 +425,13 @@ bool cFileAnalizer::AnalizeFile(const QString& source, const QString& dest)
         return false;
     }
     out.close();
+    if (BeforeReplace && !BeforeReplace(dest)) {
+        QFile::remove(dest);
+        LinesWritten = 0;
+        WriteResult = kNotReplaced;
+        ErrorText = QStringLiteral("The cleaned copy of ") + source + QStringLiteral(" was not put in place.");
+        return false;
+    }
     if (!ReplaceOriginal(source, dest)) {
         LinesWritten = 0;
         return false;
@@ -446,12 +442,12 @@ bool cFileAnalizer::AnalizeFile(const QString& source, const QString& dest)
 bool cFileAnalizer::ReplaceOriginal(const QString& source, const QString& dest)
 {
     QFile::setPermissions(dest, QFile::permissions(source));
-    if (std::rename(QFile::encodeName(dest).constData(), QFile::encodeName(source).constData()) != 0) {
+    if (!filesync::Rename(dest, source)) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(dest);
         Fail(kReplaceFailed, QStringLiteral("Cannot replace ") + source + QStringLiteral(": ") + why);
         return false;
     }
-    SyncFolder(QFileInfo(source).absolutePath());
+    filesync::SyncFolder(QFileInfo(source).absolutePath());
     return true;
 }

@@ -33,6 +33,7 @@ public:
     static constexpr int kWritten = 0;
     static constexpr int kWorkCopyFailed = 1;    // the cleaned copy could not be made
     static constexpr int kReplaceFailed = 2;     // the original could not be replaced
+    static constexpr int kNotReplaced = 3;       // BeforeReplace said no
 
     // Serial numbers are looked up in the unit table (GetVehicleFromTracker)
     // unless another lookup is given.
@@ -50,6 +51,9 @@ public:
     // (the original untouched). ErrorText says why a read or a write failed.
     int WriteResult = kWritten;
     QString ErrorText;
+    // Runs once the cleaned copy is written and on disk, before it replaces
+    // the source; false keeps the source as it was (WriteResult kNotReplaced).
+    std::function<bool(const QString& cleanedCopy)> BeforeReplace;
 
     // Cleans source, using dest as the new file that replaces it. True when
     // the file was read, cleaned and replaced.

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/ProcessFileList.h"
 
 #include <QApplication>
@@ -76,21 +77,16 @@ frmFailedFiles::frmFailedFiles(QWidget* parent) : QDialog(parent)
     m_cmdResubmitFile->setToolTip(QStringLiteral("Resubmit File to Processing"));
     m_cmdDeleteFile->setToolTip(QStringLiteral("Resubmit File to Processing"));
     m_cmdClose->setToolTip(QStringLiteral("Return to Map"));
-    for (QPushButton* b : {m_cmdResubmitFile, m_cmdDeleteFile, m_cmdClose}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    for (QPushButton* b : {m_cmdResubmitFile, m_cmdDeleteFile, m_cmdClose}) buttons->addWidget(b);
     layout->addLayout(buttons);
 
     connect(m_cmdResubmitFile, &QPushButton::clicked, this, &frmFailedFiles::cmdResubmitFile_Click);
     connect(m_cmdDeleteFile, &QPushButton::clicked, this, &frmFailedFiles::cmdDeleteFile_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmFailedFiles::cmdClose_Click);
-    InstallEscapeAsClose(this, {m_cmdClose});
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        const bool entry = row >= 0 && row < m_lineNames.size() && !m_lineNames[row].isEmpty();
-        m_cmdResubmitFile->setEnabled(entry);
-        m_cmdDeleteFile->setEnabled(entry);
-    });
+    InstallWindowRules(this, {m_cmdClose});
+    // The file buttons act on the file the user selected: the focus that
+    // reaches the list selects none.
+    ConnectSelectionClick(m_list, [this] { lstFilesNotProcessed_Click(); });
 
     resize(520, 320);
     LoadFailedFileList();
@@ -142,11 +138,23 @@ QStringList frmFailedFiles::ListLines() const
     return lines;
 }
 
-void frmFailedFiles::SelectLine(int index) { m_list->setCurrentRow(index); }
+void frmFailedFiles::SelectLine(int index)
+{
+    m_list->setCurrentRow(index);
+    lstFilesNotProcessed_Click();
+}
+
+void frmFailedFiles::lstFilesNotProcessed_Click()
+{
+    const bool entry = !SelectedFileName().isEmpty();
+    m_cmdResubmitFile->setEnabled(entry);
+    m_cmdDeleteFile->setEnabled(entry);
+}
 
 QString frmFailedFiles::SelectedFileName() const
 {
-    const int row = m_list->currentRow();
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_list->row(selected.front());
     return row >= 0 && row < m_lineNames.size() ? m_lineNames[row] : QString();
 }
 
@@ -186,10 +194,14 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
         LogError(context + QStringLiteral("\r\nCannot copy ") + failedPath + QStringLiteral(" to ") + resubmitPath);
         return false;
     }
+    // A deleted file's text before cleaning goes with it; a resubmitted one
+    // keeps it, as its copy holds the same text.
+    const QString original = action == FileAction::Delete ? OriginalKeyOf(failedPath) : QString();
     if (!QFile::remove(failedPath)) {
         LogError(context + QStringLiteral("\r\nCannot delete ") + failedPath);
         return false;
     }
+    ForgetOriginal(original);
     return true;
 }
 

@@ -29,6 +29,7 @@ public:
 
     void LoadFailedFileList();
     QStringList ListLines() const;
+    // Selects a line as the user's click does.
     void SelectLine(int index);
     // File name of the entry the selected line belongs to ("" when none).
     QString SelectedFileName() const;
@@ -39,6 +40,7 @@ public slots:
     void cmdClose_Click();
 
 private:
+    void lstFilesNotProcessed_Click();
     void RunFileAction(FileAction action);
 
     QLabel* m_label1 = nullptr;

@@ -99,16 +99,13 @@ void frmGetPathAndFile::BuildControls()
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* b : {m_cmdDefault, m_cmdOK, m_cmdCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    for (QPushButton* b : {m_cmdDefault, m_cmdOK, m_cmdCancel}) buttons->addWidget(b);
     layout->addLayout(buttons);
 
     connect(m_cmdDefault, &QPushButton::clicked, this, &frmGetPathAndFile::cmdDefault_Click);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmGetPathAndFile::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmGetPathAndFile::cmdCancel_Click);
-    InstallEscapeAsClose(this, {m_cmdCancel});
+    InstallWindowRules(this, {m_cmdCancel});
     connect(m_drive1, &QComboBox::activated, this, &frmGetPathAndFile::SetDrive);
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

@@ -131,7 +131,6 @@ void frmProcessFile::BuildControls()
         auto* button = new QPushButton(QString::fromLatin1(caption), m_frame2);
         button->setObjectName(QString::fromLatin1(name));
         if (tip) button->setToolTip(QString::fromLatin1(tip));
-        button->setAutoDefault(false);
         row2->addWidget(button);
         return button;
     };
@@ -148,7 +147,7 @@ void frmProcessFile::BuildControls()
     connect(m_cmdRelocate, &QPushButton::clicked, this, &frmProcessFile::cmdRelocate_Click);
     connect(m_cmdClose, &QPushButton::clicked, this, &frmProcessFile::cmdClose_Click);
     // Escape is the Close button (Stop while a file is processed).
-    InstallEscapeAsClose(this, {m_cmdClose});
+    InstallWindowRules(this, {m_cmdClose});
     layout->addWidget(m_frame2);
 
     m_statBar = new QStatusBar(this);

@@ -34,7 +34,6 @@ void NavigationButtons::Create(QWidget* parent, QBoxLayout* layout, bool withToo
 void ConnectRecordButtons(QWidget* window, const std::vector<RecordButton>& buttons)
 {
     for (const RecordButton& b : buttons) {
-        b.button->setAutoDefault(false);
         if (b.keyAsClick) InstallKeyAsClick(b.button);
         QObject::connect(b.button, &QPushButton::clicked, window, b.click);
     }

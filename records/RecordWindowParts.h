@@ -54,7 +54,7 @@ struct RecordButton {
     std::function<void()> click;
     bool keyAsClick = true;  // a key press on it acts as its click
 };
-// Wires the buttons: none is a default button, each click runs its action.
+// Wires the buttons: each click runs its action.
 void ConnectRecordButtons(QWidget* window, const std::vector<RecordButton>& buttons);
 
 // Asks whether to try another search; noun is "Unit" or "driver". True for Yes.

@@ -1,6 +1,7 @@
 #include "records/frmAbout.h"
 
 #include "core/Com_UserInterface.h"
+#include "core/PlatformEvents.h"
 #include "core/Version.h"
 #include "core/globals.h"
 #include "records/RecordsHost.h"
@@ -55,7 +56,6 @@ frmAbout::frmAbout(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host
     Command1->setObjectName(QStringLiteral("Command1"));
     auto* cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command1);
     buttons->addStretch();
@@ -65,6 +65,8 @@ frmAbout::frmAbout(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host
     layout->addLayout(buttons);
     connect(Command1, &QPushButton::clicked, this, [this] { m_host.ShowMapAbout(); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    // OK is the window's Close.
+    InstallWindowRules(this, {cmdOK});
 
     CenterForm(this);
     m_appInfo = FillAppInfo(VersionMajor(), VersionMinor(), VersionPatch(), gsSystemPath);

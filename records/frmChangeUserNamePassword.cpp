@@ -69,8 +69,6 @@ frmChangeUserNamePassword::frmChangeUserNamePassword(QWidget* parent) : QDialog(
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdOK->setDefault(true);
-    cmdCancel->setAutoDefault(false);
     InstallKeyAsClick(cmdCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -85,6 +83,7 @@ frmChangeUserNamePassword::frmChangeUserNamePassword(QWidget* parent) : QDialog(
         edit->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    InstallWindowRules(this, {cmdCancel});
 }
 
 bool frmChangeUserNamePassword::Form_Load()
@@ -240,7 +239,6 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     txtPassword2 = MakeEdit(this, "txtPassword2", 10, true);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
     auto* form = new QFormLayout;
     form->addRow(MakeLabel(this, "lblPassword", QStringLiteral("Enter New &Password:"), txtPassword), txtPassword);
     form->addRow(MakeLabel(this, "lblPassword2", QStringLiteral("Reenter Password:"), txtPassword2), txtPassword2);
@@ -251,6 +249,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    // No Cancel: Escape does nothing, the title bar closes.
+    InstallWindowRules(this, {});
     CenterForm(this);
 }
 

@@ -64,9 +64,6 @@ frmDatabasePurge::frmDatabasePurge(RecordsHost& host, QWidget* parent, std::func
     cmdPurge->setObjectName(QStringLiteral("cmdPurge"));
     cmdClose = new QPushButton(QStringLiteral("Cancel"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdPurge->setAutoDefault(false);
-    cmdCount->setAutoDefault(false);
-    cmdClose->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(MakeLabel(this, "lblCurrentPurgeDate", QStringLiteral("Purge records over")), 0, 0);
@@ -93,6 +90,7 @@ frmDatabasePurge::frmDatabasePurge(RecordsHost& host, QWidget* parent, std::func
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
     InstallKeyAsClick(cmdPurge);
     InstallKeyAsClick(cmdClose);
+    InstallWindowRules(this, {cmdClose});
 
     txtDateToPurge->setText(PurgeCutoffText(m_today(), UpDown1->value()));
     CenterForm(this);

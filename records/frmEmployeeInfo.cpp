@@ -7,6 +7,7 @@
 #include "core/EmployeeDrivers.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "records/EmployeeRecords.h"
@@ -105,6 +106,9 @@ frmEmployeeInfo::frmEmployeeInfo(QWidget* parent)
                                 {cmdBegin, [this] { cmdBegin_Click(); }},
                                 {cmdCancelCrit, [this] { cmdCancelCrit_Click(); }},
                                 {cmdDelete, [this] { cmdDelete_Click(); }, false}});
+    // Escape and the title bar: the search's Cancel, the edit's Cancel (with
+    // its question), else Close.
+    InstallWindowRules(this, {cmdCancelCrit, cmdCancel, cmdClose});
     for (QWidget* w : {static_cast<QWidget*>(txtid), static_cast<QWidget*>(txtLastName),
                        static_cast<QWidget*>(txtAddress1), static_cast<QWidget*>(txtAddress2),
                        static_cast<QWidget*>(txtCity), static_cast<QWidget*>(txtSearchLastName),

@@ -43,8 +43,6 @@ frmMain::frmMain(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host(h
     cmdAction->setObjectName(QStringLiteral("cmdAction"));
     cmdExit = new QPushButton(QStringLiteral("Cancel"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
-    cmdAction->setAutoDefault(false);
-    cmdExit->setAutoDefault(false);
     InstallKeyAsClick(cmdAction);
 
     auto* buttons = new QHBoxLayout;
@@ -59,7 +57,7 @@ frmMain::frmMain(RecordsHost& host, QWidget* parent) : QDialog(parent), m_host(h
     connect(cmdAction, &QPushButton::clicked, this, [this] { cmdAction_Click(); });
     connect(mnuBegin, &QAction::triggered, this, [this] { cmdAction_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
-    InstallEscapeAsClose(this, {cmdExit});
+    InstallWindowRules(this, {cmdExit});
     connect(mnuExit, &QAction::triggered, this, [this] { close(); });
 
     // Loading.

@@ -117,7 +117,6 @@ frmOptions::frmOptions(QWidget* parent, FilePicker picker) : QDialog(parent), m_
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {CMDOK, cmdCancel, cmdApply}) {
-        b->setAutoDefault(false);
         InstallKeyAsClick(b);
         buttons->addWidget(b);
     }
@@ -161,6 +160,7 @@ frmOptions::frmOptions(QWidget* parent, FilePicker picker) : QDialog(parent), m_
         accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    InstallWindowRules(this, {cmdCancel});
     CenterForm(this);
 }
 

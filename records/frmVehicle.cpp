@@ -8,6 +8,7 @@
 #include "core/HelpSteps.h"
 #include "core/KorvinMapper.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "records/RecordWindowParts.h"
@@ -91,6 +92,9 @@ frmVehicle::frmVehicle(QWidget* parent)
                                 {cmdBegin, [this] { cmdBegin_Click(); }},
                                 {cmdCancelCrit, [this] { cmdCancelCrit_Click(); }},
                                 {cmdDelete, [this] { cmdDelete_Click(); }}});
+    // Escape and the title bar: the search's Cancel, the edit's Cancel (with
+    // its question), else Close.
+    InstallWindowRules(this, {cmdCancelCrit, cmdCancel, cmdClose});
     connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
     cboDriver->lineEdit()->installEventFilter(this);
     GuardPastedText(cboDriver->lineEdit(), IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle); });

@@ -10,6 +10,7 @@
 #include "reports/cPointPrefetcher.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -211,8 +212,19 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     stop.StartTime = stop.StopTime = Num(pts.front().RCVTime);
 
     double pointSpeed = 0;
-    long previousSpeed = 0;
-    double legMaxSpeed = 0;
+    // A leg's top speed is the highest of all the points its row spans,
+    // taken when the row is written; speeds as the walk takes them (the
+    // first point's cut, later ones rounded).
+    auto wholeSpeed = [&](long k) {
+        return long(k == 0 ? std::trunc(pts.front().Speed) : double(CIntRound(pts[size_t(k)].Speed)));
+    };
+    auto topOf = [&](long first, long last) {
+        long top = wholeSpeed(first);
+        for (long k = first + 1; k <= last; ++k) top = std::max(top, wholeSpeed(k));
+        return top;
+    };
+    long legFirst = 0;  // the open leg's first point
+    long stopEnd = 0;   // the point that ended the last recorded stop
     long legStopTime = -1;  // the open leg's last moving point; -1: none yet
     long overLimitStart = 0;
     auto fail = [&]() { return Failed(m_writeError, QStringLiteral("The report row was not stored.")); };
@@ -239,14 +251,11 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             pointSpeed = std::trunc(p.Speed);
             if (!Write(cur)) return fail();
             st.Speeds.SpeedSum += pointSpeed;
-            legMaxSpeed = pointSpeed;
             st.Speeds.SpeedCount += 1;
             overLimitStart = pointSpeed >= maxSpeed ? p.RCVTime : 0;
         } else {
             const TrackPoint& prev = pts[size_t(i - 1)];
-            previousSpeed = long(pointSpeed);
             pointSpeed = double(CIntRound(p.Speed));
-            if (pointSpeed > cur.PowerTime) cur.PowerTime = long(pointSpeed);
             if (pointSpeed >= maxSpeed) {
                 if (overLimitStart == 0) {
                     overLimitStart = p.RCVTime;
@@ -286,18 +295,15 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 // A leg starts where the last stop ended, unless it began
                 // earlier; times compare as numbers.
                 const long legStart = cur.StartTime.toLong();
-                if (!(legStart < stop.StartTime.toLong() || legStart < stop.StopTime.toLong()
-                      || stop.StopTime.isEmpty()))
-                    cur.StartTime = stop.StopTime;
+                const bool fromStopEnd = !(legStart < stop.StartTime.toLong() || legStart < stop.StopTime.toLong()
+                                           || stop.StopTime.isEmpty());
+                if (fromStopEnd) cur.StartTime = stop.StopTime;
                 cur.TimeDuration = RowMinutes(cur);
                 transitSeconds += RowSeconds(cur);
-                cur.PowerTime = legMaxSpeed != 0 ? long(legMaxSpeed) : previousSpeed;
-                legMaxSpeed = 0;
+                cur.PowerTime = topOf(fromStopEnd ? stopEnd : legFirst, i - 1);
                 if (!Write(cur)) return fail();
                 cur.totalMiles = 0;
-                cur.PowerTime = long(pointSpeed);
                 transitOpen = false;
-                previousSpeed = long(pointSpeed);
             } else if (stopPending) {
                 if (stopGap < 60) stop.TimeDuration = MarkSeconds(stop.TimeDuration);
                 if (!Write(stop)) return fail();
@@ -306,7 +312,8 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 cur.IsStop = cur.isPowerREcord = false;
                 cur.LocationName = QStringLiteral("In Transit");
                 cur.LocationType = QStringLiteral("T");
-                cur.PowerTime = previousSpeed;
+                // Its one point: the one between the two gaps.
+                cur.PowerTime = wholeSpeed(i - 1);
                 cur.DateOfTracking = Num(p.RCVDate);
                 cur.StartTime = cur.StopTime = stop.StopTime;
                 cur.TimeDuration = 0;
@@ -314,7 +321,6 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 SetCommon(cur);
                 if (!Write(cur)) return fail();
                 cur.totalMiles = 0;
-                previousSpeed = long(pointSpeed);
                 transitOpen = false;
             }
             const Location loc = LocationText(prev);
@@ -329,11 +335,11 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             SetCommon(stop);
             stop.StopTime = Num(p.RCVTime);
             stop.TimeDuration = stopGap >= 60 ? RowMinutes(stop) : RowSeconds(stop);
+            stopEnd = i;
             transitOpen = false;
             stopPending = true;
         } else {
             // Moving.
-            if (pointSpeed > legMaxSpeed) legMaxSpeed = pointSpeed;
             if (transitOpen) {
                 // The leg's stop time becomes text, and its duration is
                 // taken, only when the leg is written.
@@ -352,6 +358,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 cur.StartTime = Num(p.RCVTime);
                 cur.StopTime = QStringLiteral("0");
                 legStopTime = -1;
+                legFirst = i;
                 cur.PowerOnOFF.clear();
                 SetCommon(cur);
                 transitOpen = true;
@@ -374,8 +381,10 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         cur.IsStop = cur.isPowerREcord = false;
         cur.LocationName = QStringLiteral("In Transit");
         cur.LocationType = QStringLiteral("T");
+        // A power-on at the last point ends the leg at the point before it.
+        const long legLast = last.PowerOnOFF == QLatin1String("ON") ? std::max(legFirst, count - 2) : count - 1;
+        cur.PowerTime = topOf(legFirst, legLast);
         if (count == 1) {
-            cur.PowerTime = 0;
             TrackPoint self = last;  // the distance from the point to itself
             self.SegmentMiles = kSegmentNotTaken;
             cur.totalMiles += Miles(last, self);

@@ -117,25 +117,25 @@ bool cTrackCompiler2::CloseTransit(const TrackPoint& at)
     return Write(cur);
 }
 
-bool cTrackCompiler2::StopCheck(size_t i)
+cTrackCompiler2::StopFound cTrackCompiler2::StopCheck(size_t i)
 {
     const TrackPoint& p = (*m_points)[i];
     ReportState& st = m_c.State;
     if (st.PreviousRow.IsStop) {
         // A stop within a mile of the last position extends the held row.
-        if (MilesFromLast(p) > 1.0) return false;
+        if (MilesFromLast(p) > 1.0) return StopFound::None;
         st.CurrentRow = st.PreviousRow;
         st.CurrentRow.StopTime = Num(p.RCVTime);
         st.CurrentRow.TimeDuration = RowMinutesOf(st.CurrentRow);
-        return true;
+        return StopFound::Extended;
     }
     if (i == 0) {
         m_pending = false;
-        return false;
+        return StopFound::None;
     }
     StopRowFrom((*m_points)[i - 1], p);
     m_pending = true;
-    return true;
+    return StopFound::Built;
 }
 
 long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>& pts, long employee,
@@ -186,10 +186,11 @@ long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>&
         if (p.PowerOnOFF == QLatin1String("ON") || p.PowerOnOFF == QLatin1String("OFF")) {
             if (!p.HasTimeDeviation) return fail(13, QStringLiteral("Type mismatch"));
             const bool on = p.PowerOnOFF == QLatin1String("ON");
-            if (m_pending) {
-                if (!Write(prev)) return failWrite();
-                m_pending = false;
-            }
+            // A power-off at a stop point may extend the held stop; the
+            // held row then waits for that (below).
+            const bool held = m_pending;
+            m_pending = false;
+            if (held && (on || m_transitOpen) && !Write(prev)) return failWrite();
             if (on) {
                 bool writeOn = true;
                 if (m_transitOpen) {
@@ -219,8 +220,11 @@ long cTrackCompiler2::ProcessIndividualGPSReport2(const std::vector<TrackPoint>&
             } else {
                 if (!m_transitOpen) {
                     // The stop ends here: its row first, then the power row,
-                    // each in its own write.
-                    if (isStopPoint && StopCheck(i) && !Write(cur)) return failWrite();
+                    // each in its own write. A held stop that this point
+                    // extends is one stop, written once with its new stop time.
+                    const StopFound found = isStopPoint ? StopCheck(i) : StopFound::None;
+                    if (held && found != StopFound::Extended && !Write(prev)) return failWrite();
+                    if (found != StopFound::None && !Write(cur)) return failWrite();
                     // What was just written is not held for a second write.
                     m_pending = false;
                     cur = PowerRowOf(p, false);

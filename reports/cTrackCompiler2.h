@@ -27,8 +27,10 @@ private:
     void Locate(GPSReportRecord& r, const TrackPoint& p);
     void StopRowFrom(const TrackPoint& before, const TrackPoint& stop);
     bool CloseTransit(const TrackPoint& at);
-    // True when CurrentRow now holds a stop row to write (new or extended).
-    bool StopCheck(size_t i);
+    // What a stop point made of CurrentRow: nothing to write, the held stop
+    // extended to this point, or a new stop from the point before.
+    enum class StopFound { None, Extended, Built };
+    StopFound StopCheck(size_t i);
     double MilesFromLast(const TrackPoint& p);
     bool Write(const GPSReportRecord& r);
 

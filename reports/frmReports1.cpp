@@ -170,10 +170,8 @@ void frmReports1::BuildControls()
     m_cmdPrintReporttoPrinter = Button(this, "cmdPrintReporttoPrinter", QStringLiteral("Print to Printer"));
     m_cmdPrinterSettings = Button(this, "cmdPrinterSettings", QStringLiteral("Printer Settings"));
     m_cmdClose = Button(this, "cmdClose", QStringLiteral("Close"));
-    for (QPushButton* b : {m_cmdPrinttoScreen, m_cmdPrintReporttoPrinter, m_cmdPrinterSettings, m_cmdClose}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {m_cmdPrinttoScreen, m_cmdPrintReporttoPrinter, m_cmdPrinterSettings, m_cmdClose})
         buttons->addWidget(b);
-    }
     outer->addLayout(buttons);
 
     ConnectSelectionClick(m_lstReportTypes, [this] { lstReportTypes_Click(); });
@@ -183,7 +181,9 @@ void frmReports1::BuildControls()
     connect(m_cmdPrintReporttoPrinter, &QPushButton::clicked, this, [this] { cmdPrintReporttoPrinter_Click(); });
     connect(m_cmdPrinterSettings, &QPushButton::clicked, this, [this] { cmdPrinterSettings_Click(); });
     connect(m_cmdClose, &QPushButton::clicked, this, [this] { close(); });
-    InstallEscapeAsClose(this, {m_cmdClose});
+    // Escape and the title bar: Cancel Print while a report is made (Close is
+    // disabled then), else Close.
+    InstallWindowRules(this, {m_cmdCancelPrintJob, m_cmdClose, m_command1});
     for (QPushButton* b : {m_command1, m_cmdCancelPrintJob})
         connect(b, &QPushButton::clicked, this, [this] {
             m_state.CancelPrintFlag = true;

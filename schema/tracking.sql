@@ -39,10 +39,12 @@ INSERT INTO SchemaInfo (Key, Value) VALUES ('PasswordHash', '');
 -- written in the same transaction as the rows. A file that outlives its
 -- commit (a crash before its deletion) is known by name, size and content
 -- hash and deleted on the next run instead of being stored twice. A file
--- handed on by a download adds a row for its recordings (the lines after
--- its header: FileSize their size, ContentHash "recordings:" and their
--- hash): a unit never told to forget them sends them again, and they are
--- then not stored a second time.
+-- that carries a download's header adds a row for its recordings (the
+-- lines after the header: FileSize their size, ContentHash "recordings:",
+-- their hash, ":", the DownloadID that stores them ("-" for none), ":" and
+-- the unit's serial number): a unit never told to forget them sends them
+-- again, a download cut off before it could tell the unit leaves a copy,
+-- and whichever copy comes second is not stored while that download is.
 CREATE TABLE ProcessedFiles (
     ProcessedFileID INTEGER PRIMARY KEY,
     FileName        TEXT NOT NULL COLLATE NOCASE,

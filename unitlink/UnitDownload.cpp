@@ -46,6 +46,8 @@ QString FreeDownloadName(const QString& folder, const QString& stem)
 
 }  // namespace
 
+std::function<void(const QString& step)> gDownloadEndHook;
+
 UnitDownload::UnitDownload(DownloadView& view) : handOff(view), m_view(view) {}
 
 void UnitDownload::cmdDownloadTracker_Click()
@@ -445,7 +447,13 @@ void UnitDownload::Run()
         return EndAfterFileProblem();
     // The file is whole and synced in the processing folder: only now may
     // the unit forget its recordings.
-    if (Echo("A") != "A" && !UnitForgotUnacknowledged(header.size()))
+    if (gDownloadEndHook)
+        gDownloadEndHook(QStringLiteral("moved"));
+    const bool acknowledged = Echo("A") == "A";
+    const bool forgot = !acknowledged && UnitForgotUnacknowledged(header.size());
+    if (gDownloadEndHook)
+        gDownloadEndHook(QStringLiteral("answered"));
+    if (!acknowledged && !forgot)
         return EndUnacknowledged();
 
     m_view.SetComStatus(QStringLiteral("All coordinates received. This Unit is now empty!"));

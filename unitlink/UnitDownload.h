@@ -57,6 +57,11 @@ private:
     std::optional<qint64> m_unitHolds;  // bytes, after an unacknowledged transfer
 };
 
+// Test seam: runs where a cut-off run leaves the whole file in the
+// processing folder, unprocessed: "moved" (before the "A"), "answered" (the
+// "A", and the "M" when it was asked, are done; nothing acted on yet).
+extern std::function<void(const QString& step)> gDownloadEndHook;
+
 // Before a download and once at start-up: a partial file left in the
 // download folder by a cut-off transfer is removed, a whole one never handed
 // on is moved on and processed, each with a log line.

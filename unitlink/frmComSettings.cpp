@@ -3,6 +3,7 @@
 #include "core/Com_UserInterface.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/track/PortNames.h"
@@ -117,8 +118,6 @@ frmComSettings::frmComSettings(QWidget* owner) : QDialog(owner)
     cmdVerify->setObjectName(QStringLiteral("cmdVerify"));
     cmdClose = new QPushButton(QStringLiteral("Close"), Frame1);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    for (QPushButton* button : {cmdSaveSettings, cmdChangeSettings, cmdVerify, cmdClose})
-        button->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSaveSettings);
@@ -142,6 +141,8 @@ frmComSettings::frmComSettings(QWidget* owner) : QDialog(owner)
     connect(cmdClose, &QPushButton::clicked, this, &frmComSettings::OnClose);
     connect(cmdSaveSettings, &QPushButton::clicked, this, &frmComSettings::OnSave);
     connect(cmdVerify, &QPushButton::clicked, this, &frmComSettings::OnDetect);
+    // Escape and the title bar: Close, in edit mode its Cancel with the question.
+    InstallWindowRules(this, {cmdClose});
     connect(ddlPort, &QComboBox::currentIndexChanged, this, &frmComSettings::OnPortChosen);
     connect(txtPortDevice, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_typedPort = ChosenPort();
@@ -182,8 +183,8 @@ void frmComSettings::Activate()
 
 void frmComSettings::reject()
 {
-    // Escape and the title bar's close: the window goes, but never from
-    // under a running detection.
+    // A close by the program: the window goes, but never from under a
+    // running detection.
     if (m_detection->Running()) {
         m_closePending = true;
         m_detection->StopQuietly();

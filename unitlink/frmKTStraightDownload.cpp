@@ -5,6 +5,7 @@
 #include "core/COM_Error.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -153,6 +154,9 @@ void frmKTStraightDownload::BuildControls()
     connect(cmdExit, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     connect(cmdProcessDataFiles, &QPushButton::clicked, this, [this] { cmdProcessDataFiles_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // Escape and the title bar: Exit, or the target panel's Close; nothing
+    // while a download runs (the window is disabled then).
+    InstallWindowRules(this, {cmdExit, Command1});
 }
 
 void frmKTStraightDownload::Form_Load()

@@ -3,6 +3,7 @@
 #include "core/Com_UserInterface.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/PlatformEvents.h"
 #include "core/WindowPlacement.h"
 #include "core/globals.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -54,7 +55,6 @@ QPushButton* BoldButton(QWidget* parent, const char* name, const char* caption, 
     font.setBold(true);
     button->setFont(font);
     button->setGeometry(where);
-    button->setAutoDefault(false);
     return button;
 }
 }  // namespace
@@ -65,6 +65,8 @@ frmReal::frmReal(RealTimeHost& host, QWidget* owner) : QDialog(owner), m_host(ho
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
+    // Escape and the title bar: Close.
+    InstallWindowRules(this, {cmdStop});
     m_tracking = std::make_unique<RealTimeTracking>(
         *this, [this] { return m_host.ZelkMap(); }, [this] { return m_host.UnitSymbolPicture(); });
     connect(m_tracking.get(), &RealTimeTracking::LoopEnded, this, [this] { OnLoopEnded(); });
@@ -286,14 +288,6 @@ void frmReal::cmdStop_Click()
     // Every symbol is off the map: no fixed id is in use any more.
     glFixedSymbolIDs.clear();
     close();
-}
-
-// Escape: the same unload as the title bar's close, then hidden. (A close()
-// here would run inside the dialog's own close handling and be refused.)
-void frmReal::reject()
-{
-    Unload();
-    QDialog::reject();
 }
 
 void frmReal::closeEvent(QCloseEvent* e)

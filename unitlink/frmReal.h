@@ -32,7 +32,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
 private:
     void BuildControls();

@@ -44,7 +44,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const Q
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(where);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -138,6 +137,9 @@ void frmTrackerMaintenance::BuildControls()
     cboSpeed = new QComboBox(u);
     cboSpeed->setObjectName(QStringLiteral("cboSpeed"));
     cboSpeed->setGeometry(TwipsRect(6800, 480, 900, 315));
+    // Out of sight, so out of the Tab order: a control the user cannot see
+    // takes no focus.
+    cboSpeed->setFocusPolicy(Qt::NoFocus);
     cmdSetTrackerInfo = Button(u, "cmdSetTrackerInfo", "", TwipsRect(5220, 150, 1260, 420));
     cmdMemory = Button(u, "cmdMemory", "Memory", TwipsRect(5220, 690, 1260, 420));
     cmdMemory->setToolTip(QStringLiteral("Get amount of loaded memory"));
@@ -197,7 +199,7 @@ void frmTrackerMaintenance::BuildControls()
             [this] { SetMaintenanceScreen(QStringLiteral("StartUp")); });
     connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
     // Escape is the shown panel's Cancel, else Close.
-    InstallEscapeAsClose(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
+    InstallWindowRules(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
     ConnectSelectionClick(lstTrackers, [this] {
         if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
             cmdRemoveTracker->setEnabled(true);

@@ -160,6 +160,11 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
 }
 
 namespace {
+// Marks Save's temporary copies, so start-up removes those and nothing a
+// user named.
+constexpr char kCopyMarker[] = ".~writing-";
+constexpr int kCopyRandomLength = 6;  // mkstemp's XXXXXX
+
 std::function<void(const QString&)>& ReplaceHook()
 {
     static std::function<void(const QString&)> hook;
@@ -178,6 +183,17 @@ void SyncFolderOf(const QByteArray& target)
 }
 }  // namespace
 
+bool IniDocument::IsTemporaryCopy(const QString& fileName, const QString& name)
+{
+    const QString prefix = fileName + QLatin1String(kCopyMarker);
+    if (name.size() != prefix.size() + kCopyRandomLength || !name.startsWith(prefix)) return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
+    }
+    return true;
+}
+
 void IniDocument::SetReplaceHook(std::function<void(const QString& path)> hook)
 {
     ReplaceHook() = std::move(hook);
@@ -192,7 +208,7 @@ int IniDocument::Save(const QString& path) const
     if (m_bom) bytes.prepend("\xEF\xBB\xBF");
 
     const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
+    QByteArray temp = target + kCopyMarker + QByteArray(kCopyRandomLength, 'X');
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return errno;
     struct stat st;

@@ -23,6 +23,10 @@ public:
     // folder synced after it), so a reader, or a crash, never sees half a
     // file. Returns 0 or the errno of the failure.
     int Save(const QString& path) const;
+    // Whether `name` is one of the temporary copies Save writes beside the
+    // file `fileName` (both bare names): "<fileName>.~writing-" and the six
+    // characters mkstemp fills in, a name no user gives a copy of his own.
+    static bool IsTemporaryCopy(const QString& fileName, const QString& name);
 
     // Called with the target path just before a saved file replaces it
     // (tests stop the process there); none by default.

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -72,13 +71,10 @@ void SetDefaultIniFile(const QString& name) { DefaultIniName() = name; }
 int RemoveStaleIniCopies(const QDateTime& before, const QString& fileName)
 {
     const QFileInfo settings(ResolveIniPath(fileName.isEmpty() ? DefaultIniFile() : fileName));
-    // The six characters mkstemp puts in place of XXXXXX.
-    const QRegularExpression copy(QStringLiteral("^") + QRegularExpression::escape(settings.fileName()) +
-                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     int removed = 0;
     const QFileInfoList entries = settings.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries)
-        if (copy.match(entry.fileName()).hasMatch() && entry.lastModified() < before &&
+        if (IniDocument::IsTemporaryCopy(settings.fileName(), entry.fileName()) && entry.lastModified() < before &&
             QFile::remove(entry.absoluteFilePath()))
             ++removed;
     return removed;

@@ -40,9 +40,10 @@ QString PutIniKeys(const QString& section, const IniKeyValues& keys,
                    const std::optional<QVariant>& settingsFile = std::nullopt);
 
 // A writer killed between its temporary copy and the rename leaves
-// "<file>.XXXXXX" behind: removes those of a settings file ("" -> the
-// default file) last written before `before`, so a copy another program is
-// writing at this moment stays. Returns how many went.
+// "<file>.~writing-XXXXXX" behind: removes those of a settings file ("" ->
+// the default file) last written before `before`, so a copy another program
+// is writing at this moment stays. Any other file (a user's own copy such
+// as "<file>.backup") stays too. Returns how many went.
 int RemoveStaleIniCopies(const QDateTime& before, const QString& fileName = QString());
 
 // True when the name denotes an existing plain file.

@@ -270,8 +270,11 @@ private:
         const Token t = Next();
         switch (t.kind) {
         case Tok::Field: return FieldPiece(t);
-        case Tok::Number: return Piece{Piece::Value, QStringLiteral("?"), {t.value}};
-        case Tok::Text: return Piece{Piece::Value, QStringLiteral("?"), {t.text}};
+        case Tok::Number:
+        case Tok::Text:
+            if (++m_values > cSelectionFormula::kMaxValues)
+                return Fail(t.pos, QStringLiteral("The formula holds more than %1 values").arg(cSelectionFormula::kMaxValues));
+            return Piece{Piece::Value, QStringLiteral("?"), {t.kind == Tok::Number ? t.value : QVariant(t.text)}};
         case Tok::LParen: {
             const Level level(*this);
             if (m_depth > cSelectionFormula::kMaxDepth) return TooDeep(t.pos);
@@ -319,6 +322,7 @@ private:
     std::vector<Token> m_t;
     size_t m_i = 0;
     int m_depth = 0;
+    int m_values = 0;  // bound so far
     const cSelectionFormula::ColumnCheck& m_check;
 };
 

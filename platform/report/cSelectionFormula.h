@@ -6,7 +6,8 @@
 // Table and column names are checked against the schema (when a checker is
 // given) and quoted in the SQL, so "End" and "Date" need no care.
 // Anything else is refused with its position (0-based) in the text, and so
-// is nesting deeper than kMaxDepth. A chain of AND or of OR is one flat list.
+// is nesting deeper than kMaxDepth or more than kMaxValues values. A chain
+// of AND or of OR is one flat list.
 // The SQL made is always one SQLite accepts: a formula that would pass
 // SQLite's parser stack or expression height is refused here instead.
 #include <QString>
@@ -26,6 +27,10 @@ public:
     // few entries of the stack, so these keep a margin.
     static constexpr int kMaxParserStack = 88;
     static constexpr int kMaxExpressionHeight = 950;
+    // Most values (numbers and texts) a formula may bind: far above what a
+    // report selects by, far below SQLite's limit on bound variables, and
+    // quick to prepare.
+    static constexpr int kMaxValues = 2000;
 
     // Answers whether the table has the column (both compared without case).
     using ColumnCheck = std::function<bool(const QString& table, const QString& column)>;

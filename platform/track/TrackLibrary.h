@@ -9,6 +9,7 @@
 // window in the middle of a call. No call waits longer than its time-out.
 #include <QByteArray>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 // Time limits of the library, in milliseconds. The link layer sets them from
@@ -16,10 +17,10 @@
 struct TrackTimeouts {
     int replyMs = 2000;      // a reply to a command
     int stallMs = 20000;     // "E" and each download buffer: silence allowed
-    // A whole download, whatever the unit says it holds: the largest memory
-    // takes about 25 minutes on the line at the high speed, twice that with
-    // the unit's pauses between frames.
-    int transferMs = 3600 * 1000;
+    // The clock a whole transfer's time and pace are measured on, in
+    // milliseconds from any start; none: the system's steady clock. Tests put
+    // their own, so that no test waits for a transfer's real time.
+    std::function<qint64()> transferClockMs = {};
 };
 
 // The most a unit can hold: its memory pointer is six hexadecimal digits

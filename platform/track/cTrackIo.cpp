@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSerialPort>
+#include <chrono>
 #include <unistd.h>
 
 namespace {
@@ -38,19 +39,60 @@ qint64 TransferTimeLimitMs(qint64 bytes, qint32 baud, int stallMs)
     return 2 * lineMs + stallMs;
 }
 
+// The pace a transfer must keep. An honest unit sends at half its line's
+// rate at the least (the time limit's margin); one that sends less than a
+// sixteenth of it for a whole stretch (two minutes and a stall allowance,
+// so one long pause between frames is no trickle) is cut off then, long
+// before the time that the most a unit can hold takes on the line.
+constexpr qint64 kPaceFloorDivisor = 16;
+constexpr qint64 kPaceStretchMs = 120 * 1000;
+
 }  // namespace
 
 cTrackIo::cTrackIo() = default;
 
-long cTrackIo::PastTimeLimit()
+qint64 cTrackIo::TransferNowMs() const
 {
-    if (m_ceilingBinds)
-        SetError("the transfer took longer than the " + QByteArray::number(Timeouts().transferMs / 1000)
-                 + " seconds any download may take");
-    else
-        SetError("the transfer took longer than " + QByteArray::number(m_limitBytes - kMaxFrame)
-                 + " bytes may take at this line speed");
-    return kDownloadBadTransfer;
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void cTrackIo::StartTransferLimits(qint64 memory)
+{
+    const TrackTimeouts t = Timeouts();
+    m_clock = t.transferClockMs;
+    m_transferBaud = m_port->baudRate();
+    const qint64 now = TransferNowMs();
+    m_endByMs = now + TransferTimeLimitMs(memory, m_transferBaud, t.stallMs);
+    m_stretchMs = kPaceStretchMs + t.stallMs;
+    m_stretchFromMs = now;
+    m_stretchFromBytes = m_heard;
+}
+
+bool cTrackIo::PastTransferLimits()
+{
+    const qint64 now = TransferNowMs();
+    if (now >= m_endByMs) {
+        const QByteArray bytes = QByteArray::number(m_limitBytes - kMaxFrame);
+        SetError("the transfer took longer than " + (m_memoryCapped ? "the " + bytes + " bytes a unit can hold" : bytes + " bytes")
+                 + " may take at this line speed");
+        return true;
+    }
+    const qint64 stretchMs = now - m_stretchFromMs;
+    if (stretchMs < m_stretchMs)
+        return false;
+    const qint64 heard = m_heard - m_stretchFromBytes;
+    // Ten bits a byte on the line: below baud / 10 / divisor bytes a second.
+    if (heard * 10 * kPaceFloorDivisor * 1000 < qint64(std::max<qint32>(m_transferBaud, 1)) * stretchMs) {
+        SetError("the unit sent " + QByteArray::number(heard) + " bytes in " + QByteArray::number(stretchMs / 1000)
+                 + " seconds, far below the line's speed");
+        return true;
+    }
+    m_stretchFromMs = now;
+    m_stretchFromBytes = m_heard;
+    return false;
 }
 
 cTrackIo::~cTrackIo()
@@ -77,7 +119,7 @@ void cTrackIo::SetTimeouts(const TrackTimeouts& timeouts)
     // A limit of 0 would mean no wait at all, or none ever ending.
     m_timeouts.replyMs = std::max(timeouts.replyMs, 1);
     m_timeouts.stallMs = std::max(timeouts.stallMs, 1);
-    m_timeouts.transferMs = std::max(timeouts.transferMs, 1);
+    m_timeouts.transferClockMs = timeouts.transferClockMs;
 }
 
 TrackTimeouts cTrackIo::Timeouts() const
@@ -197,7 +239,9 @@ cTrackIo::ReadEnd cTrackIo::WaitForBytes(int ms)
     if (!m_port || !m_port->isOpen())
         return ReadEnd::Dropped;
     if (m_port->waitForReadyRead(std::max(ms, 0))) {
-        m_pending += m_port->readAll();
+        const QByteArray bytes = m_port->readAll();
+        m_heard += bytes.size();
+        m_pending += bytes;
         return ReadEnd::Line;
     }
     const auto error = m_port->error();
@@ -208,7 +252,7 @@ cTrackIo::ReadEnd cTrackIo::WaitForBytes(int ms)
     return ReadEnd::TimedOut;
 }
 
-cTrackIo::ReadEnd cTrackIo::ReadLine(QByteArray& line, int totalMs, int silenceMs)
+cTrackIo::ReadEnd cTrackIo::ReadLine(QByteArray& line, int totalMs, int silenceMs, bool inTransfer)
 {
     QDeadlineTimer total(totalMs > 0 ? totalMs : -1);
     for (;;) {
@@ -235,6 +279,8 @@ cTrackIo::ReadEnd cTrackIo::ReadLine(QByteArray& line, int totalMs, int silenceM
             return ReadEnd::TimedOut;
         }
         const ReadEnd got = WaitForBytes(wait);
+        if (inTransfer && PastTransferLimits())
+            return ReadEnd::PastLimits;
         if (got != ReadEnd::Line) {
             line = m_pending;
             line.replace("\n", "");
@@ -244,12 +290,12 @@ cTrackIo::ReadEnd cTrackIo::ReadLine(QByteArray& line, int totalMs, int silenceM
     }
 }
 
-cTrackIo::ReadEnd cTrackIo::ReadExact(qint64 length, QByteArray& out, int silenceMs, const QDeadlineTimer& deadline)
+cTrackIo::ReadEnd cTrackIo::ReadExact(qint64 length, QByteArray& out, int silenceMs)
 {
     while (m_pending.size() < length) {
-        if (deadline.hasExpired())
-            return ReadEnd::TimedOut;
-        const ReadEnd got = WaitForBytes(static_cast<int>(std::min<qint64>(silenceMs, deadline.remainingTime())));
+        const ReadEnd got = WaitForBytes(silenceMs);
+        if (PastTransferLimits())
+            return ReadEnd::PastLimits;
         if (got != ReadEnd::Line)
             return got;
     }
@@ -366,24 +412,22 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         m_total = 0;
         m_crc = 0;
         // What the unit says it holds bounds the transfer, in bytes (one
-        // frame more) and in time: a unit that sends without end, or a byte
-        // now and then, ends as a failed transfer, its memory kept. Neither
-        // bound goes past what a unit can hold and the ceiling of any
-        // download, whatever the unit says.
+        // frame more) and in the time that takes at the line's speed, never
+        // past what a unit can hold, whatever it says; a unit that sends
+        // without end, or a byte now and then, ends as a failed transfer,
+        // its memory kept. No honest unit is cut off: the bounds follow its
+        // memory and its line, not a fixed ceiling.
         const QByteArray used = Command("M", Timeouts().replyMs);
         const std::optional<qint64> reported = MemoryUsedOfReply(used);
         if (!reported) {
             m_limitBytes = 0;
-            m_deadline = QDeadlineTimer(0);
             SetError("the unit did not report its memory: " + used.left(16));
             return kDownloadBadTransfer;
         }
         m_memoryCapped = *reported > kLargestUnitMemoryBytes;
         const qint64 memory = std::min(*reported, kLargestUnitMemoryBytes);
         m_limitBytes = memory + kMaxFrame;
-        const qint64 timeMs = TransferTimeLimitMs(memory, m_port->baudRate(), Timeouts().stallMs);
-        m_ceilingBinds = timeMs > Timeouts().transferMs;
-        m_deadline = QDeadlineTimer(std::min<qint64>(timeMs, Timeouts().transferMs));
+        StartTransferLimits(memory);
     }
 
     const int stall = Timeouts().stallMs;
@@ -393,9 +437,9 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
         return kDownloadLinkFailed;
     }
     QByteArray line;
-    const ReadEnd got = ReadLine(line, static_cast<int>(std::max<qint64>(1, m_deadline.remainingTime())), stall);
-    if (m_deadline.hasExpired())
-        return PastTimeLimit();
+    const ReadEnd got = ReadLine(line, 0, stall, true);
+    if (got == ReadEnd::PastLimits)
+        return kDownloadBadTransfer;
     if (got == ReadEnd::TimedOut) {
         SetError("timed out waiting for buffer " + QByteArray::number(m_buffers + 1));
         return kDownloadLinkFailed;
@@ -423,9 +467,9 @@ long cTrackIo::Download(const QByteArray& header, const QByteArray& fileName)
             return kDownloadBadTransfer;
         }
         QByteArray payload;
-        const ReadEnd body = ReadExact(length, payload, stall, m_deadline);
-        if (m_deadline.hasExpired())
-            return PastTimeLimit();
+        const ReadEnd body = ReadExact(length, payload, stall);
+        if (body == ReadEnd::PastLimits)
+            return kDownloadBadTransfer;
         if (body == ReadEnd::TimedOut) {
             SetError("timed out inside buffer " + n);
             return kDownloadLinkFailed;

@@ -4,11 +4,11 @@
 #include "platform/track/TrackLibrary.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QMutex>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -34,18 +34,24 @@ public:
     TrackTimeouts Timeouts() const;
 
 private:
-    enum class ReadEnd { Line, TimedOut, Dropped, Full };
+    enum class ReadEnd { Line, TimedOut, Dropped, Full, PastLimits };
 
     bool OpenAt(qint32 baud);
     void ClosePort();
     void Discard();
     bool Send(const QByteArray& bytes);
     // A line up to CR (LF dropped). totalMs bounds the whole wait when
-    // positive; silenceMs bounds each wait for a byte.
-    ReadEnd ReadLine(QByteArray& line, int totalMs, int silenceMs);
-    // Up to length bytes; silenceMs bounds each wait, deadline the whole.
-    ReadEnd ReadExact(qint64 length, QByteArray& out, int silenceMs, const QDeadlineTimer& deadline);
-    long PastTimeLimit();
+    // positive; silenceMs bounds each wait for a byte. Inside a transfer the
+    // transfer's limits are looked at after each wait.
+    ReadEnd ReadLine(QByteArray& line, int totalMs, int silenceMs, bool inTransfer = false);
+    // Up to length bytes of a transfer; silenceMs bounds each wait.
+    ReadEnd ReadExact(qint64 length, QByteArray& out, int silenceMs);
+    // Sets the transfer's limits from the memory the unit reports.
+    void StartTransferLimits(qint64 memory);
+    // True (with the error set) once the transfer ran past its time or fell
+    // far below the line's pace for a whole stretch.
+    bool PastTransferLimits();
+    qint64 TransferNowMs() const;
     ReadEnd WaitForBytes(int ms);
     QByteArray Command(const QByteArray& command, int totalMs);
     bool SyncFile();
@@ -66,8 +72,14 @@ private:
     std::uint32_t m_crc = 0;
     qint64 m_limitBytes = 0;        // what the unit reported, and a frame
     bool m_memoryCapped = false;    // it reported more than a unit can hold
-    QDeadlineTimer m_deadline;      // the whole transfer's time
-    bool m_ceilingBinds = false;    // the ceiling of any download, not the memory, set it
+    // The transfer's time and pace, on the transfer's clock.
+    std::function<qint64()> m_clock;
+    qint64 m_endByMs = 0;           // the whole transfer ends by then
+    qint64 m_stretchMs = 0;         // the pace is measured over stretches this long
+    qint64 m_stretchFromMs = 0;     // the current stretch began then,
+    qint64 m_stretchFromBytes = 0;  // with m_heard at this
+    qint64 m_heard = 0;             // bytes heard on the line
+    qint32 m_transferBaud = 0;
 
     mutable QMutex m_mutex;         // guards the three below
     QByteArray m_lastError;

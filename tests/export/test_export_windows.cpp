@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -109,6 +110,36 @@ TEST_F(WindowTest, StartButtonsFollowTheExportSwitch)
     EXPECT_FALSE(frmAbout::GetKeyValue("HKLM", "k", "v", text));
     EXPECT_TRUE(text.isEmpty());
     SaveScreenshot(&about, "pontera-about");
+}
+
+// Enter on a focused start button is its click; the About window's Escape
+// and title bar are its OK.
+TEST_F(WindowTest, EnterOnAFocusedStartButtonOpensItsWindow)
+{
+    MsgBoxRecorder boxes;
+    pontera::CloseExportDatabase();
+    qputenv(kLaunchTokenVariable, IssueLaunchToken());
+    frmFirst window;
+    ASSERT_EQ(window.Start("11,orvane.ini, true ,1"), 0);
+    int imports = 0;
+    window.SetImportOpener([&](QWidget*) { ++imports; });
+    window.show();
+    ASSERT_TRUE(window.cmdImport()->isEnabled());
+    window.cmdImport()->setFocus();
+    QTest::keyClick(window.cmdImport(), Qt::Key_Return);
+    EXPECT_EQ(imports, 1);
+    QTest::keyClick(window.cmdImport(), Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    for (const bool titleBar : {false, true}) {
+        auto* about = new frmAbout(&window);
+        QPointer<frmAbout> alive(about);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+        if (titleBar) testsupport::CloseByTitleBar(about);
+        else QTest::keyClick(about, Qt::Key_Escape);
+        EXPECT_TRUE(!alive || !alive->isVisible()) << (titleBar ? "title bar" : "Escape");
+    }
 }
 
 TEST_F(WindowTest, TimeExportThroughTheWindow)
@@ -355,6 +386,55 @@ TEST_F(WindowTest, LoadingReadsTheSettingsAndTheListTimeLocationCheckSpeaks)
     }
 }
 
+// A data type with rows to export empties the status the load left ("There
+// are no records available." for the missing pinpoints).
+TEST_F(WindowTest, ATypeWithRowsEmptiesTheStatus)
+{
+    const struct { const char* ini; const char* type; const char* rows; } cases[] = {
+        {"orvane.ini", "GPS Data", "INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVTime) VALUES (1, 1, 1)"},
+        {"Pomel.ini", "Time Data", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        gsIniFile = QString::fromLatin1(c.ini);
+        psArgument = "KTL11";
+        if (c.rows) Exec(c.rows);
+        else AddTimeRows(3);
+        MsgBoxRecorder boxes;
+        frmExport w;
+        ASSERT_EQ(w.StatusText(), QStringLiteral("There are no records available."));
+        w.SelectDataType(QString::fromLatin1(c.type));
+        EXPECT_EQ(w.StatusText(), QString());
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+}
+
+// Enter in the data-type list chooses the type and nothing else: the window
+// stays for the export (no button takes the Enter).
+TEST_F(WindowTest, EnterInTheDataTypeListChoosesTheTypeAndTheWindowStays)
+{
+    gsIniFile = "orvane.ini";
+    Exec("INSERT INTO GPSCoordinates (TrackID, DownloadID, RCVTime) VALUES (1, 1, 1)");
+    MsgBoxRecorder boxes;
+    frmExport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentItem()->text(), QStringLiteral("GPS Data"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.ExportTableName, QStringLiteral("GPSCoordinates"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    // The focus goes on to the field grid, where Enter closes nothing either.
+    EXPECT_EQ(QApplication::focusWidget(), w.findChild<cSpreadGrid*>("fpFields"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)
 {
     gsIniFile = "Pomel.ini";
@@ -388,6 +468,27 @@ TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)
     all.cmdOk_Click();
     EXPECT_EQ(glSubjectTrackID, 3);
     EXPECT_EQ(glSubjectTrackIDs, (std::vector<qint32>{0, 14, 11, 13}));
+}
+
+// Enter in the subject list is no OK (the chooser has no default button);
+// Escape is Cancel.
+TEST_F(WindowTest, SubjectChooserTakesEnterInTheListAsNothingAndEscapeAsCancel)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES "
+         "(10, 4, 7, 20040303)");
+    MsgBoxRecorder boxes;
+    frmTrackSubjects chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* list = chooser.lstTrackingSubject();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(boxes.shown.empty()) << "OK ran";
+    EXPECT_TRUE(chooser.isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(chooser.isVisible());
+    EXPECT_EQ(chooser.result(), QDialog::Rejected);
 }
 
 TEST_F(WindowTest, SubjectChooserRefusesTwentyFiveHundredTracks)

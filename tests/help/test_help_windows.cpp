@@ -234,6 +234,32 @@ TEST_F(HelpWindowsTest, ChoosingRealTimeShowsTheRealTimeCard)
     EXPECT_EQ(controller.SelectedTopic(), "QCardsDisplayRealTime");
 }
 
+// By keyboard: the arrows only move through the tree, Enter or Space on a
+// leaf opens its card; on a category they choose nothing.
+TEST_F(HelpWindowsTest, EnterOrSpaceOnALeafOpensItsCardAndTheArrowsOnlyMove)
+{
+    for (const Qt::Key choose : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
+        controller.ShowTree();
+        QTreeWidget* view = controller.Tree()->TreeView();
+        view->setFocus();
+        view->setCurrentItem(view->topLevelItem(0));
+        QTest::keyClick(view, choose);
+        EXPECT_EQ(controller.Panel(), nullptr) << choose << ": a category opens nothing";
+        view->expandItem(view->topLevelItem(0));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        ASSERT_EQ(view->currentItem()->parent(), view->topLevelItem(0));
+        const QString leaf = view->currentItem()->text(0);
+        EXPECT_EQ(controller.Panel(), nullptr) << choose << ": the arrows only move";
+        QTest::keyClick(view, choose, choose == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_NE(controller.Panel(), nullptr) << choose;
+        EXPECT_TRUE(controller.Panel()->isVisible()) << choose << " on " << leaf.toStdString();
+        EXPECT_FALSE(controller.SelectedTopic().isEmpty());
+        controller.ClearFrmHelp();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(HelpWindowsTest, AddUnitWalkedWithTheButtons)
 {
     controller.ShowTree();

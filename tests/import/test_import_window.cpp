@@ -133,6 +133,46 @@ TEST_F(ImportWindowTest, PinpointsFromFileToTable)
     EXPECT_FALSE(Button(&w, "cmdImportToDB")->isEnabled());
 }
 
+// An import that stores nothing (No to a name on file, or a file that
+// changed after it was read) leaves no list of values that "will be stored
+// empty or 0".
+TEST_F(ImportWindowTest, AnImportThatStoresNothingListsNoForgivenValues)
+{
+    gsIniFile = "orvane.ini";
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES (1, 'Stop 1')");
+    const struct {
+        const char* label;
+        bool changeFile;
+        const char* status;
+    } cases[] = {
+        {"No to the name on file", false, "Cancel Importing File. Duplicate Value"},
+        {"file changed after it was read", true, "Error Importing File. Check your file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MsgBoxRecorder boxes;
+        if (!c.changeFile) boxes.answers = {vbNo};
+        frmImport w;
+        w.ShowTableFields("Pinpoints Data");
+        Grid(&w)->SetChecked(1, 4, true);  // City
+        w.FieldCheckClicked(1, 4, 1);
+        ASSERT_TRUE(m_ws.WriteFile("pins.txt", "PinpointName,City\r\nStop 1,Town+1\r\nStop 2,Town 2\r\n"));
+        w.ShowChosenFile(m_ws.Path() + "/", "pins.txt");
+        w.cmdOk_Click();
+        auto* forgiven = w.findChild<QPlainTextEdit*>("txtForgiven");
+        ASSERT_TRUE(forgiven->isVisibleTo(&w));
+        ASSERT_TRUE(forgiven->toPlainText().startsWith("1 value(s) failed their check and will be stored empty or 0"));
+        if (c.changeFile) {
+            ASSERT_TRUE(m_ws.WriteFile("pins.txt", "PinpointName,City\r\nStop 1,Town+1\r\nStop 2,Town 2\r\nStop 3,Town 3\r\n"));
+        }
+        w.cmdImportToDB_Click();
+        EXPECT_EQ(w.StatusText(), QString::fromLatin1(c.status));
+        EXPECT_EQ(forgiven->toPlainText(), QString());
+        EXPECT_FALSE(forgiven->isVisibleTo(&w));
+        EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), 1);
+    }
+}
+
 TEST_F(ImportWindowTest, ABadLineIsNamedAndNothingIsOffered)
 {
     gsIniFile = "orvane.ini";
@@ -268,4 +308,57 @@ TEST_F(ImportWindowTest, AClickOnTheChosenFileChoosesAnewAndLoadingReadsTheSetti
         EXPECT_EQ(w.findChild<QLineEdit*>("txtName")->text(), name) << box;
     }
     EXPECT_EQ(dialogs, 2);
+}
+
+// Enter in the data-type list chooses the type and Enter in the field grid
+// does nothing more: no file dialog opens, the window stays.
+TEST_F(ImportWindowTest, EnterInTheListAndTheGridOpensNoFileDialog)
+{
+    gsIniFile = "Pomel.ini";
+    int dialogs = 0;
+    SetFileDialogHandler([&](FileDialogKind, const QString&, const QString&, const QString&) {
+        ++dialogs;
+        return QString();
+    });
+    frmImport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible()) << "the type is chosen";
+    EXPECT_TRUE(Grid(&w)->isVisible());
+    EXPECT_EQ(dialogs, 0);
+    Grid(&w)->setFocus();
+    QTest::keyClick(Grid(&w), Qt::Key_Return);
+    QTest::keyClick(Grid(&w), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(w.isVisible());
+    // On the focused Browse button Enter is its click.
+    Button(&w, "cmdGetFile")->setFocus();
+    QTest::keyClick(Button(&w, "cmdGetFile"), Qt::Key_Return);
+    EXPECT_EQ(dialogs, 1);
+}
+
+// The file list of the folder chooser takes the first mouse press.
+TEST_F(ImportWindowTest, TheFirstPressOnAFileInTheFolderChooserHandsItOver)
+{
+    gsIniFile = "Pomel.ini";
+    frmImport w;
+    w.ShowTableFields("Map Locations Data");
+    ASSERT_TRUE(m_ws.WriteFile("loc.txt", "LocationName,Address1\r\nDepot,1 Main\r\n"));
+    ASSERT_TRUE(m_ws.WriteFile("other.txt", "x"));
+    frmGetPathAndFile chooser(&w);
+    chooser.SetDrives({{"Work", m_ws.Path(), true}});
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* files = chooser.findChild<QListWidget*>("File1");
+    ASSERT_NE(files, nullptr);
+    const auto found = files->findItems("loc.txt", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found[0]).center());
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtName")->text(), "loc.txt");
+    EXPECT_EQ(w.findChild<QLineEdit*>("txtPath")->text(), m_ws.Path() + "/");
 }

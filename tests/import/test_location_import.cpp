@@ -1,4 +1,5 @@
 // Map locations and pinpoints from file to table: headings, lines, writing.
+#include "export/ExportFields.h"
 #include "export/cExportRun.h"
 #include "export/cLocationSource.h"
 #include "import/ImportConfirmation.h"
@@ -287,6 +288,33 @@ TEST_F(LocationImportTest, PinpointsExportedReadBackEqual)
     EXPECT_EQ(after.toStdString(), before.toStdString());
 }
 
+// The demo's own pinpoints, exported as pontera exports them (every field
+// of the pinpoint export), pass every check of the pinpoint import: no
+// value is refused, none is dropped.
+TEST_F(LocationImportTest, TheDemosPinpointsSurviveExportAndImport)
+{
+    gsIniFile = "orvane.ini";
+    QFile records(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/records.sql"));
+    ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(goDatabase->Execute(QString::fromUtf8(records.readAll()))) << goDatabase->LastErrorText().toStdString();
+    lookups->Refresh();
+    cLocationSource source(*goDatabase);
+    std::vector<ExportColumn> columns;
+    QStringList headings;
+    for (const ExportFieldDef& field : FieldListOf(ExportDataType::Pinpoints)) {
+        columns.push_back({field.name, field.name, field.type});
+        headings << field.name;
+    }
+    const QString file = m_ws.File("demo-pinpoints.txt");
+    const ExportRunResult exported = RunExport(source, {}, columns, file, false, {});
+    ASSERT_EQ(exported.outcome, ExportRunResult::Outcome::Written);
+    EXPECT_EQ(exported.rows, Count("SELECT count(*) FROM CommonLocations"));
+    const LocationScan scan = ScanLocationFile(file, Grid("Pinpoints Data", false, headings), true, *lookups);
+    EXPECT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    EXPECT_EQ(scan.lines, exported.rows);
+    EXPECT_EQ(scan.forgiven.total, 0) << ForgivenValuesText(scan.forgiven).toStdString();
+}
+
 TEST_F(LocationImportTest, FortyThousandRowsLandTogether)
 {
     QByteArray file = "LocationName,Address1\r\n";
@@ -387,6 +415,34 @@ TEST_F(LocationImportTest, EachFaultOfTheFileGetsItsOwnMessage)
     EXPECT_EQ(empty.failure.status, kEmptyImportFile);
     EXPECT_EQ(ImportErrorMessage(empty.failure),
               QStringLiteral("The text file is empty: it holds no heading line.\r\nModify your import file and try again."));
+}
+
+// A refused value is shown as the forgiven list shows one: its first 60
+// characters and "...", so a value of a megabyte makes a short message.
+TEST_F(LocationImportTest, ARefusedValueIsCutInItsMessage)
+{
+    const QByteArray huge(1 << 20, 'x');
+    const QString cut = QString(60, QLatin1Char('x')) + "...";
+    const struct {
+        const char* label;
+        bool pinpoints;
+        QByteArray file;
+        QString found;  // the found-value line
+    } cases[] = {
+        {"long location name", false, "LocationName,Address1\n" + huge + ",1 Main\n", cut + " Invalid length"},
+        {"long address", false, "LocationName,Address1\nA," + huge + "\n", cut + " Invalid length"},
+        {"long pinpoint name", true, "PinpointName\n" + huge + "\n", cut + " Invalid length"},
+        {"long name with a sign", true, "PinpointName\n" + huge + "&\n", cut + " Invalid length"},
+        {"short name with a sign", true, "PinpointName\nA&B\n", "A&B Unacceptable symbols"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const LocationScan scan = Scan(c.file, {}, c.pinpoints);
+        ASSERT_EQ(scan.failure.status, 24);
+        const QString message = ImportErrorMessage(scan.failure);
+        EXPECT_EQ(message.split("\r\n").constLast().toStdString(), ("Found Value = " + c.found).toStdString());
+        EXPECT_LT(message.size(), 400);
+    }
 }
 
 TEST_F(LocationImportTest, AFileChangedAfterItsScanIsNotImported)

@@ -86,6 +86,31 @@ TEST_F(RecordImportTest, ABranchDeletedAfterTheScanRollsEverythingBack)
     EXPECT_EQ(Count("SELECT count(*) FROM VehicleInfo"), 0);
 }
 
+// A refused value of any check is shown cut to 60 characters and "...".
+TEST_F(RecordImportTest, ARefusedValueIsCutInItsMessage)
+{
+    const QByteArray huge(1 << 20, '7');
+    const QString cut = QString(60, QLatin1Char('7')) + "...";
+    const struct {
+        const char* label;
+        QByteArray line;
+        QString found;
+    } cases[] = {
+        {"long number", huge + ",AB 1,7,1", cut},
+        {"long licence", "1," + huge + ",7,1", cut + " - Invalid Length"},
+        {"long branch", "1,AB 1,7," + huge, cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const RecordScan scan = Scan("Vehicle Data", RecordKind::Vehicle,
+                                     "VehicleNumber,LicenseNumber,GroupID,BranchNumber\n" + c.line + "\n");
+        ASSERT_NE(scan.failure.status, 0);
+        const QString message = ImportErrorMessage(scan.failure);
+        EXPECT_EQ(message.split("\r\n").constLast().toStdString(), ("Found Value = " + c.found).toStdString());
+        EXPECT_LT(message.size(), 400);
+    }
+}
+
 TEST_F(RecordImportTest, EmployeesGetTheMasks)
 {
     RecordScan scan = Scan("Employee Data", RecordKind::Employee,

@@ -173,6 +173,29 @@ TEST_F(MapLocationsTest, AKeyboardMoveInThePinpointListCentresTheMap)
     }
 }
 
+// The first mouse press on an entry centres the map on it; so does Space on
+// the entry the focus made current without selecting it.
+TEST_F(MapLocationsTest, TheFirstPressAndSpaceOnTheCurrentEntryCentreTheMap)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    AddPinpoint(2, "Bakery", kX + 0.002, kY);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->RunMenuCommand("mnuCommonLocations");
+    QListWidget* list = Locations->lstFixedLocations();
+    ASSERT_EQ(list->count(), 2);
+    Map->CenterOn(kX + 1.0, kY + 1.0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_NEAR(Map->CenterX(), kX, 1e-9) << "the first press";
+    Map->CenterOn(kX + 1.0, kY + 1.0);
+    list->clearSelection();
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_NEAR(Map->CenterX(), kX + 1.0, 1e-9) << "the focus moves nothing";
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_NEAR(Map->CenterX(), kX + 0.002, 1e-9) << "Space on the first entry";
+}
+
 TEST_F(MapLocationsTest, DisplayWithNothingLocated)
 {
     AddPinpoint(1, "Unplaced", 0.0, kY);

@@ -10,12 +10,14 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,49 @@ TEST_F(LocationsTest, AreaDeviationFollowsTheKeyboard)
         QTest::keyClick(window.List(), key);
     EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), QStringLiteral("0.0007"));
     EXPECT_EQ(window.List()->currentRow(), 2);
+}
+
+// The first mouse press on an entry stores it; so does the user's selecting
+// the entry the focus made current when the value in force is off the scale
+// (nothing selected): Space, Ctrl+Space, Home, a click on it. The focus
+// itself stores nothing.
+TEST_F(LocationsTest, AreaDeviationStoresTheFirstClickAndTheCurrentEntryTheUserSelects)
+{
+    const struct {
+        const char* way;
+        double inForce;
+        std::function<void(QListWidget*)> act;
+        int row;
+    } cases[] = {
+        {"a mouse press", 0.0007,
+         [](QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(11)).center());
+         },
+         11},
+        {"Space", 0.0008, [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space); }, 0},
+        {"Ctrl+Space", 0.0008, [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }, 0},
+        {"Home", 0.0008, [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Home); }, 0},
+        {"a click on it", 0.0008,
+         [](QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        gdTargetAreaDeviation = c.inForce;
+        const QString stored = QString::number(c.inForce, 'f', 4);
+        ASSERT_EQ(PutOneIniKey(QStringLiteral("GPS"), QStringLiteral("GPSTargetAreaDeviation"), stored), QString());
+        frmTarget window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.List()->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), stored) << c.way << ": the focus stores nothing";
+        c.act(window.List());
+        const QString entry = window.List()->item(c.row)->text();
+        EXPECT_EQ(IniValue(QStringLiteral("GPSTargetAreaDeviation")), TargetDegreesForEntry(entry)) << c.way;
+        ASSERT_EQ(window.List()->selectedItems().size(), 1) << c.way;
+        EXPECT_EQ(window.List()->currentRow(), c.row) << c.way;
+    }
 }
 
 TEST_F(LocationsTest, AreaDeviationReportsAFailedWriteAndKeepsTheValueInForce)
@@ -240,6 +285,43 @@ TEST_F(RelocationTest, CopiesAndTheirFoldersAreSyncedBeforeTheSettingsChange)
         const qsizetype synced = steps.lastIndexOf(QStringLiteral("sync-folder ") + folder);
         EXPECT_GE(synced, 0) << folder.toStdString();
         EXPECT_LT(synced, settings) << folder.toStdString();
+    }
+}
+
+// Every folder the run makes is a new name in its parent: each parent is
+// synced once that name is in it, before the settings name the copies;
+// also the places above the destination that the run has to make.
+TEST_F(RelocationTest, TheFoldersMadeAreSyncedIntoTheirParentsBeforeTheSettingsChange)
+{
+    const QString root = QDir::cleanPath(ws.Path());
+    const struct {
+        const char* label;
+        QString place;
+        std::vector<std::pair<QString, QString>> made;  // parent, the name it gains
+    } cases[] = {
+        {"existing place", root + "/bigdisk", {{root + "/bigdisk", "XJD"}}},
+        {"new place", root + "/newdisk/maps", {{root, "newdisk"}, {root + "/newdisk", "maps"}, {root + "/newdisk/maps", "XJD"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // A folder's subfolders when it was last synced before the settings changed.
+        QHash<QString, QStringList> synced;
+        bool settingsWritten = false;
+        filesync::gStepObserver = [&](const QString& step, const QString& path) {
+            if (step == QLatin1String("sync-folder") && !settingsWritten)
+                synced[QDir::cleanPath(path)] = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        IniDocument::SetReplaceHook([&](const QString&) { settingsWritten = true; });
+        frmRelocateMapData window(nullptr, Free(1LL << 40));
+        const bool ok = window.CopyFiles2(c.place);
+        filesync::gStepObserver = nullptr;
+        IniDocument::SetReplaceHook(nullptr);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(settingsWritten);
+        std::vector<std::pair<QString, QString>> made = c.made;
+        for (const char* sub : {"Data1", "Data2", "Data3", "states"}) made.emplace_back(c.place + "/XJD", sub);
+        for (const auto& [parent, name] : made)
+            EXPECT_TRUE(synced.value(parent).contains(name)) << parent.toStdString() << " gains " << name.toStdString();
     }
 }
 

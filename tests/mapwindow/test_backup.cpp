@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QFile>
@@ -330,6 +331,21 @@ TEST_F(BackupTest, TheProgressWindowCancels)
     EXPECT_FALSE(window.Report(2, 4));
     EXPECT_TRUE(window.Cancelled());
     EXPECT_FALSE(window.CancelButton()->isEnabled());
+}
+
+TEST_F(BackupTest, EscapeAndTheTitleBarAreTheProgressWindowsCancel)
+{
+    for (const bool titleBar : {false, true}) {
+        BackupProgressWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (titleBar) testsupport::CloseByTitleBar(&window);
+        else QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_TRUE(window.Cancelled()) << titleBar;
+        EXPECT_FALSE(window.Report(2, 4)) << titleBar;
+        EXPECT_FALSE(window.CancelButton()->isEnabled()) << titleBar;
+        EXPECT_TRUE(window.isVisible()) << titleBar << ": the backup closes it when it has stopped";
+    }
 }
 
 TEST_F(BackupTest, ScreenshotOfTheProgressWindow)

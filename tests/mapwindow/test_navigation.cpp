@@ -330,6 +330,22 @@ TEST_F(NavigationTest, StripZoomButtonsZoomBothWays)
     EXPECT_DOUBLE_EQ(Window->ZelkMap()->ViewWidthMiles(), before);
 }
 
+// Enter on a focused strip button is its click; Escape does nothing in the
+// main window (it has no Close or Cancel).
+TEST_F(NavigationTest, EnterOnAFocusedStripButtonIsItsClick)
+{
+    const double before = Window->ZelkMap()->ViewWidthMiles();
+    auto* zoomIn = Window->findChild<QPushButton*>("ToolbarSimulate_5");
+    ASSERT_NE(zoomIn, nullptr);
+    zoomIn->setFocus();
+    QTest::keyClick(zoomIn, Qt::Key_Return);
+    EXPECT_LT(Window->ZelkMap()->ViewWidthMiles(), before);
+    const double zoomed = Window->ZelkMap()->ViewWidthMiles();
+    QTest::keyClick(zoomIn, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(Window->ZelkMap()->ViewWidthMiles(), zoomed);
+    EXPECT_TRUE(Boxes.shown.empty());
+}
+
 TEST_F(NavigationTest, SpeedBandMenusFollowSystemInfo)
 {
     EXPECT_EQ(GetSpeedBandMenus(), static_cast<SpeedBandMenus*>(Window.get()));

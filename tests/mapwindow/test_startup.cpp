@@ -163,6 +163,45 @@ TEST_F(StartupTest, TabOrAModifierOnTheFocusedCancelButtonDoesNothing)
     }
 }
 
+// Escape and the title bar are the login's Cancel.
+TEST_F(StartupTest, EscapeAndTheTitleBarCancelTheLogin)
+{
+    for (const bool titleBar : {false, true}) {
+        gbLoginExit = gbLoginDone = false;
+        frmSplash splash;
+        splash.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+        splash.ShowLogin("");
+        if (titleBar) testsupport::CloseByTitleBar(&splash);
+        else QTest::keyClick(splash.txtUser(), Qt::Key_Escape);
+        EXPECT_TRUE(gbLoginExit) << titleBar;
+        EXPECT_TRUE(gbLoginDone) << titleBar;
+        EXPECT_FALSE(gbLoginOK) << titleBar;
+    }
+}
+
+// The intro window has no default button: Enter on its check box closes
+// nothing; Escape and the title bar are its Close, which keeps the tick.
+TEST_F(StartupTest, TheIntroWindowClosesByItsCloseOnly)
+{
+    for (const bool titleBar : {false, true}) {
+        gbShowIntro = true;
+        frmSplash1 intro;
+        intro.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&intro));
+        intro.Check1()->setFocus();
+        QTest::keyClick(intro.Check1(), Qt::Key_Space);
+        ASSERT_TRUE(intro.Check1()->isChecked());
+        QTest::keyClick(intro.Check1(), Qt::Key_Return);
+        EXPECT_TRUE(intro.isVisible()) << titleBar;
+        if (titleBar) testsupport::CloseByTitleBar(&intro);
+        else QTest::keyClick(intro.Check1(), Qt::Key_Escape);
+        EXPECT_FALSE(intro.isVisible()) << titleBar;
+        EXPECT_EQ(intro.result(), QDialog::Accepted) << titleBar << ": Close's steps";
+        EXPECT_FALSE(gbShowIntro) << titleBar;
+    }
+}
+
 TEST_F(StartupTest, AKeyboardUserTypesNameTabPasswordAndEnter)
 {
     frmSplash splash;
@@ -220,22 +259,25 @@ TEST_F(StartupTest, StaleLockOfACrashedRunIsTakenOver)
 }
 
 // A copy of the settings left by a writer killed before its rename goes at
-// start-up; one written this minute may be a peer's and stays.
+// start-up; one written this minute may be a peer's and stays, and so does
+// a user's own copy.
 TEST_F(StartupTest, StaleSettingsCopiesGoAtStartUp)
 {
     const QString settings = ResolveIniPath("");
-    const QString stale = settings + ".k3Xq9Z", fresh = settings + ".Pq7rT2";
-    for (const QString& path : {stale, fresh}) {
+    const QString stale = settings + ".~writing-k3Xq9Z", fresh = settings + ".~writing-Pq7rT2";
+    const QString own = settings + ".before";
+    for (const QString& path : {stale, fresh, own}) {
         QFile copy(path);
         ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
         copy.write("[PRIMARY]\n");
         copy.flush();
-        ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(path == stale ? -3600 : 0),
+        ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(path == fresh ? 0 : -3600),
                                      QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(Start({kAdmin}), Outcome::Running);
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(own));
 }
 
 TEST_F(StartupTest, MissingDatabaseFolderKeyEnds)

@@ -1,4 +1,5 @@
 // Processing cut off by a crash, and processing beside other runs.
+#include "core/TrackingDataDeletion.h"
 #include "processing/CleanedOriginals.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessFileList.h"
@@ -23,13 +24,6 @@ protected:
         gBeforeFinishHook = nullptr;
         ProcFixture::TearDown();
     }
-
-    QString Log()
-    {
-        CloseLogFile();
-        QFile log(LogFilePath());
-        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
-    }
 };
 
 // The file outlives the commit of its rows (a crash before the deletion):
@@ -51,7 +45,9 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
         gAfterCommitHook = nullptr;
         ASSERT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
         ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
-        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("FileName = 'A.FP'")), 1);
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"),
+                        QStringLiteral("FileName = 'A.FP' AND ContentHash NOT LIKE 'recordings:%'")), 1);
+        const qlonglong recorded = Count(QStringLiteral("ProcessedFiles"));
 
         ASSERT_TRUE(QFile::rename(survivor, path));
         gsProcessFileName = QStringLiteral("A.FP");
@@ -60,21 +56,47 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
-        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 1);
-        EXPECT_TRUE(Log().simplified().contains(QLatin1String("were stored by an earlier run"))) << Log().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), recorded);
+        EXPECT_TRUE(LogText().simplified().contains(QLatin1String("were stored by an earlier run"))) << LogText().toStdString();
         TearDown();
     }
 }
 
-// Another file of the same name, or the same bytes under another name, is
-// new data and is stored.
+// Another file of the same name is new data and is stored, and so are the
+// same bytes under another name, unless they are a download's recordings
+// that are stored already.
 TEST_F(ProcCrashTest, OnlyTheSameNameAndContentCountAsStored)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
-    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
     ASSERT_EQ(ProcessData(QStringLiteral("proc_midnight.GPS"), QStringLiteral("A.FP")), 0);
-    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 3);
-    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 3);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
+    // Without a download's header (no "*D" and "*T" lines) there are no
+    // recordings to know them by.
+    const QByteArray noDownload = "*E12\r\n*V7\r\n}2.9\r\n$,090000,4807.0381,N,01131.0000,E,12.5,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("C.FP"), noDownload), 0);
+    ASSERT_EQ(Process(QStringLiteral("D.FP"), noDownload), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 4);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 4);
+    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("ContentHash NOT LIKE 'recordings:%'")), 4);
+}
+
+// A purge frees the key of the download that stored a unit's recordings and
+// another download takes it: the recordings, coming again, are stored again,
+// not taken for that other download's (each file handed on by a download).
+TEST_F(ProcCrashTest, RecordingsWhoseDownloadKeyWentToAnotherAreStoredAgain)
+{
+    gbProcessFromDownload = true;
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
+    QString error;
+    ASSERT_EQ(PurgeTrackingData(*goDAO->Db, 20080316, &error), 0) << error.toStdString();
+    ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_midnight.GPS"), QStringLiteral("B.FP")), 0);
+    ASSERT_EQ(Value(QStringLiteral("SELECT DownloadID FROM DownloadTrackingTable")).toLongLong(), 1);
+    const qlonglong points = Count(QStringLiteral("GPSCoordinates"));
+    ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("C.FP")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), points + 3);
 }
 
 // Two runs on one database while a third writer holds its lock, each in a
@@ -200,7 +222,7 @@ TEST_F(ProcCrashTest, AFileAnotherRunTookIsSkippedWithoutANote)
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
         EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), 0);
         EXPECT_TRUE(QDir(gsUnprocessedPath).isEmpty());
-        EXPECT_TRUE(Log().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << Log().toStdString();
+        EXPECT_TRUE(LogText().simplified().contains(QLatin1String("was taken by another run; it is skipped."))) << LogText().toStdString();
         TearDown();
     }
 }
@@ -225,6 +247,13 @@ QString KeyOf(const QString& path)
 {
     const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
     return fingerprint ? OriginalKey(path, fingerprint->hash) : QString();
+}
+
+// The one kept text of the file at path ("" when none, or several).
+QString OriginalPathOf(const QString& path)
+{
+    const QStringList kept = OriginalsOf(KeyOf(path));
+    return kept.size() == 1 ? kept.first() : QString();
 }
 
 // A file cleaned for a second pass keeps its first text until it is stored,
@@ -254,7 +283,7 @@ TEST_F(ProcCrashTest, TheTextBeforeCleaningIsKeptOutOfTheTrackerFolders)
         const QStringList kept = QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden);
         ASSERT_EQ(kept.size(), cleaned ? 1 : 0) << kept.join(QLatin1Char(' ')).toStdString();
         if (cleaned) {
-            const QString found = OriginalPathOf(KeyOf(file));
+            const QString found = OriginalPathOf(file);
             EXPECT_EQ(found, OriginalsFolder() + kept.first());
             EXPECT_EQ(ReadFile(found), original);
         }
@@ -273,7 +302,7 @@ TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
         const QString proc = gsProcessPath + QStringLiteral("X.FP");
         ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/X.FP"), noPosition));
         ASSERT_TRUE(CleanGPSFile(proc));
-        ASSERT_FALSE(OriginalPathOf(KeyOf(proc)).isEmpty());
+        ASSERT_FALSE(OriginalPathOf(proc).isEmpty());
         ASSERT_TRUE(QFile::rename(proc, gsUnprocessedPath + QStringLiteral("X.gps")));
         gsProcessFileName = QStringLiteral("X.gps");
         gbProcessingRun = true;
@@ -308,7 +337,7 @@ TEST_F(ProcCrashTest, AnOriginalGoesWithItsFile)
         const QByteArray later = ReadData(QStringLiteral("proc_year1997.GPS"));
         ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
         ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-        EXPECT_EQ(ReadFile(OriginalPathOf(KeyOf(gsUnprocessedPath + QStringLiteral("X.gps")))), later);
+        EXPECT_EQ(ReadFile(OriginalPathOf(gsUnprocessedPath + QStringLiteral("X.gps"))), later);
         EXPECT_EQ(Strays(gsProcessPath), QStringList());
         EXPECT_EQ(Strays(gsUnprocessedPath), QStringList());
     }

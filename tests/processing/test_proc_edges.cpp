@@ -16,13 +16,6 @@ const QByteArray kHeader = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT
 const QByteArray kPoint = "$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n";
 const QByteArray kReading = "[,1,4,3,Y,$,083015,4807.0381,N,01131.0000,W,12.5,150308\r\n";
 
-QString LogText()
-{
-    CloseLogFile();
-    QFile log(LogFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
-
 // One data line against a download of employee 12 and vehicle 7 (or as
 // the case says): the code the interpreter returns and the message it set.
 struct LineCase {
@@ -168,8 +161,9 @@ TEST_F(ProcFixture, MonitorSerialFromVehicleAndDuplicateReading)
     EXPECT_EQ(Process(QStringLiteral("V.FP"), file), 0);
     EXPECT_EQ(Count(QStringLiteral("EVMData")), 1);
     EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity"), QStringLiteral("Field1 = '1'")), 1);
-    // A second file with the same reading adds nothing while its track is there.
-    EXPECT_EQ(Process(QStringLiteral("W.FP"), file), 0);
+    // A second file with the same reading (and a point more) adds no reading
+    // while its track is there.
+    EXPECT_EQ(Process(QStringLiteral("W.FP"), file + "$,083020,4807.0500,N,01131.0200,E,0,150308\r\n"), 0);
     EXPECT_EQ(Count(QStringLiteral("EVMData")), 1);
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
 }
@@ -429,13 +423,18 @@ TEST_P(Entries, BookedOrUnissued)
 
 INSTANTIATE_TEST_SUITE_P(Processing, Entries, ::testing::ValuesIn(kEntries));
 
-// The same file downloaded twice: its points are stored once, in the one
-// track of the day; the second download gets a row of its own.
+// The same file downloaded twice stores nothing the second time. A later
+// download holding the same points and one more stores them once, in the
+// one track of the day, and gets a row of its own.
 TEST_F(ProcFixture, SecondCopyOfAFileAddsNoPoints)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 3);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+    const QByteArray more = ReadData(QStringLiteral("proc_basic.GPS")) + "$,083030,4807.0700,N,01131.0400,W,8.0,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("C.FP"), more), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 4);
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("DownloadID = 1")), 3);
     EXPECT_EQ(Count(QStringLiteral("EmployeeTrackActivity")), 1);
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);

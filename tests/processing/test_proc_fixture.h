@@ -80,19 +80,21 @@ protected:
 
     void TearDown() override
     {
-        if (HasFailure()) {
-            // The log says why processing decided as it did.
-            CloseLogFile();
-            QFile log(LogFilePath());
-            if (log.open(QIODevice::ReadOnly))
-                std::cerr << log.readAll().toStdString() << std::endl;
-        }
+        if (HasFailure())
+            std::cerr << LogText().toStdString() << std::endl;  // why processing decided as it did
         if (goDAO)
             goDAO->DB_Close();
         goDAO.reset();
         SetLocalTimeZone(QTimeZone());
         CloseLogFile();
         ws.reset();
+    }
+
+    static QString LogText()
+    {
+        CloseLogFile();
+        QFile log(LogFilePath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()) : QString();
     }
 
     QString DbPath() const { return ws->Path() + QStringLiteral("/db/track.db"); }

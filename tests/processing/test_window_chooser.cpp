@@ -95,6 +95,22 @@ TEST_F(ChooserTest, CancelLeavesEverythingAsItWas)
     EXPECT_EQ(window->FileRowCount(), 1);
 }
 
+// Enter on the chooser's focused OK is its click.
+TEST_F(ChooserTest, EnterOnTheFocusedOkIsItsClick)
+{
+    auto window = OpenWindow();
+    OnChooser([this](frmGetPathAndFile& chooser) {
+        chooser.SetFolder(otherPath);
+        auto* ok = chooser.findChild<QPushButton*>("cmdOK");
+        ok->setFocus();
+        QTest::keyClick(ok, Qt::Key_Return);
+        if (chooser.isVisible()) Click(&chooser, "cmdCancel");
+    });
+    Click(window.get(), "cmdRelocate");
+    EXPECT_EQ(gsProcessPath, otherPath);
+    EXPECT_EQ(window->FileRowCount(), 3);
+}
+
 TEST_F(ChooserTest, SetAsDefaultAnsweredNoChangesNothing)
 {
     auto window = OpenWindow();

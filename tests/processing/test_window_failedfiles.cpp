@@ -3,7 +3,10 @@
 #include "processing/frmFailedFiles.h"
 #include "test_window_fixture.h"
 
+#include <QApplication>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using windowtest::Click;
 using windowtest::WindowTest;
@@ -78,6 +81,28 @@ TEST_F(FailedFilesTest, ResubmitMovesTheFileBackToProcessing)
     EXPECT_EQ(QFileInfo(processPath + "A.FP").size(), 10);
 }
 
+// A deleted failed file takes its text before cleaning along; a resubmitted
+// one keeps it, found again from the copy in the processing folder.
+TEST_F(FailedFilesTest, DeleteTakesTheTextBeforeCleaningAlongResubmitKeepsIt)
+{
+    gsUnprocessedPath = unprocessedPath;
+    gsProcessPath = processPath;
+    for (const char* name : {"A.GPS", "B.GPS"}) {
+        AddFailure(name, "1", 0, 0, "x");
+        MakeFile(unprocessedPath, name);
+        ASSERT_TRUE(CleanShorter(unprocessedPath + name));
+    }
+    const QStringList keptForB = OriginalsOf(OriginalKeyOf(unprocessedPath + "B.GPS"));
+    ASSERT_EQ(keptForB.size(), 1);
+    ASSERT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files).size(), 2);
+
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Delete));
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList{QFileInfo(keptForB.first()).fileName()});
+
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile("B.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(OriginalsOf(OriginalKeyOf(processPath + "B.FP")), keptForB);
+}
+
 TEST_F(FailedFilesTest, ResubmitNeverOverwritesAWaitingFile)
 {
     AddFailure("A.GPS", "1", 0, 0, "x");
@@ -140,4 +165,62 @@ TEST_F(FailedFilesTest, ResubmitFromTheWindow)
     EXPECT_FALSE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
     Click(&window, "cmdClose");
     EXPECT_FALSE(window.isVisible());
+}
+
+// The file buttons act on "the selected file": the focus that Tab brings to
+// the list selects none, so it leaves them disabled, and Tab, Tab, Space
+// deletes nothing. The user's selecting a line (Space on the current one, a
+// mouse press) enables them; Enter on a focused button is its click.
+TEST_F(FailedFilesTest, OnlyAFileTheUserSelectedEnablesTheFileButtons)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.gps");
+    auto* window = new frmFailedFiles;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* list = window->findChild<QListWidget*>("lstFilesNotProcessed");
+    auto* remove = window->findChild<QPushButton*>("cmdDeleteFile");
+    auto* resubmit = window->findChild<QPushButton*>("cmdResubmitFile");
+    auto* close = window->findChild<QPushButton*>("cmdClose");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(resubmit->isEnabled());
+    QTest::keyClick(list, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "A.gps"));
+    ASSERT_TRUE(window->isVisible()) << "Tab, Tab reached Close";
+    // Space on the current line selects it: the buttons now act on its file.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(window->SelectedFileName(), "A.GPS");
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_TRUE(resubmit->isEnabled());
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Return);
+    EXPECT_EQ(FailureRows("A.GPS"), 0);
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "A.gps"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FailedFilesTest, TheFirstMousePressOnALineEnablesTheButtonsForItsFile)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    AddFailure("B.GPS", "2", 0, 0, "y");
+    frmFailedFiles window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* list = window.findChild<QListWidget*>("lstFilesNotProcessed");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+    EXPECT_EQ(window.SelectedFileName(), "B.GPS");
+    EXPECT_TRUE(window.findChild<QPushButton*>("cmdDeleteFile")->isEnabled());
+    EXPECT_TRUE(window.findChild<QPushButton*>("cmdResubmitFile")->isEnabled());
 }

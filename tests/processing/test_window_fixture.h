@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/MainWindowServices.h"
 #include "processing/ProcessingState.h"
 #include "processing/frmProcessFile.h"
@@ -96,6 +97,19 @@ protected:
         QFile f(folder + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(bytes, 'x'));
+    }
+
+    // Cleans the file into a shorter one as the cleaner does, keeping its
+    // text before cleaning.
+    static bool CleanShorter(const QString& path)
+    {
+        return CleanKeepingOriginal(path, [&](const BeforeReplaceStep& keep) {
+            const QString copy = path + QStringLiteral("_temp");
+            QFile out(copy);
+            if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray(50, 'x')) != 50) return false;
+            out.close();
+            return keep(copy) && QFile::remove(path) && QFile::rename(copy, path);
+        });
     }
 
     void AddNote(const QString& fileName, const QVariant& note)

@@ -472,16 +472,12 @@ TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
     gsUnprocessedPath = unprocessedPath;
     for (const char* name : {"a.fp", "b.fp"}) {
         MakeFile(processPath, name);
-        const QString path = processPath + name;
-        ASSERT_TRUE(CleanKeepingOriginal(path, [&] {
-            QFile::remove(path);
-            MakeFile(processPath, name, 50);  // cleaned: shorter
-            return true;
-        }));
+        ASSERT_TRUE(CleanShorter(processPath + name));
     }
-    const QString originalOfB = OriginalPathOf(OriginalKeyOf(processPath + "b.fp"));
-    ASSERT_FALSE(OriginalPathOf(OriginalKeyOf(processPath + "a.fp")).isEmpty());
-    ASSERT_FALSE(originalOfB.isEmpty());
+    const QStringList originalsOfB = OriginalsOf(OriginalKeyOf(processPath + "b.fp"));
+    ASSERT_EQ(OriginalsOf(OriginalKeyOf(processPath + "a.fp")).size(), 1);
+    ASSERT_EQ(originalsOfB.size(), 1);
+    const QString originalOfB = originalsOfB.first();
     auto window = OpenWindow();
     boxes.answers = {vbYes};
     window->PickRow(1);
@@ -556,6 +552,21 @@ TEST_F(WindowTest, RefreshShowsFilesThatArrived)
     Click(window.get(), "cmdRefresh");
     EXPECT_EQ(window->FileRowCount(), 0);
     EXPECT_EQ(window->PanelText(1), "No files to process");
+}
+
+// Enter on a focused button is its click (Space always was).
+TEST_F(WindowTest, EnterOnAFocusedButtonIsItsClick)
+{
+    auto window = OpenWindow();
+    MakeFile(processPath, "new.gps");
+    auto* refresh = window->findChild<QPushButton*>("cmdRefresh");
+    refresh->setFocus();
+    QTest::keyClick(refresh, Qt::Key_Return);
+    EXPECT_EQ(ListedNames(*window), QStringList{"new.gps"});
+    auto* close = window->findChild<QPushButton*>("cmdClose");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(WindowTest, ClosingEnablesTheMainWindowAgain)

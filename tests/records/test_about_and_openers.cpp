@@ -8,6 +8,7 @@
 #include <map>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 const QChar kCr(13);
@@ -56,6 +57,23 @@ TEST(AboutWindow, MapButtonAsksTheHost)
     EXPECT_TRUE(SaveScreenshot(&w, "about.png"));
     w.findChild<QPushButton*>("cmdOK")->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+// Enter on the focused Map button is its click and closes nothing (OK is no
+// default button); Escape is OK, the window's Close.
+TEST(AboutWindow, EnterIsTheFocusedButtonsAndEscapeIsOk)
+{
+    FakeRecordsHost host;
+    frmAbout w(host);
+    w.show();
+    auto* map = w.findChild<QPushButton*>("Command1");
+    map->setFocus();
+    QTest::keyClick(map, Qt::Key_Return);
+    EXPECT_EQ(host.calls, QStringList{"ShowMapAbout"});
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(map, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
 TEST_F(RecordsDbTest, OneOpenerPerCommand)

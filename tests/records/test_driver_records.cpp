@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <string>
 
 namespace {
 class DriverRecordsTest : public RecordsDbTest {
@@ -268,6 +270,50 @@ TEST_F(DriverRecordsTest, SearchByNameAtElevenRows)
     B(*w, "cmdBegin")->click();
     EXPECT_EQ(E(*w, "txtid")->text(), "10");
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// Escape and the title bar's close run the Cancel or Close of the state the
+// window is in: adding and editing ask Cancel's question, No keeps the
+// typing; searching returns to browsing; browsing closes.
+TEST_F(DriverRecordsTest, EscapeAndTheTitleBarRunTheCancelOrCloseOfTheState)
+{
+    for (int i = 10; i < 19; ++i)
+        Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (?, ?)", {i, QString("Name %1").arg(i)});
+    const std::pair<const char*, std::function<void(QWidget&)>> ways[] = {
+        {"Escape", [](QWidget& w) { QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape); }},
+        {"title bar", [](QWidget& w) { testsupport::CloseByTitleBar(&w); }},
+    };
+    for (const auto& [way, close] : ways)
+        for (const char* start : {"cmdEdit", "cmdAdd"}) {
+            const std::string at = std::string(way) + " after " + start;
+            MsgBoxRecorder boxes;
+            boxes.answers = {vbNo, vbYes};
+            auto w = Open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+            B(*w, start)->click();
+            E(*w, "txtLastName")->setFocus();
+            E(*w, "txtLastName")->setText("Typed Name");
+            close(*w);
+            ASSERT_EQ(boxes.shown.size(), 1u) << at;
+            EXPECT_EQ(boxes.shown[0].title, "Cancel Changes?") << at;
+            EXPECT_TRUE(w->isVisible()) << at;
+            EXPECT_TRUE(B(*w, "cmdSaveChanges")->isVisible()) << at;
+            EXPECT_EQ(E(*w, "txtLastName")->text(), "Typed Name") << at;
+            close(*w);
+            EXPECT_TRUE(w->isVisible()) << at;
+            EXPECT_FALSE(B(*w, "cmdSaveChanges")->isVisible()) << at;
+            EXPECT_NE(E(*w, "txtLastName")->text(), "Typed Name") << at;
+            B(*w, "cmdSearch")->click();
+            ASSERT_TRUE(w->findChild<QGroupBox*>("fraSearch")->isVisible()) << at;
+            close(*w);
+            EXPECT_FALSE(w->findChild<QGroupBox*>("fraSearch")->isVisible()) << at;
+            EXPECT_TRUE(B(*w, "cmdClose")->isEnabled()) << at;
+            EXPECT_TRUE(w->isVisible()) << at;
+            close(*w);
+            EXPECT_FALSE(w->isVisible()) << at;
+            EXPECT_EQ(boxes.shown.size(), 2u) << at;
+            EXPECT_EQ(Value("SELECT COUNT(*) FROM EmployeeInfo WHERE Name = 'Typed Name'").toInt(), 0) << at;
+        }
 }
 
 TEST_F(DriverRecordsTest, Screenshot)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <QToolButton>
 
@@ -289,6 +290,51 @@ TEST_F(UnitViewTest, CancelNoKeepsEditing)
     Click(*w, "cmdCancel");
     EXPECT_FALSE(C<QPushButton>(*w, "cmdSaveChanges")->isVisible());
     EXPECT_EQ(C<QLineEdit>(*w, "txtVehicleDescription")->text(), "");
+}
+
+// Escape and the title bar's close run the Cancel or Close of the state the
+// window is in: they never drop an edit without its question.
+TEST_F(UnitViewTest, EscapeAndTheTitleBarRunTheCancelOrCloseOfTheState)
+{
+    AddUnits(11);
+    const std::pair<const char*, std::function<void(QWidget&)>> ways[] = {
+        {"Escape", [](QWidget& w) { QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape); }},
+        {"title bar", [](QWidget& w) { testsupport::CloseByTitleBar(&w); }},
+    };
+    for (const auto& [way, close] : ways) {
+        MsgBoxRecorder boxes;
+        boxes.answers = {vbNo, vbYes};
+        auto w = Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        // Editing: Cancel's question; No keeps the edit.
+        Click(*w, "cmdEdit");
+        auto* description = C<QLineEdit>(*w, "txtVehicleDescription");
+        description->setFocus();
+        description->setText("typed");
+        close(*w);
+        ASSERT_EQ(boxes.shown.size(), 1u) << way;
+        EXPECT_EQ(boxes.shown[0].title, "Cancel Changes?") << way;
+        EXPECT_TRUE(w->isVisible()) << way;
+        EXPECT_TRUE(C<QPushButton>(*w, "cmdSaveChanges")->isVisible()) << way;
+        EXPECT_EQ(description->text(), "typed") << way;
+        // Yes ends the edit and the window stays.
+        close(*w);
+        EXPECT_EQ(boxes.shown.size(), 2u) << way;
+        EXPECT_TRUE(w->isVisible()) << way;
+        EXPECT_FALSE(C<QPushButton>(*w, "cmdSaveChanges")->isVisible()) << way;
+        EXPECT_EQ(description->text(), "") << way;
+        // Searching: the search's Cancel.
+        Click(*w, "cmdSearch");
+        ASSERT_TRUE(C<QGroupBox>(*w, "fraSearch")->isVisible()) << way;
+        close(*w);
+        EXPECT_FALSE(C<QGroupBox>(*w, "fraSearch")->isVisible()) << way;
+        EXPECT_TRUE(C<QGroupBox>(*w, "frmPrimary")->isVisible()) << way;
+        EXPECT_TRUE(w->isVisible()) << way;
+        // Browsing: Close.
+        close(*w);
+        EXPECT_FALSE(w->isVisible()) << way;
+        EXPECT_EQ(boxes.shown.size(), 2u) << way;
+    }
 }
 
 TEST_F(UnitViewTest, ALockedRowWaitsOnYesAndIsLeftOnNo)

@@ -235,6 +235,26 @@ TEST_F(UserAccountTest, TheUniqueIndexIsTheLastGuard)
     EXPECT_TRUE(notUnique);
 }
 
+// Enter in a box changes nothing (OK is no default button); Escape is Cancel.
+TEST_F(UserAccountTest, EnterInABoxIsNoOkAndEscapeIsCancel)
+{
+    MsgBoxRecorder boxes;
+    auto w = Open("Password");
+    Edit(*w, "txtCurrentPassword")->setText("secret");
+    Edit(*w, "txtNewPassword")->setText("newer");
+    Edit(*w, "txtConfirmPassword")->setText("newer");
+    Edit(*w, "txtConfirmPassword")->setFocus();
+    const QString before = StoredPassword(2);
+    QTest::keyClick(Edit(*w, "txtConfirmPassword"), Qt::Key_Return);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(StoredPassword(2), before);
+    QTest::keyClick(Edit(*w, "txtConfirmPassword"), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(StoredPassword(2), before);
+}
+
 TEST(FrmLogin, EqualPasswordsAreKeptUnequalOnesCleared)
 {
     MsgBoxRecorder boxes;

@@ -126,6 +126,13 @@ TEST_F(ReportQueryTest, ReportsWithoutAQueryOrWithABadFormulaFail)
     bad.Formula = QStringLiteral("{EmployeeInfo.Password} = 'x'");
     EXPECT_EQ(CheckForReportRecords(*goDatabase, bad, 5, &error), -1);
     EXPECT_TRUE(error.contains(QStringLiteral("Unknown field"))) << error.toStdString();
+    // Far more values than the checker binds (SQLite would take seconds to
+    // prepare them, or refuse them with its own message): the checker's.
+    const QString group = QLatin1Char('(') + QStringList(50, QStringLiteral("{EmployeeInfo.LastName} = 'x'")).join(" OR ") + ')';
+    bad.Formula = QStringList(800, group).join(QStringLiteral(" AND "));
+    EXPECT_EQ(CheckForReportRecords(*goDatabase, bad, 5, &error), -1);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The selection formula is malformed at position"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("The formula holds more than 2000 values"))) << error.toStdString();
 }
 
 }  // namespace

@@ -216,6 +216,21 @@ TEST_F(ReportRunTest, ADateWithTwoTracksPrintsTheStatisticsOfBoth)
     EXPECT_TRUE(dateTotal.endsWith(QLatin1String("| 60"))) << dateTotal.toStdString();
 }
 
+TEST_F(ReportRunTest, ALegsTopSpeedCountsItsFirstPointInTheRowAndTheDateTotal)
+{
+    // One leg to the end of the track: 70 mph, then 30 four times.
+    AddTrack(1, 5, 9, kDay1);
+    const double speeds[] = {70, 30, 30, 30, 30};
+    for (long k = 0; k < 5; ++k) AddPoint(1, kDay1, 80000 + k * 30 / 60 * 100 + k * 30 % 60, speeds[k], -100.0);
+    ASSERT_EQ(Run(1), 0) << UnwrappedLog().toStdString();
+    const QString page = QString::fromStdString(Printed("EmployeeDailyTravel.rpt", 1));
+    EXPECT_TRUE(page.contains(QStringLiteral("  08:00:00 | 08:02:00 | T | In Transit | No | Yes | 2 min | 0.00 | 70\n")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("= Total 01/05/2026 |  |  |  |  |  |  | 2 min | 0.00 | 70\n"
+                                             "> Mean speed 38 mph;")))
+        << page.toStdString();
+}
+
 TEST_F(ReportRunTest, TheMovementReportNamesWhereEachLegEnded)
 {
     AddLocation(QStringLiteral("Depot"), -99.79, 40.0);

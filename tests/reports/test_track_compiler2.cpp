@@ -86,6 +86,16 @@ TEST_F(TrackCompiler2Test, RowsOfEachRule)
          {{90000, -100, "ON", 0}, {90200, -100, "OFF", 120}, {90230, -100, nullptr, -1}, {90400, -100, nullptr, -1}},
          {"P|Power ON|0|90000|90000|0.00|1|ON", "U|Unknown|2|90000|90200|0.00|1|NA",
           "P|Power OFF|2|90200|90200|0.00|1|OFF", "T|In Transit|2|90230|90400|0.00|0|NA"}},
+        {"a power-off at a stop point within a mile extends the held stop, written once", 1, 7,
+         {{90000, -100, nullptr, 0}, {90030, -100, nullptr, 0}, {90530, -100, nullptr, 300}, {90730, -100, "OFF", 120},
+          {90800, -100, nullptr, -1}, {90900, -100, nullptr, -1}},
+         {"T|In Transit|0|90000|90030|0.00|0|NA", "U|Unknown|7|90030|90730|0.00|1|NA",
+          "P|Power OFF|2|90730|90730|0.00|1|OFF", "T|In Transit|1|90800|90900|0.00|0|NA"}},
+        {"a power-off at a stop point farther away writes the held stop as it was", 1, 7,
+         {{90000, -100, nullptr, 0}, {90030, -100, nullptr, 0}, {90530, -100, nullptr, 300}, {90730, -99.98, "OFF", 120},
+          {90800, -99.98, nullptr, -1}, {90900, -99.98, nullptr, -1}},
+         {"T|In Transit|0|90000|90030|0.00|0|NA", "U|Unknown|5|90030|90530|0.00|1|NA",
+          "P|Power OFF|2|90730|90730|0.00|1|OFF", "T|In Transit|1|90800|90900|0.00|0|NA"}},
         {"a stop found with a transit open is written when the track ends", 1, 7,
          {{90000, -100, nullptr, -1}, {90100, -100, nullptr, -1}, {90600, -100, nullptr, 300}},
          {"T|In Transit|1|90000|90100|0.00|0|NA", "U|Unknown|5|90100|90600|0.00|1|NA"}},
@@ -122,6 +132,19 @@ TEST_F(TrackCompiler2Test, SummariesInMinutesAndNoneForReportTwo)
     ASSERT_EQ(Compile2(points, 2, 1), 0);
     for (const char* t : {"EmployeeDateSummary", "VehicleDateSummary", "EmployeeGPSSummary", "VehicleGPSSummary"})
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+}
+
+TEST_F(TrackCompiler2Test, AHeldStopThatAPowerOffExtendsCountsOnceInTheSummaries)
+{
+    // Stopped from 9:00:30, held at 9:05:30, extended by the power-off at 9:07:30.
+    ASSERT_EQ(Compile2({{90000, -100, nullptr, 0}, {90030, -100, nullptr, 0}, {90530, -100, nullptr, 300},
+                        {90730, -100, "OFF", 120}, {90800, -100, nullptr, -1}, {90900, -100, nullptr, -1}},
+                       7, 1),
+              0);
+    auto d = m_run.OpenRecordset(QStringLiteral("SELECT TotalNumberOfStops, TotalStopTime FROM EmployeeDateSummary"));
+    ASSERT_TRUE(d && d->RecordCount() == 1);
+    EXPECT_EQ(d->Field(0).toLongLong(), 1);
+    EXPECT_EQ(d->Field(1).toLongLong(), 7);
 }
 
 TEST_F(TrackCompiler2Test, CopyCurrentRowToPreviousRow)

@@ -219,6 +219,37 @@ TEST_F(ReportWindowTest, AfterAPrintTheStopAndPowerReportsShowTheirChoiceAndAskF
     EXPECT_EQ(jobs, printed);
 }
 
+// The first mouse press on a report name opens its choices, on a fresh
+// window and after a print.
+TEST_F(ReportWindowTest, TheFirstMousePressOnAReportNameOpensItsChoices)
+{
+    StandardCatalogue();
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QListWidget* list = window->lstReportTypes();
+    const auto press = [&](const char* name) {
+        const auto items = list->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    };
+    press("GPS Daily Travel by Employee");
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_TRUE(window->lstVehicle()->isVisible());
+    EXPECT_EQ(window->lblListInfo()->text(), QStringLiteral("Please select the unit to report"));
+    window->ShowQueryDialog = Period();
+    CheckVehicle(0);
+    window->cmdPrintToScreen_Click();
+    ASSERT_EQ(jobs, 1) << Prompts().join(" | ").toStdString();
+    press("Employee Data Sheet");
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    EXPECT_FALSE(window->frmGPSInfo()->isVisible());
+    press("GPS Stop by Employee");
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+    EXPECT_TRUE(window->frmGPSInfo()->isVisible());
+    EXPECT_TRUE(window->lstVehicle()->isVisible());
+}
+
 TEST_F(ReportWindowTest, ACompilationThatFailsSaysWhy)
 {
     StandardCatalogue();
@@ -558,6 +589,48 @@ TEST_F(ReportWindowTest, ACancelBeforeTheRecordCheckAndAFailedJob)
     window->cmdPrintToScreen_Click();
     EXPECT_EQ(jobs, 1);
     EXPECT_EQ(Prompts(), QStringList{QStringLiteral("The report could not be printed.\r\n") + engineError});
+}
+
+// While the report is made, Escape is its Cancel Print (Close is disabled
+// then).
+class PressEscapeOnShow : public QObject {
+public:
+    explicit PressEscapeOnShow(QWidget* target) : m_target(target) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_pressed) {
+            m_pressed = true;
+            QMetaObject::invokeMethod(
+                m_target, [target = m_target] { QTest::keyClick(target, Qt::Key_Escape); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_target;
+    bool m_pressed = false;
+};
+
+TEST_F(ReportWindowTest, EscapeWhileTheReportIsMadeCancelsThePrint)
+{
+    StandardCatalogue();
+    Open();
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    CheckVehicle(0);
+    PressEscapeOnShow escape(window->lstReportTypes());
+    window->findChild<QFrame*>(QStringLiteral("frmStatus"))->installEventFilter(&escape);
+    window->ShowQueryDialog = Period();
+    window->cmdPrintToScreen_Click();
+    EXPECT_EQ(Prompts(), QStringList{QStringLiteral("Print Cancelled")});
+    EXPECT_EQ(jobs, 0);
+    EXPECT_TRUE(window->isVisible());
+    // After a print that ran, Escape is Close again.
+    boxes.shown.clear();
+    CheckVehicle(0);
+    window->cmdPrintToScreen_Click();
+    ASSERT_EQ(jobs, 1) << Prompts().join(" | ").toStdString();
+    QTest::keyClick(window->lstReportTypes(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ReportWindowTest, TheInstallerRegistersTheReportsCommand)

@@ -1,12 +1,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
 #include "platform/db/cDatabase.h"
 #include "schema/ShippedSchema.h"
 
@@ -129,6 +131,14 @@ void SendControlKey(QWidget* widget, char letter)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
     QApplication::sendEvent(widget, &release);
+}
+
+void CloseByTitleBar(QWidget* window)
+{
+    // Qt's own QWindow::close() would mark the close as the program's.
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+    QApplication::processEvents();
 }
 
 }  // namespace testsupport

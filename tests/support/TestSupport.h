@@ -50,4 +50,9 @@ int RunUnprivileged(const std::function<int()>& check);
 // it: the key text is the letter's control character (Ctrl+A gives 1).
 void SendControlKey(QWidget* widget, char letter);
 
+// Closes a shown window by its title bar, as the window system does (the
+// widget gets a spontaneous close event), then serves pending events, so a
+// Close button the window clicks for it has run.
+void CloseByTitleBar(QWidget* window);
+
 }  // namespace testsupport

@@ -16,7 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+#include <atomic>
 #include <iostream>
+#include <memory>
 
 namespace downloadtest {
 
@@ -82,10 +84,7 @@ protected:
         gsDBName = QStringLiteral("track.db");
         QString error;
         ASSERT_TRUE(testsupport::MakeSchemaDatabase(DatabasePath(), &error)) << error.toStdString();
-        goDAO = std::make_shared<cDAO>();
-        ASSERT_TRUE(goDAO->DB_Connect(DatabasePath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
-        goDatabase = std::make_shared<db::cDatabase>();
-        ASSERT_TRUE(goDatabase->Open(DatabasePath(), kDefaultDBPassword));
+        ConnectProgram();
         for (const char* sql : {
                  "INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (12, 'Pat Doe'), (15, 'Sam Lee')",
                  "INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) VALUES (7, 'KT100', 12)",
@@ -103,13 +102,26 @@ protected:
             CloseLogFile();
             std::cerr << ReadBytes(LogFilePath()).toStdString() << std::endl;
         }
+        DisconnectProgram();
+        SetLocalTimeZone(QTimeZone());
+        CloseLogFile();
+        UnitFixture::TearDown();
+    }
+
+    // The program's connections: processing's (goDAO) and the windows' (goDatabase).
+    void ConnectProgram()
+    {
+        goDAO = std::make_shared<cDAO>();
+        ASSERT_TRUE(goDAO->DB_Connect(DatabasePath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
+        goDatabase = std::make_shared<db::cDatabase>();
+        ASSERT_TRUE(goDatabase->Open(DatabasePath(), kDefaultDBPassword));
+    }
+    void DisconnectProgram()
+    {
         if (goDAO) goDAO->DB_Close();
         goDAO.reset();
         if (goDatabase) goDatabase->Close();
         goDatabase.reset();
-        SetLocalTimeZone(QTimeZone());
-        CloseLogFile();
-        UnitFixture::TearDown();
     }
 
     // The unit KT100 holding memory, with faults.
@@ -122,6 +134,24 @@ protected:
         options.identity.serial = serial;
         StartUnit(std::move(options));
     }
+
+    // The same on a clock the test controls: the unit moves it on as its
+    // bytes would take on the line at its speed (and by its pauses), and the
+    // library measures the transfer's time and pace on it. No real time
+    // passes for either.
+    void StartMemoryOnTestClock(const QByteArray& memory, const UnitFaults& faults = UnitFaults())
+    {
+        UnitSimulator::Options options;
+        options.memory = memory;
+        options.faults = faults;
+        options.pace = true;
+        options.passTime = [clock = lineClockUs](qint64 us) { *clock += us; };
+        TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
+        timeouts.transferClockMs = [clock = lineClockUs] { return clock->load() / 1000; };
+        GetTrackLibrary().SetTimeouts(timeouts);
+        StartUnit(std::move(options));
+    }
+    double TestClockSeconds() const { return static_cast<double>(lineClockUs->load()) / 1e6; }
 
     void Run(UnitDownload& download)
     {
@@ -149,6 +179,8 @@ protected:
     QString downloadPath;
     MsgBoxRecorder boxes;
     FakeView view;
+    // Shared with the unit's thread, which may outlive the fixture's members.
+    std::shared_ptr<std::atomic<qint64>> lineClockUs = std::make_shared<std::atomic<qint64>>(0);
 };
 
 }  // namespace downloadtest

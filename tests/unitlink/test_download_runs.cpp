@@ -436,7 +436,7 @@ TEST_F(DownloadRun, LeftoversAreTakenUpAtStartUp)
 
 // A unit that sends more than it said it holds (or than any unit can), or
 // sends it too slowly: a failed transfer, the unit still full, nothing
-// processed.
+// processed. Times are the test's clock's.
 TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
 {
     // A byte cap is met within a few frames of an endless unit; its case
@@ -447,30 +447,26 @@ TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
         const char* fault;
         const char* logged;
         long stallSeconds;     // the system's download time-out
-        int transferMs;        // the ceiling of any download
         long points = 300;     // the unit's memory
     };
-    const int ceiling = TrackTimeouts().transferMs;
     const Case cases[] = {
-        {"endless", "goes past the ", kUnreachableSeconds, ceiling},
-        {"reply M=010010;endless", "goes past the 16 bytes the unit reported", kUnreachableSeconds, ceiling},
+        {"endless", "goes past the ", kUnreachableSeconds},
+        {"reply M=010010;endless", "goes past the 16 bytes the unit reported", kUnreachableSeconds},
         // A byte well inside the stall time, but the whole far too slow.
-        {"reply M=010010;trickle 300", "the transfer took longer than 16 bytes may take at this line speed", 1, ceiling},
-        {"reply M=nonsense", "the unit did not report its memory: nonsense", 1, ceiling},
+        {"reply M=010010;trickle 300", "the transfer took longer than 16 bytes may take at this line speed", 1},
+        {"reply M=nonsense", "the unit did not report its memory: nonsense", 1},
         // A unit claiming more than any holds is held to the most one can.
         // Sent in the largest frames the protocol allows, to get there sooner.
         {"reply M=FFFFFFFFFFFF;endless;frame-bytes 65536", "goes past the 16711679 bytes a unit can hold",
-         kUnreachableSeconds, ceiling, 4000},
-        {"reply M=FFFFFFFFFFFF;trickle 300", "the transfer took longer than the 2 seconds any download may take", 1, 2000},
+         kUnreachableSeconds, 4000},
+        // Its time would be long: the pace it keeps cuts it off first.
+        {"reply M=FFFFFFFFFFFF;trickle 300", "far below the line's speed", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         glDownloadTimeOut = c.stallSeconds;
-        TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
-        timeouts.transferMs = c.transferMs;
-        GetTrackLibrary().SetTimeouts(timeouts);
         const QByteArray memory = Drive(c.points);
-        StartMemory(memory, Fault(QString::fromLatin1(c.fault)));
+        StartMemoryOnTestClock(memory, Fault(QString::fromLatin1(c.fault)));
         UnitDownload download(view);
         Run(download);
         unit->Stop();  // a trickling unit is still busy with its buffer
@@ -485,6 +481,81 @@ TEST_F(DownloadRun, ATransferPastTheUnitsReportedMemoryOrItsTimeFails)
         QFile::remove(LogFilePath());
         for (const QString& name : Files(downloadPath))
             QFile::remove(downloadPath + name);
+    }
+}
+
+// A drive as large as a unit can hold, in whole lines.
+QByteArray LargestDrive()
+{
+    const QByteArray drive = Drive(kLargestUnitMemoryBytes / 45);
+    return drive.left(drive.lastIndexOf("\r\n", kLargestUnitMemoryBytes - 2) + 2);
+}
+
+// An honest unit is never cut off, however much it holds and however long
+// its line takes: hours at the low speed, on the test's clock.
+TEST_F(DownloadRun, AnHonestUnitIsDownloadedWholeAtEitherSpeedHoweverLongItsLineTakes)
+{
+    const QByteArray largest = LargestDrive();
+    ASSERT_GT(largest.size(), kLargestUnitMemoryBytes - 100);
+    for (const int baud : {9600, 115200}) {
+        SCOPED_TRACE(baud);
+        gbLowSpeedTransfer = baud == 9600;
+        *lineClockUs = 0;
+        StartMemoryOnTestClock(largest);
+        UnitDownload download(view);
+        CaptureProcessing(download);
+        processed.clear();
+        Run(download);
+        const qsizetype header = processed.indexOf("}3.9\r\n") + 6;
+        EXPECT_TRUE(header > 6 && processed.mid(header) == largest) << processed.size() << " bytes processed";
+        EXPECT_EQ(unit->Memory(), QByteArray());
+        EXPECT_TRUE(Heard().contains("A"));
+        // Its bytes at ten bits each: nearly five hours at the low speed.
+        EXPECT_GE(TestClockSeconds(), largest.size() * 10.0 / baud);
+        EXPECT_TRUE(Files(downloadPath).isEmpty());
+        CloseLogFile();
+        const QByteArray log = ReadBytes(LogFilePath());
+        EXPECT_FALSE(log.contains("Error")) << QString::fromLatin1(log).simplified().toStdString();
+        QFile::remove(LogFilePath());
+    }
+}
+
+// A unit that sends far below its line's speed for a whole stretch is cut
+// off then, long before the hours the memory it claims would take (about
+// 9.7 at the low speed, 48 minutes at the high), as any broken transfer:
+// it keeps its recordings, and the file keeps the frames that came whole.
+TEST_F(DownloadRun, ATricklingUnitIsCutOffAfterAStretchKeepingItsRecordings)
+{
+    // About 47 KB: well over an hour at ten bytes a second.
+    const QByteArray memory = Drive(1000);
+    for (const bool low : {true, false}) {
+        SCOPED_TRACE(low ? "low speed" : "high speed");
+        gbLowSpeedTransfer = low;
+        *lineClockUs = 0;
+        // Ten bytes a second, in frames of four lines (about 19 seconds each).
+        StartMemoryOnTestClock(memory, Fault("reply M=FFFFFF;trickle 100;frame-bytes 200"));
+        UnitDownload download(view);
+        Run(download);
+        unit->Stop();  // still busy with its frame
+        EXPECT_EQ(view.status, kHalted + "5 for file: " + downloadPath + "20260316090507.GPS" + kStillHolds);
+        EXPECT_EQ(unit->Memory(), memory);
+        EXPECT_FALSE(Heard().contains("A"));
+        EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+        // A stretch is two minutes and the stall allowance (one second
+        // here); the unit is at most one frame ahead of what the library read.
+        EXPECT_GE(TestClockSeconds(), 121.0);
+        EXPECT_LT(TestClockSeconds(), 121.0 + 25.0);
+        ASSERT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS.part"}));
+        const QByteArray partial = ReadBytes(downloadPath + "20260316090507.GPS.part");
+        const QByteArray taken = partial.mid(partial.indexOf("}3.9\r\n") + 6);
+        EXPECT_TRUE(partial.startsWith("*E12\r\n*V7\r\n*D20260316\r\n*T090507\r\n}3.9\r\n"));
+        EXPECT_FALSE(taken.isEmpty());
+        EXPECT_TRUE(taken.size() < memory.size() && memory.startsWith(taken));
+        CloseLogFile();
+        const QString log = QString::fromLatin1(ReadBytes(LogFilePath())).simplified();
+        EXPECT_TRUE(log.contains(QLatin1String("far below the line's speed"))) << log.toStdString();
+        QFile::remove(LogFilePath());
+        QFile::remove(downloadPath + "20260316090507.GPS.part");
     }
 }
 

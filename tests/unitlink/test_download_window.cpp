@@ -266,6 +266,26 @@ TEST_F(DownloadWindow, ClosingWaitsForTheRunToEnd)
     EXPECT_EQ(help.calls, QStringList({"PinTopLeft", "Unload"}));
 }
 
+// Once the run has ended, Escape and the title bar are Exit.
+TEST_F(DownloadWindow, EscapeAndTheTitleBarAreExitOnceTheRunHasEnded)
+{
+    UseFakeTrack();
+    for (const bool titleBar : {false, true}) {
+        track.echoReplies = {"L", "I"};
+        auto w = std::make_unique<frmKTStraightDownload>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        auto* exit = w->findChild<QPushButton*>("cmdExit");
+        for (int i = 0; i < 100 && !(exit->isEnabled() && !w->Download().IsRunning()); ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(exit->isEnabled()) << titleBar;
+        if (titleBar) testsupport::CloseByTitleBar(w.get());
+        else QTest::keyClick(exit, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << titleBar;
+        EXPECT_EQ(w->result(), QDialog::Rejected) << titleBar;
+    }
+}
+
 TEST_F(DownloadWindow, TheOpenerEndsTheHelpCardStepAndShowsTheWindowModal)
 {
     UseFakeTrack();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -184,6 +185,40 @@ TEST_F(PortWindowTest, CancelRestoresTheLowSpeedOptionFromTheSettings)
     EXPECT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), -1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Key("GPSTransferSpeed"), "False");
+}
+
+// In edit mode Escape and the title bar's close are Cancel with its question
+// (No keeps the edit, Yes reads the settings again); in view mode they close.
+TEST_F(PortWindowTest, EscapeAndTheTitleBarCancelTheEditThenClose)
+{
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Escape", [this] { QTest::keyClick(Control<QCheckBox>("chkComSpeed"), Qt::Key_Escape); }},
+        {"title bar", [this] { testsupport::CloseByTitleBar(window.get()); }},
+    };
+    for (const auto& [way, close] : ways) {
+        boxes.shown.clear();
+        boxes.answers = {vbNo, vbYes};
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        Button("cmdChangeSettings")->click();
+        Control<QCheckBox>("chkComSpeed")->click();
+        Control<QCheckBox>("chkComSpeed")->setFocus();
+        ASSERT_TRUE(gbLowSpeedTransfer);
+        close();
+        EXPECT_EQ(Prompts(), QStringList({"Are you sure you wish to cancel your changes?"})) << way;
+        EXPECT_TRUE(window->isVisible()) << way;
+        EXPECT_EQ(Button("cmdClose")->text(), "Cancel") << way;
+        EXPECT_TRUE(gbLowSpeedTransfer) << way;
+        close();
+        EXPECT_EQ(boxes.shown.size(), 2u) << way;
+        EXPECT_TRUE(window->isVisible()) << way;
+        EXPECT_EQ(Button("cmdClose")->text(), "Close") << way;
+        EXPECT_FALSE(gbLowSpeedTransfer) << way << ": the settings file's option is in force again";
+        close();
+        EXPECT_FALSE(window->isVisible()) << way;
+        EXPECT_EQ(boxes.shown.size(), 2u) << way;
+        EXPECT_EQ(Key("GPSTransferSpeed"), "False") << way;
+    }
 }
 
 TEST_F(PortWindowTest, ATypedTerminalPathIsSavedAndDetected)

@@ -341,16 +341,15 @@ TEST_F(RealTimeWindowTest, EveryWayOfClosingHidesTheWindowAndGivesTheControlsBac
 {
     const auto closeButton = [](frmReal& w) { Button(&w, "cmdStop")->click(); };
     const auto escape = [](frmReal& w) { QTest::keyClick(&w, Qt::Key_Escape); };
-    const auto titleBar = [](frmReal& w) { w.windowHandle()->close(); };
+    const auto titleBar = [](frmReal& w) { testsupport::CloseByTitleBar(&w); };
     const struct {
         const char* way;
         bool linked;
         std::function<void(frmReal&)> close;
-        bool freesFixedIds;  // Close empties the fixed symbol ids
     } ways[] = {
-        {"Close", false, closeButton, true},      {"Close while linked", true, closeButton, true},
-        {"Escape", false, escape, false},         {"Escape while linked", true, escape, false},
-        {"title bar", false, titleBar, false},    {"title bar while linked", true, titleBar, false},
+        {"Close", false, closeButton},      {"Close while linked", true, closeButton},
+        {"Escape", false, escape},         {"Escape while linked", true, escape},
+        {"title bar", false, titleBar},    {"title bar while linked", true, titleBar},
     };
     StartUnit(WithFixes({kFixA}));
     for (const auto& c : ways) {
@@ -370,9 +369,9 @@ TEST_F(RealTimeWindowTest, EveryWayOfClosingHidesTheWindowAndGivesTheControlsBac
         EXPECT_EQ(host.calls, GiveBackCalls()) << c.way;
         EXPECT_TRUE(gbRealTimeDisconnected && gbRealTimeStop) << c.way;
         EXPECT_FALSE(GetTrackLibrary().IsOpen()) << c.way;
-        EXPECT_EQ(std::count(glFixedSymbolIDs.begin(), glFixedSymbolIDs.end(), 0L) ==
-                      std::ptrdiff_t(glFixedSymbolIDs.size()),
-                  c.freesFixedIds)
+        // Each runs Close's steps, which empty the fixed symbol ids.
+        EXPECT_EQ(std::count(glFixedSymbolIDs.begin(), glFixedSymbolIDs.end(), 0L),
+                  std::ptrdiff_t(glFixedSymbolIDs.size()))
             << c.way;
     }
 }

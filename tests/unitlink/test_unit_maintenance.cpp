@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <functional>
 
 namespace {
 
@@ -204,6 +205,37 @@ TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
     }
     SetHelpSteps(nullptr);
     gsHelpCard.clear();
+}
+
+// Every focus stop of each state lies where the user sees it: the speed list
+// beyond the panel's edge takes none.
+TEST_F(MaintenanceTest, EveryFocusStopIsInSight)
+{
+    const struct { const char* mode; const char* caption; } states[] = {
+        {"mnuAddKorvTrack", "Add a Unit"},
+        {"mnuAddKorvTrack", "Set Rate"},
+        {"mnuGetKorvTrack", "Get Unit Serial Number"},
+        {"Erase", "Erase a Unit"},
+        {"mnuRemoveKorvTrack", "Remove a Unit"}};
+    for (const auto& state : states) {
+        auto w = Open(state.mode, state.caption, state.caption);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << state.caption;
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_NE(first, nullptr) << state.caption;
+        QWidget* stop = first;
+        int stops = 0;
+        do {
+            const QRect onWindow(stop->mapTo(w.get(), QPoint(0, 0)), stop->size());
+            EXPECT_TRUE(w->rect().intersects(onWindow))
+                << state.caption << ": " << stop->objectName().toStdString() << " takes the focus out of sight";
+            EXPECT_FALSE(stop->visibleRegion().isEmpty()) << state.caption << ": " << stop->objectName().toStdString();
+            QTest::keyClick(stop, Qt::Key_Tab);
+            stop = QApplication::focusWidget();
+        } while (stop && stop != first && ++stops < 20);
+        EXPECT_EQ(stop, first) << state.caption << ": Tab comes round";
+    }
 }
 
 // Escape is the Close button, wherever the focus is: the help card ends too.
@@ -611,6 +643,41 @@ TEST_F(RemovalTest, AKeyboardSelectionEnablesRemove)
         EXPECT_FALSE(Find(w.get(), "cmdRemoveTracker")->isEnabled());
         QTest::keyClick(list, key);
         EXPECT_TRUE(Find(w.get(), "cmdRemoveTracker")->isEnabled()) << key;
+    }
+}
+
+// The focus that reaches the list makes the first unit current and selects
+// none; the user's selecting it (Space, Ctrl+Space, Home, a click on it) is a
+// click on the list, and so is the first mouse press on another unit.
+TEST_F(RemovalTest, SelectingTheCurrentUnitOrPressingOnOneEnablesRemove)
+{
+    const auto press = [](QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    const struct {
+        const char* way;
+        std::function<void(QListWidget*)> act;
+        int row;
+    } ways[] = {
+        {"Space", [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space); }, 0},
+        {"Ctrl+Space", [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }, 0},
+        {"Home", [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Home); }, 0},
+        {"a click on it", [&](QListWidget* list) { press(list, 0); }, 0},
+        {"a mouse press on the second", [&](QListWidget* list) { press(list, 1); }, 1},
+    };
+    for (const auto& w : ways) {
+        auto window = Open("mnuRemoveKorvTrack", "Remove a Unit");
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto* list = Find<QListWidget>(window.get(), "lstTrackers");
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(list->currentRow(), 0) << w.way;
+        ASSERT_TRUE(list->selectedItems().isEmpty()) << w.way;
+        EXPECT_FALSE(Find(window.get(), "cmdRemoveTracker")->isEnabled()) << w.way;
+        w.act(list);
+        EXPECT_TRUE(Find(window.get(), "cmdRemoveTracker")->isEnabled()) << w.way;
+        ASSERT_EQ(list->selectedItems().size(), 1) << w.way;
+        EXPECT_EQ(list->row(list->selectedItems().front()), w.row) << w.way;
     }
 }
 

@@ -42,6 +42,6 @@ INSERT INTO CommonLocations (CommonLocationNumber, LocationName, Address1, City,
   (1, 'Alderbrook Town Hall', '1 Church Street', 'Alderbrook', 'IL', '62999', -89.4975, 38.5004, 1, '2'),
   (2, 'Main Street Bakery', '101 Main Street', 'Alderbrook', 'IL', '62999', -89.5040, 38.5003, 1, '1'),
   (3, 'Oak Street Garage', '12 Oak Street', 'Alderbrook', 'IL', '62999', -89.5010, 38.5036, 1, '3'),
-  (4, 'Wexmoor County Office', '40 Elm Street', 'Alderbrook', 'IL', '62999', -89.5060, 38.4960, 1, '4'),
+  (4, 'Wexmoor County Hall', '40 Elm Street', 'Alderbrook', 'IL', '62999', -89.5060, 38.4960, 1, '4'),
   (5, 'North Route Depot', '900 Pine Hollow Road', 'Alderbrook', 'IL', '62999', -89.4750, 38.5212, 1, '11'),
   (6, 'Elm Street Warehouse', '75 Elm Street', 'Alderbrook', 'IL', '62999', 0, 0, 0, '0');

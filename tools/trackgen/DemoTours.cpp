@@ -38,7 +38,7 @@ const std::vector<DemoPlace>& DemoPlaces()
         {"Alderbrook Town Hall", {-89.4975, 38.5004}},
         {"Main Street Bakery", {-89.5040, 38.5003}},
         {"Oak Street Garage", {-89.5010, 38.5036}},
-        {"Wexmoor County Office", {-89.5060, 38.4960}},
+        {"Wexmoor County Hall", {-89.5060, 38.4960}},
         {"North Route Depot", {-89.4750, 38.5212}},
         {"Joe's Diner", {-89.4975, 38.4964}},
         {"Cafe Rio", {-89.4965, 38.5044}},

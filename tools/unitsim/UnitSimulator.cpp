@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -54,12 +55,25 @@ public:
             data += n;
             left -= n;
             // Paced: ten bit times a byte at the speed the unit speaks.
-            if (m_sim.m_options.pace)
-                std::this_thread::sleep_for(std::chrono::microseconds(n * 10'000'000LL / m_sim.m_unit->ListeningBaud()));
+            if (m_sim.m_options.pace) {
+                const qint64 us = n * 10'000'000LL / m_sim.m_unit->ListeningBaud();
+                if (m_sim.m_options.passTime)
+                    m_sim.m_options.passTime(us);
+                else
+                    std::this_thread::sleep_for(std::chrono::microseconds(us));
+            }
         }
     }
     bool Pause(int ms) override
     {
+        if (m_sim.m_options.passTime) {
+            // The host must see the bytes before the pause at the time they
+            // came, not after it: the pause begins once it has read them.
+            if (!WaitUntilHostRead())
+                return false;
+            m_sim.m_options.passTime(ms * 1000LL);
+            return true;
+        }
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             if (m_sim.m_stop)
@@ -81,6 +95,20 @@ public:
     }
 
 private:
+    // Waits (looking at the stop flag) until nothing the unit sent waits
+    // unread on the host's side of the terminal; false when stopping.
+    bool WaitUntilHostRead()
+    {
+        for (;;) {
+            if (m_sim.m_stop)
+                return false;
+            int unread = 0;
+            if (m_sim.m_slave < 0 || ::ioctl(m_sim.m_slave, FIONREAD, &unread) != 0 || unread == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     UnitSimulator& m_sim;
 };
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,11 @@ public:
         UnitFaults faults;
         QString logPath;            // each command and reply; empty: none
         bool pace = false;          // the nominal line rate
+        // Time the test controls: when set, the unit's waits (its paced
+        // bytes, trickles and late replies) move this clock on by their
+        // length in microseconds instead of passing, each once the host
+        // has read what came before it.
+        std::function<void(qint64 us)> passTime;
     };
 
     UnitSimulator();

@@ -252,30 +252,47 @@ struct FileCase {
     bool plain;      // FileExists
 };
 
-// Copies left by a killed writer go; a copy being written now, other names
-// and other files' copies stay.
-TEST_F(IniTest, StaleCopiesOfTheSettingsFileAreRemoved)
+// A writer killed before its rename leaves its temporary copy: a stale one
+// goes; one being written now (a peer at work) stays, and so does every
+// copy a user made of the file under a name of his own.
+TEST_F(IniTest, OnlyTheWritersStaleTemporaryCopiesAreRemoved)
 {
+    // The names the writer gives its copies, caught while they stand
+    // beside the file.
+    QStringList written;
+    IniDocument::SetReplaceHook([&](const QString&) {
+        for (const QString& name : QDir(ws.Path()).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(QLatin1String("Orvane.ini")) && name != QLatin1String("Orvane.ini")) written << name;
+    });
+    const bool saved = PutOneIniKey("GPS", "data1", "/a").isEmpty() && PutOneIniKey("GPS", "data1", "/b").isEmpty();
+    IniDocument::SetReplaceHook(nullptr);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(written.size(), 2);
+    ASSERT_NE(written[0], written[1]);
+
     const QDateTime now = QDateTime::currentDateTime();
     const struct {
-        const char* name;
+        QString name;
         qint64 ageSeconds;
         bool stays;
     } files[] = {
-        {"Orvane.ini.aB3xYz", 7200, false},
-        {"Orvane.ini.Q1w2E3", 0, true},
+        {written[0], 7200, false},
+        {written[1], 0, true},
+        {"Orvane.ini.backup", 7200, true},
+        {"Orvane.ini.241210", 7200, true},
+        {"Orvane.ini.before", 7200, true},
         {"Orvane.ini.bak", 7200, true},
         {"Orvane.ini.aB3xYz7", 7200, true},
-        {"Pomel.ini.abcdef", 7200, true},
+        {"Pomel.ini" + written[0].mid(QStringLiteral("Orvane.ini").size()), 7200, true},
     };
     for (const auto& f : files) {
-        ASSERT_TRUE(ws.WriteFile(QString::fromLatin1(f.name), "[GPS]\n"));
-        QFile file(ws.File(QString::fromLatin1(f.name)));
+        ASSERT_TRUE(ws.WriteFile(f.name, "[GPS]\n"));
+        QFile file(ws.File(f.name));
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(now.addSecs(-f.ageSeconds), QFileDevice::FileModificationTime));
     }
     EXPECT_EQ(RemoveStaleIniCopies(now.addSecs(-60)), 1);
-    for (const auto& f : files) EXPECT_EQ(QFile::exists(ws.File(QString::fromLatin1(f.name))), f.stays) << f.name;
+    for (const auto& f : files) EXPECT_EQ(QFile::exists(ws.File(f.name)), f.stays) << f.name.toStdString();
     EXPECT_TRUE(QFile::exists(ws.File(QStringLiteral("Orvane.ini"))));
 }
 

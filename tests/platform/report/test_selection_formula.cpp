@@ -196,6 +196,57 @@ TEST(SelectionFormula, EveryAcceptedFormulaIsAcceptedBySQLite)
     sqlite3_close(db);
 }
 
+// The values a formula binds are bounded: at the limit it prepares; one
+// more, or many more, and the checker refuses it in its own words at the
+// first value too many, before SQLite spends long preparing it or refuses
+// it with its own message.
+TEST(SelectionFormula, TheNumberOfValuesIsLimitedWithAClearError)
+{
+    // Groups of 50 comparisons joined by OR, the groups joined by AND: far
+    // within the nesting and length limits whatever the number of values.
+    const auto formula = [](int values) {
+        QStringList groups;
+        QStringList group;
+        for (int i = 0; i < values; ++i) {
+            group << QStringLiteral("{A.B} = %1").arg(i);
+            if (group.size() == 50 || i + 1 == values) {
+                groups << QLatin1Char('(') + group.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+                group.clear();
+            }
+        }
+        return groups.join(QStringLiteral(" AND "));
+    };
+    const int limit = cSelectionFormula::kMaxValues;
+    const auto atLimit = cSelectionFormula::Parse(formula(limit), kAnyColumn);
+    ASSERT_TRUE(atLimit.Ok) << atLimit.ErrorText.toStdString();
+    EXPECT_EQ(atLimit.Params.size(), limit);
+    EXPECT_EQ(atLimit.Params.back(), QVariant(qlonglong(limit - 1)));
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE A(B)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray sql = ("SELECT B FROM A WHERE " + atLimit.Condition).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    EXPECT_LT(limit, sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    for (const int values : {limit + 1, 40000}) {
+        SCOPED_TRACE(values);
+        const QString text = formula(values);
+        const auto r = cSelectionFormula::Parse(text, kAnyColumn);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.ErrorText, QStringLiteral("The formula holds more than %1 values").arg(limit));
+        // The first value too many opens its group.
+        EXPECT_EQ(r.ErrorPosition, text.indexOf(QStringLiteral("({A.B} = %1").arg(limit)) + 9);
+    }
+    // Texts count as values too.
+    const QString texts = QStringLiteral("{A.B} = 'x' OR ").repeated(limit) + QStringLiteral("{A.B} = 'y'");
+    EXPECT_EQ(cSelectionFormula::Parse(texts, kAnyColumn).ErrorText,
+              QStringLiteral("The formula holds more than %1 values").arg(limit));
+}
+
 TEST(SelectionFormula, TopLevelAndTermsKeepNestedAndQuotedAnds)
 {
     const auto terms = cSelectionFormula::TopLevelAndTerms(
