@@ -12,8 +12,11 @@
 //   button is default only where the window makes it so), else nothing;
 // - Escape and the title bar's close run the Close/Cancel button's steps of
 //   the window's state, or nothing where it has none.
+// The window-wide rules (Enter, Escape, the title bar) are the platform's
+// own, so that its dialogs follow them too: InstallWindowRules.
+#include "platform/windowrules/WindowRules.h"
+
 #include <functional>
-#include <initializer_list>
 
 class QAbstractButton;
 class QAbstractItemView;
@@ -46,18 +49,3 @@ void ConnectSelectionClick(QComboBox* combo, std::function<void()> click);
 // user (mouse, wheel, keys, its drop-down); Tab, Escape and Enter still do
 // their window-wide work. SetControlLocked installs it.
 void GuardLockedSelection(QWidget* control);
-
-// The window-wide rules of a top-level window, one call in its constructor:
-// - Enter on a focused push or tool button is its click; Enter that no
-//   control takes clicks the window's default push button (setDefault) when
-//   that is shown and enabled, and otherwise does nothing. No button turns
-//   default by taking the focus: Qt's auto-default is off for every push
-//   button of the window, those made later included.
-// - Escape, wherever the focus is, clicks the first of closers that is shown
-//   and enabled (a window whose states each have their own Cancel names them
-//   all, in the order they win), so it runs the same steps as that button;
-//   with none of them available Escape does nothing.
-// - The title bar's close does the same once the event loop is back (so the
-//   button's steps may close the window) and never closes the window itself;
-//   a window that names no closers keeps its own closing.
-void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers);

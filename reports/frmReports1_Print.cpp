@@ -5,7 +5,6 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
-#include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "mapwindow/frmTrackingParameters.h"
@@ -322,7 +321,5 @@ void frmReports1::ShowPreview(const cReportControl::Job& job, bool ok)
     if (m_preview) m_preview->close();
     m_preview = new cReportPreview(std::move(*doc), job.WindowOptions, &m_printer, this);
     m_preview->ShowError = [](const QString& text) { MsgBox(text, vbInformation, kProgramTitle); };
-    // The viewer has no Close button: Escape does nothing, its close box closes it.
-    InstallWindowRules(m_preview, {});
     m_preview->show();
 }

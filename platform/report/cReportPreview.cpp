@@ -1,6 +1,7 @@
 #include "platform/report/cReportPreview.h"
 
 #include "platform/report/cReportEngine.h"
+#include "platform/windowrules/WindowRules.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -119,6 +120,8 @@ cReportPreview::cReportPreview(cReportDocument document, const std::map<int, QVa
         QString e;
         report(ExportHtml(QString(), &e), e);
     });
+    // No Close button of its own: Escape does nothing, the title bar closes it.
+    InstallWindowRules(this, {});
     resize(900, 760);
     ShowPage(0);
 }

@@ -1,11 +1,13 @@
 #include "platform/streetmap/cCoordinateDialog.h"
 
 #include "platform/streetmap/cMapSearch.h"
+#include "platform/windowrules/WindowRules.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace streetmap {
@@ -29,6 +31,9 @@ cCoordinateDialog::cCoordinateDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &cCoordinateDialog::Accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter from either box reads the coordinates.
+    InstallWindowRules(this, {buttons->button(QDialogButtonBox::Cancel)});
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 }
 
 void cCoordinateDialog::Accept()

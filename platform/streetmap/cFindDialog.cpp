@@ -1,6 +1,7 @@
 #include "platform/streetmap/cFindDialog.h"
 
 #include "platform/streetmap/cStreetMap.h"
+#include "platform/windowrules/WindowRules.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -30,13 +31,20 @@ cFindDialog::cFindDialog(cStreetMap& map, eMode mode, QWidget* parent) : QDialog
     mResults = new QListWidget(this);
     layout->addWidget(mResults);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(tr("&Go To"));
+    QPushButton* go = buttons->button(QDialogButtonBox::Ok);
+    go->setText(tr("&Go To"));
     layout->addWidget(buttons);
     connect(search, &QPushButton::clicked, this, &cFindDialog::Search);
-    connect(mName, &QLineEdit::returnPressed, this, &cFindDialog::Search);
     connect(mResults, &QListWidget::itemDoubleClicked, this, &cFindDialog::Go);
     connect(buttons, &QDialogButtonBox::accepted, this, &cFindDialog::Go);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Results of an older text are not offered: Go To searches the new one.
+    for (QLineEdit* box : {mName, mHouse, mCity})
+        if (box) connect(box, &QLineEdit::textEdited, this, &cFindDialog::ForgetResults);
+    // Enter from a box or the results is Go To: it searches first, and goes
+    // to the result chosen once there are results.
+    InstallWindowRules(this, {buttons->button(QDialogButtonBox::Cancel)});
+    go->setDefault(true);
     resize(380, 340);
 }
 
@@ -49,6 +57,12 @@ void cFindDialog::Search()
     for (const MapFound& f : mFound) mResults->addItem(f.Label);
     if (mFound.empty()) mResults->addItem(tr("Nothing found."));
     else mResults->setCurrentRow(0);
+}
+
+void cFindDialog::ForgetResults()
+{
+    mFound.clear();
+    mResults->clear();
 }
 
 void cFindDialog::Go()

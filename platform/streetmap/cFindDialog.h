@@ -20,6 +20,7 @@ public:
 
 private:
     void Search();
+    void ForgetResults();
     void Go();
     cStreetMap& mMap;
     eMode mMode;

@@ -1,6 +1,7 @@
 #include "platform/streetmap/cRouteDialog.h"
 
 #include "platform/streetmap/cStreetMap.h"
+#include "platform/windowrules/WindowRules.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -43,6 +44,9 @@ cRouteDialog::cRouteDialog(cStreetMap& map, const QString& title, const QString&
     connect(plan, &QPushButton::clicked, this, &cRouteDialog::Plan);
     connect(clicks, &QPushButton::clicked, this, &cRouteDialog::UseClicks);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter from the start or the destination plans the route.
+    InstallWindowRules(this, {buttons->button(QDialogButtonBox::Close)});
+    plan->setDefault(true);
     resize(420, 420);
 }
 

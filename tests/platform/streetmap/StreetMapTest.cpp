@@ -1,5 +1,6 @@
 // The control as the host sees it, offscreen on the town.
 #include "StreetMapFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/streetmap/MapZoom.h"
 #include "platform/streetmap/cCoordinateDialog.h"
@@ -8,6 +9,8 @@
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <QFile>
@@ -463,6 +466,111 @@ TEST_F(StreetMapTest, FindDialogCentresOnTheChosenStreet)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_NEAR(map.CenterX(), -89.5020, 1e-9);
     EXPECT_NEAR(map.CenterY(), 38.5003, 1e-9);
+}
+
+// The map's dialogs by keyboard: Enter from a box is the dialog's default
+// (the find dialog's Go To searches first and goes on the second Enter; a
+// changed text is searched anew), Escape and the title bar are its Cancel or
+// Close, and no button turns default by taking the focus.
+QPushButton* ButtonOf(QDialog& dialog, const QString& text)
+{
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text().remove(QLatin1Char('&')) == text) return b;
+    return nullptr;
+}
+
+void ShowActive(QDialog& dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}
+
+TEST_F(StreetMapTest, FindDialogByKeyboard)
+{
+    cFindDialog dialog(map, cFindDialog::eMode::City);
+    ShowActive(dialog);
+    auto* name = dialog.findChild<QLineEdit*>();
+    auto* results = dialog.findChild<QListWidget*>();
+    ASSERT_TRUE(name && results);
+    QSignalSpy searched(ButtonOf(dialog, "Search"), &QPushButton::clicked);
+    name->setFocus();
+    QTest::keyClicks(name, "Pine");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "the first Enter lists what it finds";
+    ASSERT_GE(results->count(), 1);
+    QTest::keyClicks(name, " Hollow");
+    EXPECT_EQ(results->count(), 0) << "results of the older text go";
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_GE(results->count(), 1);
+    EXPECT_EQ(results->item(0)->text(), "Pine Hollow");
+    // Enter in the list goes to the result chosen; the focus never made
+    // Search the default.
+    results->setFocus();
+    QTest::keyClick(results, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(map.CenterX(), -89.47);
+    EXPECT_EQ(searched.count(), 0);
+}
+
+TEST_F(StreetMapTest, MapDialogsEscapeAndTitleBarAreTheirCancelOrClose)
+{
+    cFindDialog find(map, cFindDialog::eMode::Street);
+    cCoordinateDialog coordinates;
+    cRouteDialog route(map, QStringLiteral("Create Route"), QString());
+    const std::pair<QDialog*, const char*> dialogs[] = {{&find, "Cancel"}, {&coordinates, "Cancel"}, {&route, "Close"}};
+    for (const auto& [dialog, closer] : dialogs)
+        for (const bool titleBar : {false, true}) {
+            ShowActive(*dialog);
+            QSignalSpy clicked(ButtonOf(*dialog, closer), &QPushButton::clicked);
+            if (titleBar) {
+                testsupport::CloseByTitleBar(dialog);
+            } else {
+                dialog->findChild<QLineEdit*>()->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(clicked.count(), 1) << dialog->windowTitle().toStdString() << (titleBar ? " title bar" : " Escape");
+            EXPECT_FALSE(dialog->isVisible()) << dialog->windowTitle().toStdString();
+        }
+}
+
+TEST_F(StreetMapTest, EnterInTheCoordinateAndRouteBoxesIsTheirDefault)
+{
+    cCoordinateDialog coordinates;
+    ShowActive(coordinates);
+    const auto edits = coordinates.findChildren<QLineEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    edits[0]->setFocus();
+    QTest::keyClicks(edits[0], "95");
+    QTest::keyClick(edits[0], Qt::Key_Return);
+    EXPECT_TRUE(coordinates.isVisible()) << "an unreadable latitude keeps the dialog";
+    edits[0]->clear();
+    QTest::keyClicks(edits[0], "38.5");
+    edits[1]->setFocus();
+    QTest::keyClicks(edits[1], "-89.5");
+    QTest::keyClick(edits[1], Qt::Key_Return);
+    ASSERT_TRUE(coordinates.Result());
+    EXPECT_EQ(coordinates.result(), QDialog::Accepted);
+
+    cRouteDialog route(map, QStringLiteral("Create Route"), QString());
+    ShowActive(route);
+    const auto places = route.findChildren<QLineEdit*>();
+    ASSERT_EQ(places.size(), 2);
+    places[0]->setFocus();
+    QTest::keyClicks(places[0], "Pine Hollow");
+    places[1]->setFocus();
+    QTest::keyClicks(places[1], "103 Main Street, Alderbrook");
+    QTest::keyClick(places[1], Qt::Key_Return);
+    EXPECT_TRUE(route.isVisible());
+    EXPECT_TRUE(route.findChild<QPlainTextEdit*>()->toPlainText().startsWith("From ")) << "Enter plans the route";
+    // On a focused button Enter is that button's click, and only its.
+    QSignalSpy planned(ButtonOf(route, "Plan Route"), &QPushButton::clicked);
+    QPushButton* close = ButtonOf(route, "Close");
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(route.isVisible());
+    EXPECT_EQ(planned.count(), 0);
 }
 
 TEST_F(StreetMapTest, KeysZoomPanAndAskToRecentre)
