@@ -21,6 +21,25 @@ bool IsEditingShortcut(const QKeyEvent& key)
     return false;
 }
 
+int TypedCharacterCode(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return 0;
+    default:
+        break;
+    }
+    if (key.modifiers() & Qt::AltModifier || IsEditingShortcut(key)) return 0;
+    const QString text = key.text();
+    return text.isEmpty() ? 0 : text.at(0).unicode();
+}
+
 bool IsAlphanumericText(const QString& text)
 {
     for (const QChar c : text)

@@ -7,6 +7,13 @@
 class QKeyEvent;
 class QLineEdit;
 
+// The code of the character a key types, as the boxes' key rules read it,
+// by the key and not by its key text: 13 for Enter, 0 for a key that types
+// nothing. Tab and Shift+Tab move the focus, Escape is the window's, Delete
+// edits, Alt combinations and the editing shortcuts are commands: their key
+// texts ("\t", "\v", "\x1b", "\x7f", a letter) are no typed characters.
+int TypedCharacterCode(const QKeyEvent& key);
+
 // Select all, copy, cut, paste, undo and redo. Their key texts are control
 // characters, which a key rule would otherwise take for typed ones.
 bool IsEditingShortcut(const QKeyEvent& key);

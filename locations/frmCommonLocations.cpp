@@ -273,13 +273,12 @@ bool frmCommonLocations::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
-        const QString text = key->text();
         auto* field = qobject_cast<QLineEdit*>(watched);
         const bool isTextField = field == txtLocationName || field == txtLocationAddress1
                               || field == txtLocationAddress2 || field == txtLocationCity;
-        // Escape is the window's, not a typed character.
-        if (isTextField && !text.isEmpty() && !IsEditingShortcut(*key) && key->key() != Qt::Key_Escape) {
-            switch (FilterTypedCharacter(text.at(0).unicode(), field->text().isEmpty())) {
+        const int typed = isTextField ? TypedCharacterCode(*key) : 0;
+        if (typed != 0) {
+            switch (FilterTypedCharacter(typed, field->text().isEmpty())) {
             case KeyFilterAction::Accept: return false;
             case KeyFilterAction::AcceptSpace: m_typedSpace = true; return false;
             case KeyFilterAction::DropSilently: return true;

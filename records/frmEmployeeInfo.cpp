@@ -474,18 +474,14 @@ QString frmEmployeeInfo::GetNextUserName(const QString& name) { return ::GetNext
 bool frmEmployeeInfo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtid && event->type() == QEvent::KeyPress && !txtid->isReadOnly() && txtid->isEnabled()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const int c = TypedCharacterCode(*static_cast<QKeyEvent*>(event));
+        if (c == 13) {
             focusNextChild();
             return true;
         }
-        const QString text = key->text();
-        if (!text.isEmpty() && !IsEditingShortcut(*key)) {
-            const ushort c = text.at(0).unicode();
-            if (!((c >= '0' && c <= '9') || c == 8 || c == 9 || c == 10)) {
-                MsgBox(kNumericOnly, vbInformation, kProgramTitle);
-                return true;
-            }
+        if (c != 0 && !((c >= '0' && c <= '9') || c == 8 || c == 9 || c == 10)) {
+            MsgBox(kNumericOnly, vbInformation, kProgramTitle);
+            return true;
         }
     }
     if (watched == txtid && event->type() == QEvent::KeyRelease && txtid->text().size() >= 9) {

@@ -96,6 +96,7 @@ frmVehicle::frmVehicle(QWidget* parent)
     // its question), else Close.
     InstallWindowRules(this, {cmdCancelCrit, cmdCancel, cmdClose});
     connect(cboTrackerSerialNumbers, &QComboBox::currentIndexChanged, this, [this] { IdentifierChanged(); });
+    cboDriver->installEventFilter(this);
     cboDriver->lineEdit()->installEventFilter(this);
     GuardPastedText(cboDriver->lineEdit(), IsAlphanumericText, [] { MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle); });
     for (QWidget* w : {static_cast<QWidget*>(cboTrackerSerialNumbers), static_cast<QWidget*>(txtVehicleDescription),
@@ -472,14 +473,14 @@ long frmVehicle::GetVehicleNumber()
 
 bool frmVehicle::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboDriver->lineEdit() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    // The combo has the focus and hands typed keys on to its box itself.
+    if ((watched == cboDriver || watched == cboDriver->lineEdit()) && event->type() == QEvent::KeyPress) {
+        const int c = TypedCharacterCode(*static_cast<QKeyEvent*>(event));
+        if (c == 13) {
             focusNextChild();
             return true;
         }
-        const QString text = key->text();
-        if (!text.isEmpty() && !IsAlphanumericKey(text.at(0)) && !IsEditingShortcut(*key)) {
+        if (c != 0 && !IsAlphanumericKey(QChar(c))) {
             MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle);
             return true;
         }

@@ -410,21 +410,17 @@ void frmTrackerMaintenance::CloseWithHelpStep()
 bool frmTrackerMaintenance::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        const QString text = key->text();
         const bool entryBox = watched == txtUniqueIdentifier || watched == cboDriver
                            || (cboDriver->lineEdit() && watched == cboDriver->lineEdit());
-        // Escape is the window's, not a typed character.
-        if (entryBox && !text.isEmpty() && !IsEditingShortcut(*key) && key->key() != Qt::Key_Escape) {
-            // Letters, digits and blanks; Enter moves on.
-            if (text.at(0).unicode() == 13) {
-                focusNextChild();
-                return true;
-            }
-            if (!IsAlphanumericKey(text.at(0))) {
-                MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle);
-                return true;
-            }
+        const int c = entryBox ? TypedCharacterCode(*static_cast<QKeyEvent*>(e)) : 0;
+        // Letters, digits and blanks; Enter moves on.
+        if (c == 13) {
+            focusNextChild();
+            return true;
+        }
+        if (c != 0 && !IsAlphanumericKey(QChar(c))) {
+            MsgBox(kAlphanumericOnly, vbInformation, kProgramTitle);
+            return true;
         }
     } else if (e->type() == QEvent::FocusOut && (watched == cboDriver || watched == cboDriver->lineEdit())) {
         // Trimmed once the typing is done, so a two-word name can be typed.

@@ -37,6 +37,26 @@ TEST(EditingKeys, ShortcutsAreNotTypedCharacters)
     }
 }
 
+// The boxes' key rules read a key's character by the key: Tab, Shift+Tab,
+// Escape and Delete type nothing whatever their key texts say, Enter types a
+// carriage return.
+TEST(EditingKeys, TypedCharacterByTheKey)
+{
+    const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; const char* text; int code; } cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, "\t", 0},         {Qt::Key_Backtab, Qt::ShiftModifier, "\v", 0},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "\t", 0},  {Qt::Key_Escape, Qt::NoModifier, "\x1b", 0},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_X, Qt::AltModifier, "x", 0},
+        {Qt::Key_A, Qt::ControlModifier, "\x01", 0},    {Qt::Key_Return, Qt::NoModifier, "\r", 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, "", 13},     {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},
+        {Qt::Key_B, Qt::ControlModifier, "\x02", 2},    {Qt::Key_A, Qt::NoModifier, "a", 'a'},
+        {Qt::Key_Period, Qt::NoModifier, ".", '.'},      {Qt::Key_Shift, Qt::ShiftModifier, "", 0},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent key = Press(c.key, c.modifiers, QString::fromLatin1(c.text));
+        EXPECT_EQ(TypedCharacterCode(key), c.code) << c.key << " " << c.modifiers.toInt();
+    }
+}
+
 TEST(EditingKeys, TextRules)
 {
     const struct { QString text; bool alphanumeric, digits, time; } cases[] = {

@@ -137,6 +137,29 @@ TEST_F(PinpointWindowTest, TypedCharactersAreFiltered)
     EXPECT_EQ(boxes.shown[0].prompt, QStringLiteral("Please enter character values only!"));
 }
 
+// Shift+Tab is a key, not a character the text fields refuse: it goes back
+// to the control before, with no message; Enter still moves on.
+TEST_F(PinpointWindowTest, ShiftTabLeavesTheTextFields)
+{
+    auto window = Open();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Click(window.get(), "cmdLocationAdd");
+    for (const char* name : {"txtLocationName", "txtLocationAddress1", "txtLocationAddress2", "txtLocationCity"}) {
+        auto* field = Find<QLineEdit>(window.get(), name);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(boxes.shown.empty()) << name << ": " << boxes.shown[0].prompt.toStdString();
+        EXPECT_NE(QApplication::focusWidget(), field) << name;
+        boxes.shown.clear();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), field) << name << ": Enter moves on";
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(PinpointWindowTest, EditingShortcutsPassAndAPasteIsCheckedWhole)
 {
     auto window = Open();

@@ -188,6 +188,29 @@ TEST_F(DriverRecordsTest, NumberKeysOnly)
     EXPECT_EQ(boxes.shown[0].prompt, "Please enter numeric values only!");
 }
 
+// Shift+Tab and Escape are keys, not characters the number box refuses:
+// the focus goes back, and Escape is the Cancel of the edit.
+TEST_F(DriverRecordsTest, ShiftTabAndEscapeInTheNumberBoxAreNoTypedCharacters)
+{
+    for (const char* start : {"cmdEdit", "cmdAdd"}) {
+        MsgBoxRecorder boxes;
+        boxes.answers = {vbNo};
+        auto w = Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        B(*w, start)->click();
+        QLineEdit* number = E(*w, "txtid");
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(boxes.shown.empty()) << start << ": " << boxes.shown[0].prompt.toStdString();
+        EXPECT_NE(QApplication::focusWidget(), number) << start;
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Escape);
+        ASSERT_EQ(boxes.shown.size(), 1u) << start;
+        EXPECT_EQ(boxes.shown[0].title, "Cancel Changes?") << start;
+        EXPECT_TRUE(B(*w, "cmdSaveChanges")->isVisible()) << start;
+    }
+}
+
 TEST_F(DriverRecordsTest, OwnRecordIsKept)
 {
     glUserID = 1;

@@ -276,6 +276,26 @@ TEST_F(UnitViewTest, DriverKeyFilter)
     EXPECT_EQ(boxes.shown[0].prompt, "Please enter alphanumeric values only!");
 }
 
+// The user's keys reach the focused driver combo, not its box: the filter
+// sees them there. Enter moves on to the description; a full stop is refused.
+TEST_F(UnitViewTest, DriverKeysAsTheUserTypesThem)
+{
+    AddUnit(1, "A", "S1", 0);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    Click(*w, "cmdEdit");
+    auto* driver = C<QComboBox>(*w, "cboDriver");
+    driver->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "Al.b");
+    EXPECT_EQ(driver->currentText(), "Alb");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Please enter alphanumeric values only!");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), C<QWidget>(*w, "txtVehicleDescription"));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
 TEST_F(UnitViewTest, CancelNoKeepsEditing)
 {
     AddUnit(1, "A", "S1", 0);

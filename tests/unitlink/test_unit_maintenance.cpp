@@ -254,6 +254,24 @@ TEST_F(MaintenanceTest, EscapeClosesAsCloseDoes)
     gsHelpCard.clear();
 }
 
+// Shift+Tab is a key, not a character the boxes refuse: the focus goes back
+// from the identifier and from the driver, with no message.
+TEST_F(MaintenanceTest, ShiftTabLeavesTheEntryBoxes)
+{
+    auto w = Open("mnuAddKorvTrack", "Add a Unit");
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    for (const char* name : {"txtUniqueIdentifier", "cboDriver"}) {
+        QWidget* box = Find(w.get(), name);
+        box->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(boxes.shown.empty()) << name << ": " << Prompts().join(", ").toStdString();
+        EXPECT_NE(QApplication::focusWidget(), box) << name;
+        boxes.shown.clear();
+    }
+}
+
 // ---- registration --------------------------------------------------------------
 
 TEST_F(MaintenanceTest, AddingANewUnitNumbersItAfterTheHighestAndSendsTheInterval)
