@@ -144,6 +144,8 @@ void TrackDisplay::BuildPanel()
     m_plotted->setObjectName(QStringLiteral("cboPlottedItems"));
     m_plotted->setEditable(true);
     m_plotted->lineEdit()->setReadOnly(true);
+    // A text box that names the plotted item: Enter adds nothing to its list.
+    m_plotted->setInsertPolicy(QComboBox::NoInsert);
     m_plotted->setMinimumWidth(280);
     m_dates = new QComboBox(m_bar);
     m_dates->setObjectName(QStringLiteral("cboDatesAvailable"));

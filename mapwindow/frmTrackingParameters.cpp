@@ -368,6 +368,16 @@ bool frmTrackingParameters::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // Tab leaves a date picker for the next control, Shift+Tab for the one
+    // before; the arrow keys move through its month, day and year.
+    if ((watched == m_start || watched == m_stop) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab);
+            return true;
+        }
+    }
     // Pickers and the date combo take no typed characters; arrows and the
     // calendar still work.
     if (event->type() == QEvent::KeyPress) {

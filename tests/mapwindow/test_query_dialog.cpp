@@ -228,6 +228,29 @@ TEST_F(QueryDialogTest, AnyKeyOnAFocusedButtonClicksIt)
 
 // Escape runs Close's steps wherever the focus is; Tab and the modifiers
 // leave the dialog open.
+// Tab leaves a date picker for the next control at once and Shift+Tab for
+// the one before, whichever of its parts holds the cursor; the date stays.
+TEST_F(QueryDialogTest, TabLeavesADatePicker)
+{
+    gbSingleSubject = false;
+    frmTrackingParameters dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.dtpStartDate()->setDate(QDate(2024, 3, 1));
+    dialog.dtpStopDate()->setDate(QDate(2024, 3, 5));
+    for (QDateEdit* picker : {dialog.dtpStartDate(), dialog.dtpStopDate()})
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            picker->setFocus(Qt::TabFocusReason);
+            picker->setCurrentSectionIndex(1);  // the day: parts on either side
+            const QDate date = picker->date();
+            QTest::keyClick(picker, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            EXPECT_NE(QApplication::focusWidget(), picker) << picker->objectName().toStdString() << " " << key;
+            EXPECT_EQ(picker->date(), date) << picker->objectName().toStdString();
+        }
+    EXPECT_TRUE(Boxes.shown.empty());
+}
+
 TEST_F(QueryDialogTest, EscapeIsCloseAndTabOrAModifierDoesNothing)
 {
     const struct { const char* mode; const char* focus; Qt::Key key; Qt::KeyboardModifiers modifiers; bool closes; } cases[] = {

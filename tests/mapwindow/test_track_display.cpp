@@ -213,6 +213,21 @@ TEST_F(TrackDisplayTest, TickPresentsLoadsAndDraws)
     EXPECT_TRUE(Window->ZelkMap()->Symbols().Contains(501));
 }
 
+// The plotted item's box names the item: Enter in it adds nothing to its list.
+TEST_F(TrackDisplayTest, EnterInThePlottedItemBoxAddsNoEntry)
+{
+    TwoSubjects();
+    Window->RunMenuCommand("mnuSingle");
+    Tick(Row("VAN7 - Ann"), true);
+    QComboBox* plotted = Tracks->cboPlottedItems();
+    ASSERT_EQ(Tracks->PlottedItemText(), "T - VAN7 - Ann :   03/01/2024");
+    const int entries = plotted->count();
+    plotted->setFocus();
+    QTest::keyClick(plotted, Qt::Key_Return);
+    EXPECT_EQ(plotted->count(), entries);
+    EXPECT_EQ(Tracks->PlottedItemText(), "T - VAN7 - Ann :   03/01/2024");
+}
+
 TEST_F(TrackDisplayTest, WritesOnTheMapsOwnConnectionShowAtTheNextDrawing)
 {
     TwoSubjects();
