@@ -52,8 +52,10 @@ frmGetPathAndFile::frmGetPathAndFile(ImportFileTarget* target, QWidget* parent) 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallWindowRules(this, {cancel});
     connect(m_drive1, &QComboBox::activated, this, &frmGetPathAndFile::Drive1_Change);
-    connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid()) Dir1_Change(m_dirModel->filePath(current));
+    // The folder the user chooses; Tab onto the folder list chooses none.
+    ConnectSelectionClick(m_dir1, [this] {
+        if (const QModelIndex current = m_dir1->currentIndex(); current.isValid())
+            Dir1_Change(m_dirModel->filePath(current));
     });
     ConnectSelectionClick(m_file1, [this] {
         if (QListWidgetItem* item = m_file1->currentItem()) File1_Click(item->text());

@@ -210,6 +210,25 @@ void frmImport::FitToWidth()
     const int h = StatusHeight();
     m_status->setGeometry(0, height() - h, width(), h);
     m_lblSelection->resize(std::min(5415 / 15, width() - 2 * m_lblSelection->x()), m_lblSelection->height());
+    TakeFocusOnlyInSight();
+}
+
+void frmImport::TakeFocusOnlyInSight()
+{
+    // The small window leaves the buttons below its edge: a control the user
+    // cannot see takes no focus until the window grows to show it.
+    const char* const kPolicy = "FocusPolicyInSight";
+    bool focusOutOfSight = false;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->property(kPolicy).isValid()) {
+            if (w->focusPolicy() == Qt::NoFocus) continue;
+            w->setProperty(kPolicy, int(w->focusPolicy()));
+        }
+        const bool inSight = rect().intersects(w->geometry());
+        w->setFocusPolicy(inSight ? Qt::FocusPolicy(w->property(kPolicy).toInt()) : Qt::NoFocus);
+        if (!inSight && w->hasFocus()) focusOutOfSight = true;
+    }
+    if (focusOutOfSight) focusNextChild();
 }
 
 QString frmImport::StatusText() const
@@ -376,8 +395,10 @@ void frmImport::cmdGetDifferentTable_Click()
     m_fpFields->hide();
     m_txtFormat->hide();
     m_cmdOk->hide();
-    SizeTo(m_smallSize);
+    // The list first, so that a focus the small window leaves out of sight
+    // has it to go to.
     LoadImportTableList();
+    SizeTo(m_smallSize);
 }
 
 void frmImport::cmdOk_Click()

@@ -58,6 +58,7 @@ private:
     int StatusHeight() const;
     void SizeTo(const QSize& size);
     void FitToWidth();
+    void TakeFocusOnlyInSight();
     void LoadImportTableList();
     void ResetImportState();
     void ListCheckedFields();

@@ -15,12 +15,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 using namespace pontera;
 
@@ -656,6 +659,40 @@ TEST(FolderChooser, AKeyboardMoveInTheFileListHandsTheFileOver)
         QTest::keyClick(files, key);
         EXPECT_EQ(import.name, QString::fromLatin1(file)) << key;
     }
+}
+
+// Tab onto the folder list chooses no folder: the file list keeps the
+// folder the user chose; a click on a folder lists its files.
+TEST(FolderChooser, TabOntoTheFolderListKeepsTheFiles)
+{
+    testsupport::TempWorkspace ws;
+    QDir().mkpath(ws.File("A"));
+    QDir().mkpath(ws.File("Import"));
+    ASSERT_TRUE(ws.WriteFile("A/a.txt", "x"));
+    ASSERT_TRUE(ws.WriteFile("Import/loc.txt", "x"));
+    FakeImportWindow import;
+    frmGetPathAndFile chooser(&import);
+    chooser.SetDrives({{"Work", ws.Path(), true}});
+    auto* folders = chooser.findChild<QTreeView*>(QStringLiteral("Dir1"));
+    ASSERT_TRUE(folders);
+    // The folder list fills in the background: wait for its two folders.
+    auto* model = qobject_cast<QFileSystemModel*>(folders->model());
+    ASSERT_TRUE(model);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    while (model->rowCount(folders->rootIndex()) < 2) ASSERT_TRUE(loaded.wait(30000));
+    chooser.Dir1_Change(ws.File("Import"));
+    chooser.show();
+    chooser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    chooser.findChild<QWidget*>(QStringLiteral("Drive1"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), folders);
+    EXPECT_EQ(chooser.FileEntries(), QStringList{"loc.txt"});
+    EXPECT_EQ(chooser.CurrentFolder(), ws.File("Import"));
+    const QModelIndex a = model->index(ws.File("A"));
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualRect(a).center());
+    EXPECT_EQ(chooser.FileEntries(), QStringList{"a.txt"});
+    EXPECT_TRUE(import.name.isEmpty());
 }
 
 TEST_F(WindowTest, SeveralSubjectsFillThePreviewInOrder)

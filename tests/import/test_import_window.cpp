@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace pontera;
@@ -340,6 +341,47 @@ TEST_F(ImportWindowTest, EnterInTheListAndTheGridOpensNoFileDialog)
     Button(&w, "cmdGetFile")->setFocus();
     QTest::keyClick(Button(&w, "cmdGetFile"), Qt::Key_Return);
     EXPECT_EQ(dialogs, 1);
+}
+
+// The buttons below the small window's edge take no focus while the user
+// cannot see them; once the window grows to show them, Tab reaches them.
+TEST_F(ImportWindowTest, AButtonOutOfSightTakesNoFocus)
+{
+    gsIniFile = "Pomel.ini";
+    frmImport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto stops = [&w] {
+        QSet<QString> names;
+        QWidget* first = QApplication::focusWidget();
+        QWidget* stop = first;
+        for (int i = 0; stop && i < 30; ++i) {
+            names << stop->objectName();
+            EXPECT_TRUE(w.rect().intersects(QRect(stop->mapTo(&w, QPoint()), stop->size())))
+                << qPrintable(stop->objectName()) << " takes the focus out of sight";
+            QTest::keyClick(stop, Qt::Key_Tab);
+            stop = QApplication::focusWidget();
+            if (stop == first) break;
+        }
+        return names;
+    };
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    list->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(stops(), QSet<QString>{"lstTables"});
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(Grid(&w)->isVisible());
+    Grid(&w)->setFocus(Qt::TabFocusReason);
+    const QSet<QString> shown = stops();
+    for (const char* name : {"cmdGetFile", "cmdGetDifferentTable", "cmdCancel"})
+        EXPECT_TRUE(shown.contains(name)) << name;
+    // Back to the small window by the keyboard: the focus does not stay on
+    // the button that went out of sight.
+    Button(&w, "cmdGetDifferentTable")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Button(&w, "cmdGetDifferentTable"), Qt::Key_Return);
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
 // The file list of the folder chooser takes the first mouse press.
