@@ -67,8 +67,9 @@ struct WindowCase {
     std::string name;  // Window_State, the test's name
     // Opens the window in its state and shows it; the environment owns it.
     std::function<QWidget*(Env&)> open;
-    // The button Escape clicks in this state (shown and enabled); null when
-    // Escape must do nothing.
+    // The button Escape and the title bar's close click in this state (shown
+    // and enabled); null when Escape must do nothing and the title bar's
+    // close closes the window.
     const char* escape = nullptr;
     std::vector<Answer> escapeAsks = {};
     std::vector<EnterRule> enter = {};

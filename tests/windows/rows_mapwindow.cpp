@@ -18,8 +18,11 @@
 #include "platform/streetmap/cRouteDialog.h"
 #include "platform/streetmap/cStreetMap.h"
 
+#include <QAbstractButton>
 #include <QDate>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <cmath>
 
 namespace windowtable {
@@ -171,13 +174,16 @@ std::vector<WindowCase> MapWindowRows()
         .escape = "cmdCancel",
     });
 
-    // The street map's own dialogs.
+    // The street map's own dialogs. Enter from a box or the results of the
+    // find dialog is its Go To (a search first, then the result chosen).
     rows.push_back({
         .name = "cFindDialog_City",
         .open = [](Env& env) -> QWidget* {
             return env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::City));
         },
         .escape = "Cancel",
+        .enterButtons = {"Search", "Go To"},
+        .defaultButton = "Go To",
     });
     rows.push_back({
         .name = "cFindDialog_Street",
@@ -185,11 +191,29 @@ std::vector<WindowCase> MapWindowRows()
             return env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::Street));
         },
         .escape = "Cancel",
+        .enterButtons = {"Search", "Go To"},
+        .defaultButton = "Go To",
+    });
+    // Results listed: Go To goes to the one chosen.
+    rows.push_back({
+        .name = "cFindDialog_Found",
+        .open = [](Env& env) -> QWidget* {
+            auto* dialog = env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::City));
+            if (auto* name = dialog->findChild<QLineEdit*>()) name->setText(QStringLiteral("Alderbrook"));
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (b->text() == QLatin1String("&Search")) QTest::mouseClick(b, Qt::LeftButton);
+            return dialog;
+        },
+        .escape = "Cancel",
+        .enterButtons = {"Search", "Go To"},
+        .defaultButton = "Go To",
     });
     rows.push_back({
         .name = "cCoordinateDialog_Coordinates",
         .open = [](Env& env) -> QWidget* { return env.Show(new streetmap::cCoordinateDialog); },
         .escape = "Cancel",
+        .enterButtons = {"OK"},
+        .defaultButton = "OK",
     });
     rows.push_back({
         .name = "cRouteDialog_Route",
@@ -197,6 +221,8 @@ std::vector<WindowCase> MapWindowRows()
             return env.Show(new streetmap::cRouteDialog(TownMap(env), QStringLiteral("Create Route"), QString()));
         },
         .escape = "Close",
+        .enterButtons = {"Plan Route"},
+        .defaultButton = "Plan Route",
     });
     return rows;
 }

@@ -4,7 +4,8 @@
 // nothing where there is none; Enter in a list, a grid, a combo or a text
 // box does only what that control's row says and clicks no button the focus
 // is not on; a list's Click shows its result after the first mouse click and
-// after Space on the entry Tab left current.
+// after Space on the entry Tab left current; the title bar's close runs the
+// same steps as Escape, and closes a window that has no Close or Cancel.
 #include "tests/windows/WindowTable.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -166,6 +168,7 @@ public:
         if (m_stops.empty()) WalkWindow();
         for (size_t j = 0; j < m_stops.size(); ++j) WalkStop(j);
         for (const ListRule& rule : m_row.lists) CheckList(rule);
+        CheckTitleBar();
     }
 
 private:
@@ -257,17 +260,25 @@ private:
         }
     }
 
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // What the user does, with what it sets off watched from a clean slate.
+    void Act(const std::function<void()>& action)
     {
         WatchButtons();
         m_clicks.clear();
         m_env.boxes.clear();
         m_env.fileDialogs.clear();
         m_watch.opened.clear();
-        QWidget* target = Focus();
-        if (!target) target = m_window;
-        QTest::keyClick(target, key, modifiers);
+        action();
         Settle();
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Act([&] {
+            QWidget* target = Focus();
+            if (!target) target = m_window;
+            QTest::keyClick(target, key, modifiers);
+        });
     }
 
     // What happened beyond the focus moving; empty when nothing did.
@@ -522,9 +533,15 @@ private:
     // answered as asks says (null: whatever its steps show is answered safely).
     void ExpectClick(Qt::Key key, const QString& what, const QString& button, const std::vector<Answer>* asks)
     {
+        ExpectClickBy([&] { Key(key); }, what, button, asks);
+    }
+
+    void ExpectClickBy(const std::function<void()>& action, const QString& what, const QString& button,
+                       const std::vector<Answer>* asks)
+    {
         if (asks)
             for (const Answer& a : *asks) m_env.answers.push_back(a.answer);
-        Key(key);
+        action();
         QStringList happened;
         if (m_clicks != QStringList{button})
             happened << (m_clicks.isEmpty() ? QStringLiteral("clicked nothing")
@@ -562,6 +579,29 @@ private:
             return;
         }
         ExpectClick(Qt::Key_Escape, at, Describe(button), &m_row.escapeAsks);
+    }
+
+    // The title bar's close runs the escape button's steps; a window with no
+    // such button closes, and nothing is clicked.
+    void CheckTitleBar()
+    {
+        if (!Open()) return;
+        const QString what = QStringLiteral("the title bar's close");
+        const auto close = [this] { Act([this] { testsupport::CloseByTitleBar(m_window); }); };
+        if (m_row.escape) {
+            QAbstractButton* button = FindButton(*m_window, m_row.escape);
+            if (!button) return;  // reported by the Escape checks
+            ExpectClickBy(close, what, Describe(button), &m_row.escapeAsks);
+            return;
+        }
+        close();
+        QStringList happened;
+        if (!m_clicks.isEmpty()) happened << QStringLiteral("clicked ") + m_clicks.join(", ");
+        if (m_window && m_window->isVisible()) happened << QStringLiteral("the window stayed");
+        for (const ShownBox& box : m_env.boxes)
+            happened << QStringLiteral("showed the box \"%1: %2\"").arg(box.title, box.prompt);
+        if (!happened.isEmpty()) Fail(what, happened);
+        m_clean = false;
     }
 
     void CheckList(const ListRule& rule)
