@@ -35,7 +35,7 @@ int TypedCharacterCode(const QKeyEvent& key)
     default:
         break;
     }
-    if (key.modifiers() & Qt::AltModifier || IsEditingShortcut(key)) return 0;
+    if (IsEditingShortcut(key)) return 0;
     const QString text = key.text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }

@@ -45,7 +45,7 @@ TEST(EditingKeys, TypedCharacterByTheKey)
     const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; const char* text; int code; } cases[] = {
         {Qt::Key_Tab, Qt::NoModifier, "\t", 0},         {Qt::Key_Backtab, Qt::ShiftModifier, "\v", 0},
         {Qt::Key_Backtab, Qt::ShiftModifier, "\t", 0},  {Qt::Key_Escape, Qt::NoModifier, "\x1b", 0},
-        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_X, Qt::AltModifier, "x", 0},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_X, Qt::AltModifier, "x", 'x'},
         {Qt::Key_A, Qt::ControlModifier, "\x01", 0},    {Qt::Key_Return, Qt::NoModifier, "\r", 13},
         {Qt::Key_Enter, Qt::KeypadModifier, "", 13},     {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},
         {Qt::Key_B, Qt::ControlModifier, "\x02", 2},    {Qt::Key_A, Qt::NoModifier, "a", 'a'},
