@@ -25,6 +25,24 @@ cSpreadGrid::cSpreadGrid(QWidget* parent) : QTableWidget(parent)
     connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) { emit CellClicked(col + 1, row + 1); });
 }
 
+QModelIndex cSpreadGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With no current cell Qt takes the first cell even when it is locked, and
+    // a locked cell never becomes current, so the keys would never reach the
+    // grid; the first cell the user can use, column by column, is taken instead.
+    if (!currentIndex().isValid()) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (isColumnHidden(c)) continue;
+            for (int r = 0; r < rowCount(); ++r) {
+                const QModelIndex index = model()->index(r, c);
+                if (!isRowHidden(r) && (index.flags() & Qt::ItemIsEnabled)) return index;
+            }
+        }
+        return {};
+    }
+    return QTableWidget::moveCursor(action, modifiers);
+}
+
 void cSpreadGrid::SetMaxRows(int rows)
 {
     Programmatic guard(m_programmatic);

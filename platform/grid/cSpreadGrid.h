@@ -38,6 +38,9 @@ signals:
     void ButtonClicked(int col, int row, int buttonDown);
     void CellClicked(int col, int row);
 
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 private:
     QTableWidgetItem* Item(int col, int row);
     int m_programmatic = 0;

@@ -404,3 +404,34 @@ TEST_F(ImportWindowTest, TheFirstPressOnAFileInTheFolderChooserHandsItOver)
     EXPECT_EQ(w.findChild<QLineEdit*>("txtName")->text(), "loc.txt");
     EXPECT_EQ(w.findChild<QLineEdit*>("txtPath")->text(), m_ws.Path() + "/");
 }
+
+// A keyboard user ticks fields: the first rows' boxes are locked (mandatory),
+// and the arrows still reach the boxes below them and pass over locked ones.
+TEST_F(ImportWindowTest, AKeyboardUserTicksFieldsPastTheLockedOnes)
+{
+    gsIniFile = "Pomel.ini";
+    frmImport w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Return);
+    cSpreadGrid* grid = Grid(&w);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    ASSERT_TRUE(grid->Locked(1, 1) && grid->Locked(1, 2) && grid->Locked(1, 3));
+    ASSERT_FALSE(grid->Locked(1, 4));
+    // The focus lands on the first box the user can tick.
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(grid->Checked(1, 4)) << qPrintable(grid->Text(2, 4));
+    ASSERT_TRUE(grid->Locked(1, 5));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(grid->Checked(1, 5)) << "a locked box keeps its tick";
+    EXPECT_TRUE(grid->Checked(1, 6)) << qPrintable(grid->Text(2, 6));
+    const QString listed = w.findChild<QPlainTextEdit*>("txtFormat")->toPlainText();
+    EXPECT_TRUE(listed.contains(grid->Text(2, 4)) && listed.contains(grid->Text(2, 6))) << qPrintable(listed);
+}
