@@ -85,29 +85,19 @@ bool cMapDataRelocation::EnoughSpace(const QString& place) const
 RelocationOutcome cMapDataRelocation::CreateFolders(const QString& destination, const StepFunction& step) const
 {
     const QStringList folders = FoldersToCreate(destination);
-    // Each folder made here (with any place above it that mkpath makes) is
-    // a new name in its parent: the parents are synced, so the settings
-    // never name a folder a power cut could lose.
-    QStringList parents;
+    // Each folder made here (with any place above it) is a new name in its
+    // parent, synced, so the settings never name a folder a power cut could
+    // lose.
     for (int i = 0; i < folders.size(); ++i) {
         const QString folder = QDir::cleanPath(folders[i]);
-        if (!QFileInfo(folder).isDir()) {
-            QStringList made;
-            for (QString missing = folder; !QFileInfo::exists(missing); missing = filesync::FolderOf(missing)) {
-                made.prepend(missing);
-                if (filesync::FolderOf(missing) == missing) break;
-            }
-            if (!QDir().mkpath(folder)) {
-                const QString text = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
-                return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
-            }
-            for (const QString& m : made)
-                if (!parents.contains(filesync::FolderOf(m))) parents << filesync::FolderOf(m);
+        QString unsynced;
+        if (!QFileInfo(folder).isDir() && !filesync::MakeFolders(folder, &unsynced)) {
+            if (!unsynced.isEmpty()) return NotSynced(unsynced);
+            const QString text = QStringLiteral("The folder %1 could not be created.").arg(QDir::toNativeSeparators(folder));
+            return {false, text, QStringLiteral("An error occurred in the Copyfiles2 procedure.\r\n") + text};
         }
         if (step && i < 4) step(i + 1);
     }
-    for (const QString& parent : parents)
-        if (!filesync::SyncFolder(parent)) return NotSynced(parent);
     return {};
 }
 

@@ -281,11 +281,8 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
         return 0;
     }
     const long result = ProcessGPSFile(folder, window);
-    if (result == 0 && gLastFate == FileFate::Processed && IsExistingFile(path)) {
-        const QString original = OriginalKeyOf(path);
-        if (QFile::remove(path))
-            ForgetOriginal(original);
-    }
+    if (result == 0 && gLastFate == FileFate::Processed && IsExistingFile(path))
+        RemoveWithOriginal(path);
     return result;
 }
 

@@ -110,8 +110,7 @@ bool CopyBytes(const QString& from, const QString& to)
 bool KeepText(const QString& from, const QString& target)
 {
     const QString folder = filesync::FolderOf(target);
-    if (!QFileInfo(folder).isDir()
-        && (!QDir().mkpath(folder) || !filesync::SyncFolder(filesync::FolderOf(folder))))
+    if (!filesync::MakeFolders(folder))
         return false;
     if (QFileInfo(target).isFile())  // kept by a run cut off before the cleaner's rename
         return filesync::SyncFile(target) && filesync::SyncFolder(folder);
@@ -178,6 +177,14 @@ void ForgetOriginal(const QString& key)
         if (waiting->contains(k.cleaned) || waiting->contains(k.own)) continue;  // another file's too
         if (!QFile::remove(k.path)) LogError(QStringLiteral("Cannot delete ") + k.path);
     }
+}
+
+bool RemoveWithOriginal(const QString& path)
+{
+    const QString key = OriginalKeyOf(path);  // read while the file is there
+    if (!QFile::remove(path)) return false;
+    ForgetOriginal(key);
+    return true;
 }
 
 bool CleanKeepingOriginal(const QString& path, const std::function<bool(const BeforeReplaceStep& step)>& clean)

@@ -43,6 +43,9 @@ QStringList OriginalsOf(const QString& key);
 // The file of that key was stored or deleted: its kept texts go, unless
 // another file of its stem still holds the same text.
 void ForgetOriginal(const QString& key);
+// Deletes the file, then forgets its kept texts; false, with both left,
+// when the file cannot be deleted.
+bool RemoveWithOriginal(const QString& path);
 
 // Test seam: asked before each way of putting a text into the originals
 // folder, "link" (a second name on the same file system) and "write" (a

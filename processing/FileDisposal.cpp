@@ -32,12 +32,7 @@ QString FindNoCase(const QString& folder, const QString& name)
 void DeleteIfThere(const QString& folder, const QString& name)
 {
     const QString found = FindNoCase(folder, name);
-    if (found.isEmpty())
-        return;
-    const QString original = OriginalKeyOf(found);
-    if (QFile::remove(found))
-        ForgetOriginal(original);
-    else
+    if (!found.isEmpty() && !RemoveWithOriginal(found))
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("Cannot delete ") + found);
 }

@@ -196,12 +196,11 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
     }
     // A deleted file's text before cleaning goes with it; a resubmitted one
     // keeps it, as its copy holds the same text.
-    const QString original = action == FileAction::Delete ? OriginalKeyOf(failedPath) : QString();
-    if (!QFile::remove(failedPath)) {
+    const bool removed = action == FileAction::Delete ? RemoveWithOriginal(failedPath) : QFile::remove(failedPath);
+    if (!removed) {
         LogError(context + QStringLiteral("\r\nCannot delete ") + failedPath);
         return false;
     }
-    ForgetOriginal(original);
     return true;
 }
 

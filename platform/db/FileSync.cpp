@@ -1,6 +1,9 @@
 #include "platform/db/FileSync.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -56,6 +59,29 @@ QString FolderOf(const QString& path)
     if (cut < 0)
         return QStringLiteral(".");
     return cut == 0 ? QStringLiteral("/") : path.left(cut);
+}
+
+bool MakeFolders(const QString& folder, QString* unsynced)
+{
+    if (unsynced)
+        unsynced->clear();
+    const QString path = QDir::cleanPath(folder);
+    QStringList made;  // the outermost first
+    for (QString missing = path; !QFileInfo::exists(missing); missing = FolderOf(missing)) {
+        made.prepend(missing);
+        if (FolderOf(missing) == missing)
+            break;
+    }
+    if (!QDir().mkpath(path))
+        return false;
+    for (const QString& m : made) {
+        if (!SyncFolder(FolderOf(m))) {
+            if (unsynced)
+                *unsynced = FolderOf(m);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace filesync

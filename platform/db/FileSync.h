@@ -16,6 +16,11 @@ bool SyncFolder(const QString& folder);
 bool Rename(const QString& from, const QString& to);
 // The folder part of a path ("." when it has none).
 QString FolderOf(const QString& path);
+// Makes the folder and any missing folder above it, and syncs the parent of
+// each one made, so the new names survive a power cut. False when a folder
+// cannot be made (unsynced left empty) or a parent cannot be synced
+// (unsynced names it, errno kept).
+bool MakeFolders(const QString& folder, QString* unsynced = nullptr);
 
 // Test seam: sees every step above in the order made ("sync-file",
 // "rename", "sync-folder"), with the path (for a rename, the target).

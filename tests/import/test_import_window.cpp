@@ -61,6 +61,18 @@ protected:
         }
     }
     cSpreadGrid* Grid(QWidget* w) { return w->findChild<cSpreadGrid*>("fpFields"); }
+    // Shows the window and chooses the first type by the keyboard: Home and
+    // Enter in the type list.
+    void ChooseFirstTypeByKeyboard(frmImport& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* list = w.findChild<QListWidget*>("lstTables");
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Return);
+    }
 };
 
 TEST_F(ImportWindowTest, CheckIfFileExists)
@@ -322,14 +334,8 @@ TEST_F(ImportWindowTest, EnterInTheListAndTheGridOpensNoFileDialog)
         return QString();
     });
     frmImport w;
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* list = w.findChild<QListWidget*>("lstTables");
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_Home);
-    QTest::keyClick(list, Qt::Key_Return);
-    EXPECT_FALSE(list->isVisible()) << "the type is chosen";
+    ASSERT_NO_FATAL_FAILURE(ChooseFirstTypeByKeyboard(w));
+    EXPECT_FALSE(w.findChild<QListWidget*>("lstTables")->isVisible()) << "the type is chosen";
     EXPECT_TRUE(Grid(&w)->isVisible());
     EXPECT_EQ(dialogs, 0);
     Grid(&w)->setFocus();
@@ -411,13 +417,7 @@ TEST_F(ImportWindowTest, AKeyboardUserTicksFieldsPastTheLockedOnes)
 {
     gsIniFile = "Pomel.ini";
     frmImport w;
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* list = w.findChild<QListWidget*>("lstTables");
-    list->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(list, Qt::Key_Home);
-    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(ChooseFirstTypeByKeyboard(w));
     cSpreadGrid* grid = Grid(&w);
     ASSERT_EQ(QApplication::focusWidget(), grid);
     ASSERT_TRUE(grid->Locked(1, 1) && grid->Locked(1, 2) && grid->Locked(1, 3));
