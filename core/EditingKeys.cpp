@@ -1,6 +1,7 @@
 #include "core/EditingKeys.h"
 
 #include "core/Com_UserInterface.h"
+#include "platform/windowrules/AltCharacterRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,7 @@ int TypedCharacterCode(const QKeyEvent& key)
     default:
         break;
     }
-    if (IsEditingShortcut(key)) return 0;
+    if (IsAltCharacterKey(key) || IsEditingShortcut(key)) return 0;
     const QString text = key.text();
     return text.isEmpty() ? 0 : text.at(0).unicode();
 }

@@ -10,9 +10,10 @@ class QLineEdit;
 // The code of the character a key types, as the boxes' key rules read it,
 // by the key and not by its key text: 13 for Enter, 0 for a key that types
 // nothing. Tab and Shift+Tab move the focus, Escape is the window's, Delete
-// edits and the editing shortcuts are commands: their key texts ("\t",
-// "\v", "\x1b", "\x7f", a control character) are no typed characters. A
-// letter with Alt that no shortcut took is typed, as the box would take it.
+// edits, a character with Alt is a command (the window rules let it type
+// nothing) and the editing shortcuts are commands: their key texts ("\t",
+// "\v", "\x1b", "\x7f", a letter, a control character) are no typed
+// characters.
 int TypedCharacterCode(const QKeyEvent& key);
 
 // Select all, copy, cut, paste, undo and redo. Their key texts are control

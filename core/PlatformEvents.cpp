@@ -116,6 +116,10 @@ public:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (watched != m_list->viewport()) return false;
+            // A press beside the entries would take the one selection away.
+            if (m_list->selectionMode() == QAbstractItemView::SingleSelection
+                && !m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+                return true;
             KeepOneSelection(static_cast<QInputEvent*>(event));
             m_changedByMouse = false;
             MarkUserInput(Input::Mouse);

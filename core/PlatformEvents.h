@@ -38,9 +38,9 @@ void InstallKeyAsClick(QAbstractButton* button);
 // that nothing selects (a list the Tab key reached) is selected by Home, End
 // or an arrow that cannot move on from it; a click on the entry already
 // selected runs it too, as a mouse click always did. In a list of one
-// selection the user cannot take the selection away (Ctrl+click). Changes
-// made by the code do not run it; a window whose own selection counts as a
-// click calls its handler itself.
+// selection the user cannot take the selection away (Ctrl+click, a click
+// beside the entries). Changes made by the code do not run it; a window
+// whose own selection counts as a click calls its handler itself.
 void ConnectSelectionClick(QAbstractItemView* list, std::function<void()> click);
 // A combo's click: the user's pick from its list, by mouse, wheel or keyboard.
 void ConnectSelectionClick(QComboBox* combo, std::function<void()> click);

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -234,8 +235,15 @@ void frmProcessFile::OpenWindow()
 bool frmProcessFile::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid) {
-        if (event->type() == QEvent::KeyPress) m_keyInGrid = true;
-        else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) m_keyInGrid = false;
+        if (event->type() == QEvent::KeyPress) {
+            m_keyInGrid = true;
+            // Space on the current row picks it, as a click does; the view
+            // itself would only highlight it.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+                PickRow(m_grid->currentRow() + 1);
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut) m_keyInGrid = false;
     }
     return QDialog::eventFilter(watched, event);
 }

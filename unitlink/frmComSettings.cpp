@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -143,6 +144,9 @@ frmComSettings::frmComSettings(QWidget* owner) : QDialog(owner)
     connect(cmdVerify, &QPushButton::clicked, this, &frmComSettings::OnDetect);
     // Escape and the title bar: Close, in edit mode its Cancel with the question.
     InstallWindowRules(this, {cmdClose});
+    // During a detection, when Close is disabled, they stop it and close the
+    // window: this filter comes after the rules', so it is asked first.
+    installEventFilter(this);
     connect(ddlPort, &QComboBox::currentIndexChanged, this, &frmComSettings::OnPortChosen);
     connect(txtPortDevice, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_typedPort = ChosenPort();
@@ -186,8 +190,7 @@ void frmComSettings::reject()
     // A close by the program: the window goes, but never from under a
     // running detection.
     if (m_detection->Running()) {
-        m_closePending = true;
-        m_detection->StopQuietly();
+        StopDetectionToClose();
         return;
     }
     QDialog::reject();
@@ -196,13 +199,35 @@ void frmComSettings::reject()
 void frmComSettings::closeEvent(QCloseEvent* event)
 {
     if (m_detection->Running()) {
-        m_closePending = true;
-        m_detection->StopQuietly();
+        StopDetectionToClose();
         event->ignore();
         return;
     }
     m_commOne->Close();
     QDialog::closeEvent(event);
+}
+
+bool frmComSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this && m_detection->Running()) {
+        const bool escape = event->type() == QEvent::KeyPress
+                         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        const bool titleBar = event->type() == QEvent::Close && event->spontaneous();
+        if (escape || titleBar) {
+            // No user waits out a scan of silent ports.
+            StopDetectionToClose();
+            if (titleBar) event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmComSettings::StopDetectionToClose()
+{
+    m_closePending = true;
+    m_detection->StopQuietly();
 }
 
 bool frmComSettings::CloseIfPending()

@@ -34,6 +34,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Activate();
@@ -49,6 +50,8 @@ private:
     int ChosenPort() const;
     // The device to store for a port: the typed one, else the stored one.
     QString DeviceFor(int port) const;
+    // Ends a running detection quietly; the window closes once it returns.
+    void StopDetectionToClose();
     // True when a close waited for the detection: the window goes now.
     bool CloseIfPending();
 

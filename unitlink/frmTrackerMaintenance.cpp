@@ -169,7 +169,8 @@ void frmTrackerMaintenance::BuildControls()
     Caption(frmRemoveTracker, "lblNumberofTrackers", "Active Units:", TwipsRect(120, 120, 2900, 285));
     lstTrackers = new QListWidget(frmRemoveTracker);
     lstTrackers->setObjectName(QStringLiteral("lstTrackers"));
-    lstTrackers->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // One unit at a time, so the question always concerns the one highlighted.
+    lstTrackers->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTrackers->setGeometry(TwipsRect(120, 450, 4900, 1900));
     cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", TwipsRect(5220, 450, 1260, 420));
     cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", TwipsRect(5220, 990, 1260, 420));
@@ -200,9 +201,10 @@ void frmTrackerMaintenance::BuildControls()
     connect(cmdRemoveTracker, &QPushButton::clicked, this, [this] { RemoveSelected(); });
     // Escape is the shown panel's Cancel, else Close.
     InstallWindowRules(this, {cmdCancelerase, cmdCancelTrackerRemoval, cmdCloseTrackerInformation});
+    // Remove is offered only while a unit is selected.
     ConnectSelectionClick(lstTrackers, [this] {
-        if (lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable)
-            cmdRemoveTracker->setEnabled(true);
+        cmdRemoveTracker->setEnabled(lstTrackers->count() > 0 && lstTrackers->item(0)->text() != kNoUnitsAvailable
+                                     && !lstTrackers->selectedItems().isEmpty());
     });
 }
 
@@ -366,8 +368,8 @@ void frmTrackerMaintenance::FillTrackerList()
 
 void frmTrackerMaintenance::RemoveSelected()
 {
-    // Each selected unit is confirmed on its own; the confirmed ones go in
-    // one transaction.
+    // The selected unit (the list holds one selection) is confirmed first;
+    // its rows go in one transaction.
     QStringList confirmed;
     bool clearsMap = false;
     for (int i = 0; i < lstTrackers->count(); ++i) {

@@ -1,4 +1,5 @@
 #include "platform/windowrules/WindowRules.h"
+#include "platform/windowrules/AltCharacterRule.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -133,4 +134,5 @@ void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*>
     if (!window || window->findChild<WindowRules*>(QStringLiteral("WindowRules"), Qt::FindDirectChildrenOnly))
         return;
     new WindowRules(window, closers);
+    InstallAltCharacterRule(window);
 }

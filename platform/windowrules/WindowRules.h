@@ -13,6 +13,8 @@
 // - The title bar's close does the same once the event loop is back (so the
 //   button's steps may close the window) and never closes the window itself;
 //   a window that names no closers keeps its own closing.
+// - A character key with Alt that no mnemonic or menu takes types nothing
+//   in the window's text boxes, combos, lists and grids (AltCharacterRule).
 #include <initializer_list>
 
 class QAbstractButton;

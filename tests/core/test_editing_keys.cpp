@@ -38,18 +38,20 @@ TEST(EditingKeys, ShortcutsAreNotTypedCharacters)
 }
 
 // The boxes' key rules read a key's character by the key: Tab, Shift+Tab,
-// Escape and Delete type nothing whatever their key texts say, Enter types a
+// Escape, Delete and a character with Alt type nothing whatever their key
+// texts say (AltGr, Ctrl+Alt on some keyboards, types), Enter types a
 // carriage return.
 TEST(EditingKeys, TypedCharacterByTheKey)
 {
     const struct { Qt::Key key; Qt::KeyboardModifiers modifiers; const char* text; int code; } cases[] = {
         {Qt::Key_Tab, Qt::NoModifier, "\t", 0},         {Qt::Key_Backtab, Qt::ShiftModifier, "\v", 0},
         {Qt::Key_Backtab, Qt::ShiftModifier, "\t", 0},  {Qt::Key_Escape, Qt::NoModifier, "\x1b", 0},
-        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_X, Qt::AltModifier, "x", 'x'},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 0},    {Qt::Key_X, Qt::AltModifier, "x", 0},
         {Qt::Key_A, Qt::ControlModifier, "\x01", 0},    {Qt::Key_Return, Qt::NoModifier, "\r", 13},
         {Qt::Key_Enter, Qt::KeypadModifier, "", 13},     {Qt::Key_Backspace, Qt::NoModifier, "\b", 8},
         {Qt::Key_B, Qt::ControlModifier, "\x02", 2},    {Qt::Key_A, Qt::NoModifier, "a", 'a'},
         {Qt::Key_Period, Qt::NoModifier, ".", '.'},      {Qt::Key_Shift, Qt::ShiftModifier, "", 0},
+        {Qt::Key_Period, Qt::AltModifier, ".", 0},       {Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@", '@'},
     };
     for (const auto& c : cases) {
         const QKeyEvent key = Press(c.key, c.modifiers, QString::fromLatin1(c.text));

@@ -8,9 +8,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -115,6 +121,8 @@ const KeyCase kKeyCases[] = {
     {"Ctrl", Qt::Key_Control, Qt::ControlModifier, {false, false, false, false, false, false, false}},
     {"Alt", Qt::Key_Alt, Qt::AltModifier, {false, false, false, false, false, false, false}},
     {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, {false, false, false, false, false, false, false}},
+    // A letter with Alt that no mnemonic takes: no typed search either.
+    {"Alt+c", Qt::Key_C, Qt::AltModifier, {false, false, false, false, false, false, false}},
     {"Escape", Qt::Key_Escape, Qt::NoModifier, {false, false, false, false, false, true, false}},
     {"Delete", Qt::Key_Delete, Qt::NoModifier, {false, false, false, false, false, false, false}},
     {"Down", Qt::Key_Down, Qt::NoModifier, {false, true, true, false, false, false, false}},
@@ -157,6 +165,72 @@ TEST(PlatformEvents, KeysActOnlyWhereThePlatformActs)
         EXPECT_EQ(c.lockedList->currentRow(), 1) << k.name;
         EXPECT_EQ(c.lockedCombo->currentIndex(), 1) << k.name;
     }
+}
+
+// A character with Alt types nothing in any control that takes characters;
+// the window's mnemonics and its menu bar still take theirs.
+TEST(PlatformEvents, ACharacterWithAltTypesNothingWhereNoMnemonicTakesIt)
+{
+    QDialog dialog;
+    auto* menus = new QMenuBar(&dialog);
+    QMenu* file = menus->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("Open"));
+    auto* name = new QLineEdit(&dialog);
+    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), &dialog);
+    nameLabel->setBuddy(name);
+    auto* notes = new QPlainTextEdit(&dialog);
+    auto* driver = new QComboBox(&dialog);
+    driver->setEditable(true);
+    auto* choice = new QComboBox(&dialog);
+    choice->addItems(kEntries);
+    auto* list = new QListWidget(&dialog);
+    list->addItems(kEntries);
+    auto* count = new QSpinBox(&dialog);
+    auto* save = new QPushButton(QStringLiteral("&Save"), &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setMenuBar(menus);
+    for (QWidget* w : std::initializer_list<QWidget*>{nameLabel, name, notes, driver, choice, list, count, save})
+        layout->addWidget(w);
+    int saves = 0, choices = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    ConnectSelectionClick(choice, [&] { ++choices; });
+    InstallWindowRules(&dialog, {});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    const auto texts = [&] {
+        return QStringList{name->text(), notes->toPlainText(), driver->currentText(), choice->currentText(),
+                           QString::number(list->currentRow()), count->text()};
+    };
+    choice->setCurrentIndex(0);
+    list->setCurrentRow(0);
+    const QStringList before = texts();
+    for (QWidget* control : std::initializer_list<QWidget*>{name, notes, driver, choice, list, count}) {
+        control->setFocus();
+        for (const Qt::Key key : {Qt::Key_C, Qt::Key_7, Qt::Key_Space})
+            QTest::keyClick(control, key, Qt::AltModifier);
+        EXPECT_EQ(texts(), before) << control->metaObject()->className();
+        EXPECT_EQ(choices, 0) << control->metaObject()->className();
+        EXPECT_EQ(QApplication::focusWidget(), control) << control->metaObject()->className();
+    }
+    // AltGr (Ctrl+Alt) types its character.
+    QTest::keyClick(name, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(name->text(), QStringLiteral("q"));
+
+    // The mnemonics: the button's click (a moment later, as the button shows
+    // itself pressed), the label's buddy, the menu.
+    QSignalSpy saved(save, &QPushButton::clicked);
+    QTest::keyClick(notes, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(!saved.isEmpty() || saved.wait(30000));
+    EXPECT_EQ(saves, 1);
+    QTest::keyClick(notes, Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    bool menuShown = false;
+    QObject::connect(file, &QMenu::aboutToShow, [&] { menuShown = true; });
+    QTest::keyClick(name, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(menuShown);
+    file->close();
+    EXPECT_EQ(name->text(), QStringLiteral("q"));
 }
 
 TEST(PlatformEvents, TheCodesOwnSelectionRunsNoClick)
@@ -251,7 +325,7 @@ TEST(PlatformEvents, TabOntoAListOnlyMovesTheFocus)
 
 // A list of one selection keeps it: Ctrl on a click or on Space would take it
 // away from the entry, and leave the handlers nothing to read.
-TEST(PlatformEvents, CtrlCannotTakeTheOneSelectionAway)
+TEST(PlatformEvents, NeitherCtrlNorAClickBesideTheEntriesTakesTheOneSelectionAway)
 {
     Controls c;
     QTest::mouseClick(c.list->viewport(), Qt::LeftButton, Qt::ControlModifier, CentreOfRow(c.list, 1));
@@ -261,6 +335,17 @@ TEST(PlatformEvents, CtrlCannotTakeTheOneSelectionAway)
     ASSERT_EQ(c.list->selectedItems().size(), 1);
     EXPECT_EQ(c.list->currentRow(), 1);
     EXPECT_EQ(c.listClicksOnUnselected, 0);
+    const QRect last = c.list->visualItemRect(c.list->item(c.list->count() - 1));
+    const QPoint beside(last.center().x(), last.bottom() + 10);
+    ASSERT_TRUE(c.list->viewport()->rect().contains(beside));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c.dialog));
+    c.entry->setFocus();
+    QTest::mouseClick(c.list->viewport(), Qt::LeftButton, {}, beside);
+    QTest::mouseDClick(c.list->viewport(), Qt::LeftButton, {}, beside);
+    ASSERT_EQ(c.list->selectedItems().size(), 1);
+    EXPECT_EQ(c.list->currentRow(), 1);
+    EXPECT_EQ(c.listClicksOnUnselected, 0);
+    EXPECT_EQ(QApplication::focusWidget(), c.list) << "the press still gives the list the focus";
 }
 
 TEST(PlatformEvents, TheMouseAndTheWheelLeaveALockedEntry)

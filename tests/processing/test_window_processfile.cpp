@@ -162,6 +162,28 @@ TEST_F(WindowTest, MovingThroughTheRowsWithTheKeysPicksThem)
     EXPECT_EQ(window->PanelText(1), "b.fp");
 }
 
+// Tab onto the grid makes its first row current and picks none; Space picks
+// it as a click does, and Process then takes that file.
+TEST_F(WindowTest, SpaceOnTheCurrentRowPicksItForProcess)
+{
+    MakeFile(processPath, "a.fp");
+    MakeFile(processPath, "b.fp");
+    auto window = OpenWindow();
+    auto* grid = Control<QTableWidget>(window.get(), "ProcessGrid");
+    grid->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->currentRow(), 0);
+    ASSERT_EQ(window->CurrentRow(), 0);
+    ASSERT_EQ(window->PanelText(1), "Name");
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(window->CurrentRow(), 1);
+    EXPECT_EQ(window->PanelText(1), "a.fp");
+    EXPECT_TRUE(Enabled(window.get(), "cmdNow"));
+    EXPECT_TRUE(Enabled(window.get(), "cmdDelete"));
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp"}));
+}
+
 TEST_F(WindowTest, TabOrAModifierInTheGridPicksNoRow)
 {
     MakeFile(processPath, "a.fp");

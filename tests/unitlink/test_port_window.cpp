@@ -7,6 +7,7 @@
 #include "unitlink/UnitLinkWindows.h"
 #include "unitlink/frmComSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -293,23 +294,52 @@ TEST_F(PortWindowTest, DetectThatFindsNothingShowsPortOneAndSavesNothing)
     EXPECT_TRUE(Button("cmdClose")->isEnabled());
 }
 
-TEST_F(PortWindowTest, ClosingDuringADetectionWaitsForItAndThenCloses)
+// A port that opens and never answers: Escape, the title bar's close and the
+// program's own closing each end the running detection at once, quietly,
+// and the window closes with its port. The wait would otherwise last its
+// whole limit and then try 115200.
+TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
 {
-    UnitFaults faults;
-    faults.silentFrom = 1;
-    UnitSimulator::Options options;
-    options.faults = faults;
-    StartUnit(options, 1);
-    Open();
-    window->Detection().SetLimits({25, 25, 20, 10});
-    QTimer::singleShot(150, window.get(), [this] { window->close(); });
-    QElapsedTimer timer;
-    timer.start();
-    Button("cmdVerify")->click();
-    EXPECT_LT(timer.elapsed(), 5000);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_FALSE(window->CommOne().PortOpen());
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Escape",
+         [this] {
+             QWidget* focus = QApplication::focusWidget();
+             QTest::keyClick(focus ? focus : window.get(), Qt::Key_Escape);
+         }},
+        {"title bar", [this] { testsupport::CloseByTitleBar(window.get()); }},
+        {"the program", [this] { window->close(); }},
+    };
+    for (const auto& [way, close] : ways) {
+        UnitFaults faults;
+        faults.silentFrom = 1;
+        UnitSimulator::Options options;
+        options.faults = faults;
+        StartUnit(options, 1);
+        boxes.shown.clear();
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << way;
+        window->Detection().SetLimits({25, 25, 20, 10});
+        // Once the unit has heard the first "L", the detection is waiting for it.
+        bool closed = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window.get(), [&, close = close] {
+            if (closed || !unit->Commands().contains(QStringLiteral("L@9600"))) return;
+            closed = true;
+            close();
+        });
+        watch.start(0);
+        Button("cmdVerify")->click();
+        watch.stop();
+        EXPECT_TRUE(closed) << way;
+        EXPECT_FALSE(window->isVisible()) << way;
+        EXPECT_TRUE(boxes.shown.empty()) << way << ": " << Prompts().join(" | ").toStdString();
+        EXPECT_FALSE(window->CommOne().PortOpen()) << way;
+        EXPECT_FALSE(window->Detection().Running()) << way;
+        EXPECT_FALSE(unit->Commands().join(' ').contains(QStringLiteral("@115200")))
+            << way << ": the wait ran out; heard " << unit->Commands().join(' ').toStdString();
+        window.reset();
+        unit.reset();
+    }
 }
 
 TEST_F(PortWindowTest, TheMainWindowOpensItBySetComPort)

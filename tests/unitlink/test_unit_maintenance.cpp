@@ -608,46 +608,57 @@ TEST_F(RemovalTest, APlottedUnitClearsTheMapThoughPresentedEarlier)
     }
 }
 
-TEST_F(RemovalTest, SeveralSelectedUnitsGoInOneTransaction)
+// The list holds one selection: Ctrl cannot take it away, Shift adds no
+// other unit to it, and Remove asks once, about the unit highlighted.
+TEST_F(RemovalTest, TheListHoldsOneUnitAndRemoveAsksAboutIt)
 {
-    // Van O'Neil (1, on the map), Truck 2 (2) and Bus 3 (3, no data).
-    const struct { std::vector<int> answers; bool refuseTruck; QStringList left; QStringList events; } cases[] = {
-        {{vbYes, vbYes}, false, {"Bus 3"}, {"ClearMap 0"}},
-        {{vbNo, vbYes}, false, {"Van O'Neil", "Bus 3"}, {}},
-        {{vbYes, vbNo}, false, {"Truck 2", "Bus 3"}, {"ClearMap 0"}},
-        // A failure on the second unit keeps the first one too.
-        {{vbYes, vbYes}, true, {"Van O'Neil", "Truck 2", "Bus 3"}, {"ClearMap 0"}},
+    const auto press = [](QListWidget* list, int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
     };
-    for (const auto& c : cases) {
+    const struct {
+        const char* way;
+        std::function<void(QListWidget*)> act;
+        int selected;
+    } ways[] = {
+        {"Ctrl+click on the selected unit", [&](QListWidget* list) { press(list, 0, Qt::ControlModifier); }, 0},
+        {"Ctrl+Space on the selected unit",
+         [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier); }, 0},
+        {"a click below the units",
+         [](QListWidget* list) {
+             const QRect last = list->visualItemRect(list->item(list->count() - 1));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+         },
+         0},
+        {"Ctrl+click on another", [&](QListWidget* list) { press(list, 1, Qt::ControlModifier); }, 1},
+        {"Shift+click on another", [&](QListWidget* list) { press(list, 2, Qt::ShiftModifier); }, 2},
+        {"Shift+Down", [](QListWidget* list) { QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier); }, 1},
+    };
+    const QStringList units{"Van O'Neil", "Truck 2", "Bus 3"};
+    for (const auto& w : ways) {
         for (const char* table : {"GPSCoordinates", "EVMData", "EmployeeTrackActivity", "DownloadTrackingTable",
                                   "VehicleInfo", "VehicleIssue", "Monitor"})
             Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-        Exec("DROP TRIGGER IF EXISTS refuse");
         Fill();
-        boxes.shown.clear();
-        events.clear();
         Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (3, 'Bus 3')");
-        if (c.refuseTruck)
-            Exec("CREATE TRIGGER refuse BEFORE DELETE ON DownloadTrackingTable WHEN OLD.VehicleID = 2 "
-                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        gTrackingParameters.VehicleNumber = 1;
-        auto w = Open("mnuRemoveKorvTrack", "Remove a Unit");
-        w->show();
-        auto* list = Find<QListWidget>(w.get(), "lstTrackers");
-        for (int row : {0, 1})
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              list->visualItemRect(list->item(row)).center());
-        ASSERT_EQ(list->selectedItems().size(), 2);
-        boxes.answers = c.answers;
-        Click(w.get(), "cmdRemoveTracker");
-        EXPECT_EQ(boxes.shown.size(), c.answers.size() + (c.refuseTruck ? 1 : 0));
+        boxes.shown.clear();
+        auto window = Open("mnuRemoveKorvTrack", "Remove a Unit");
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << w.way;
+        auto* list = Find<QListWidget>(window.get(), "lstTrackers");
+        press(list, 0, Qt::NoModifier);
+        w.act(list);
+        QList<int> selected;
+        for (const QListWidgetItem* item : list->selectedItems()) selected << list->row(item);
+        EXPECT_EQ(selected, QList<int>{w.selected}) << w.way;
+        EXPECT_TRUE(Find(window.get(), "cmdRemoveTracker")->isEnabled()) << w.way;
+        boxes.answers = {vbYes};
+        Click(window.get(), "cmdRemoveTracker");
+        EXPECT_EQ(boxes.shown.size(), 1u) << w.way;
         QStringList left;
         for (int i = 0; i < list->count(); ++i) left << list->item(i)->text();
-        EXPECT_EQ(left, c.left);
-        EXPECT_EQ(events, c.events);
-        const qlonglong points = c.left.contains("Van O'Neil") ? 6 : 0;
-        EXPECT_EQ(Count("SELECT COUNT(*) FROM GPSCoordinates WHERE TrackID IN (100, 101)"), points);
-        gTrackingParameters = TrackingParameters();
+        QStringList expected = units;
+        expected.removeAt(w.selected);
+        EXPECT_EQ(left, expected) << w.way;
     }
 }
 

@@ -38,7 +38,7 @@ std::vector<WindowCase> ProcessingRows()
         .name = "frmProcessFile_Files",
         .open = [](Env& env) -> QWidget* { return OpenProcessing(env); },
         .escape = "cmdClose",
-        .lists = {{"ProcessGrid", 1, false,
+        .lists = {{"ProcessGrid", 1, true,
                    [](Env&, QWidget& w, int entry) -> std::string {
                        auto& window = static_cast<frmProcessFile&>(w);
                        const QString name = window.CellText(entry + 1, 0);
