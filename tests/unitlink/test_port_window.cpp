@@ -296,8 +296,7 @@ TEST_F(PortWindowTest, DetectThatFindsNothingShowsPortOneAndSavesNothing)
 
 // A port that opens and never answers: Escape, the title bar's close and the
 // program's own closing each end the running detection at once, quietly,
-// and the window closes with its port. The wait would otherwise last its
-// whole limit and then try 115200.
+// and the window closes with its port. No wait runs out its limit.
 TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
 {
     const std::pair<const char*, std::function<void()>> ways[] = {
@@ -335,8 +334,7 @@ TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
         EXPECT_TRUE(boxes.shown.empty()) << way << ": " << Prompts().join(" | ").toStdString();
         EXPECT_FALSE(window->CommOne().PortOpen()) << way;
         EXPECT_FALSE(window->Detection().Running()) << way;
-        EXPECT_FALSE(unit->Commands().join(' ').contains(QStringLiteral("@115200")))
-            << way << ": the wait ran out; heard " << unit->Commands().join(' ').toStdString();
+        EXPECT_FALSE(gbUnitTimedOut) << way << ": a wait ran out";
         window.reset();
         unit.reset();
     }
