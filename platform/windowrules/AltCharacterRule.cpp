@@ -26,7 +26,10 @@ bool TakesCharacters(const QObject* control)
 // here is a key that nothing took.
 class AltCharacterFilter : public QObject {
 public:
-    explicit AltCharacterFilter(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kAltRuleWindow)); }
+    explicit AltCharacterFilter(QObject* parent) : QObject(parent)
+    {
+        setObjectName(QString::fromLatin1(kAltRuleWindow));
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
