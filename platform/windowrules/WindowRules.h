@@ -13,9 +13,17 @@
 // - The title bar's close does the same once the event loop is back (so the
 //   button's steps may close the window) and never closes the window itself;
 //   a window that names no closers keeps its own closing.
+#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
 class QWidget;
 
 void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers);
+
+// A window whose close box does more than its state's closer (it closes from
+// every state, hands a choice back, asks first): the title bar's close runs
+// steps instead, once the event loop is back; where they return false the
+// closer is clicked as usual. A close the program makes itself is left to
+// the window.
+void SetCloseBoxSteps(QWidget* window, std::function<bool()> steps);
