@@ -492,6 +492,7 @@ TEST_F(WindowTest, TheCloseBoxDuringARunClosesTheWindowAndEndsAfterTheFileInHand
             if (all) Click(window, "ChkALL");
             else window->PickRow(1);
             Click(window, "cmdNow");
+            if (window->isVisible()) Click(window, "cmdClose");  // still there: closed, so the test ends
         });
         frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
         onFile = nullptr;
