@@ -11,7 +11,9 @@
 // - Enter clicks the focused button, else the window's default button (a
 //   button is default only where the window makes it so), else nothing;
 // - Escape and the title bar's close run the Close/Cancel button's steps of
-//   the window's state, or nothing where it has none.
+//   the window's state, or nothing where it has none; a window whose close
+//   box does more (closes from every state, hands a choice back) gives the
+//   title bar those steps instead (SetCloseBoxSteps).
 // The window-wide rules (Enter, Escape, the title bar) are the platform's
 // own, so that its dialogs follow them too: InstallWindowRules.
 #include "platform/windowrules/WindowRules.h"

@@ -57,6 +57,11 @@ frmExportCalendar::frmExportCalendar(const QString& tableName, qint32 exportID, 
     connect(ok, &QPushButton::clicked, this, &frmExportCalendar::cmdReturnDate_Click);
     connect(cancel, &QPushButton::clicked, this, &frmExportCalendar::cmdCancel_Click);
     InstallWindowRules(this, {cancel});
+    // The close box is no Cancel: a picked day is handed back.
+    SetCloseBoxSteps(this, [this] {
+        close();
+        return true;
+    });
     connect(m_calendar, &cMonthCalendar::Clicked, this, [this] { m_daysLoaded = true; });
     connect(m_calendar, &cMonthCalendar::MonthChanged, this, [this] {
         if (m_daysLoaded) ShowMonthDays();

@@ -96,7 +96,9 @@ bool frmHelpTree::eventFilter(QObject* watched, QEvent* event)
 void frmHelpTree::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (OnClosedByUser) OnClosedByUser();
+    // Only the user's own close (close box, window menu) gives Training
+    // Cards back; the program closing the tree leaves it as it is.
+    if (event->spontaneous() && OnClosedByUser) OnClosedByUser();
 }
 
 void frmHelpTree::resizeEvent(QResizeEvent* event)

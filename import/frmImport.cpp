@@ -87,6 +87,12 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent)
     connect(m_cmdImportToDB, &QPushButton::clicked, this, &frmImport::cmdImportToDB_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmImport::cmdCancel_Click);
     InstallWindowRules(this, {m_cmdCancel});
+    // The close box unloads the window in every state; while a file waits
+    // for the import it is no Cancel that backs out of the file.
+    SetCloseBoxSteps(this, [this] {
+        close();
+        return true;
+    });
 
     for (QLineEdit* box : {m_txtPath, m_txtName}) box->installEventFilter(this);
 

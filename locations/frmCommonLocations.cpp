@@ -216,6 +216,17 @@ void frmCommonLocations::ConnectHandlers()
     connect(cmdCancelCrit, &QToolButton::clicked, this, [this] { cmdCancelCrit_Click(); });
     // Escape cancels the search or the edit in hand, else closes.
     InstallWindowRules(this, {cmdCancelCrit, cmdLocationCancel, cmdLocationClose});
+    // The close box closes from every screen; an add or change in hand is
+    // given up only on the Cancel question's Yes.
+    SetCloseBoxSteps(this, [this] {
+        if (m_screen == QStringLiteral("Standard")) return false;
+        if (m_screen == QStringLiteral("Add") || m_screen == QStringLiteral("Modify")) {
+            cmdLocationCancel_Click();
+            if (m_closing || m_screen != QStringLiteral("Standard")) return true;
+        }
+        cmdLocationClose_Click();
+        return true;
+    });
     for (QLineEdit* field : {txtLocationName, txtLocationAddress1, txtLocationAddress2, txtLocationCity}) {
         field->installEventFilter(this);
         GuardPastedText(field, IsPinpointFieldText,

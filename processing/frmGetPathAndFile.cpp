@@ -106,6 +106,12 @@ void frmGetPathAndFile::BuildControls()
     connect(m_cmdOK, &QPushButton::clicked, this, &frmGetPathAndFile::cmdOK_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmGetPathAndFile::cmdCancel_Click);
     InstallWindowRules(this, {m_cmdCancel});
+    // The close box is no Cancel: it sets nothing, and the processing window
+    // goes on as after OK.
+    SetCloseBoxSteps(this, [this] {
+        done(QDialog::Rejected);
+        return true;
+    });
     connect(m_drive1, &QComboBox::activated, this, &frmGetPathAndFile::SetDrive);
     connect(m_dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {

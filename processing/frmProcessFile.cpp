@@ -149,6 +149,12 @@ void frmProcessFile::BuildControls()
     connect(m_cmdClose, &QPushButton::clicked, this, &frmProcessFile::cmdClose_Click);
     // Escape is the Close button (Stop while a file is processed).
     InstallWindowRules(this, {m_cmdClose});
+    // The close box during a run is no Stop: the window goes at once.
+    SetCloseBoxSteps(this, [this] {
+        if (!m_running) return false;
+        CloseDuringRun();
+        return true;
+    });
     layout->addWidget(m_frame2);
 
     m_statBar = new QStatusBar(this);
@@ -512,7 +518,9 @@ void frmProcessFile::cmdRelocate_Click()
         frmGetPathAndFile chooser(this, this);
         chooser.exec();
     }
-    if (!PathPickCancelled) {
+    // However the chooser closed, the window shows the folder that Process
+    // and Delete act on (a Cancel after "Set As Default" changed it too).
+    if (!PathPickCancelled || windowTitle() != gsProcessPath) {
         setWindowTitle(gsProcessPath);
         RefreshSteps();
     }
@@ -648,7 +656,17 @@ void frmProcessFile::FinishCloseButton()
     if (!SavedProcessPath.isEmpty() && !DefaultPathChanged) gsProcessPath = SavedProcessPath;
     DefaultPathChanged = false;
     SavedProcessPath.clear();
-    close();
+    reject();  // runs the closing steps, also for a window already out of sight
+}
+
+// The close box during a run: the window goes now; the file in hand is
+// finished and disposed of as usual, no further file is started, and the
+// main window gets its controls back once the run has ended.
+void frmProcessFile::CloseDuringRun()
+{
+    m_stopAsked = true;
+    m_closeAfterRun = true;
+    hide();
 }
 
 void frmProcessFile::closeEvent(QCloseEvent* event)

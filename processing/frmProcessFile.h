@@ -113,6 +113,7 @@ private:
     QString CurrentCellText() const;
     void RunClosingSteps();
     void FinishCloseButton();
+    void CloseDuringRun();
 
     MainWindowServices* m_mainWindow;
     ProcessingDriver m_driver;

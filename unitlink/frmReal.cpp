@@ -65,8 +65,14 @@ frmReal::frmReal(RealTimeHost& host, QWidget* owner) : QDialog(owner), m_host(ho
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
     BuildControls();
-    // Escape and the title bar: Close.
+    // Escape and the title bar: Close. The title bar ends the window from
+    // every state, also while Close is out of use (a connect attempt).
     InstallWindowRules(this, {cmdStop});
+    SetCloseBoxSteps(this, [this] {
+        if (cmdStop->isEnabled()) return false;
+        cmdStop_Click();
+        return true;
+    });
     m_tracking = std::make_unique<RealTimeTracking>(
         *this, [this] { return m_host.ZelkMap(); }, [this] { return m_host.UnitSymbolPicture(); });
     connect(m_tracking.get(), &RealTimeTracking::LoopEnded, this, [this] { OnLoopEnded(); });
@@ -184,6 +190,14 @@ void frmReal::cmdConnect_Click()
     QApplication::processEvents();
     const int result = m_tracking->InitializeRealTime();
     m_connecting = false;
+    if (m_unloaded) {
+        // Closed during the attempt: a link that opened meanwhile is ended.
+        if (result == 1) GetTrackLibrary().EndComms(gsComPort.toLatin1());
+        gbRealTimeDisconnected = gbRealTimePause = gbRealTimeStop = true;
+        SetTitle(QStringLiteral("Connection Closed"));
+        SetBusy(false);
+        return;
+    }
     if (result == 1) {
         GetTrackLibrary().EchoCommandA("Z");
         gbRealTimeDisconnected = false;

@@ -60,20 +60,16 @@ public:
         case QEvent::KeyPress:
             return KeyPress(*static_cast<QKeyEvent*>(event));
         case QEvent::Close:
-            if (!event->spontaneous() || m_closers.isEmpty()) return false;
+            if (!event->spontaneous() || (m_closers.isEmpty() && !m_closeBox)) return false;
             event->ignore();
-            if (QAbstractButton* closer = Closer())
-                QMetaObject::invokeMethod(
-                    closer,
-                    [closer, window = m_window] {
-                        if (IsAvailableIn(window, closer)) closer->click();
-                    },
-                    Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { CloseBox(); }, Qt::QueuedConnection);
             return true;
         default:
             return false;
         }
     }
+
+    void SetCloseBox(std::function<bool()> steps) { m_closeBox = std::move(steps); }
 
 private:
     // Only what no control of the window took reaches the window.
@@ -116,6 +112,12 @@ private:
         }
     }
 
+    void CloseBox()
+    {
+        if (m_closeBox && m_closeBox()) return;
+        if (QAbstractButton* closer = Closer()) closer->click();
+    }
+
     QAbstractButton* Closer() const
     {
         for (const QPointer<QAbstractButton>& b : m_closers)
@@ -125,14 +127,27 @@ private:
 
     QWidget* m_window;
     QVector<QPointer<QAbstractButton>> m_closers;
+    std::function<bool()> m_closeBox;
 };
+
+WindowRules* RulesOf(QWidget* window)
+{
+    return window ? window->findChild<WindowRules*>(QStringLiteral("WindowRules"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
 
 }  // namespace
 
 void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers)
 {
-    if (!window || window->findChild<WindowRules*>(QStringLiteral("WindowRules"), Qt::FindDirectChildrenOnly))
-        return;
+    if (!window || RulesOf(window)) return;
     new WindowRules(window, closers);
     InstallAltCharacterRule(window);
+}
+
+void SetCloseBoxSteps(QWidget* window, std::function<bool()> steps)
+{
+    if (!window) return;
+    InstallWindowRules(window, {});
+    RulesOf(window)->SetCloseBox(std::move(steps));
 }

@@ -15,9 +15,17 @@
 //   a window that names no closers keeps its own closing.
 // - A character key with Alt that no mnemonic or menu takes types nothing
 //   in the window's text boxes, combos, lists and grids (AltCharacterRule).
+#include <functional>
 #include <initializer_list>
 
 class QAbstractButton;
 class QWidget;
 
 void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers);
+
+// A window whose close box does more than its state's closer (it closes from
+// every state, hands a choice back, asks first): the title bar's close runs
+// steps instead, once the event loop is back; where they return false the
+// closer is clicked as usual. A close the program makes itself is left to
+// the window.
+void SetCloseBoxSteps(QWidget* window, std::function<bool()> steps);

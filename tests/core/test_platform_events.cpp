@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -411,6 +412,81 @@ TEST(PlatformEvents, TheTitleBarsCloseRunsTheCloseButtonAndNothingElse)
     c.dialog.close();
     EXPECT_EQ(c.closeClicks, 0);
     EXPECT_FALSE(c.dialog.isVisible());
+}
+
+// A window whose close box does more than its closer: the title bar runs the
+// window's own steps, which may still leave it to the closer; the program's
+// own close is not the close box. The title bar's close reaches the window as
+// the window system sends it, spontaneous.
+TEST(PlatformEvents, CloseBoxStepsTakeTheTitleBarWhereTheWindowSaysSo)
+{
+    Controls c;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.dialog));
+    bool takeIt = true;
+    int steps = 0;
+    SetCloseBoxSteps(&c.dialog, [&] {
+        ++steps;
+        // What the steps read as they run: the window still there.
+        EXPECT_TRUE(c.dialog.isVisible());
+        if (takeIt) c.dialog.close();
+        return takeIt;
+    });
+    testsupport::CloseByTitleBar(&c.dialog);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(c.closeClicks, 0) << "the steps took the close box";
+    EXPECT_FALSE(c.dialog.isVisible()) << "the program's own close inside them closes";
+    // Steps that leave it to the closer: the closer is clicked as before.
+    c.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.dialog));
+    c.Reset();
+    takeIt = false;
+    testsupport::CloseByTitleBar(&c.dialog);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(c.closeClicks, 1);
+    EXPECT_TRUE(c.dialog.isVisible());
+    // Escape is still the closer alone; the program's close runs no steps.
+    QTest::keyClick(c.entry, Qt::Key_Escape);
+    EXPECT_EQ(c.closeClicks, 2);
+    c.dialog.close();
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(c.dialog.isVisible());
+
+    // A window without closers gets steps all the same.
+    QDialog plain;
+    int plainSteps = 0;
+    SetCloseBoxSteps(&plain, [&] { return ++plainSteps > 0; });
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    testsupport::CloseByTitleBar(&plain);
+    EXPECT_EQ(plainSteps, 1);
+    EXPECT_TRUE(plain.isVisible()) << "steps that keep the window keep it";
+}
+
+// The test helper closes as the window system does: the window receives a
+// spontaneous close event, which is what the rules act on.
+TEST(PlatformEvents, TheTitleBarsCloseReachesTheWindowAsTheWindowSystemsOwn)
+{
+    struct Recorder : QWidget {
+        int closes = 0;
+        bool spontaneous = false;
+        void closeEvent(QCloseEvent* event) override
+        {
+            ++closes;
+            spontaneous = event->spontaneous();
+            QWidget::closeEvent(event);
+        }
+    } window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    testsupport::CloseByTitleBar(&window);
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_TRUE(window.spontaneous);
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.close();
+    EXPECT_EQ(window.closes, 2);
+    EXPECT_FALSE(window.spontaneous);
 }
 
 TEST(PlatformEvents, AWindowThatIsNoDialogFollowsTheSameRules)

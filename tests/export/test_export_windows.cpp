@@ -550,23 +550,30 @@ TEST_F(WindowTest, CalendarEnablesDaysWithDataAndHandsBackThePick)
     EXPECT_EQ(gsCalendarDate, QStringLiteral("05/03/2004"));
 }
 
+// What the export window finds after OK, Cancel or the close box (closed as
+// the window system closes it), with and without a day picked by the mouse.
 TEST_F(WindowTest, CalendarHandBackMatrix)
 {
-    struct Case { const char* mode; int action; bool pick; const char* result; };
-    // action: 0 OK, 1 Cancel, 2 close box.
+    enum Way { Ok, Cancel, CloseBox };
+    struct Case { const char* mode; Way way; bool pick; const char* result; };
     const std::vector<Case> cases = {
-        {"Export-Start", 0, true, "05/07/2004"}, {"Export-Start", 0, false, ""}, {"Export-Start", 1, true, "00/00/0000"},
-        {"Export-Start", 2, true, "05/07/2004"}, {"Export-Start", 2, false, "00/00/0000"},
-        {"Export-Stop", 0, true, "05/07/2004"}, {"Export-Stop", 0, false, ""}, {"Export-Stop", 1, true, ""},
-        {"Export-Stop", 2, true, "05/07/2004"}, {"Export-Stop", 2, false, ""}};
+        {"Export-Start", Ok, true, "05/07/2004"},       {"Export-Start", Ok, false, ""},
+        {"Export-Start", Cancel, true, "00/00/0000"},   {"Export-Start", CloseBox, true, "05/07/2004"},
+        {"Export-Start", CloseBox, false, "00/00/0000"}, {"Export-Stop", Ok, true, "05/07/2004"},
+        {"Export-Stop", Ok, false, ""},                 {"Export-Stop", Cancel, true, ""},
+        {"Export-Stop", CloseBox, true, "05/07/2004"},  {"Export-Stop", CloseBox, false, ""}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.way) + (c.pick ? " picked" : ""));
         gsCalendarMode = c.mode;
         frmExportCalendar calendar("CommonLocations", 0, nullptr, QDate(2004, 5, 12));
-        if (c.pick) calendar.cmdD_Click(13);  // the 7th
-        if (c.action == 0) calendar.cmdReturnDate_Click();
-        else if (c.action == 1) calendar.cmdCancel_Click();
-        else calendar.close();
-        EXPECT_EQ(gsCalendarDate, QString::fromUtf8(c.result)) << c.mode << " " << c.action << " " << c.pick;
+        calendar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
+        if (c.pick) QTest::mouseClick(calendar.cmdD(13), Qt::LeftButton);  // the 7th
+        if (c.way == Ok) QTest::mouseClick(calendar.findChild<QPushButton*>("cmdReturnDate"), Qt::LeftButton);
+        else if (c.way == Cancel) QTest::mouseClick(calendar.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        else testsupport::CloseByTitleBar(&calendar);
+        EXPECT_FALSE(calendar.isVisible());
+        EXPECT_EQ(gsCalendarDate, QString::fromUtf8(c.result));
     }
 }
 

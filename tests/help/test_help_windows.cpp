@@ -287,7 +287,8 @@ TEST_F(HelpWindowsTest, TheCloseBoxEndsTheCard)
     controller.Tree()->ClickNode("How to Download a Unit");
     EXPECT_EQ(gsHelpCard, "DownloadUnit");
     EXPECT_FALSE(host.trainingEnabled);
-    controller.Panel()->close();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.Panel()));
+    testsupport::CloseByTitleBar(controller.Panel());
     EXPECT_EQ(gsHelpCard, "");
     EXPECT_TRUE(host.trainingEnabled);
     EXPECT_EQ(controller.Panel(), nullptr);
@@ -302,8 +303,16 @@ TEST_F(HelpWindowsTest, ClosingTheTreeEnablesTrainingCardsAndItIsBuiltAnew)
     // The tree stayed loaded with its nodes as left.
     controller.ShowTree();
     EXPECT_TRUE(controller.Tree()->TreeView()->topLevelItem(0)->isExpanded());
+    // Closed by the program, the tree leaves Training Cards alone; closed by
+    // the user from its close box, it gives it back.
     host.trainingEnabled = false;
     controller.Tree()->close();
+    EXPECT_FALSE(host.trainingEnabled);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    controller.ShowTree();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.Tree()));
+    controller.Tree()->TreeView()->topLevelItem(0)->setExpanded(true);
+    testsupport::CloseByTitleBar(controller.Tree());
     EXPECT_TRUE(host.trainingEnabled);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     controller.ShowTree();

@@ -227,6 +227,30 @@ TEST_F(ImportWindowTest, CancelReturnsToTheFileChoiceAndThenCloses)
     EXPECT_FALSE(w.isVisible());
 }
 
+// The close box unloads the window in every state; while a read file waits
+// for the import it does not back out of the file as Cancel does, and
+// nothing is imported.
+TEST_F(ImportWindowTest, TheCloseBoxUnloadsTheWindowWhileAFileWaitsForTheImport)
+{
+    MsgBoxRecorder boxes;
+    gsIniFile = "orvane.ini";
+    frmImport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.ShowTableFields("Pinpoints Data");
+    ASSERT_TRUE(m_ws.WriteFile("ok.txt", "PinpointName\r\nA\r\n"));
+    w.ShowChosenFile(m_ws.Path() + "/", "ok.txt");
+    QTest::mouseClick(Button(&w, "cmdOk"), Qt::LeftButton);
+    ASSERT_TRUE(Button(&w, "cmdImportToDB")->isEnabled());
+    ASSERT_EQ(Button(&w, "cmdCancel")->text(), QStringLiteral("Cancel"));
+    const auto before = Count("SELECT count(*) FROM CommonLocations");
+    testsupport::CloseByTitleBar(&w);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), before);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(ImportWindowTest, TheFolderChooserHandsItsFileToTheWindow)
 {
     gsIniFile = "Pomel.ini";

@@ -2,6 +2,7 @@
 // other programs' changes and locks, the way in from the map.
 #include "locations/frmCommonLocations.h"
 #include "test_locations_fixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -401,6 +402,65 @@ TEST_F(PinpointWindowTest, EscapeCancelsTheSearchElseCloses)
     EXPECT_TRUE(boxes.shown.empty()) << "Escape is no typed character";
     EXPECT_FALSE(window->isVisible());
     EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), QStringLiteral("button 3 on")), host.calls.end());
+}
+
+// The close box closes the window from every screen, as the window system
+// sends it. An add or change in hand asks the Cancel question first: No
+// keeps the window and the typing, Yes closes without writing; from the map
+// the pinpoint symbols come off as Cancel takes them off.
+TEST_F(PinpointWindowTest, TheCloseBoxClosesFromEveryScreenAskingFirstAboutAnEdit)
+{
+    struct Case {
+        const char* screen;
+        const char* press;  // the button that brings the window there
+        bool fromMap;
+        const char* question;  // "" where nothing is asked
+    };
+    const Case cases[] = {
+        {"Standard", nullptr, false, ""},
+        {"Add", "cmdLocationAdd", false, "Cancel Changes?"},
+        {"Modify", "cmdLocationEdit", false, "Cancel Changes?"},
+        {"Search", "cmdLocationSearch", false, ""},
+        {"Add", nullptr, true, "Cancel New Record?"},
+    };
+    AddPinpoints(12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + (c.fromMap ? " from the map" : ""));
+        gbMapAddRecord = c.fromMap;
+        const QString rows = Value(QStringLiteral("SELECT group_concat(LocationName, '|') FROM CommonLocations")).toString();
+        for (const int answer : {vbNo, vbYes}) {
+            if (answer == vbNo && !*c.question) continue;
+            auto window = Open();
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            if (c.press) Click(window.get(), c.press);
+            ASSERT_EQ(window->CurrentScreen(), QString::fromLatin1(c.screen));
+            if (*c.question) Type(window.get(), "txtLocationName", QStringLiteral("Typed"));
+            const QString typed = Text(window.get(), "txtLocationName");
+            host.calls.clear();
+            boxes.shown.clear();
+            boxes.answers = {answer};
+            testsupport::CloseByTitleBar(window.get());
+            if (*c.question) {
+                ASSERT_EQ(boxes.shown.size(), 1u);
+                EXPECT_EQ(boxes.shown[0].title, QString::fromLatin1(c.question));
+            } else {
+                EXPECT_TRUE(boxes.shown.empty());
+            }
+            if (answer == vbNo) {
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(window->CurrentScreen(), QString::fromLatin1(c.screen));
+                EXPECT_EQ(Text(window.get(), "txtLocationName"), typed);
+                continue;
+            }
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), QStringLiteral("button 3 on")), host.calls.end());
+            EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), QStringLiteral("remove fixed symbols")),
+                      c.fromMap ? 1 : 0);
+            EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(LocationName, '|') FROM CommonLocations")).toString(),
+                      rows);
+        }
+    }
 }
 
 TEST_F(PinpointWindowTest, SearchFindsAndCancelReturns)

@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cMapCanvas.h"
 #include "platform/streetmap/cStreetMap.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -455,7 +456,7 @@ TEST_F(TrackDisplayTest, SpeedMenusLegendAndClearMap)
     EXPECT_EQ(giSpeedBand, 5);
     EXPECT_EQ(Tracks->SpeedLegend()->Label1(0)->text(), "<=40");
     EXPECT_EQ(Db->Scalar("SELECT Field1 FROM SystemInfo").toString(), "0");
-    Tracks->SpeedLegend()->close();
+    testsupport::CloseByTitleBar(Tracks->SpeedLegend());
     EXPECT_FALSE(Tracks->chkSpeedBar()->isChecked());
 }
 

@@ -162,7 +162,9 @@ TEST_F(ChooserTest, SetAsDefaultStoresTheFolderAndOkThenChangesNothing)
     EXPECT_EQ(reopened->windowTitle(), otherPath);
 }
 
-TEST_F(ChooserTest, CancelAfterSetAsDefaultKeepsTheNewDefaultWithoutReloading)
+// However the chooser closed, the processing window shows the folder that
+// Process and Delete act on: a Cancel after "Set As Default" reloads it too.
+TEST_F(ChooserTest, CancelAfterSetAsDefaultShowsTheNewDefault)
 {
     auto window = OpenWindow();
     boxes.answers = {vbYes};
@@ -173,10 +175,54 @@ TEST_F(ChooserTest, CancelAfterSetAsDefaultKeepsTheNewDefaultWithoutReloading)
     });
     Click(window.get(), "cmdRelocate");
     EXPECT_EQ(gsProcessPath, otherPath);
-    EXPECT_EQ(window->windowTitle(), processPath);
-    EXPECT_EQ(window->FileRowCount(), 1);
-    Click(window.get(), "cmdRefresh");
+    EXPECT_EQ(window->windowTitle(), otherPath);
     EXPECT_EQ(window->FileRowCount(), 3);
+    EXPECT_FALSE(window->PathPickCancelled);
+}
+
+// The chooser's close box is no Cancel: it sets nothing, and the processing
+// window goes on as after OK (its caption and list read afresh), so what it
+// shows is the folder Process works on.
+TEST_F(ChooserTest, TheCloseBoxSetsNothingAndTheWindowGoesOnAsAfterOk)
+{
+    struct Case {
+        const char* what;
+        bool setDefault;
+        QString folder;  // what the window shows and processes afterwards
+        QStringList files;
+    };
+    const std::vector<Case> cases = {
+        {"after Set As Default", true, otherPath, {"x.gps", "Y.GPS", "z.fp"}},
+        {"without a change", false, processPath, {"arrived.fp", "p.fp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", processPath), QString());
+        QFile::remove(processPath + "arrived.fp");
+        processed.clear();
+        boxes.shown.clear();
+        auto window = OpenWindow();
+        boxes.answers = {vbYes};
+        OnChooser([&](frmGetPathAndFile& chooser) {
+            chooser.SetFolder(otherPath);
+            if (c.setDefault) Click(&chooser, "cmdDefault");
+            MakeFile(processPath, "arrived.fp");  // a download lands meanwhile
+            testsupport::CloseByTitleBar(&chooser);
+        });
+        Click(window.get(), "cmdRelocate");
+        EXPECT_FALSE(window->PathPickCancelled);
+        EXPECT_TRUE(window->SavedProcessPath.isEmpty());
+        EXPECT_EQ(gsProcessPath, c.folder);
+        EXPECT_EQ(window->windowTitle(), c.folder);
+        QStringList listed;
+        for (int row = 1; row <= window->FileRowCount(); ++row) listed << window->CellText(row, 0);
+        EXPECT_EQ(listed, c.files);
+        // Process works on what the window lists.
+        Click(window.get(), "ChkALL");
+        Click(window.get(), "cmdNow");
+        EXPECT_EQ(processed, std::vector<QString>(c.files.begin(), c.files.end()));
+        EXPECT_TRUE(boxes.shown.size() <= 1u);  // only "Set As Default"'s question
+    }
 }
 
 TEST_F(ChooserTest, ADriveThatIsNotThereOffersRetryAndFallsBackOnCancel)

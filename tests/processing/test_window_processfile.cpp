@@ -487,6 +487,53 @@ TEST_F(WindowTest, ClosingDuringARunFinishesTheFileInHandFirst)
     }
 }
 
+// The close box during a run is not refused and is no Stop: the window goes
+// at once, the file in hand is finished and disposed of, no further file is
+// started, and the main window gets its controls back when the run has ended.
+TEST_F(WindowTest, TheCloseBoxDuringARunClosesTheWindowAndEndsAfterTheFileInHand)
+{
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "All" : "one file");
+        processed.clear();
+        boxes.shown.clear();
+        for (const char* name : {"a.fp", "b.fp", "c.fp"}) MakeFile(processPath, name);
+        bool goneAtOnce = false;
+        bool unlockedDuringRun = true;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<frmProcessFile*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            shown = true;
+            mainWindow.calls.clear();
+            onFile = [&, window](const QString& name, ProcessingProgress*) {
+                if (name != "a.fp") return;
+                testsupport::CloseByTitleBar(window);
+                goneAtOnce = !window->isVisible();
+                unlockedDuringRun = !mainWindow.calls.empty();
+            };
+            if (all) Click(window, "ChkALL");
+            else window->PickRow(1);
+            Click(window, "cmdNow");
+            if (window->isVisible()) Click(window, "cmdClose");  // still there: closed, so the test ends
+        });
+        frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
+        onFile = nullptr;
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(goneAtOnce);
+        EXPECT_FALSE(unlockedDuringRun);
+        EXPECT_EQ(processed, std::vector<QString>{"a.fp"});
+        EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));  // stored and disposed of
+        EXPECT_TRUE(QFileInfo::exists(processPath + "b.fp"));
+        EXPECT_TRUE(QFileInfo::exists(processPath + "c.fp"));
+        EXPECT_TRUE(boxes.shown.empty()) << "no Stop and its \"Process Stopped\"";
+        EXPECT_FALSE(gbProcessingRun);
+        EXPECT_EQ(gsResultCode, "0");
+        ASSERT_FALSE(mainWindow.calls.empty());
+        EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+        for (const char* name : {"b.fp", "c.fp"}) QFile::remove(processPath + name);
+    }
+}
+
 // A cleaned file deleted from the list takes its text before cleaning along;
 // another file's stays.
 TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)

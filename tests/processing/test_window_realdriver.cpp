@@ -1,7 +1,9 @@
 // The processing window with processing itself behind it: a good file is
-// stored and deleted, a failed one is set aside with its note.
+// stored and deleted, a failed one is set aside with its note; the close box
+// during a run leaves no file half stored.
 #include "core/COM_Error.h"
 #include "platform/db/cDAO.h"
+#include "processing/FileDisposal.h"
 #include "test_window_fixture.h"
 
 #include <QRadioButton>
@@ -94,4 +96,41 @@ TEST_F(RealDriverTest, AGoodFileIsStoredAndAFailedOneSetAsideWithItsNote)
     EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "window_bad.gps"));
     EXPECT_EQ(Count("Extra2"), 0);
     EXPECT_EQ(window->PanelText(1), "No files to process");
+}
+
+// The close box during an "All" run, with processing itself behind the
+// window: the window is gone at once; the file in hand is stored whole and
+// deleted, the next one is neither started nor touched.
+TEST_F(RealDriverTest, TheCloseBoxDuringARunStoresTheFileInHandWholeAndStartsNoOther)
+{
+    ASSERT_TRUE(QFile::remove(processPath + "window_bad.FP"));
+    ASSERT_TRUE(ws.WriteFile("process/window_good2.FP", ReadData("window_good.FP")));
+    auto window = std::make_unique<frmProcessFile>(&mainWindow);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->FileRowCount(), 2);
+    int finishing = 0;
+    bool goneAtOnce = false;
+    gBeforeFinishHook = [&](const QString&) {
+        // Mid-file, the pass not yet committed.
+        if (++finishing == 1) {
+            testsupport::CloseByTitleBar(window.get());
+            goneAtOnce = !window->isVisible();
+        }
+    };
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    gBeforeFinishHook = nullptr;
+    EXPECT_TRUE(goneAtOnce);
+    EXPECT_EQ(finishing, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->IsRunning());
+    EXPECT_FALSE(QFileInfo::exists(processPath + "window_good.FP"));
+    EXPECT_TRUE(QFileInfo::exists(processPath + "window_good2.FP"));
+    EXPECT_TRUE(QDir(unprocessedPath).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("GPSCoordinates"), 3);
+    EXPECT_EQ(Count("Extra2"), 0);
+    ASSERT_FALSE(mainWindow.calls.empty());
+    EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
 }

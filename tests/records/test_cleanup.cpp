@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "records/DataCleanup.h"
 #include "records/frmMain.h"
+#include "tests/support/TestSupport.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -208,7 +209,7 @@ TEST_F(CleanupTest, StartUpNoEndsTheProgram)
     boxes.answers = {vbNo};
     frmMain w(host);
     w.show();
-    w.close();
+    testsupport::CloseByTitleBar(&w);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt, "Your database needs repair.Do you wish to repair now?");
     EXPECT_EQ(boxes.shown[0].title, "Database Corrupt");
@@ -224,7 +225,7 @@ TEST_F(CleanupTest, StartUpYesRepairsThenEndsTheProgram)
     boxes.answers = {vbYes};
     frmMain w(host);
     w.show();
-    w.close();
+    testsupport::CloseByTitleBar(&w);
     QTRY_VERIFY_WITH_TIMEOUT(host.calls.contains("EndProgram"), 20000);
     EXPECT_TRUE(w.StatusText().contains("Compacting operation was successful."));
     EXPECT_FALSE(host.calls.contains("ReopenDatabases"));

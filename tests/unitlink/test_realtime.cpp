@@ -325,7 +325,7 @@ TEST_F(RealTimeWindowTest, ClosingWhilePlayingEndsLoopAndLinkAndGivesControlsBac
         Button(window.get(), "cmdConnect")->click();
         Button(window.get(), "cmdPlot")->click();
         ASSERT_TRUE(WaitFor([&] { return Heard().count(QStringLiteral("R")) >= 2; }));
-        window->close();
+        testsupport::CloseByTitleBar(window.get());
         EXPECT_FALSE(GetTrackLibrary().IsOpen());
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
         EXPECT_FALSE(window->Tracking().Looping());
@@ -374,6 +374,35 @@ TEST_F(RealTimeWindowTest, EveryWayOfClosingHidesTheWindowAndGivesTheControlsBac
                   std::ptrdiff_t(glFixedSymbolIDs.size()))
             << c.way;
     }
+}
+
+// The title bar ends the window from every state, also during a connect
+// attempt, while Close is out of use: the window goes, and the link that the
+// attempt opens is ended as it returns.
+TEST_F(RealTimeWindowTest, TheTitleBarEndsTheWindowDuringAConnectAttempt)
+{
+    StartUnit(WithFixes({kFixA}));
+    auto window = OpenWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    bool connecting = false;
+    bool goneAtOnce = false;
+    // The attempt hands control to the event queue once it has begun.
+    QTimer::singleShot(0, window.get(), [&] {
+        connecting = !Button(window.get(), "cmdStop")->isEnabled()
+                     && window->windowTitle() == QStringLiteral(" Attempting to Connect...");
+        testsupport::CloseByTitleBar(window.get());
+        goneAtOnce = !window->isVisible();
+    });
+    host.calls.clear();
+    Button(window.get(), "cmdConnect")->click();
+    EXPECT_TRUE(connecting);
+    EXPECT_TRUE(goneAtOnce);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    EXPECT_TRUE(gbRealTimeDisconnected && gbRealTimeStop);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
+    EXPECT_EQ(host.calls, GiveBackCalls());
+    EXPECT_EQ(boxes.shown.size(), 1u) << "the driving warning only";
 }
 
 TEST_F(RealTimeWindowTest, OpenedAgainAfterClosingItIsANewWindowThatClosesToo)

@@ -52,7 +52,7 @@ struct EnterRule {
 struct ListRule {
     const char* list;
     int entry;           // the entry the mouse clicks
-    bool space = true;   // false for a grid (its click is the mouse's alone)
+    bool space = true;   // false where the choice is a mouse release or Enter, not a Click
     std::function<std::string(Env&, QWidget& window, int entry)> shows;
     std::function<std::string(Env&, QWidget& window)> idle = {};
 };
@@ -63,15 +63,36 @@ struct Answer {
     int answer;
 };
 
+// What the title bar's close does in the row's state, said apart from
+// Escape's button: the harness closes the window as the window system does,
+// by a spontaneous close event.
+struct TitleBar {
+    enum Kind {
+        Unstated,  // a row that does not say: the harness reports it
+        AsEscape,  // clicks the escape button, its questions answered as escapeAsks
+        Closes,    // the window closes, whatever it clicks on the way
+    };
+    Kind kind = Unstated;
+    // The window's own question before it closes, answered as listed. It is
+    // first answered No (to the first question): the window must stay, with
+    // what the user typed into the focused box.
+    std::vector<Answer> asks = {};
+    // Checked once the window has closed: "" when what it handed back or
+    // left behind is right, else what is wrong.
+    std::function<std::string(Env&)> outcome = {};
+};
+inline const TitleBar kTitleBarAsEscape{TitleBar::AsEscape};
+inline const TitleBar kTitleBarCloses{TitleBar::Closes};
+
 struct WindowCase {
     std::string name;  // Window_State, the test's name
     // Opens the window in its state and shows it; the environment owns it.
     std::function<QWidget*(Env&)> open;
-    // The button Escape and the title bar's close click in this state (shown
-    // and enabled); null when Escape must do nothing and the title bar's
-    // close closes the window.
+    // The button Escape clicks in this state (shown and enabled); null when
+    // Escape must do nothing.
     const char* escape = nullptr;
     std::vector<Answer> escapeAsks = {};
+    TitleBar titleBar = {};
     std::vector<EnterRule> enter = {};
     std::vector<ListRule> lists = {};
     // Buttons on which Enter is tried (it must click the focused button and
@@ -79,7 +100,7 @@ struct WindowCase {
     // are answered as listed.
     std::vector<const char*> enterButtons = {};
     std::vector<Answer> enterButtonAsks = {};
-    // The state's default button, where its Part gives it one: Enter in a
+    // The state's default button, where the window has one: Enter in a
     // control without a rule of its own clicks it.
     const char* defaultButton = nullptr;
     // The boxes the window itself shows as it opens (a warning, the outcome

@@ -2,6 +2,7 @@
 // and the help topics.
 #include "tests/windows/WindowTable.h"
 
+#include "core/globals.h"
 #include "help/HelpController.h"
 #include "help/HelpHost.h"
 #include "help/frmHelp.h"
@@ -18,8 +19,9 @@ struct HelpPanelSession {
     HelpController controller{host};
 };
 
-// The topic the tree last handed on.
+// The topic the tree last handed on, and whether the user closed it.
 QString gChosenTopic;
+bool gTreeClosedByUser = false;
 
 }  // namespace
 
@@ -32,8 +34,14 @@ std::vector<WindowCase> HelpRows()
         .open = [](Env& env) -> QWidget* {
             auto& session = env.Keep(std::make_shared<HelpPanelSession>());
             session.controller.TextHaveYouAddUnit();
+            gsHelpCard = QStringLiteral("AddUnit");  // a card in progress
             return env.Show(static_cast<QWidget*>(session.controller.Panel()));
         },
+        // The close box ends the card.
+        .titleBar = {TitleBar::Closes, {},
+                     [](Env&) -> std::string {
+                         return gsHelpCard.isEmpty() ? std::string() : "the card goes on: " + gsHelpCard.toStdString();
+                     }},
     });
     // Enter on a leaf of the tree opens its card, as a click does.
     rows.push_back({
@@ -42,8 +50,15 @@ std::vector<WindowCase> HelpRows()
             auto* tree = new frmHelpTree(nullptr);
             gChosenTopic.clear();
             tree->OnTopicChosen = [](const QString& topic) { gChosenTopic = topic; };
+            gTreeClosedByUser = false;
+            tree->OnClosedByUser = [] { gTreeClosedByUser = true; };
             return env.Show(tree);
         },
+        // The user's close gives Training Cards back.
+        .titleBar = {TitleBar::Closes, {},
+                     [](Env&) -> std::string {
+                         return gTreeClosedByUser ? std::string() : "Training Cards was not given back";
+                     }},
         .enter = {{"TreeView1", EnterRule::Chooses,
                    [](Env&, QWidget&) -> std::string {
                        return gChosenTopic.isEmpty() ? "no card was opened" : std::string();
@@ -55,6 +70,7 @@ std::vector<WindowCase> HelpRows()
         .open = [](Env& env) -> QWidget* {
             return env.Show(new helpviewer::cHelpViewer(QStringLiteral(ORV_SOURCE_DIR "/help/topics")));
         },
+        .titleBar = kTitleBarCloses,
     });
     return rows;
 }

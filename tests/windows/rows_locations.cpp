@@ -30,6 +30,12 @@ std::function<QWidget*(Env&)> PinpointRecords(const char* press)
     };
 }
 
+// Closed from an edit: nothing of it reached the table.
+std::string NothingStored(Env& env)
+{
+    return env.DatabaseTouched() ? "the table was written" : std::string();
+}
+
 // The degrees the area deviation list writes for each of its entries.
 const char* const kDeviationDegrees[] = {"0.0002", "0.0005", "0.0007", "0.0009", "0.0011", "0.0013",
                                          "0.0015", "0.0017", "0.0020", "0.0023", "0.0029", "0.0035"};
@@ -39,13 +45,20 @@ const char* const kDeviationDegrees[] = {"0.0002", "0.0005", "0.0007", "0.0009",
 std::vector<WindowCase> LocationRows()
 {
     std::vector<WindowCase> rows;
-    rows.push_back({.name = "frmCommonLocations_Browse", .open = PinpointRecords(nullptr), .escape = "cmdLocationClose"});
+    rows.push_back({
+        .name = "frmCommonLocations_Browse",
+        .open = PinpointRecords(nullptr),
+        .escape = "cmdLocationClose",
+        .titleBar = kTitleBarAsEscape,
+    });
     for (const char* state : {"Edit", "Add"}) {
         rows.push_back({
             .name = std::string("frmCommonLocations_") + state,
             .open = PinpointRecords(state == std::string("Edit") ? "cmdLocationEdit" : "cmdLocationAdd"),
             .escape = "cmdLocationCancel",
             .escapeAsks = {{"Cancel Changes?", vbNo}},
+            // Closes from every screen: the edit is given up on Cancel's Yes.
+            .titleBar = {TitleBar::Closes, {{"Cancel Changes?", vbYes}}, NothingStored},
             // The name and address fields send Enter on as a Tab.
             .enter = {{"txtLocationName", EnterRule::MovesOn},
                       {"txtLocationAddress1", EnterRule::MovesOn},
@@ -53,7 +66,12 @@ std::vector<WindowCase> LocationRows()
                       {"txtLocationCity", EnterRule::MovesOn}},
         });
     }
-    rows.push_back({.name = "frmCommonLocations_Search", .open = PinpointRecords("cmdLocationSearch"), .escape = "cmdCancelCrit"});
+    rows.push_back({
+        .name = "frmCommonLocations_Search",
+        .open = PinpointRecords("cmdLocationSearch"),
+        .escape = "cmdCancelCrit",
+        .titleBar = kTitleBarCloses,
+    });
 
     // A stored deviation off the scale: no entry is selected until the user
     // picks one, and the pick is written at once.
@@ -64,6 +82,7 @@ std::vector<WindowCase> LocationRows()
             return env.Show(new frmTarget);
         },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"lstTarget", 3, true,
                    [](Env& env, QWidget&, int entry) -> std::string {
                        const QString stored = env.Setting("GPS", "GPSTargetAreaDeviation");
@@ -81,6 +100,7 @@ std::vector<WindowCase> LocationRows()
         .name = "frmRelocateMapData_Drive",
         .open = [](Env& env) -> QWidget* { return env.Show(new frmRelocateMapData); },
         .escape = "Command8",
+        .titleBar = kTitleBarAsEscape,
     });
     return rows;
 }

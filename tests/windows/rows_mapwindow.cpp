@@ -112,14 +112,20 @@ std::vector<WindowCase> MapWindowRows()
             return window;
         },
         .escape = "cmdExit",
+        .titleBar = kTitleBarAsEscape,
         .defaultButton = "cmdOK",
     });
     rows.push_back({
         .name = "frmSplash1_Intro",
         .open = [](Env& env) -> QWidget* { return env.Show(new frmSplash1); },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
     });
-    rows.push_back({.name = "Primary_Map", .open = [](Env& env) -> QWidget* { return OpenMainWindow(env); }});
+    rows.push_back({
+        .name = "Primary_Map",
+        .open = [](Env& env) -> QWidget* { return OpenMainWindow(env); },
+        .titleBar = kTitleBarCloses,
+    });
     // PinPoint > Display: the list beside the map centres it on the pinpoint clicked.
     rows.push_back({
         .name = "Primary_PinpointList",
@@ -128,6 +134,7 @@ std::vector<WindowCase> MapWindowRows()
             window->RunMenuCommand(QStringLiteral("mnuCommonLocations"));
             return window;
         },
+        .titleBar = kTitleBarCloses,
         .lists = {{"lstFixedLocations", 1, true,
                    [](Env&, QWidget& w, int entry) -> std::string {
                        auto* list = Child<QListWidget>(w, "lstFixedLocations");
@@ -141,27 +148,39 @@ std::vector<WindowCase> MapWindowRows()
                        return {};
                    }}},
     });
-    rows.push_back({.name = "frmSpeed_Legend", .open = [](Env& env) -> QWidget* { return env.Show(new frmSpeed); }});
+    rows.push_back({
+        .name = "frmSpeed_Legend",
+        .open = [](Env& env) -> QWidget* { return env.Show(new frmSpeed); },
+        .titleBar = kTitleBarCloses,
+    });
 
     rows.push_back({
         .name = "frmTrackingParameters_MapSingle",
         .open = QueryDialog("", true),
         .escape = "cmdcancelTracking",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"lstDates", 0, true,
                    [](Env&, QWidget& w, int) { return ButtonsEnabled(w, {"cmdTrackingSubjects"}); },
                    [](Env&, QWidget& w) { return ButtonsEnabled(w, {"cmdTrackingSubjects"}, false); }}},
     });
-    rows.push_back({.name = "frmTrackingParameters_MapRange", .open = QueryDialog("", false), .escape = "cmdcancelTracking"});
+    rows.push_back({
+        .name = "frmTrackingParameters_MapRange",
+        .open = QueryDialog("", false),
+        .escape = "cmdcancelTracking",
+        .titleBar = kTitleBarAsEscape,
+    });
     rows.push_back({
         .name = "frmTrackingParameters_ReportPrinter",
         .open = QueryDialog("Report-Printer", false),
         .escape = "cmdcancelTracking",
+        .titleBar = kTitleBarAsEscape,
         .enter = {std::begin(kTimeBoxEnter), std::end(kTimeBoxEnter)},
     });
     rows.push_back({
         .name = "frmTrackingParameters_ReportScreen",
         .open = QueryDialog("Report-Screen", false),
         .escape = "cmdcancelTracking",
+        .titleBar = kTitleBarAsEscape,
         .enter = {std::begin(kTimeBoxEnter), std::end(kTimeBoxEnter)},
     });
     rows.push_back({
@@ -172,6 +191,7 @@ std::vector<WindowCase> MapWindowRows()
             return window;
         },
         .escape = "cmdCancel",
+        .titleBar = kTitleBarAsEscape,
     });
 
     // The street map's own dialogs. Enter from a box or the results of the
@@ -182,6 +202,7 @@ std::vector<WindowCase> MapWindowRows()
             return env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::City));
         },
         .escape = "Cancel",
+        .titleBar = kTitleBarAsEscape,
         .enterButtons = {"Search", "Go To"},
         .defaultButton = "Go To",
     });
@@ -191,6 +212,7 @@ std::vector<WindowCase> MapWindowRows()
             return env.Show(new streetmap::cFindDialog(TownMap(env), streetmap::cFindDialog::eMode::Street));
         },
         .escape = "Cancel",
+        .titleBar = kTitleBarAsEscape,
         .enterButtons = {"Search", "Go To"},
         .defaultButton = "Go To",
     });
@@ -205,6 +227,7 @@ std::vector<WindowCase> MapWindowRows()
             return dialog;
         },
         .escape = "Cancel",
+        .titleBar = kTitleBarAsEscape,
         .enterButtons = {"Search", "Go To"},
         .defaultButton = "Go To",
     });
@@ -212,6 +235,7 @@ std::vector<WindowCase> MapWindowRows()
         .name = "cCoordinateDialog_Coordinates",
         .open = [](Env& env) -> QWidget* { return env.Show(new streetmap::cCoordinateDialog); },
         .escape = "Cancel",
+        .titleBar = kTitleBarAsEscape,
         .enterButtons = {"OK"},
         .defaultButton = "OK",
     });
@@ -221,6 +245,7 @@ std::vector<WindowCase> MapWindowRows()
             return env.Show(new streetmap::cRouteDialog(TownMap(env), QStringLiteral("Create Route"), QString()));
         },
         .escape = "Close",
+        .titleBar = kTitleBarAsEscape,
         .enterButtons = {"Plan Route"},
         .defaultButton = "Plan Route",
     });

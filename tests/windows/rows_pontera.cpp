@@ -70,6 +70,15 @@ void ClickEntry(QWidget& window, const char* list, int entry)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(entry)).center());
 }
 
+// What the calendar left for the export window once it closed.
+std::function<std::string(Env&)> CalendarHandsBack(const char* date)
+{
+    return [date](Env&) -> std::string {
+        if (pontera::gsCalendarDate == QLatin1String(date)) return {};
+        return "the calendar handed back \"" + pontera::gsCalendarDate.toStdString() + "\", not \"" + date + "\"";
+    };
+}
+
 // A data type chosen: the field grid replaces the type list.
 std::string ShowsFieldGrid(Env&, QWidget& w)
 {
@@ -98,18 +107,21 @@ std::vector<WindowCase> PonteraRows()
             }
             return env.Show(window);
         },
+        .titleBar = kTitleBarCloses,
         .enterButtons = {"cmdImport", "cmdTime"},
     });
     rows.push_back({
         .name = "frmAbout_Pontera",
         .open = [](Env& env) -> QWidget* { return env.Show(new pontera::frmAbout); },
         .escape = "cmdOk",
+        .titleBar = kTitleBarAsEscape,
     });
     // Like orvane's start-up, the login's OK takes Enter from its boxes.
     rows.push_back({
         .name = "frmPonteraLogin_Login",
         .open = [](Env& env) -> QWidget* { return env.Show(new pontera::frmPonteraLogin); },
         .escape = "cmdCancel",
+        .titleBar = kTitleBarAsEscape,
         .defaultButton = "cmdOK",
     });
 
@@ -125,10 +137,16 @@ std::vector<WindowCase> PonteraRows()
         .name = "frmExport_Types",
         .open = exportWindow(false),
         .escape = "cmdCancelClose",
+        .titleBar = kTitleBarAsEscape,
         .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, {Qt::Key_Home}}},
         .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
     });
-    rows.push_back({.name = "frmExport_Fields", .open = exportWindow(true), .escape = "cmdCancelClose"});
+    rows.push_back({
+        .name = "frmExport_Fields",
+        .open = exportWindow(true),
+        .escape = "cmdCancelClose",
+        .titleBar = kTitleBarAsEscape,
+    });
     rows.push_back({
         .name = "frmTrackSubjects_Subjects",
         .open = [](Env& env) -> QWidget* {
@@ -136,16 +154,33 @@ std::vector<WindowCase> PonteraRows()
             return env.Show(new pontera::frmTrackSubjects);
         },
         .escape = "cmdCancel",
+        .titleBar = kTitleBarAsEscape,  // closing by the frame is Cancel
     });
+    // The subject chosen before the dates has GPS data on the 5th (button 9:
+    // January 2026 begins on a Thursday).
+    const auto calendar = [](const char* mode, bool pick) {
+        return [mode, pick](Env& env) -> QWidget* {
+            if (!StartSession(env)) return nullptr;
+            pontera::gsCalendarMode = QString::fromLatin1(mode);
+            pontera::glSubjectTrackID = 1;
+            auto* window = env.Show(
+                new pontera::frmExportCalendar(QStringLiteral("GPSCoordinates"), 0, nullptr, QDate(2026, 1, 8)));
+            if (pick) Press(*window, "cmdD_9");
+            return window;
+        };
+    };
     rows.push_back({
         .name = "frmExportCalendar_Days",
-        .open = [](Env& env) -> QWidget* {
-            if (!StartSession(env)) return nullptr;
-            pontera::gsCalendarMode = QStringLiteral("Export-Start");
-            pontera::glSubjectTrackID = 1;  // the subject chosen before the dates
-            return env.Show(new pontera::frmExportCalendar(QStringLiteral("GPSCoordinates"), 0, nullptr, QDate(2026, 1, 8)));
-        },
+        .open = calendar("Export-Start", false),
         .escape = "cmdCancel",
+        .titleBar = {TitleBar::Closes, {}, CalendarHandsBack("00/00/0000")},
+    });
+    // A day picked: the close box hands it back, as OK does.
+    rows.push_back({
+        .name = "frmExportCalendar_Picked",
+        .open = calendar("Export-Stop", true),
+        .escape = "cmdCancel",
+        .titleBar = {TitleBar::Closes, {}, CalendarHandsBack("01/05/2026")},
     });
     // A click on a file hands it to the import window and closes the chooser.
     rows.push_back({
@@ -164,6 +199,7 @@ std::vector<WindowCase> PonteraRows()
             return env.Show(chooser);
         },
         .escape = "cmdCancel",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"File1", 0, true,
                    [](Env&, QWidget&, int) -> std::string {
                        if (!gChosen || gChosen->name != QLatin1String("pinpoints.txt"))
@@ -194,13 +230,18 @@ std::vector<WindowCase> PonteraRows()
         .name = "frmImport_Types",
         .open = importWindow(0),
         .escape = "cmdCancel",
+        .titleBar = kTitleBarCloses,
         .enter = {{"lstTables", EnterRule::Chooses, ShowsFieldGrid, {Qt::Key_Home}}},
         .lists = {{"lstTables", 0, false, [](Env& env, QWidget& w, int) { return ShowsFieldGrid(env, w); }}},
     });
-    rows.push_back({.name = "frmImport_Fields", .open = importWindow(1), .escape = "cmdCancel"});
-    rows.push_back({.name = "frmImport_FileChosen", .open = importWindow(2), .escape = "cmdCancel"});
-    // Read and waiting: the same button, captioned "Cancel", backs out of the file.
-    rows.push_back({.name = "frmImport_Confirming", .open = importWindow(3), .escape = "cmdCancel"});
+    // The close box unloads the import window in every state.
+    rows.push_back({.name = "frmImport_Fields", .open = importWindow(1), .escape = "cmdCancel", .titleBar = kTitleBarCloses});
+    rows.push_back(
+        {.name = "frmImport_FileChosen", .open = importWindow(2), .escape = "cmdCancel", .titleBar = kTitleBarCloses});
+    // Read and waiting: the same button, captioned "Cancel", backs out of the
+    // file; the close box does not.
+    rows.push_back(
+        {.name = "frmImport_Confirming", .open = importWindow(3), .escape = "cmdCancel", .titleBar = kTitleBarCloses});
     return rows;
 }
 

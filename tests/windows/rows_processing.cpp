@@ -29,6 +29,9 @@ frmProcessFile* OpenProcessing(Env& env)
     return env.Show(new frmProcessFile(&main, nullptr, IdleDriver()));
 }
 
+// The processing window behind the folder chooser's row.
+frmProcessFile* gChooserOwner = nullptr;
+
 }  // namespace
 
 std::vector<WindowCase> ProcessingRows()
@@ -38,6 +41,7 @@ std::vector<WindowCase> ProcessingRows()
         .name = "frmProcessFile_Files",
         .open = [](Env& env) -> QWidget* { return OpenProcessing(env); },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"ProcessGrid", 1, true,
                    [](Env&, QWidget& w, int entry) -> std::string {
                        auto& window = static_cast<frmProcessFile&>(w);
@@ -53,9 +57,16 @@ std::vector<WindowCase> ProcessingRows()
         .open = [](Env& env) -> QWidget* {
             auto& main = env.Keep(std::make_shared<windowtest::FakeMainWindow>());
             auto& owner = env.Keep(std::make_shared<frmProcessFile>(&main, nullptr, IdleDriver()));
+            gChooserOwner = &owner;
             return env.Show(new frmGetPathAndFile(&owner));
         },
         .escape = "cmdCancel",
+        // Not Cancel: the processing window goes on as after OK.
+        .titleBar = {TitleBar::Closes, {},
+                     [](Env&) -> std::string {
+                         return gChooserOwner && gChooserOwner->PathPickCancelled ? "the chooser was cancelled"
+                                                                                  : std::string();
+                     }},
     });
     rows.push_back({
         .name = "frmFailedFiles_Files",
@@ -63,6 +74,7 @@ std::vector<WindowCase> ProcessingRows()
             return env.Show(new frmFailedFiles);
         },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"lstFilesNotProcessed", 0, true,
                    [](Env&, QWidget& w, int) { return ButtonsEnabled(w, {"cmdDeleteFile", "cmdResubmitFile"}); },
                    [](Env&, QWidget& w) { return ButtonsEnabled(w, {"cmdDeleteFile", "cmdResubmitFile"}, false); }}},

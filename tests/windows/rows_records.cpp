@@ -41,22 +41,39 @@ const Answer kKeepEditing{"Cancel Changes?", vbNo};
 std::vector<WindowCase> RecordRows()
 {
     std::vector<WindowCase> rows;
-    rows.push_back({.name = "frmVehicle_Browse", .open = RecordWindow<frmVehicle>({}), .escape = "cmdClose"});
+    rows.push_back({
+        .name = "frmVehicle_Browse",
+        .open = RecordWindow<frmVehicle>({}),
+        .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
+    });
     rows.push_back({
         .name = "frmVehicle_Edit",
         .open = RecordWindow<frmVehicle>({"cmdEdit"}),
         .escape = "cmdCancel",
         .escapeAsks = {kKeepEditing},
+        .titleBar = kTitleBarAsEscape,
         .enter = {{"cboDriver", EnterRule::MovesOn}},
     });
-    rows.push_back({.name = "frmVehicle_Search", .open = RecordWindow<frmVehicle>({"cmdSearch"}), .escape = "cmdCancelCrit"});
+    rows.push_back({
+        .name = "frmVehicle_Search",
+        .open = RecordWindow<frmVehicle>({"cmdSearch"}),
+        .escape = "cmdCancelCrit",
+        .titleBar = kTitleBarAsEscape,
+    });
 
-    rows.push_back({.name = "frmEmployeeInfo_Browse", .open = RecordWindow<frmEmployeeInfo>({}), .escape = "cmdClose"});
+    rows.push_back({
+        .name = "frmEmployeeInfo_Browse",
+        .open = RecordWindow<frmEmployeeInfo>({}),
+        .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
+    });
     rows.push_back({
         .name = "frmEmployeeInfo_Edit",
         .open = RecordWindow<frmEmployeeInfo>({"cmdEdit"}),
         .escape = "cmdCancel",
         .escapeAsks = {kKeepEditing},
+        .titleBar = kTitleBarAsEscape,
         .enter = {{"txtid", EnterRule::MovesOn}},
     });
     rows.push_back({
@@ -64,15 +81,21 @@ std::vector<WindowCase> RecordRows()
         .open = RecordWindow<frmEmployeeInfo>({"cmdAdd"}),
         .escape = "cmdCancel",
         .escapeAsks = {kKeepEditing},
+        .titleBar = kTitleBarAsEscape,
         .enter = {{"txtid", EnterRule::MovesOn}},
     });
-    rows.push_back(
-        {.name = "frmEmployeeInfo_Search", .open = RecordWindow<frmEmployeeInfo>({"cmdSearch"}), .escape = "cmdCancelCrit"});
+    rows.push_back({
+        .name = "frmEmployeeInfo_Search",
+        .open = RecordWindow<frmEmployeeInfo>({"cmdSearch"}),
+        .escape = "cmdCancelCrit",
+        .titleBar = kTitleBarAsEscape,
+    });
 
     rows.push_back({
         .name = "frmMain_Cleanup",
         .open = [](Env& env) -> QWidget* { return env.Show(new frmMain(Host(env))); },
         .escape = "cmdExit",
+        .titleBar = kTitleBarAsEscape,
     });
     rows.push_back({
         .name = "frmOptions_Settings",
@@ -80,6 +103,7 @@ std::vector<WindowCase> RecordRows()
             return env.Show(new frmOptions(nullptr, [](const QString&, const QString&, const QString&) { return QString(); }));
         },
         .escape = "cmdCancel",
+        .titleBar = kTitleBarAsEscape,
     });
     rows.push_back({
         .name = "frmDatabasePurge_Days",
@@ -87,6 +111,7 @@ std::vector<WindowCase> RecordRows()
             return env.Show(new frmDatabasePurge(Host(env), nullptr, [] { return QDate(2026, 6, 1); }));
         },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
     });
     for (const char* mode : {"UserName", "Password"}) {
         rows.push_back({
@@ -103,15 +128,21 @@ std::vector<WindowCase> RecordRows()
                 return env.Show(window);
             },
             .escape = "cmdCancel",
+            .titleBar = kTitleBarAsEscape,
         });
     }
     // The password prompt has no Cancel or Close button: Escape does nothing.
-    rows.push_back({.name = "frmLogin_Password", .open = [](Env& env) -> QWidget* { return env.Show(new frmLogin); }});
+    rows.push_back({
+        .name = "frmLogin_Password",
+        .open = [](Env& env) -> QWidget* { return env.Show(new frmLogin); },
+        .titleBar = kTitleBarCloses,
+    });
     // About's one button closes it.
     rows.push_back({
         .name = "frmAbout_Orvane",
         .open = [](Env& env) -> QWidget* { return env.Show(new frmAbout(Host(env))); },
         .escape = "cmdOK",
+        .titleBar = kTitleBarAsEscape,
     });
     return rows;
 }

@@ -45,6 +45,7 @@ std::vector<WindowCase> ReportRows()
         .name = "frmReports1_Catalogue",
         .open = [](Env& env) -> QWidget* { return OpenReports(env); },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"lstReportTypes", kVehicleReport, true, ShowsUnitList}},
     });
     rows.push_back({
@@ -58,6 +59,7 @@ std::vector<WindowCase> ReportRows()
             return window;
         },
         .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
     });
     // The report control's own window: no Close or Cancel button of its own.
     rows.push_back({
@@ -75,6 +77,7 @@ std::vector<WindowCase> ReportRows()
             }
             return env.Show(new cReportPreview(doc, {{1, true}, {2, true}, {3, true}, {5, true}, {6, true}}, nullptr, nullptr));
         },
+        .titleBar = kTitleBarCloses,
     });
     return rows;
 }

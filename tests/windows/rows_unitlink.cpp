@@ -88,12 +88,18 @@ std::vector<WindowCase> UnitRows()
             return window;
         };
     };
-    rows.push_back({.name = "frmComSettings_View", .open = portSettings(false), .escape = "cmdClose"});
+    rows.push_back({
+        .name = "frmComSettings_View",
+        .open = portSettings(false),
+        .escape = "cmdClose",
+        .titleBar = kTitleBarAsEscape,
+    });
     rows.push_back({
         .name = "frmComSettings_Edit",
         .open = portSettings(true),
         .escape = "cmdClose",  // captioned "Cancel" while editing
         .escapeAsks = {{"Cancel Changes?", vbNo}},
+        .titleBar = kTitleBarAsEscape,
     });
     rows.push_back({
         .name = "frmKTStraightDownload_Download",
@@ -103,6 +109,7 @@ std::vector<WindowCase> UnitRows()
             return env.Show(new frmKTStraightDownload);
         },
         .escape = "cmdExit",
+        .titleBar = kTitleBarAsEscape,
         .openAsks = {{"Korvin Tracker Lite", vbOK}},  // no unit answers the download it starts
     });
     rows.push_back({
@@ -114,18 +121,21 @@ std::vector<WindowCase> UnitRows()
             return env.Show(new frmReal(host));
         },
         .escape = "cmdStop",  // captioned "Close"
+        .titleBar = kTitleBarAsEscape,  // and the same from every other state, Close usable or not
         .openAsks = {{"Warning!", vbOK}},
     });
     rows.push_back({
         .name = "frmTrackerMaintenance_Get",
         .open = Maintenance("mnuGetKorvTrack", "Get Unit Serial Number"),
         .escape = "cmdCloseTrackerInformation",
+        .titleBar = kTitleBarAsEscape,
         .defaultButton = "cmdSetTrackerInfo",
     });
     rows.push_back({
         .name = "frmTrackerMaintenance_Add",
         .open = Maintenance("mnuAddKorvTrack", "Add a Unit"),
         .escape = "cmdCloseTrackerInformation",
+        .titleBar = kTitleBarAsEscape,
         .enter = {{"txtUniqueIdentifier", EnterRule::MovesOn}, {"cboDriver", EnterRule::MovesOn}},
         .defaultButton = "cmdSetTrackerInfo",
     });
@@ -133,17 +143,20 @@ std::vector<WindowCase> UnitRows()
         .name = "frmTrackerMaintenance_SetRate",
         .open = Maintenance("mnuAddKorvTrack", "Set Rate", "Set Rate"),
         .escape = "cmdCloseTrackerInformation",
+        .titleBar = kTitleBarAsEscape,
         .defaultButton = "cmdSetTrackerInfo",
     });
     rows.push_back({
         .name = "frmTrackerMaintenance_Erase",
         .open = Maintenance("Erase", "Erase a Unit"),
         .escape = "cmdCancelerase",
+        .titleBar = kTitleBarAsEscape,
     });
     rows.push_back({
         .name = "frmTrackerMaintenance_Remove",
         .open = Maintenance("mnuRemoveKorvTrack", "Remove a Unit"),
         .escape = "cmdCancelTrackerRemoval",
+        .titleBar = kTitleBarAsEscape,
         .lists = {{"lstTrackers", 1, true,
                    [](Env&, QWidget& w, int) { return ButtonsEnabled(w, {"cmdRemoveTracker"}); },
                    [](Env&, QWidget& w) { return ButtonsEnabled(w, {"cmdRemoveTracker"}, false); }}},

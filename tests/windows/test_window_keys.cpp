@@ -4,9 +4,12 @@
 // nothing where there is none; Enter in a list, a grid, a combo or a text
 // box does only what that control's row says and clicks no button the focus
 // is not on; a list's Click shows its result after the first mouse click and
-// after Space on the entry Tab left current; the title bar's close runs the
-// same steps as Escape, and closes a window that has no Close or Cancel.
+// after Space on the entry Tab left current; the title bar's close, sent as
+// the window system sends it, does what the row says of it: Escape's button,
+// or the window closes (its own question first, where it has one).
 #include "tests/windows/WindowTable.h"
+
+#include "core/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -581,26 +584,74 @@ private:
         ExpectClick(Qt::Key_Escape, at, Describe(button), &m_row.escapeAsks);
     }
 
-    // The title bar's close runs the escape button's steps; a window with no
-    // such button closes, and nothing is clicked.
+    // The title bar's close, as the window system sends it, does what the
+    // row says: the escape button's steps, or the window closes (after its
+    // own question, whose No keeps the window and what was typed).
     void CheckTitleBar()
     {
-        if (!Open()) return;
         const QString what = QStringLiteral("the title bar's close");
+        const TitleBar& rule = m_row.titleBar;
         const auto close = [this] { Act([this] { testsupport::CloseByTitleBar(m_window); }); };
-        if (m_row.escape) {
+        if (rule.kind == TitleBar::Unstated) {
+            ADD_FAILURE() << m_row.name << ": the row does not say what the title bar's close does";
+            return;
+        }
+        if (rule.kind == TitleBar::AsEscape) {
+            if (!m_row.escape) {
+                ADD_FAILURE() << m_row.name << ": the title bar's close is Escape's button, but the row names none";
+                return;
+            }
+            if (!Open()) return;
             QAbstractButton* button = FindButton(*m_window, m_row.escape);
             if (!button) return;  // reported by the Escape checks
             ExpectClickBy(close, what, Describe(button), &m_row.escapeAsks);
             return;
         }
+        if (!rule.asks.empty()) CheckTitleBarNo(close);
+        if (!Open()) return;
+        for (const Answer& a : rule.asks) m_env.answers.push_back(a.answer);
         close();
+        m_env.answers.clear();
         QStringList happened;
-        if (!m_clicks.isEmpty()) happened << QStringLiteral("clicked ") + m_clicks.join(", ");
         if (m_window && m_window->isVisible()) happened << QStringLiteral("the window stayed");
-        for (const ShownBox& box : m_env.boxes)
-            happened << QStringLiteral("showed the box \"%1: %2\"").arg(box.title, box.prompt);
+        QStringList titles, wanted;
+        for (const ShownBox& box : m_env.boxes) titles << box.title + QStringLiteral(": ") + box.prompt;
+        for (const Answer& a : rule.asks) wanted << QString::fromLatin1(a.title);
+        bool same = titles.size() == wanted.size();
+        for (int i = 0; same && i < titles.size(); ++i) same = titles[i].startsWith(wanted[i] + QStringLiteral(": "));
+        if (!same) happened << QStringLiteral("asked [%1], not [%2]").arg(titles.join(" | "), wanted.join(", "));
+        for (const QString& w : m_watch.opened) happened << QStringLiteral("opened the window ") + w;
+        if (rule.outcome)
+            if (const std::string wrong = rule.outcome(m_env); !wrong.empty()) happened << QString::fromStdString(wrong);
         if (!happened.isEmpty()) Fail(what, happened);
+        m_clean = false;
+    }
+
+    // No to the window's own question: it stays, with the text typed into
+    // the focused box.
+    void CheckTitleBarNo(const std::function<void()>& close)
+    {
+        if (!Open()) return;
+        if (auto* box = qobject_cast<QLineEdit*>(Focus()); box && box->isEnabled() && !box->isReadOnly()) {
+            QTest::keyClicks(box, QStringLiteral("Kept"));
+            Settle();
+        }
+        m_form = FormState(*m_window);
+        m_settings = m_env.SettingsBytes();
+        m_rows = m_env.DatabaseRows();
+        m_env.DatabaseTouched();
+        const Answer& question = m_row.titleBar.asks.front();
+        m_env.answers.push_back(vbNo);
+        close();
+        m_env.answers.clear();
+        QStringList happened = Happened();
+        // The question itself is expected; nothing else may show or change.
+        happened.removeIf([&](const QString& h) {
+            return h.startsWith(QStringLiteral("showed the box \"") + QString::fromLatin1(question.title) + ':');
+        });
+        if (m_env.boxes.size() != 1 || m_env.boxes.front().title != QLatin1String(question.title))
+            happened << QStringLiteral("did not ask \"%1\" once").arg(QString::fromLatin1(question.title));
+        if (!happened.isEmpty()) Fail(QStringLiteral("the title bar's close answered No"), happened);
         m_clean = false;
     }
 
