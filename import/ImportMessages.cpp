@@ -17,7 +17,9 @@ QString InQuotes(const QString& text)
 
 QString ImportErrorMessage(const ImportFailure& f)
 {
-    const QString field = f.currentField;
+    // A heading is shown as a refused value is: a file's line may be a
+    // megabyte, and a box that holds it whole takes seconds to lay out.
+    const QString field = ShownValue(f.currentField);
     const QString limit = QString::number(f.lengthLimit);
     QString text;
     bool foundValue = true;
@@ -80,7 +82,7 @@ QString ImportErrorMessage(const ImportFailure& f)
                + QStringLiteral("Check your import text file.");
         break;
     case 16:
-        text = QStringLiteral("The heading ") + InQuotes(f.unknownHeading) + QStringLiteral(" in your file is invalid.") + kBreak
+        text = QStringLiteral("The heading ") + InQuotes(ShownValue(f.unknownHeading)) + QStringLiteral(" in your file is invalid.") + kBreak
                + QStringLiteral("1. ") + kTipMatch + kBreak
                + QStringLiteral("2. Each heading  ") + kTipCommas
                + kBreak + QStringLiteral("3. ") + kTipOrder + kBreak

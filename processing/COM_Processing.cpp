@@ -34,7 +34,8 @@ FileOutcome gLastOutcome = FileOutcome::Skipped;
 FileOutcome OutcomeOf(FileFate fate, const QString& path)
 {
     switch (fate) {
-    case FileFate::Processed: return FileOutcome::Stored;
+    case FileFate::Processed:
+    case FileFate::StoredBefore: return FileOutcome::Stored;
     case FileFate::Failed: return FileOutcome::SetAside;
     case FileFate::Killed: return FileOutcome::Deleted;
     case FileFate::Untouched: break;
@@ -68,8 +69,9 @@ void RunFailure(const QString& text)
 
 enum class PassEnd { Settled, Retry, Abandoned };
 
-// One pass over the file, inside one transaction.
-PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
+// One pass over the file, inside one transaction. mayClean: a failure on
+// bad data asks for a cleaned second pass instead of settling the file.
+PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry, bool mayClean)
 {
     const QString path = folder + gsProcessFileName;
     db::cDatabase* d = procdb::Db();
@@ -132,7 +134,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry)
             const int percent = static_cast<int>(
                 std::min<qint64>(100, CIntRound(static_cast<double>(lineNumber) * 100.0 / scan.LineCount)));
             if (!skip && InterpretRecord(fields, lineNumber, percent) != 0) {
-                if (IsRetryCode(gsResultCode))
+                if (mayClean && IsRetryCode(gsResultCode))
                     retry = !retry;
                 scan.AbortScan = true;
                 scan.SingleLine(fields);  // closes and removes the work copy
@@ -196,18 +198,27 @@ bool DeleteIfAlreadyStored(const QString& path)
     return true;
 }
 
+// What became of a cleaning: a text that cannot be kept leaves the file
+// as it was, as a cleaner that fails does.
+enum class Cleaning { Cleaned, TextNotKept, Failed };
+
+Cleaning CleanFile(const QString& path)
+{
+    cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
+    const bool cleaned = CleanKeepingOriginal(path, [&](const BeforeReplaceStep& keep) {
+        cleaner.BeforeReplace = keep;
+        return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
+    });
+    if (cleaned)
+        return Cleaning::Cleaned;
+    return cleaner.WriteResult == cFileAnalizer::kNotReplaced ? Cleaning::TextNotKept : Cleaning::Failed;
+}
+
 }  // namespace
 
 ProcessingPhases gProcessingPhases;
 
-bool CleanGPSFile(const QString& path)
-{
-    cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
-    return CleanKeepingOriginal(path, [&](const BeforeReplaceStep& keep) {
-        cleaner.BeforeReplace = keep;
-        return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
-    });
-}
+bool CleanGPSFile(const QString& path) { return CleanFile(path) == Cleaning::Cleaned; }
 
 long CycleRead(const QString& folder, ProcessingProgress* window)
 {
@@ -219,13 +230,21 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
     do {
         if (retry && !cleaned) {
             cleaned = true;
-            if (!CleanGPSFile(folder + gsProcessFileName)) {
+            const Cleaning cleaning = CleanFile(folder + gsProcessFileName);
+            if (cleaning == Cleaning::TextNotKept) {
+                // Left as it is, it would fail the same way on every run:
+                // read once more as it is, it is set aside with its note.
+                retry = false;
+                ReadPass(folder, window, retry, false);
+                break;
+            }
+            if (cleaning == Cleaning::Failed) {
                 LogError(QStringLiteral("CycleRead: the file could not be cleaned: ") + folder + gsProcessFileName);
                 break;
             }
         }
         retry = false;
-        if (ReadPass(folder, window, retry) != PassEnd::Retry)
+        if (ReadPass(folder, window, retry, true) != PassEnd::Retry)
             break;
     } while (retry && !cleaned);
     procdb::ClearStatements();
@@ -252,14 +271,14 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     const bool alreadyStored = DeleteIfAlreadyStored(folder + gsProcessFileName);
     gProcessingPhases.checkNs = check.nsecsElapsed();
     if (alreadyStored) {
-        gLastFate = FileFate::Processed;
+        gLastFate = FileFate::StoredBefore;
         gLastOutcome = FileOutcome::Stored;
         return 0;
     }
     CycleRead(folder, window);
     busy.Release();
     gLastOutcome = OutcomeOf(gLastFate, folder + gsProcessFileName);
-    if (gLastFate == FileFate::Processed)
+    if (gLastFate == FileFate::Processed || gLastFate == FileFate::StoredBefore)
         return 0;
     // Not processed: never report 0, so no caller takes the file for done.
     bool ok = false;
@@ -287,3 +306,5 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
 }
 
 FileOutcome LastFileOutcome() { return gLastOutcome; }
+
+bool LastFileWasStoredBefore() { return gLastFate == FileFate::StoredBefore; }

@@ -22,6 +22,9 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window);
 // What became of the file of the last ProcessCurrentFile or ProcessGPSFile
 // (their results do not tell a file left in place from one set aside).
 FileOutcome LastFileOutcome();
+// The file of the last ProcessCurrentFile or ProcessGPSFile was deleted as
+// stored by an earlier run or download: nothing of it was written.
+bool LastFileWasStoredBefore();
 
 // The pass loop behind ProcessGPSFile; returns 0.
 long CycleRead(const QString& folder, ProcessingProgress* window);

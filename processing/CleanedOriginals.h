@@ -2,17 +2,18 @@
 // The text of a tracker file before it was cleaned. It is kept in a folder of
 // its own beside the unprocessed folder (never among the tracker files) and
 // named by the file's stem (the name up to its first ".", which setting the
-// file aside keeps), the content hash of the cleaned text and the content
-// hash of the kept text itself: "A.<cleaned>.<kept>". It belongs to that
-// file wherever it goes (set aside, resubmitted); two files of one stem
-// cleaned into the same text each keep their own text.
+// file aside keeps; a stem too long for the name is shortened, always alike),
+// the content hash of the cleaned text, the content hash of the kept text
+// itself and the inode of the cleaned file: "A.<cleaned>.<kept>.<inode>". It
+// belongs to that file wherever it goes (set aside, resubmitted); two files
+// of one stem cleaned into the same text each keep their own text.
 //
 // The kept text is on disk under its name (file and folder synced) before
 // the cleaner replaces the file, so a run cut off at any step leaves the
 // first text either in the file or kept; a file whose text cannot be kept
-// is not cleaned. A kept text goes when its file is stored or deleted and
-// no other file of its stem in the processing or unprocessed folder holds
-// the text it was kept for.
+// is not cleaned. A kept text goes when no file in the processing or
+// unprocessed folder owns it any more: when its file is stored or deleted,
+// and at the start of a run for what a run cut off left.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,12 +38,17 @@ bool CleanKeepingOriginal(const QString& path, const std::function<bool(const Be
 QString OriginalKeyOf(const QString& path);
 // The same from a file name and a content hash already at hand.
 QString OriginalKey(const QString& fileName, const QString& contentHash);
-// The kept texts of the file of that key (one, unless two files of its stem
-// were cleaned into the same text); none when there is none.
+// The texts kept for the cleaned text of that key: one for each file of its
+// stem cleaned into that text; none when there is none.
 QStringList OriginalsOf(const QString& key);
-// The file of that key was stored or deleted: its kept texts go, unless
-// another file of its stem still holds the same text.
+// The file of that key was stored or deleted: the kept texts of its stem
+// that no waiting file owns go (its own among them).
 void ForgetOriginal(const QString& key);
+// The same for every kept text: run as processing starts, it deletes what a
+// run cut off between deleting a file and its text left. folder: where the
+// run takes its files, when that is neither the processing nor the
+// unprocessed folder.
+void ForgetOrphanedOriginals(const QString& folder = QString());
 // Deletes the file, then forgets its kept texts; false, with both left,
 // when the file cannot be deleted.
 bool RemoveWithOriginal(const QString& path);

@@ -129,7 +129,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
         if (IsExistingFile(path) && !QFile::remove(path))
             LogError(QStringLiteral("Cannot delete ") + path);
         ForgetOriginal(OriginalKey(path, fingerprint->hash));
-        return FileFate::Processed;
+        return FileFate::StoredBefore;
     }
 
     if (gbWriteDownloadRow) {

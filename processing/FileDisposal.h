@@ -11,6 +11,7 @@ enum class FileFate {
     Untouched,   // the run was stopped: file and database as they were
     Killed,      // deleted without a note
     Processed,   // rows committed, file deleted
+    StoredBefore,  // its rows stored by an earlier run or download: nothing written, file deleted
     Failed,      // rows rolled back, file set aside with its note
 };
 

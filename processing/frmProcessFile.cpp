@@ -566,6 +566,7 @@ void frmProcessFile::cmdNow_Click()
         gbProcessingRun = true;
         gbProcessingWindow = true;
         ProcessingTally tally;
+        ForgetOrphanedOriginals(folder);
 
         if (!m_chkAll->isChecked()) {
             // The heading row is no file: nothing is handed to processing

@@ -158,6 +158,7 @@ QString DownloadDateText(long yyyymmdd)
 
 DownloadHandOff::DownloadHandOff(DownloadView& view)
     : processGPSFile([](const QString& folder, ProcessingProgress* window) { return ProcessGPSFile(folder, window); }),
+      storedBefore(LastFileWasStoredBefore),
       moveFile(MoveFileWhole),
       m_view(view)
 {
@@ -221,11 +222,20 @@ void DownloadHandOff::cmdProcessDataFiles_Click()
     case 0:
         if (gbNoDownloadData) {
             label = QStringLiteral("Process Complete! - There was no data to download.");
+        } else if (storedBefore()) {
+            // Nothing of the file was read: no names, no dates to show.
+            label = QStringLiteral("Download Complete!") + kCR
+                    + QStringLiteral("These recordings were already stored; nothing new was added.") + kCR
+                    + QStringLiteral("The unit has been cleared.");
         } else {
             label = QStringLiteral("Download Complete!") + kCR + QStringLiteral("Successfully downloaded tracks for: ") + kCR
-                    + gFileHeader.EmployeeName + QStringLiteral(" of unit: ") + gFileHeader.VehicleName + kCR
-                    + QStringLiteral("on: ") + DownloadDateText(gDownload.DownloadStartingDate) + QStringLiteral(" thru ")
-                    + DownloadDateText(gDownload.DownloadStopDate);
+                    + gFileHeader.EmployeeName + QStringLiteral(" of unit: ") + gFileHeader.VehicleName;
+            // A download of one point has no stop date of its own.
+            const long start = gDownload.DownloadStartingDate;
+            const long stop = gDownload.DownloadStopDate > 0 ? gDownload.DownloadStopDate : start;
+            if (start > 0)
+                label += kCR + QStringLiteral("on: ") + DownloadDateText(start) + QStringLiteral(" thru ")
+                         + DownloadDateText(stop);
         }
         m_view.SetComStatus(label);
         m_view.SetProgressValue(0);

@@ -35,8 +35,10 @@ public:
     // Processes the moved gsDownloadFile and shows the outcome.
     void cmdProcessDataFiles_Click();
 
-    // The processing call and the move; tests put their own in place.
+    // The processing call, whether its file was one stored before, and the
+    // move; tests put their own in place.
     std::function<long(const QString& folder, ProcessingProgress* window)> processGPSFile;
+    std::function<bool()> storedBefore;
     std::function<int(const QString& source, const QString& target, QString* error)> moveFile;
 
     // Where preprocessfile put the last file it moved.

@@ -8,6 +8,7 @@
 #include "platform/db/FileSync.h"
 #include "platform/ini/IniFile.h"
 #include "platform/track/TrackLibrary.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/ProcessingState.h"
 #include "unitlink/COM_Communications.h"
 
@@ -295,6 +296,7 @@ void UnitDownload::Run()
     m_view.SetWindowEnabled(false);
     m_view.SetScreen(QStringLiteral("DOWNLOADACTIVE"));
     m_view.Repaint();
+    ForgetOrphanedOriginals();
     TakeUpDownloadLeftovers(msDownloadFolder, handOff);
     m_view.SetComStatus(QStringLiteral("Attempting Communications with your tracking unit!"));
 

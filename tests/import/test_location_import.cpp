@@ -445,6 +445,32 @@ TEST_F(LocationImportTest, ARefusedValueIsCutInItsMessage)
     }
 }
 
+// A heading that names no field is cut in its message as a refused value
+// is: a heading of a megabyte makes a short box, quick to show.
+TEST_F(LocationImportTest, AnUnknownHeadingIsCutInItsMessage)
+{
+    const QByteArray huge(1 << 20, 'h');
+    const QString cut = QString(60, QLatin1Char('h')) + "...";
+    const struct {
+        const char* label;
+        bool pinpoints;
+        QByteArray file;
+    } cases[] = {
+        {"first heading", false, huge + ",Address1\nA,1 Main\n"},
+        {"after a known one", false, "LocationName," + huge + "\nA,1 Main\n"},
+        {"pinpoints", true, "PinpointName," + huge + "\nA,1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const LocationScan scan = Scan(c.file, {}, c.pinpoints);
+        ASSERT_EQ(scan.failure.status, 16);
+        const QString message = ImportErrorMessage(scan.failure);
+        EXPECT_EQ(message.split("\r\n").constFirst().toStdString(),
+                  ("The heading ''" + cut + "'' in your file is invalid.").toStdString());
+        EXPECT_LT(message.size(), 400);
+    }
+}
+
 TEST_F(LocationImportTest, AFileChangedAfterItsScanIsNotImported)
 {
     const LocationScan scan = Scan("LocationName,Address1\nA,1\nB,2\n");

@@ -3,11 +3,15 @@
 // another file's, and gone with its file.
 #include "platform/db/FileSync.h"
 #include "processing/CleanedOriginals.h"
+#include "processing/FileDisposal.h"
 #include "processing/ProcessedFiles.h"
 #include "test_proc_fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <string>
 
 namespace proctest {
 namespace {
@@ -162,25 +166,32 @@ INSTANTIATE_TEST_SUITE_P(Originals, KeptTextKill, ::testing::Bool(),
                          });
 
 // The text and its name are on disk before the cleaner's copy takes the
-// file's name; a text that cannot be kept leaves the file as it was, not
-// cleaned, with a line in the log.
-TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsNotCleaned)
+// file's name. A file whose text cannot be kept is not cleaned, and not left
+// to fail the same way on every run: it is set aside as it was, with its
+// note and a line in the log.
+TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsSetAsideUncleaned)
 {
     struct Case {
         const char* name;
         bool linkWorks, writeWorks;
+        bool folderBlocked;  // a file stands where the originals folder would be
         bool kept;
     };
     const Case cases[] = {
-        {"same file system", true, true, true},
-        {"another device", false, true, true},
-        {"full, read-only, or another device without room", false, false, false},
+        {"same file system", true, true, false, true},
+        {"another device", false, true, false, true},
+        {"full, read-only, or another device without room", false, false, false, false},
+        {"no originals folder can be made", true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         const QByteArray first = ReadData(QStringLiteral("proc_year1997.GPS"));
         const QString file = gsProcessPath + QStringLiteral("X.FP");
+        const QString folder = OriginalsFolder().chopped(1);
+        if (c.folderBlocked) {
+            ASSERT_TRUE(ws->WriteFile(QFileInfo(folder).fileName(), "in the way"));
+        }
         QStringList steps;
         long result = 0;
         {
@@ -190,11 +201,13 @@ TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsNotCleaned
             result = ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
             steps = counter.steps;
         }
-        const QString folder = OriginalsFolder().chopped(1);
+        const QString aside = gsUnprocessedPath + QStringLiteral("X.gps");
         const qsizetype replaced = steps.indexOf(QStringLiteral("rename ") + file);
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+        EXPECT_NE(result, 0);
+        EXPECT_FALSE(InProc(QStringLiteral("X.FP")));
         if (c.kept) {
-            ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-            const QStringList kept = OriginalsOf(TextKeyOf(gsUnprocessedPath + QStringLiteral("X.gps")));
+            const QStringList kept = OriginalsOf(TextKeyOf(aside));
             ASSERT_EQ(kept.size(), 1);
             EXPECT_EQ(BytesOf(kept.first()), first);
             ASSERT_GE(replaced, 0) << steps.join(QLatin1Char('\n')).toStdString();
@@ -207,10 +220,8 @@ TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsNotCleaned
                 << steps.join(QLatin1Char('\n')).toStdString();
         } else {
             EXPECT_EQ(replaced, -1) << steps.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(BytesOf(file), first);
-            EXPECT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
-            EXPECT_NE(result, 0);
-            EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+            EXPECT_EQ(BytesOf(aside), first);
+            EXPECT_EQ(Note(QStringLiteral("X.gps")), FailureNoteText(QString::number(result)));
             EXPECT_EQ(KeptEntries(), QStringList());
             EXPECT_TRUE(LogText().simplified().contains(
                 QLatin1String("before cleaning could not be kept; the file is not cleaned.")))
@@ -222,31 +233,191 @@ TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsNotCleaned
     SetUp();
 }
 
-// Two files of one name whose texts differ only in what cleaning drops:
-// each text is kept, and they go when the last of the two files goes.
-TEST_F(KeptTextTest, TwoFilesOfOneNameCleanedAlikeKeepATextEach)
+// A file of any name keeps its text: the kept text's name fits in a file
+// name however long the file's is, and it is found again for its file.
+TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
 {
-    const QByteArray a = ReadData(QStringLiteral("proc_year1997.GPS"));
-    const QByteArray b = a + "noise the cleaner drops\r\n";
-    Process(QStringLiteral("X.FP"), a);
-    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-    Process(QStringLiteral("X.FP"), b);
-    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-    const QString first = gsUnprocessedPath + QStringLiteral("X.gps");
-    const QString second = gsUnprocessedPath + QStringLiteral("X.gps1");
-    ASSERT_EQ(BytesOf(first), BytesOf(second));  // cleaned alike
+    const struct {
+        const char* label;
+        QString stem;
+    } cases[] = {
+        {"200 letters", QString(200, QLatin1Char('L'))},
+        {"126 letters", QString(126, QLatin1Char('M'))},
+        {"120 letters of two bytes", QString(120, QChar(0xE9))},
+        {"58 letters outside the first plane after one inside",
+         QStringLiteral("a") + QString::fromUcs4(std::u32string(58, U'\U0001F69A').c_str())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        const QString name = c.stem + QStringLiteral(".FP");
+        ASSERT_EQ(ProcessData(QStringLiteral("proc_noposition.GPS"), name), 0);  // stored once cleaned
+        EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+        EXPECT_FALSE(InProc(name));
+        EXPECT_EQ(KeptEntries(), QStringList());
 
-    QList<QByteArray> kept = KeptFor(first);
-    std::sort(kept.begin(), kept.end());
-    QList<QByteArray> both{a, b};
-    std::sort(both.begin(), both.end());
-    EXPECT_EQ(kept, both);
+        const QByteArray first = ReadData(QStringLiteral("proc_year1997.GPS"));  // set aside once cleaned
+        ProcessData(QStringLiteral("proc_year1997.GPS"), name);
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+        const QString aside = gsUnprocessedPath + c.stem + QStringLiteral(".gps");
+        EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
+        for (const QString& entry : KeptEntries())
+            EXPECT_LE(QFile::encodeName(entry).size(), 255) << entry.toStdString();
+        ForgetOrphanedOriginals();
+        EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
+        DeleteAsTheUserDoes(aside);
+        EXPECT_EQ(KeptEntries(), QStringList());
+        TearDown();
+    }
+    SetUp();
+}
 
-    // Which text was whose cannot be told: both stay while one file does.
-    DeleteAsTheUserDoes(second);
-    EXPECT_EQ(KeptFor(first).size(), 2);
-    DeleteAsTheUserDoes(first);
+// Texts kept under the names of before (without the file's inode, with one
+// hash only, or under a whole stem of up to 126 characters) are found for
+// their files, stay while their files wait, and go with them.
+TEST_F(KeptTextTest, TextsKeptUnderEarlierNamesStayReadable)
+{
+    const auto hashOf = [](const QByteArray& text) {
+        return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    };
+    const QString longStem = QString(125, QLatin1Char('N')) + QLatin1Char('.');
+    const struct {
+        const char* label;
+        QString stem;
+        bool ownHash;
+    } cases[] = {
+        {"two hashes", QStringLiteral("X."), true},
+        {"one hash", QStringLiteral("X."), false},
+        {"a whole long stem", longStem, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        const QString file = gsUnprocessedPath + c.stem + QStringLiteral("gps");
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("unproc/") + c.stem + QStringLiteral("gps"), "cleaned"));
+        ASSERT_TRUE(QDir().mkpath(OriginalsFolder()));
+        const QString entry = c.stem + hashOf("cleaned") + (c.ownHash ? QLatin1Char('.') + hashOf("first") : QString());
+        ASSERT_TRUE(ws->WriteFile(QFileInfo(OriginalsFolder().chopped(1)).fileName() + QLatin1Char('/') + entry, "first"));
+        EXPECT_EQ(KeptFor(file), QList<QByteArray>{"first"});
+        ForgetOrphanedOriginals();
+        EXPECT_EQ(KeptEntries(), QStringList{entry});
+        DeleteAsTheUserDoes(file);
+        EXPECT_EQ(KeptEntries(), QStringList());
+        TearDown();
+    }
+    SetUp();
+}
+
+// Files set aside under one name (X.gps, X.gps1, ...) whose texts differ
+// only in what cleaning drops each keep their own text; deleting one takes
+// its own text along, whichever it is, and files that come and go leave no
+// text behind.
+TEST_F(KeptTextTest, FilesOfOneNameCleanedAlikeKeepTheirOwnTexts)
+{
+    const QByteArray base = ReadData(QStringLiteral("proc_year1997.GPS"));
+    QMap<QString, QByteArray> waiting;  // set aside, with its first text
+    int arrivals = 0;
+    const auto arrive = [&]() {
+        const QByteArray first = base + "noise " + QByteArray::number(arrivals++) + " the cleaner drops\r\n";
+        const QStringList before = QDir(gsUnprocessedPath).entryList(QDir::Files);
+        Process(QStringLiteral("X.FP"), first);
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+        QStringList now = QDir(gsUnprocessedPath).entryList(QDir::Files);
+        for (const QString& name : before) now.removeOne(name);
+        ASSERT_EQ(now.size(), 1);
+        waiting.insert(gsUnprocessedPath + now.first(), first);
+    };
+    const auto texts = [](QList<QByteArray> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto expectTheirOwn = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QList<QByteArray> kept;
+        for (const QString& entry : KeptEntries()) kept << BytesOf(OriginalsFolder() + entry);
+        EXPECT_EQ(texts(kept), texts(waiting.values()));
+    };
+
+    for (int i = 0; i < 4; ++i) arrive();
+    ASSERT_EQ(waiting.firstKey(), gsUnprocessedPath + QStringLiteral("X.gps"));
+    ASSERT_EQ(BytesOf(waiting.firstKey()), BytesOf(waiting.lastKey()));  // cleaned alike
+    expectTheirOwn("four set aside");
+    DeleteAsTheUserDoes(gsUnprocessedPath + QStringLiteral("X.gps"));
+    waiting.remove(gsUnprocessedPath + QStringLiteral("X.gps"));
+    expectTheirOwn("the first deleted");
+    ASSERT_TRUE(RemoveWithOriginal(gsUnprocessedPath + QStringLiteral("X.gps2")));
+    waiting.remove(gsUnprocessedPath + QStringLiteral("X.gps2"));
+    expectTheirOwn("the third deleted as the failed-files window does");
+    // Ten more come, each taking the first free name, and the oldest goes.
+    for (int i = 0; i < 10; ++i) {
+        arrive();
+        const QString oldest = waiting.firstKey();
+        DeleteAsTheUserDoes(oldest);
+        waiting.remove(oldest);
+        expectTheirOwn("one more come and one gone");
+    }
+    while (!waiting.isEmpty()) {
+        DeleteAsTheUserDoes(waiting.firstKey());
+        waiting.remove(waiting.firstKey());
+    }
     EXPECT_EQ(KeptEntries(), QStringList());
+}
+
+// A run cut off between deleting a file and deleting its text leaves the
+// text; the next run deletes it as it starts, and keeps the texts of the
+// files that still wait: set aside, left in place after cleaning, or cut
+// off before the cleaned copy took its name.
+TEST_F(KeptTextTest, ATextLeftByACutOffDeletionGoesWhenTheNextRunStarts)
+{
+    struct Case {
+        const char* label;
+        std::function<void()> cutOff;  // leaves X's text without X
+    };
+    const Case cases[] = {
+        {"stored, killed after the file was deleted",
+         [this] {
+             gAfterCommitHook = [](const QString& path) {
+                 ASSERT_TRUE(QFile::remove(path));
+                 throw Killed{};
+             };
+             EXPECT_THROW(ProcessData(QStringLiteral("proc_noposition.GPS"), QStringLiteral("X.FP")), Killed);
+             gAfterCommitHook = nullptr;
+             EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+         }},
+        {"set aside, deleted by the user, killed after the file was deleted",
+         [this] {
+             ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
+             ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+             ASSERT_TRUE(QFile::remove(gsUnprocessedPath + QStringLiteral("X.gps")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("A.FP"));
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+        Process(QStringLiteral("B.FP"), ReadData(QStringLiteral("proc_elevenstatus.GPS")) + "noise the cleaner drops\r\n");
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
+        filesync::gStepObserver = [](const QString& step, const QString& path) {
+            if (step == QLatin1String("rename") && path == gsProcessPath + QStringLiteral("C.FP"))
+                throw Killed{};
+        };
+        EXPECT_THROW(ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("C.FP")), Killed);
+        filesync::gStepObserver = nullptr;
+        ASSERT_EQ(BytesOf(gsProcessPath + QStringLiteral("C.FP")), ReadData(QStringLiteral("proc_year1997.GPS")));
+        const QStringList waitingTexts = KeptEntries();
+        ASSERT_EQ(waitingTexts.size(), 3) << waitingTexts.join(' ').toStdString();
+
+        c.cutOff();
+        ASSERT_FALSE(InProc(QStringLiteral("X.FP")));
+        ASSERT_EQ(KeptEntries().size(), 4) << KeptEntries().join(' ').toStdString();
+        ForgetOrphanedOriginals();
+        EXPECT_EQ(KeptEntries(), waitingTexts);
+        EXPECT_EQ(KeptFor(gsUnprocessedPath + QStringLiteral("A.gps")).size(), 1);
+        EXPECT_EQ(KeptFor(gsProcessPath + QStringLiteral("B.FP")).size(), 1);
+        TearDown();
+    }
+    SetUp();
 }
 
 // A file cleaned a second time into another text keeps its first text, also

@@ -555,6 +555,34 @@ TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
     EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList{QFileInfo(originalOfB).fileName()});
 }
 
+// Process Now first deletes the texts before cleaning whose files are gone
+// (a run cut off between deleting a file and its text leaves one); those
+// of files that wait stay.
+TEST_F(WindowTest, ProcessNowFirstDeletesTextsThatOutlivedTheirFiles)
+{
+    gsUnprocessedPath = unprocessedPath;
+    for (const char* name : {"a.fp", "b.fp"}) {
+        MakeFile(processPath, name);
+        ASSERT_TRUE(CleanShorter(processPath + name));
+    }
+    MakeFile(processPath, "c.fp");
+    const QStringList keptForB = OriginalsOf(OriginalKeyOf(processPath + "b.fp"));
+    ASSERT_EQ(keptForB.size(), 1);
+    ASSERT_TRUE(QFile::remove(processPath + "a.fp"));  // its text left behind
+    ASSERT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files).size(), 2);
+    auto window = OpenWindow();
+    QStringList keptWhileProcessing;
+    onFile = [&](const QString&, ProcessingProgress*) {
+        keptWhileProcessing = QDir(OriginalsFolder()).entryList(QDir::Files);
+    };
+    window->PickRow(2);
+    ASSERT_EQ(window->PanelText(1), "c.fp");
+    Click(window.get(), "cmdNow");
+    ASSERT_EQ(processed, (std::vector<QString>{"c.fp"}));
+    EXPECT_EQ(keptWhileProcessing, QStringList{QFileInfo(keptForB.first()).fileName()});
+    EXPECT_EQ(OriginalsOf(OriginalKeyOf(processPath + "b.fp")), keptForB);
+}
+
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)
 {
     MakeFile(processPath, "a.fp");

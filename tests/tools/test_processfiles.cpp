@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/makedb/MakeDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -11,9 +12,10 @@
 
 namespace {
 
-TEST(ProcessFiles, TakesTrackerFilesOnly)
+// A database, the settings that name it and the processing and unprocessed
+// folders, and a folder of tracker files.
+void MakeSetUp(testsupport::TempWorkspace& ws)
 {
-    testsupport::TempWorkspace ws;
     for (const char* folder : {"config", "data", "process", "unprocessed", "tracks"})
         ASSERT_TRUE(QDir().mkpath(ws.File(folder)));
     ASSERT_EQ(MakeDatabase({ws.File("data/tracking.db"), QStringLiteral("Dispatcher"), QStringLiteral("s3cret word"),
@@ -22,6 +24,24 @@ TEST(ProcessFiles, TakesTrackerFilesOnly)
     const QString ini = QStringLiteral("[PRIMARY]\nField1=%1/\nField2=tracking.db\nFieldFPP=%2/\nFieldUPP=%3/\n")
                             .arg(ws.File("data"), ws.File("process"), ws.File("unprocessed"));
     ASSERT_TRUE(ws.WriteFile(QStringLiteral("config/Orvane.ini"), ini.toUtf8()));
+}
+
+// processfiles over a folder; its lines of output.
+QStringList RunProcessFiles(testsupport::TempWorkspace& ws, const QString& folder)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVANE_CONFIG_DIR"), ws.File("config"));
+    run.setProcessEnvironment(environment);
+    run.start(QStringLiteral(ORV_BINARY_DIR "/bin/processfiles"), {folder});
+    EXPECT_TRUE(run.waitForFinished(-1));
+    return QString::fromLocal8Bit(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(ProcessFiles, TakesTrackerFilesOnly)
+{
+    testsupport::TempWorkspace ws;
+    MakeSetUp(ws);
     // A unit nobody knows: the file fails and is set aside.
     const QByteArray track = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT100\r\n"
                              "$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n";
@@ -29,17 +49,30 @@ TEST(ProcessFiles, TakesTrackerFilesOnly)
     for (const QString& name : QStringList{"E.FP", "f.gps"} + strays)
         ASSERT_TRUE(ws.WriteFile(QStringLiteral("tracks/") + name, track));
 
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("ORVANE_CONFIG_DIR"), ws.File("config"));
-    run.setProcessEnvironment(environment);
-    run.start(QStringLiteral(ORV_BINARY_DIR "/bin/processfiles"), {ws.File("tracks")});
-    ASSERT_TRUE(run.waitForFinished(-1));
-    const QStringList lines = QString::fromLocal8Bit(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = RunProcessFiles(ws, ws.File("tracks"));
     ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("E.FP: ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("f.gps: ")) << lines[1].toStdString();
     EXPECT_EQ(QDir(ws.File("tracks")).entryList(QDir::Files), strays);
+}
+
+// A run starts by deleting the texts before cleaning that no waiting file
+// owns any more (a run cut off between deleting a file and its text leaves
+// one behind); the text of a file set aside stays.
+TEST(ProcessFiles, StartsByDeletingTextsThatOutlivedTheirFiles)
+{
+    testsupport::TempWorkspace ws;
+    MakeSetUp(ws);
+    const auto hashOf = [](const QByteArray& text) {
+        return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    };
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed/A.gps"), "cleaned A"));
+    const QString ofA = QStringLiteral("A.") + hashOf("cleaned A") + QLatin1Char('.') + hashOf("first A");
+    const QString ofGone = QStringLiteral("B.") + hashOf("cleaned B") + QLatin1Char('.') + hashOf("first B");
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed.originals/") + ofA, "first A"));
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed.originals/") + ofGone, "first B"));
+    EXPECT_EQ(RunProcessFiles(ws, ws.File("tracks")), QStringList());
+    EXPECT_EQ(QDir(ws.File("unprocessed.originals")).entryList(QDir::Files), QStringList{ofA});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The move into the processing folder and the hand-off to processing, with
-// processing's result codes played by a stand-in.
+// processing's result codes played by a stand-in; and the status of a
+// download whose recordings are stored already, from the simulated unit.
 #include "tests/unitlink/DownloadFixture.h"
 #include "unitlink/DownloadHandOff.h"
 
@@ -48,6 +49,7 @@ protected:
             window->SetProgressValue(70);
             return r;
         };
+        handOff.storedBefore = [this] { return storedBefore; };
         handOff.cmdProcessDataFiles_Click();
     }
 
@@ -58,6 +60,7 @@ protected:
     QString folderSeen;
     QString nameSeen;
     bool fromDownloadSeen = false;
+    bool storedBefore = false;  // what the stand-in says of its file
 };
 
 TEST_F(HandOff, SuccessNamesTheSubjectsAndTheDatesWithBackslashes)
@@ -183,6 +186,56 @@ TEST_F(HandOff, AFailedMoveIsLoggedWithItsNumber)
     CloseLogFile();
     EXPECT_TRUE(ReadBytes(LogFilePath()).contains("Error occurred in the preprocessfile routine on frmKTStraightDownload!"));
 }
+
+// A download of one point has no stop date of its own: its one day is shown,
+// and no date at all is never shown as -1.
+TEST_F(HandOff, SuccessShowsOnlyTheDatesItHas)
+{
+    gDownload.DownloadStopDate = -1;
+    HandOver(0);
+    EXPECT_EQ(view.status, "Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100\r"
+                           "on: 03\\14\\2026 thru 03\\14\\2026");
+    gDownload.DownloadStartingDate = -1;
+    HandOver(0);
+    EXPECT_EQ(view.status, "Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100");
+}
+
+// The unit sends recordings that are stored already (switched off before it
+// could forget them): the status says so plainly, with neither empty names
+// nor dates of -1, and nothing is stored twice. The parameter: whether the
+// second download's file is named and headed as the first one's (the same
+// second on the clock), or later.
+class StoredAlready : public downloadtest::DownloadFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoredAlready, TheStatusSaysTheRecordingsWereStoredAlready)
+{
+    const bool sameSecond = GetParam();
+    StartMemory(downloadtest::TwoDays());
+    {
+        UnitDownload first(view);
+        Run(first);
+    }
+    ASSERT_TRUE(view.status.startsWith("Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100"))
+        << view.status.toStdString();
+    const qlonglong points = Count("GPSCoordinates");
+    ASSERT_GT(points, 0);
+
+    StartMemory(downloadtest::TwoDays());
+    UnitDownload again(view);
+    again.msDownloadFolder = downloadPath;
+    again.clock = [sameSecond] { return QDateTime(QDate(2026, 3, 16), sameSecond ? QTime(9, 5, 7) : QTime(10, 0, 0)); };
+    again.cmdDownloadTracker_Click();
+    EXPECT_EQ(view.status.toStdString(), "Download Complete!\rThese recordings were already stored; nothing new was added.\r"
+                                         "The unit has been cleared.");
+    EXPECT_EQ(unit->Memory().size(), 0);
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("GPSCoordinates"), points);
+    EXPECT_EQ(Files(gsProcessPath), QStringList());
+    EXPECT_EQ(Files(gsUnprocessedPath), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, StoredAlready, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "sameSecond" : "later"); });
 
 // Across file systems the move copies under a temporary name, syncs and
 // renames before the source goes.

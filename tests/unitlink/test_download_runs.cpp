@@ -632,8 +632,8 @@ TEST_P(LeftoverWholeDownload, IsStoredOnce)
     StartMemory(TwoDays());
     UnitDownload download(view);
     Run(download);
-    EXPECT_TRUE(view.status.startsWith("Download Complete!\rSuccessfully downloaded tracks for: \rPat Doe of unit: KT100"))
-        << view.status.toStdString();
+    EXPECT_EQ(view.status.toStdString(), "Download Complete!\rThese recordings were already stored; nothing new was added.\r"
+                                         "The unit has been cleared.");
     EXPECT_EQ(unit->Memory(), QByteArray());
     EXPECT_EQ(Count("DownloadTrackingTable"), 1);
     EXPECT_EQ(Count("EmployeeTrackActivity"), 2);

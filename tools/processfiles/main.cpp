@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/db/cDAO.h"
+#include "processing/CleanedOriginals.h"
 #include "processing/COM_Processing.h"
 #include "processing/ProcessFileList.h"
 #include "processing/ProcessingProgress.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     QString folder = QDir(line.Positional().first()).absolutePath() + "/";
     const QStringList files = ProcessFileList::ListTrackerFiles(folder);
     ConsoleProgress progress;
+    ForgetOrphanedOriginals(folder);
     int failed = 0;
     for (const QString& name : files) {
         gsProcessFileName = name;
