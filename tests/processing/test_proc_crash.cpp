@@ -192,11 +192,12 @@ TEST_F(ProcConcurrencyTest, TwoRunsBesideAThirdWriterStoreOnlyTheirOwnFiles)
         ASSERT_TRUE(goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), c.downloads);
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
-        // Each file's record holds its own content.
+        // Each file's record holds its own content (its hash, then the
+        // download that stored it).
         for (const auto& [name, bytes] : {std::pair{"A.FP", a}, std::pair{"B.FP", b}}) {
             const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
             EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"),
-                            QStringLiteral("FileName = '%1' AND ContentHash = '%2'").arg(QLatin1String(name), hash)),
+                            QStringLiteral("FileName = '%1' AND ContentHash LIKE '%2:%'").arg(QLatin1String(name), hash)),
                       c.downloads / 2)
                 << name;
         }
