@@ -449,6 +449,42 @@ INSTANTIATE_TEST_SUITE_P(Orders, LongerTransfer, ::testing::Values(
     LongerCase{"keptWholeInTheDownloadFolder", "no-ack", true, "", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Recordings sent again ahead of what holds nothing to store (an ignition
+// line alone): the file adds nothing and is deleted as processed.
+TEST_F(StoredOnceTest, StoredRecordingsFollowedByNothingToStoreAddNothing)
+{
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", kDownloadHeader + TwoDays()));
+    ProcessFiles();
+    const QStringList once = Dump();
+    ASSERT_EQ(Count("GPSCoordinates"), 8);
+    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + TwoDays() + "#I0,160326,071500\r\n"));
+    ProcessFiles();
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(once));
+}
+
+// The recordings a longer transfer begins with were stored by a download a
+// purge has taken since: the longer transfer is stored whole.
+TEST_F(StoredOnceTest, ALongerTransferIsStoredWholeOnceWhatItBeginsWithWasPurged)
+{
+    QByteArray drivenOn;
+    for (const QByteArray& line : DrivenOn().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('!'))
+            drivenOn += line + '\n';
+    const QStringList whole = OneStore(PointsOnly() + drivenOn);
+    ASSERT_EQ(whole.filter(QRegularExpression("^GPSCoordinates:")).size(), 11);
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", kDownloadHeader + PointsOnly()));
+    ProcessFiles();
+    QString error;
+    ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260316, &error), 0) << error.toStdString();
+    ASSERT_EQ(Count("GPSCoordinates"), 0);
+    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + PointsOnly() + drivenOn));
+    ProcessFiles();
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(whole));
+}
+
 // A file set aside with "Employee not found" whose recordings are stored
 // later from another file: once its employee is on file, Re-Submit deletes
 // it as stored, and its note goes with it.
