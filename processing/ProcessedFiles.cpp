@@ -264,6 +264,19 @@ bool DeleteRow(const RecordRow& row)
                        {row.key, row.size});
 }
 
+// The rows of a prefix that belong to the unit of a download's file: 1,
+// 0 when the file carries no recordings, -1 on failure.
+int RowsOfItsUnit(const FileFingerprint& file, const QString& prefix, bool withDownload, qint64 minSize, qint64 maxSize,
+                  std::vector<std::pair<RecordRow, UnitRecordings>>& rows)
+{
+    if (file.recordingsHash.isEmpty())
+        return 0;
+    QString serial;
+    if (!UnitSerialOf(file, serial) || !UnitRows(prefix, serial, withDownload, rows, minSize, maxSize))
+        return -1;
+    return 1;
+}
+
 QString RecordingsKey(const QString& recordingsHash, const StoringDownload& download, const QString& serial)
 {
     return kRecordingsPrefix + recordingsHash + QLatin1Char(':') + DownloadText(download) + QLatin1Char(':') + serial;
@@ -408,15 +421,11 @@ int IsRecordedAsProcessed(const FileFingerprint& file)
 
 int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass)
 {
-    if (file.recordingsHash.isEmpty())
-        return 0;
-    QString serial;
-    if (!UnitSerialOf(file, serial))
-        return -1;
     std::vector<std::pair<RecordRow, UnitRecordings>> rows;
-    if (!UnitRows(kRecordingsPrefix + file.recordingsHash + QLatin1Char(':'), serial, true, rows, file.recordingsSize,
-                  file.recordingsSize))
-        return -1;
+    const int found = RowsOfItsUnit(file, kRecordingsPrefix + file.recordingsHash + QLatin1Char(':'), true,
+                                    file.recordingsSize, file.recordingsSize, rows);
+    if (found <= 0)
+        return found;
     for (const auto& entry : rows) {
         const NamedDownload& stored = entry.second.download;
         if (stored.kind == NamedDownload::None)
@@ -441,14 +450,10 @@ int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass
 int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredLines& lines)
 {
     lines = StoredLines{};
-    if (file.recordingsHash.isEmpty())
-        return 0;
-    QString serial;
-    if (!UnitSerialOf(file, serial))
-        return -1;
     std::vector<std::pair<RecordRow, UnitRecordings>> rows;
-    if (!UnitRows(kRecordingsPrefix, serial, true, rows, 1, file.recordingsSize - 1))
-        return -1;
+    const int found = RowsOfItsUnit(file, kRecordingsPrefix, true, 1, file.recordingsSize - 1, rows);
+    if (found <= 0)
+        return found;
     // Stored recordings that are shorter; rows of earlier versions cannot
     // tell their download from a later one of the same key.
     std::vector<std::pair<RecordRow, UnitRecordings>> shorter;
@@ -522,13 +527,10 @@ bool RecordProcessedFile(const QString& path, const FileFingerprint& file, const
 
 bool ForgetDownloadCopy(const FileFingerprint& file)
 {
-    if (file.recordingsHash.isEmpty())
-        return true;
-    QString serial;
     std::vector<std::pair<RecordRow, UnitRecordings>> copies;
-    if (!UnitSerialOf(file, serial)
-        || !UnitRows(kCopyPrefix + file.recordingsHash + QLatin1Char(':'), serial, false, copies, file.recordingsSize,
-                     file.recordingsSize))
+    if (RowsOfItsUnit(file, kCopyPrefix + file.recordingsHash + QLatin1Char(':'), false, file.recordingsSize,
+                      file.recordingsSize, copies)
+        < 0)
         return false;
     for (const auto& entry : copies)
         if (!DeleteRow(entry.first))

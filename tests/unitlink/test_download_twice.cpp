@@ -203,6 +203,22 @@ protected:
         ASSERT_TRUE(killed) << "the run was not cut off at " << step.toStdString();
     }
 
+    // A purge of the two days, or the removal of van 7 ("Van 7") and its
+    // registration again: its downloads and points are gone.
+    void TakeWhatWasStored(bool removal)
+    {
+        if (removal) {
+            ASSERT_EQ(RemoveTracker(QStringLiteral("Van 7")), 0);
+            ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, "
+                                                           "TrackerSerialNumber, DriverNumber) VALUES (7, 'Van 7', 'KT100', 12)")));
+        } else {
+            QString error;
+            ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260315, &error), 0) << error.toStdString();
+        }
+        ASSERT_EQ(Count("DownloadTrackingTable"), 0);
+        ASSERT_EQ(Count("GPSCoordinates"), 0);
+    }
+
     // The unit switched off and on after the cut-off link, holding what it held.
     void RestartUnit()
     {
@@ -285,16 +301,7 @@ TEST_P(DeletedDownload, LetsTheSameRecordingsBeStoredAgain)
     const QStringList once = Dump();
     ASSERT_EQ(once.filter(QRegularExpression("^GPSCoordinates:")).size(), 8);
 
-    if (removal) {
-        ASSERT_EQ(RemoveTracker(QStringLiteral("Van 7")), 0);
-        ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, "
-                                                       "TrackerSerialNumber, DriverNumber) VALUES (7, 'Van 7', 'KT100', 12)")));
-    } else {
-        QString error;
-        ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260315, &error), 0) << error.toStdString();
-    }
-    ASSERT_EQ(Count("DownloadTrackingTable"), 0);
-    ASSERT_EQ(Count("GPSCoordinates"), 0);
+    TakeWhatWasStored(removal);
 
     StartMemory(PointsOnly());
     EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
@@ -353,16 +360,7 @@ TEST_P(GivenAgain, IsStoredAgainOnceWhatItStoredIsGone)
     ASSERT_EQ(Count("GPSCoordinates"), c.jobsOnly ? 0 : 8);
     ASSERT_EQ(Count("JobTimeRecords"), c.jobsOnly ? 1 : 0);
 
-    if (c.removal) {
-        ASSERT_EQ(RemoveTracker(QStringLiteral("Van 7")), 0);
-        ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, "
-                                                       "TrackerSerialNumber, DriverNumber) VALUES (7, 'Van 7', 'KT100', 12)")));
-    } else {
-        QString error;
-        ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260315, &error), 0) << error.toStdString();
-    }
-    ASSERT_EQ(Count("DownloadTrackingTable"), 0);
-    ASSERT_EQ(Count("GPSCoordinates"), 0);
+    TakeWhatWasStored(c.removal);
     const QStringList deleted = Dump();
 
     ASSERT_TRUE(workspace.WriteFile("process/A.FP", file));
