@@ -106,7 +106,7 @@ void DeleteAsAlreadyStored(const QString& path, const FileFingerprint& file, con
     ForgetOriginal(OriginalKey(path, file.hash));
 }
 
-FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& skipped)
+FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& stored)
 {
     if (!gbProcessingRun) {
         EndPass(pass, false);
@@ -134,7 +134,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
     const long code = gsResultCode.trimmed().toLong(&ok);
     const bool codeOk = ok && code >= 0 && glResultCode >= 0;
     const bool hasData = gbHasCoordinates || gbHasDataRecords;
-    if (codeOk && !hasData && skipped.count > 0) {
+    if (codeOk && !hasData && stored.count > 0) {
         // What the stored recordings were followed by holds nothing to store.
         if (const std::optional<FileFingerprint> file = FingerprintOf(path)) {
             EndPass(pass, false);
@@ -164,7 +164,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
                                                    "processed."));
         return FileFate::Processed;
     }
-    if (skipped.count > 0)
+    if (stored.count > 0)
         LogError(QStringLiteral("The first recordings of ") + path
                  + QStringLiteral(" were stored from an earlier download; only those after them are stored."));
 

@@ -16,9 +16,10 @@ enum class FileFate {
 };
 
 // pass: the open transaction of the file's last pass (committed or rolled
-// back here); skipped: the pass left out lines whose records are stored
-// already. Never fails towards the caller; failures are logged.
-FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& skipped = {});
+// back here); stored: the lines whose rows were stored already, which the
+// pass read and took back. Never fails towards the caller; failures are
+// logged.
+FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& stored = {});
 
 // Deletes a file whose rows are stored already (by an earlier run, or from
 // another file) with its failure notes, the record of a waiting copy of its

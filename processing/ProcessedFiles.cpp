@@ -409,6 +409,8 @@ int IsRecordedAsProcessed(const FileFingerprint& file)
     for (const RecordRow& row : rows) {
         if (row.name.compare(file.name, Qt::CaseInsensitive) != 0)
             continue;
+        // No download row (data records alone, which nothing deletes), or
+        // a form this version does not know: stored, as before.
         const std::optional<NamedDownload> download = ParseDownload(QStringView(row.key).mid(file.hash.size() + 1));
         if (!download || download->kind != NamedDownload::Whole)
             return 1;

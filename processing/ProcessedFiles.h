@@ -39,8 +39,8 @@ struct StoringDownload {
     qint64 stopTime = -1;
 };
 
-// Lines of a file whose records are stored already, numbered as the
-// processing loop counts them (from 1, empty lines included).
+// Lines of a file whose rows are stored already, numbered as the processing
+// loop counts them (from 1, empty lines included).
 struct StoredLines {
     qint64 first = 0;
     qint64 count = 0;
