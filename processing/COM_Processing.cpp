@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -67,6 +68,35 @@ void RunFailure(const QString& text)
         SetProcessingResult(-1, QStringLiteral("-1"), false);
 }
 
+// A file whose rows an earlier run committed (and was cut off before it
+// could delete it) is deleted as processed, and nothing is written; not
+// once a purge or a removal took what it stored.
+bool DeleteIfAlreadyStored(const QString& path)
+{
+    if (!procdb::Db())
+        return false;
+    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    if (!file || IsRecordedAsProcessed(*file) != 1)
+        return false;
+    DeleteAsAlreadyStored(path, *file,
+                          QStringLiteral("The rows of ") + path
+                              + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
+    return true;
+}
+
+// The lines of the file's recordings that begin with recordings of its unit
+// stored from an earlier download: the unit, never told to forget them,
+// sent them again ahead of what it recorded since.
+StoredLines StoredBeginningOf(const QString& path)
+{
+    StoredLines lines;
+    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    if (file && FindStoredBeginning(path, *file, lines) < 0)
+        LogError(QStringLiteral("CycleRead: the stored recordings of ") + path
+                 + QStringLiteral(" could not be looked up: ") + procdb::LastErrorText());
+    return lines;
+}
+
 enum class PassEnd { Settled, Retry, Abandoned };
 
 // One pass over the file, inside one transaction. mayClean: a failure on
@@ -89,6 +119,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         return PassEnd::Abandoned;
     }
     giEvmFile = scan.HasEvmRecords ? 1 : 0;
+    const StoredLines stored = StoredBeginningOf(path);
     long lineNumber = 0;
     ResetProcessingState();
     // The file is deleted right after this pass commits: the commit must be
@@ -110,6 +141,18 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         return PassEnd::Abandoned;
     }
 
+    // Records whose rows are stored already are read for what they tell of
+    // the unit and the records after them; their rows are taken back.
+    std::optional<db::cTransaction> storedSpan;
+    bool spanFailed = false;
+    const auto endStoredSpan = [&] {
+        if (!storedSpan)
+            return;
+        procdb::ResetStatements();
+        storedSpan->Rollback();
+        storedSpan.reset();
+        ForgetRecordsTakenBack();
+    };
     bool stopped = false;
     phase.restart();
     if (scan.LineCount <= 0) {
@@ -133,6 +176,12 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
             ++lineNumber;
             const int percent = static_cast<int>(
                 std::min<qint64>(100, CIntRound(static_cast<double>(lineNumber) * 100.0 / scan.LineCount)));
+            if (lineNumber == stored.first && stored.count > 0 && !storedSpan.emplace(*d).Active()) {
+                spanFailed = true;
+                scan.AbortScan = true;
+                scan.SingleLine(fields);
+                break;
+            }
             if (!skip && InterpretRecord(fields, lineNumber, percent) != 0) {
                 if (mayClean && IsRetryCode(gsResultCode))
                     retry = !retry;
@@ -140,6 +189,8 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
                 scan.SingleLine(fields);  // closes and removes the work copy
                 break;
             }
+            if (lineNumber == stored.first + stored.count - 1)
+                endStoredSpan();
             if (shown.elapsed() >= kProgressEveryMs) {
                 ShowProgress(window, percent);
                 if (window)
@@ -155,7 +206,14 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         }
     }
     scan.CloseTheFile();
+    endStoredSpan();
     gProcessingPhases.recordsNs += phase.nsecsElapsed();
+    if (spanFailed) {
+        procdb::ResetStatements();
+        pass.Rollback();
+        RunFailure(QStringLiteral("No transaction could be started: ") + d->LastErrorText());
+        return PassEnd::Abandoned;
+    }
     if (scan.ScanFailed() && !stopped && glResultCode == 0) {
         procdb::ResetStatements();
         pass.Rollback();
@@ -169,33 +227,16 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
     }
     phase.restart();
     if (gbProcessingWindow) {
-        gLastFate = FinishProcessedFile(folder, pass);
+        gLastFate = FinishProcessedFile(folder, pass, stored);
         if (window)
             window->SetStatusText(QStringLiteral("100 % Complete"));
     } else {
         if (window)
             window->SetProgressValue(100);
-        gLastFate = FinishProcessedFile(folder, pass);
+        gLastFate = FinishProcessedFile(folder, pass, stored);
     }
     gProcessingPhases.finishNs += phase.nsecsElapsed();
     return PassEnd::Settled;
-}
-
-// A file whose rows an earlier run committed (and was cut off before it
-// could delete it) is deleted as processed, and nothing is written.
-bool DeleteIfAlreadyStored(const QString& path)
-{
-    if (!procdb::Db())
-        return false;
-    const std::optional<FileFingerprint> file = FingerprintOf(path);
-    if (!file || IsRecordedAsProcessed(*file) != 1)
-        return false;
-    LogError(QStringLiteral("The rows of ") + path
-             + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
-    if (!QFile::remove(path))
-        LogError(QStringLiteral("Cannot delete ") + path);
-    ForgetOriginal(OriginalKey(path, file->hash));
-    return true;
 }
 
 // What became of a cleaning: a text that cannot be kept leaves the file

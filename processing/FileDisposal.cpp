@@ -84,7 +84,29 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
 std::function<void(const QString& path)> gAfterCommitHook;
 std::function<void(const QString& path)> gBeforeFinishHook;
 
-FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
+void DeleteAsAlreadyStored(const QString& path, const FileFingerprint& file, const QString& why)
+{
+    LogError(why);
+    // The notes go before the file: cut off in between, the file is
+    // deleted as stored on the next run all the same.
+    db::cDatabase* d = procdb::Db();
+    bool forgotten = false;
+    if (d) {
+        db::cSyncedCommits synced(*d);
+        db::cTransaction tx(*d);
+        forgotten = tx.Active() && DeleteFailedFileEntries(FileNameOf(path)) && ForgetDownloadCopy(file);
+        procdb::ResetStatements();
+        forgotten = forgotten && tx.Commit();
+    }
+    if (!forgotten)
+        LogError(QStringLiteral("The failure notes of ") + path + QStringLiteral(" could not be deleted: ")
+                 + procdb::LastErrorText());
+    if (IsExistingFile(path) && !QFile::remove(path))
+        LogError(QStringLiteral("Cannot delete ") + path);
+    ForgetOriginal(OriginalKey(path, file.hash));
+}
+
+FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& stored)
 {
     if (!gbProcessingRun) {
         EndPass(pass, false);
@@ -111,7 +133,19 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     bool ok = false;
     const long code = gsResultCode.trimmed().toLong(&ok);
     const bool codeOk = ok && code >= 0 && glResultCode >= 0;
-    if (!(codeOk && (gbHasCoordinates || gbHasDataRecords)))
+    const bool hasData = gbHasCoordinates || gbHasDataRecords;
+    if (codeOk && !hasData && stored.count > 0) {
+        // What the stored recordings were followed by holds nothing to store.
+        if (const std::optional<FileFingerprint> file = FingerprintOf(path)) {
+            EndPass(pass, false);
+            DeleteAsAlreadyStored(path, *file,
+                                  QStringLiteral("The recordings of ") + path
+                                      + QStringLiteral(" were stored from an earlier download and add nothing; "
+                                                       "the file is deleted as processed."));
+            return FileFate::StoredBefore;
+        }
+    }
+    if (!(codeOk && hasData))
         return SetAside(path, pass);
     // Read once: the pass writes rows, never the file.
     const std::optional<FileFingerprint> fingerprint = FingerprintOf(path);
@@ -124,13 +158,15 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     // adds nothing.
     if (fingerprint && AreRecordingsStored(*fingerprint, download) == 1) {
         EndPass(pass, false);
-        LogError(QStringLiteral("The recordings of ") + path
-                 + QStringLiteral(" were stored from an earlier download; the file is deleted as processed."));
-        if (IsExistingFile(path) && !QFile::remove(path))
-            LogError(QStringLiteral("Cannot delete ") + path);
-        ForgetOriginal(OriginalKey(path, fingerprint->hash));
+        DeleteAsAlreadyStored(path, *fingerprint,
+                              QStringLiteral("The recordings of ") + path
+                                  + QStringLiteral(" were stored from an earlier download; the file is deleted as "
+                                                   "processed."));
         return FileFate::StoredBefore;
     }
+    if (stored.count > 0)
+        LogError(QStringLiteral("The first recordings of ") + path
+                 + QStringLiteral(" were stored from an earlier download; only those after them are stored."));
 
     if (gbWriteDownloadRow) {
         const long r = WriteDownloadInfo(glUserID, gDownload.VehicleID, gDownload.EmployeeID);
@@ -154,7 +190,7 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass)
     }
     // The record of the file goes with its rows: a file that survives the
     // commit is then never stored a second time.
-    if (!fingerprint || !RecordProcessedFile(*fingerprint, download)) {
+    if (!fingerprint || !RecordProcessedFile(path, *fingerprint, download)) {
         LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
                  + QStringLiteral("The file ") + path + QStringLiteral(" could not be recorded as processed: ")
                  + procdb::LastErrorText());

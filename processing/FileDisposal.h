@@ -3,6 +3,7 @@
 // deleted as processed (its pass committed, its old notes removed), or set
 // aside in the unprocessed folder with a failure note (its pass rolled back).
 #include "platform/db/cDatabase.h"
+#include "processing/ProcessedFiles.h"
 
 #include <QString>
 #include <functional>
@@ -16,8 +17,15 @@ enum class FileFate {
 };
 
 // pass: the open transaction of the file's last pass (committed or rolled
-// back here). Never fails towards the caller; failures are logged.
-FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass);
+// back here); stored: the lines whose rows were stored already, which the
+// pass read and took back. Never fails towards the caller; failures are
+// logged.
+FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& stored = {});
+
+// Deletes a file whose rows are stored already (by an earlier run, or from
+// another file) with its failure notes, the record of a waiting copy of its
+// recordings and its kept text, and logs why; writes none of its rows.
+void DeleteAsAlreadyStored(const QString& path, const FileFingerprint& file, const QString& why);
 
 // Test seam: runs as the last pass ends, before the file's fate is decided
 // (where another run may take the file away).

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <limits>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,8 @@ std::optional<LastFingerprint> gLast;
 
 // A recordings row is told from a file's row by the prefix of its hash.
 const QString kRecordingsPrefix = QStringLiteral("recordings:");
+// A copy of a download's recordings that waits to be stored.
+const QString kCopyPrefix = QStringLiteral("copy:");
 
 QString Hex(crypto_hash_sha256_state& state)
 {
@@ -69,6 +72,7 @@ struct HeaderSkip {
     bool done = false;
     bool atLineStart = true;
     QByteArray header;
+    qint64 lines = 0;
 
     // The offset in the chunk where the recordings begin, or n when the
     // whole chunk is header.
@@ -81,6 +85,8 @@ struct HeaderSkip {
                 break;
             }
             atLineStart = data[i] == '\n';
+            if (atLineStart)
+                ++lines;
         }
         const qsizetype room = std::max<qsizetype>(0, kKeptBytes - header.size());
         header.append(reinterpret_cast<const char*>(data), std::min<qsizetype>(i, room));
@@ -131,12 +137,209 @@ bool UnitSerialOf(const FileFingerprint& file, QString& serial)
     return r >= 0;
 }
 
-// The recordings' row: their hash, then the download that stored them ("-"
-// for none) and the unit's serial, so the first two find the candidates.
-QString RecordingsKey(const QString& recordingsHash, qint64 download, const QString& serial)
+// The download a row names: "-" for none (data records alone), its key
+// alone (rows of earlier versions), or its key with what tells it from a
+// later download given the same key (a purge frees keys).
+struct NamedDownload {
+    enum Kind { None, KeyOnly, Whole } kind = None;
+    StoringDownload download;
+};
+
+QString DownloadText(const StoringDownload& d)
 {
-    return kRecordingsPrefix + recordingsHash + QLatin1Char(':')
-           + (download > 0 ? QString::number(download) : QStringLiteral("-")) + QLatin1Char(':') + serial;
+    if (d.id <= 0)
+        return QStringLiteral("-");
+    QStringList parts;
+    for (const qint64 v : {d.id, d.vehicle, d.startDate, d.startTime, d.stopDate, d.stopTime})
+        parts << QString::number(v);
+    return parts.join(QLatin1Char(','));
+}
+
+std::optional<NamedDownload> ParseDownload(QStringView text)
+{
+    if (text == u"-")
+        return NamedDownload{};
+    const QList<QStringView> parts = text.split(QLatin1Char(','));
+    if (parts.size() != 1 && parts.size() != 6)
+        return std::nullopt;
+    qint64 v[6] = {-1, -1, -1, -1, -1, -1};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        v[i] = parts.at(i).toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return NamedDownload{parts.size() == 1 ? NamedDownload::KeyOnly : NamedDownload::Whole,
+                         StoringDownload{v[0], v[1], v[2], v[3], v[4], v[5]}};
+}
+
+// 1 when the row of that download is on file as it was stored, 0 when not,
+// -1 on failure.
+int IsOnFile(const StoringDownload& d)
+{
+    return procdb::Exists(
+        QStringLiteral("SELECT 1 FROM DownloadTrackingTable WHERE DownloadID = ? AND VehicleID = ? "
+                       "AND DownloadStartingDate = ? AND DownloadStartingTime = ? AND DownloadStopDate = ? "
+                       "AND DownloadStoptime = ?"),
+        {d.id, d.vehicle, d.startDate, d.startTime, d.stopDate, d.stopTime});
+}
+
+struct RecordRow {
+    QString name;
+    qint64 size = 0;
+    QString key;
+};
+
+// The rows whose key begins with prefix (which ends in ":") and whose
+// size lies in [minSize, maxSize]; false on failure.
+constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
+bool RowsBeginningWith(const QString& prefix, std::vector<RecordRow>& rows, qint64 minSize = 0,
+                       qint64 maxSize = kAnySize)
+{
+    const QString to = prefix.chopped(1) + QLatin1Char(';');
+    db::cStatement* st = nullptr;
+    int r = procdb::First(st, QStringLiteral("SELECT FileName, FileSize, ContentHash FROM ProcessedFiles "
+                                             "WHERE ContentHash >= ?1 AND ContentHash < ?2 AND FileSize BETWEEN ?3 AND ?4"),
+                          {prefix, to, minSize, maxSize});
+    for (; r == 1; r = st->Step() ? 1 : st->Done() ? 0 : -1)
+        rows.push_back(RecordRow{st->ColumnText(0), st->ColumnInt64(1), st->ColumnText(2)});
+    if (st)
+        st->Reset();
+    return r >= 0;
+}
+
+// A row of recordings ("recordings:", their hash, ":", the download that
+// stored them, ":" and the unit's serial number) or of a waiting copy of
+// them ("copy:", their hash, ":" and the serial number).
+struct UnitRecordings {
+    QString hash;
+    NamedDownload download;
+    QString serial;
+};
+
+std::optional<UnitRecordings> ParseUnitRecordings(const QString& key, const QString& prefix, bool withDownload)
+{
+    if (!key.startsWith(prefix))
+        return std::nullopt;
+    const QStringView rest = QStringView(key).mid(prefix.size());
+    const qsizetype hashEnd = rest.indexOf(QLatin1Char(':'));
+    if (hashEnd < 0)
+        return std::nullopt;
+    UnitRecordings row;
+    row.hash = rest.left(hashEnd).toString();
+    QStringView tail = rest.mid(hashEnd + 1);
+    if (withDownload) {
+        const qsizetype downloadEnd = tail.indexOf(QLatin1Char(':'));
+        if (downloadEnd < 0)
+            return std::nullopt;
+        const std::optional<NamedDownload> download = ParseDownload(tail.left(downloadEnd));
+        if (!download)
+            return std::nullopt;
+        row.download = *download;
+        tail = tail.mid(downloadEnd + 1);
+    }
+    row.serial = tail.toString();
+    return row;
+}
+
+// The rows of a prefix that belong to the unit.
+bool UnitRows(const QString& prefix, const QString& serial, bool withDownload,
+              std::vector<std::pair<RecordRow, UnitRecordings>>& found, qint64 minSize = 0, qint64 maxSize = kAnySize)
+{
+    std::vector<RecordRow> rows;
+    if (!RowsBeginningWith(prefix, rows, minSize, maxSize))
+        return false;
+    const QString kind = prefix.left(prefix.indexOf(QLatin1Char(':')) + 1);
+    for (const RecordRow& row : rows) {
+        const std::optional<UnitRecordings> parsed = ParseUnitRecordings(row.key, kind, withDownload);
+        if (parsed && parsed->serial.compare(serial, Qt::CaseInsensitive) == 0)
+            found.emplace_back(row, *parsed);
+    }
+    return true;
+}
+
+bool DeleteRow(const RecordRow& row)
+{
+    return procdb::Run(QStringLiteral("DELETE FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2"),
+                       {row.key, row.size});
+}
+
+// The rows of a prefix that belong to the unit of a download's file: 1,
+// 0 when the file carries no recordings, -1 on failure.
+int RowsOfItsUnit(const FileFingerprint& file, const QString& prefix, bool withDownload, qint64 minSize, qint64 maxSize,
+                  std::vector<std::pair<RecordRow, UnitRecordings>>& rows)
+{
+    if (file.recordingsHash.isEmpty())
+        return 0;
+    QString serial;
+    if (!UnitSerialOf(file, serial) || !UnitRows(prefix, serial, withDownload, rows, minSize, maxSize))
+        return -1;
+    return 1;
+}
+
+QString RecordingsKey(const QString& recordingsHash, const StoringDownload& download, const QString& serial)
+{
+    return kRecordingsPrefix + recordingsHash + QLatin1Char(':') + DownloadText(download) + QLatin1Char(':') + serial;
+}
+
+QString CopyKey(const QString& recordingsHash, const QString& serial)
+{
+    return kCopyPrefix + recordingsHash + QLatin1Char(':') + serial;
+}
+
+// The first bytes of a file's recordings: their hash, their lines, and
+// whether they end a line.
+struct Beginning {
+    qint64 size = 0;
+    QString hash;
+    qint64 lines = 0;
+    bool endsLine = false;
+};
+
+// The beginnings of these sizes (a size past the end has none), read in
+// one pass from offset, where the recordings start.
+std::vector<Beginning> BeginningsOf(const QString& path, qint64 offset, std::vector<qint64> sizes)
+{
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    std::vector<Beginning> found;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return found;
+    const auto close = qScopeGuard([fd] { ::close(fd); });
+    if (::lseek(fd, offset, SEEK_SET) != offset)
+        return found;
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    std::vector<unsigned char> chunk(1 << 20);
+    qint64 done = 0;
+    qint64 lines = 0;
+    unsigned char last = 0;
+    auto next = sizes.begin();
+    // Sizes are above 0 and each is reached after the one before: take > 0.
+    while (next != sizes.end()) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        // Up to each size that ends in this chunk, then the rest of it.
+        for (ssize_t at = 0; at < n && next != sizes.end();) {
+            const qint64 stop = std::min<qint64>(*next, done + (n - at));
+            const ssize_t take = static_cast<ssize_t>(stop - done);
+            crypto_hash_sha256_update(&state, chunk.data() + at, static_cast<unsigned long long>(take));
+            lines += std::count(chunk.data() + at, chunk.data() + at + take, '\n');
+            last = chunk[at + take - 1];
+            at += take;
+            done = stop;
+            if (done == *next) {
+                crypto_hash_sha256_state copy = state;
+                found.push_back(Beginning{done, Hex(copy), lines, last == '\n'});
+                ++next;
+            }
+        }
+    }
+    return found;
 }
 
 }  // namespace
@@ -174,7 +377,8 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
         size += n;
         recordingsSize += n - start;
     }
-    FileFingerprint fingerprint{FileNameOf(path), size, Hex(state), recordingsSize, Hex(recordings), QString()};
+    FileFingerprint fingerprint{FileNameOf(path), size, Hex(state), recordingsSize, Hex(recordings), QString(),
+                                size - recordingsSize, header.lines};
     const std::optional<QString> vehicle = DownloadHeaderVehicle(header.header);
     if (recordingsSize == 0 || !vehicle) {
         fingerprint.recordingsSize = 0;
@@ -193,73 +397,176 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
 
 int IsRecordedAsProcessed(const FileFingerprint& file)
 {
-    return procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2 "
-                                         "AND FileName = ?3"),
-                          {file.hash, file.size, file.name});
-}
-
-int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass)
-{
-    if (file.recordingsHash.isEmpty())
-        return 0;
-    QString serial;
-    if (!UnitSerialOf(file, serial))
+    // "hash" alone (rows of earlier versions) or "hash:" and the download.
+    std::vector<RecordRow> rows;
+    if (!RowsBeginningWith(file.hash + QLatin1Char(':'), rows, file.size, file.size))
         return -1;
-    // Every row of these recordings: their keys run from "…hash:" up to
-    // (not including) "…hash;".
-    const QString from = kRecordingsPrefix + file.recordingsHash + QLatin1Char(':');
-    const QString to = kRecordingsPrefix + file.recordingsHash + QLatin1Char(';');
-    db::cStatement* st = nullptr;
-    int r = procdb::First(st, QStringLiteral("SELECT ContentHash FROM ProcessedFiles WHERE ContentHash >= ?1 "
-                                             "AND ContentHash < ?2 AND FileSize = ?3"),
-                          {from, to, file.recordingsSize});
-    std::vector<qint64> downloads;
-    bool withoutDownload = false;
-    for (; r == 1; r = st->Step() ? 1 : st->Done() ? 0 : -1) {
-        const QString rest = st->ColumnText(0).mid(from.size());
-        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-        if (colon < 0 || rest.mid(colon + 1).compare(serial, Qt::CaseInsensitive) != 0)
+    const int old = procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 "
+                                                  "AND FileSize = ?2 AND FileName = ?3"),
+                                   {file.hash, file.size, file.name});
+    if (old != 0)
+        return old;
+    for (const RecordRow& row : rows) {
+        if (row.name.compare(file.name, Qt::CaseInsensitive) != 0)
             continue;
-        bool isNumber = false;
-        const qint64 download = rest.left(colon).toLongLong(&isNumber);
-        if (isNumber)
-            downloads.push_back(download);
-        else
-            withoutDownload = true;
-    }
-    if (st)
-        st->Reset();
-    if (r < 0)
-        return -1;
-    if (withoutDownload)
-        return 1;
-    for (const qint64 download : downloads) {
-        // The pass's own key: the download that had it is gone (keys are the
-        // highest + 1), and another took it.
-        if (download == pass.id)
-            continue;
-        const int exists = procdb::Exists(
-            QStringLiteral("SELECT 1 FROM DownloadTrackingTable WHERE DownloadID = ? AND VehicleID = ? "
-                           "AND DownloadStartingDate = ? AND DownloadStartingTime = ? AND DownloadStopDate = ? "
-                           "AND DownloadStoptime = ?"),
-            {download, pass.vehicle, pass.startDate, pass.startTime, pass.stopDate, pass.stopTime});
-        if (exists != 0)
-            return exists;
+        // No download row (data records alone, which nothing deletes), or
+        // a form this version does not know: stored, as before.
+        const std::optional<NamedDownload> download = ParseDownload(QStringView(row.key).mid(file.hash.size() + 1));
+        if (!download || download->kind != NamedDownload::Whole)
+            return 1;
+        const int onFile = IsOnFile(download->download);
+        if (onFile != 0)
+            return onFile;
     }
     return 0;
 }
 
-bool RecordProcessedFile(const FileFingerprint& file, const StoringDownload& download)
+int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass)
+{
+    std::vector<std::pair<RecordRow, UnitRecordings>> rows;
+    const int found = RowsOfItsUnit(file, kRecordingsPrefix + file.recordingsHash + QLatin1Char(':'), true,
+                                    file.recordingsSize, file.recordingsSize, rows);
+    if (found <= 0)
+        return found;
+    for (const auto& entry : rows) {
+        const NamedDownload& stored = entry.second.download;
+        if (stored.kind == NamedDownload::None)
+            return 1;
+        // The pass's own key: the download that had it is gone (keys are the
+        // highest + 1), and another took it.
+        if (stored.download.id == pass.id)
+            continue;
+        // Rows of earlier versions name the key alone: the same recordings
+        // give the same download.
+        StoringDownload asked = stored.download;
+        if (stored.kind == NamedDownload::KeyOnly)
+            asked = StoringDownload{stored.download.id, pass.vehicle, pass.startDate,
+                                    pass.startTime,     pass.stopDate, pass.stopTime};
+        const int onFile = IsOnFile(asked);
+        if (onFile != 0)
+            return onFile;
+    }
+    return 0;
+}
+
+int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredLines& lines)
+{
+    lines = StoredLines{};
+    std::vector<std::pair<RecordRow, UnitRecordings>> rows;
+    const int found = RowsOfItsUnit(file, kRecordingsPrefix, true, 1, file.recordingsSize - 1, rows);
+    if (found <= 0)
+        return found;
+    // Stored recordings that are shorter; rows of earlier versions cannot
+    // tell their download from a later one of the same key.
+    std::vector<std::pair<RecordRow, UnitRecordings>> shorter;
+    std::vector<qint64> sizes;
+    for (const auto& entry : rows) {
+        if (entry.second.download.kind != NamedDownload::KeyOnly) {
+            shorter.push_back(entry);
+            sizes.push_back(entry.first.size);
+        }
+    }
+    if (shorter.empty())
+        return 0;
+    const std::vector<Beginning> beginnings = BeginningsOf(path, file.headerSize, sizes);
+    for (auto b = beginnings.rbegin(); b != beginnings.rend(); ++b) {
+        if (!b->endsLine)
+            continue;
+        for (const auto& [row, recordings] : shorter) {
+            if (row.size != b->size || recordings.hash != b->hash)
+                continue;
+            const int onFile = recordings.download.kind == NamedDownload::None ? 1 : IsOnFile(recordings.download.download);
+            if (onFile < 0)
+                return -1;
+            if (onFile == 1) {
+                lines = StoredLines{file.headerLines + 1, b->lines};
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+bool RecordProcessedFile(const QString& path, const FileFingerprint& file, const StoringDownload& download)
 {
     const QString sql = QStringLiteral("INSERT INTO ProcessedFiles (FileName, FileSize, ContentHash, ProcessedAt) "
                                        "VALUES (?1, ?2, ?3, ?4)");
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    if (!procdb::Run(sql, {file.name, file.size, file.hash, now}))
+    if (!procdb::Run(sql, {file.name, file.size, file.hash + QLatin1Char(':') + DownloadText(download), now}))
         return false;
     if (file.recordingsHash.isEmpty())
         return true;
     // The file's name, beside the recordings' size and key.
     QString serial;
-    return UnitSerialOf(file, serial)
-           && procdb::Run(sql, {file.name, file.recordingsSize, RecordingsKey(file.recordingsHash, download.id, serial), now});
+    if (!UnitSerialOf(file, serial)
+        || !procdb::Run(sql, {file.name, file.recordingsSize, RecordingsKey(file.recordingsHash, download, serial), now}))
+        return false;
+    // Copies of earlier transfers of the unit: their own recordings are
+    // stored now, and so are those this transfer begins with.
+    std::vector<std::pair<RecordRow, UnitRecordings>> copies;
+    if (!UnitRows(kCopyPrefix, serial, false, copies, 1, file.recordingsSize))
+        return false;
+    std::vector<qint64> sizes;
+    for (const auto& entry : copies)
+        if (entry.first.size < file.recordingsSize)
+            sizes.push_back(entry.first.size);
+    const std::vector<Beginning> beginnings =
+        sizes.empty() ? std::vector<Beginning>() : BeginningsOf(path, file.headerSize, sizes);
+    for (const auto& [row, copy] : copies) {
+        const bool same = row.size == file.recordingsSize && copy.hash == file.recordingsHash;
+        const auto begins = std::find_if(beginnings.begin(), beginnings.end(), [&](const Beginning& b) {
+            return b.size == row.size && b.hash == copy.hash && b.endsLine;
+        });
+        if (!same && begins == beginnings.end())
+            continue;
+        if (!same && !procdb::Run(sql, {row.name, row.size, RecordingsKey(copy.hash, download, serial), now}))
+            return false;
+        if (!DeleteRow(row))
+            return false;
+    }
+    return true;
+}
+
+bool ForgetDownloadCopy(const FileFingerprint& file)
+{
+    std::vector<std::pair<RecordRow, UnitRecordings>> copies;
+    if (RowsOfItsUnit(file, kCopyPrefix + file.recordingsHash + QLatin1Char(':'), false, file.recordingsSize,
+                      file.recordingsSize, copies)
+        < 0)
+        return false;
+    for (const auto& entry : copies)
+        if (!DeleteRow(entry.first))
+            return false;
+    return true;
+}
+
+bool RecordDownloadCopy(const QString& path)
+{
+    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    if (!file)
+        return false;
+    if (file->recordingsHash.isEmpty())
+        return true;
+    db::cDatabase* d = procdb::Db();
+    if (!d)
+        return false;
+    QString serial;
+    if (!UnitSerialOf(*file, serial))
+        return false;
+    const QString key = CopyKey(file->recordingsHash, serial);
+    // On disk before the copy is handed on: a cut-off run leaves both.
+    db::cSyncedCommits synced(*d);
+    db::cTransaction tx(*d);
+    if (!tx.Active())
+        return false;
+    const int known = procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2"),
+                                     {key, file->recordingsSize});
+    const bool ok = known == 1
+                    || (known == 0
+                        && procdb::Run(QStringLiteral("INSERT INTO ProcessedFiles (FileName, FileSize, ContentHash, "
+                                                      "ProcessedAt) VALUES (?1, ?2, ?3, ?4)"),
+                                       {file->name, file->recordingsSize, key,
+                                        QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}));
+    procdb::ResetStatements();
+    return ok && tx.Commit();
 }

@@ -2,7 +2,10 @@
 // The record of tracker files whose rows were committed (table
 // ProcessedFiles). The record is written inside the pass's transaction, so
 // it lands exactly when the rows do; a file found in it later is one whose
-// deletion was cut off after the commit.
+// deletion was cut off after the commit. A file, and the recordings of a
+// download's file, count as stored only while the download that stored
+// them is on file: a purge or the unit's removal takes it, and they are
+// then stored again.
 #include <QString>
 #include <optional>
 
@@ -19,6 +22,9 @@ struct FileFingerprint {
     qint64 recordingsSize = 0;
     QString recordingsHash;
     QString headerVehicle;
+    // Bytes and lines before the recordings.
+    qint64 headerSize = 0;
+    qint64 headerLines = 0;
 };
 
 // The download row a pass stores a file's rows under: its key, and what
@@ -33,20 +39,47 @@ struct StoringDownload {
     qint64 stopTime = -1;
 };
 
+// Lines of a file whose rows are stored already, numbered as the processing
+// loop counts them (from 1, empty lines included).
+struct StoredLines {
+    qint64 first = 0;
+    qint64 count = 0;
+    bool Holds(qint64 line) const { return count > 0 && line >= first && line < first + count; }
+};
+
 // Name, size and content hash of the file; nothing when it cannot be read.
 std::optional<FileFingerprint> FingerprintOf(const QString& path);
 
-// 1 when the file is recorded as processed, 0 when not, -1 on failure.
+// 1 when the file (name, size and content) is recorded as processed and
+// what it stored is still on file: its download, or, for a file that
+// stored data records alone, those rows, which neither a purge nor a
+// removal deletes. 0 when not, -1 on failure.
 int IsRecordedAsProcessed(const FileFingerprint& file);
 
 // 1 when the same recordings of the same unit were stored by another pass
-// whose download is still on file (a purge or the unit's removal deletes
-// it; recordings stored without a download row stay stored), 0 when not or
-// the file carries no download's recordings, -1 on failure. pass: the
-// download the asking pass stores.
+// whose download is still on file, whether as a transfer of their own or
+// as the first part of a longer one (recordings stored without a download
+// row stay stored), 0 when not or the file carries no download's
+// recordings, -1 on failure. pass: the download the asking pass stores.
 int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass);
+
+// The file's recordings begin with recordings of the same unit that are
+// stored (shorter than its own, their download on file): the lines of the
+// longest such beginning. 1 found, 0 none, -1 on failure.
+int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredLines& lines);
 
 // Adds the file to the record on the current connection, and the
 // recordings of a download's file with the unit and the download that
-// stores them; false on failure.
-bool RecordProcessedFile(const FileFingerprint& file, const StoringDownload& download);
+// stores them, with the copies of earlier transfers of the unit they begin
+// with; the copies are then no longer waiting. False on failure.
+bool RecordProcessedFile(const QString& path, const FileFingerprint& file, const StoringDownload& download);
+
+// A copy of these recordings no longer waits (they are stored); on the
+// current connection. False on failure.
+bool ForgetDownloadCopy(const FileFingerprint& file);
+
+// Before a download's file is handed on: records, in a synced commit of
+// its own, that a copy of the unit's recordings waits to be stored. The
+// unit may send them again as the first part of a longer transfer that is
+// stored first; the copy then counts as stored with it. False on failure.
+bool RecordDownloadCopy(const QString& path);

@@ -158,6 +158,22 @@ void ResetProcessingState()
     gsResultCode = QStringLiteral("0");
 }
 
+void ForgetRecordsTakenBack()
+{
+    ForgetNewTracks();
+    gDownload.DownloadID = -1;
+    gDownload.DownloadStartingDate = -1;
+    gDownload.DownloadStartingTime = -1;
+    gDownload.DownloadStopDate = -1;
+    gDownload.DownloadStoptime = -1;
+    glCurrentTrackID = -1;
+    glFirstTrackID = -1;
+    gbWriteDownloadRow = false;
+    gbHasCoordinates = false;
+    gbHasDataRecords = false;
+    gbDownloadRowPending = true;
+}
+
 bool SetProcessingResult(long code, const QString& codeText, bool killFile)
 {
     glResultCode = code;

@@ -165,6 +165,10 @@ void ResetTrackingParameters();
 void LoadLineFields(const QStringList& fields);
 // Per-pass reset, before the first line.
 void ResetProcessingState();
+// After the rows of records stored already were taken back: the file's
+// download starts afresh with the next record; the unit, the header and
+// the last point read stay.
+void ForgetRecordsTakenBack();
 
 // Sets glResultCode, gsResultCode and gbKillFile; returns killFile.
 bool SetProcessingResult(long code, const QString& codeText, bool killFile);

@@ -38,13 +38,18 @@ INSERT INTO SchemaInfo (Key, Value) VALUES ('PasswordHash', '');
 -- Our own bookkeeping: the tracker files whose rows processing committed,
 -- written in the same transaction as the rows. A file that outlives its
 -- commit (a crash before its deletion) is known by name, size and content
--- hash and deleted on the next run instead of being stored twice. A file
--- that carries a download's header adds a row for its recordings (the
--- lines after the header: FileSize their size, ContentHash "recordings:",
--- their hash, ":", the DownloadID that stores them ("-" for none), ":" and
--- the unit's serial number): a unit never told to forget them sends them
--- again, a download cut off before it could tell the unit leaves a copy,
--- and whichever copy comes second is not stored while that download is.
+-- hash and deleted on the next run instead of being stored twice
+-- (ContentHash: the hash, ":" and the download that stored it). A file that
+-- carries a download's header adds a row for its recordings (the lines
+-- after the header: FileSize their size, ContentHash "recordings:", their
+-- hash, ":", the download and ":" the unit's serial number): a unit never
+-- told to forget them sends them again, alone or ahead of new ones, and
+-- whichever copy comes second is not stored again. A download is "-" for
+-- none, else its DownloadID, VehicleID, DownloadStartingDate,
+-- DownloadStartingTime, DownloadStopDate and DownloadStoptime joined by
+-- ","; the rows count only while that download is on file. A download's
+-- file about to be handed on adds "copy:", the hash of its recordings, ":"
+-- and the serial number, until its recordings are stored.
 CREATE TABLE ProcessedFiles (
     ProcessedFileID INTEGER PRIMARY KEY,
     FileName        TEXT NOT NULL COLLATE NOCASE,

@@ -9,6 +9,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/track/TrackLibrary.h"
 #include "processing/CleanedOriginals.h"
+#include "processing/ProcessedFiles.h"
 #include "processing/ProcessingState.h"
 #include "unitlink/COM_Communications.h"
 
@@ -415,6 +416,12 @@ void UnitDownload::Run()
             LogError(gsProcessMessage);
             return EndAfterFileProblem();
         }
+        // The unit forgets nothing before the "A": a copy cut off after
+        // the move may come after the unit has sent its recordings again as
+        // the first part of a longer transfer. Kept on record, it then
+        // counts as stored with that one.
+        if (!RecordDownloadCopy(gsDownloadFile))
+            LogError(QStringLiteral("The copy of the download could not be recorded: ") + gsDownloadFile);
         long moved = handOff.preprocessfile(gsDownloadFile);
         if (moved != 0) {
             m_view.Repaint();

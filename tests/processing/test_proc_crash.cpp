@@ -99,6 +99,36 @@ TEST_F(ProcCrashTest, RecordingsWhoseDownloadKeyWentToAnotherAreStoredAgain)
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), points + 3);
 }
 
+// Rows of earlier versions name a file by its content alone and a
+// download's recordings by the key of their download alone: they still
+// count as stored.
+TEST_F(ProcCrashTest, RecordsOfEarlierVersionsStillCount)
+{
+    const QByteArray bytes = ReadData(QStringLiteral("proc_basic.GPS"));
+    ASSERT_EQ(Process(QStringLiteral("A.FP"), bytes), 0);
+    ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("UPDATE ProcessedFiles SET ContentHash = "
+                                                  "substr(ContentHash, 1, instr(ContentHash, ':') - 1) "
+                                                  "WHERE ContentHash NOT LIKE 'recordings:%'")));
+    const QString recordings =
+        Value(QStringLiteral("SELECT ContentHash FROM ProcessedFiles WHERE ContentHash LIKE 'recordings:%'")).toString();
+    QStringList parts = recordings.split(QLatin1Char(':'));
+    ASSERT_EQ(parts.size(), 4) << recordings.toStdString();
+    parts[2] = parts[2].section(QLatin1Char(','), 0, 0);
+    ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("UPDATE ProcessedFiles SET ContentHash = ? WHERE ContentHash = ?"),
+                                   {parts.join(QLatin1Char(':')), recordings}));
+
+    for (const char* name : {"A.FP", "B.FP"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Process(QLatin1String(name), bytes), 0);
+        EXPECT_FALSE(InProc(QLatin1String(name)));
+        EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 3);
+    }
+    const QString log = LogText().simplified();
+    EXPECT_TRUE(log.contains(QLatin1String("A.FP were stored by an earlier run"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("B.FP were stored from an earlier download"))) << log.toStdString();
+}
+
 // Two runs on one database while a third writer holds its lock, each in a
 // process of its own, as two windows or a window beside a download are.
 class ProcConcurrencyTest : public ProcFixture {
@@ -192,11 +222,12 @@ TEST_F(ProcConcurrencyTest, TwoRunsBesideAThirdWriterStoreOnlyTheirOwnFiles)
         ASSERT_TRUE(goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), c.downloads);
         EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points);
-        // Each file's record holds its own content.
+        // Each file's record holds its own content (its hash, then the
+        // download that stored it).
         for (const auto& [name, bytes] : {std::pair{"A.FP", a}, std::pair{"B.FP", b}}) {
             const QString hash = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
             EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"),
-                            QStringLiteral("FileName = '%1' AND ContentHash = '%2'").arg(QLatin1String(name), hash)),
+                            QStringLiteral("FileName = '%1' AND ContentHash LIKE '%2:%'").arg(QLatin1String(name), hash)),
                       c.downloads / 2)
                 << name;
         }

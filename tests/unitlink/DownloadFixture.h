@@ -153,10 +153,12 @@ protected:
     }
     double TestClockSeconds() const { return static_cast<double>(lineClockUs->load()) / 1e6; }
 
-    void Run(UnitDownload& download)
+    // A download at that moment of 16 March 2026 (09:05:07 unless said),
+    // which names its file and dates its header.
+    void Run(UnitDownload& download, QTime at = QTime(9, 5, 7))
     {
         download.msDownloadFolder = downloadPath;
-        download.clock = [] { return QDateTime(QDate(2026, 3, 16), QTime(9, 5, 7)); };
+        download.clock = [at] { return QDateTime(QDate(2026, 3, 16), at); };
         download.cmdDownloadTracker_Click();
     }
 

@@ -595,9 +595,11 @@ TEST_P(UnacknowledgedTransfer, IsKeptUnlessTheUnitStillHoldsIt)
         EXPECT_TRUE(view.status.startsWith(kHalted)) << view.status.toStdString();
     EXPECT_EQ(view.status.endsWith(kStillHolds), QString::fromLatin1(c.left).endsWith(".part"));
 
-    // The next download, the unit answering again.
+    // The next download, an hour later, the unit answering again: a unit
+    // that kept its recordings sends them again in a file of another name
+    // and header, which only the recordings check knows for stored.
     unit->SetFaults(UnitFaults());
-    Run(download);
+    Run(download, QTime(10, 5, 7));
     EXPECT_EQ(unit->Memory(), QByteArray());
     EXPECT_EQ(Count("DownloadTrackingTable"), 1);
     EXPECT_EQ(Count("EmployeeTrackActivity"), 2);

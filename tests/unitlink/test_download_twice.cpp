@@ -38,6 +38,28 @@ QByteArray PointsOnly()
     return points;
 }
 
+// The job record of the two days alone.
+QByteArray JobsOnly()
+{
+    QByteArray jobs;
+    for (const QByteArray& line : TwoDays().split('\n'))
+        if (line.startsWith('!'))
+            jobs += line + '\n';
+    return jobs;
+}
+
+// What the unit records after the two days when the vehicle drives on: an
+// evening point of the second day and a morning of a third, with a job.
+QByteArray DrivenOn()
+{
+    return "$,180000,4151.0600,N,08739.0600,W,22.0,150326\r\n"
+           "$,071500,4151.0700,N,08739.0700,W,24.0,160326\r\n"
+           "!JOUT:12,345,071520,160326\r\n"
+           "$,071530,4151.0800,N,08739.0800,W,0,160326\r\n";
+}
+
+const QByteArray kDownloadHeader = "*E12\r\n*V7\r\n*D20260316\r\n*T070000\r\n}3.9\r\n";
+
 // One line a row: gtest shows a readable difference.
 std::string Lines(const QStringList& rows)
 {
@@ -104,12 +126,36 @@ protected:
                                         "*E12\r\n*V7\r\n*D20260316\r\n*T070000\r\n}3.9\r\n" + recordings));
         ProcessFiles();
         const QStringList once = Dump();
+        ForgetStores(before);
+        return once;
+    }
+
+    // The rows of clean downloads, one for each memory the unit holds in
+    // turn (each download empties it); the database is then emptied of
+    // them again.
+    QStringList CleanDownloads(const QList<QByteArray>& memories)
+    {
+        const QStringList before = Dump();
+        QTime at(7, 0, 0);
+        for (const QByteArray& memory : memories) {
+            StartMemory(memory);
+            EXPECT_TRUE(NextDownload(at).startsWith(kComplete)) << view.status.toStdString();
+            EXPECT_EQ(unit->Memory().size(), 0);
+            at = at.addSecs(600);
+        }
+        const QStringList clean = Dump();
+        ForgetStores(before);
+        return clean;
+    }
+
+    // Every row processing wrote, so the database is as it was before.
+    void ForgetStores(const QStringList& before)
+    {
         for (const char* table : {"DownloadTrackingTable", "EmployeeTrackActivity", "GPSCoordinates", "EVMData",
                                   "JobTimeRecords", "JobTimeUnIssued", "InventoryUpdates", "FieldMarkedLocations",
-                                  "ProcessedFiles"})
+                                  "Extra2", "ProcessedFiles"})
             EXPECT_TRUE(goDatabase->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
         EXPECT_EQ(Lines(Dump()), Lines(before));
-        return once;
     }
 
     // File > Process Files over the processing folder, all files.
@@ -155,6 +201,22 @@ protected:
         gDownloadEndHook = nullptr;
         GetTrackLibrary().EndComms(gsComPort.toLatin1());
         ASSERT_TRUE(killed) << "the run was not cut off at " << step.toStdString();
+    }
+
+    // A purge of the two days, or the removal of van 7 ("Van 7") and its
+    // registration again: its downloads and points are gone.
+    void TakeWhatWasStored(bool removal)
+    {
+        if (removal) {
+            ASSERT_EQ(RemoveTracker(QStringLiteral("Van 7")), 0);
+            ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, "
+                                                           "TrackerSerialNumber, DriverNumber) VALUES (7, 'Van 7', 'KT100', 12)")));
+        } else {
+            QString error;
+            ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260315, &error), 0) << error.toStdString();
+        }
+        ASSERT_EQ(Count("DownloadTrackingTable"), 0);
+        ASSERT_EQ(Count("GPSCoordinates"), 0);
     }
 
     // The unit switched off and on after the cut-off link, holding what it held.
@@ -239,16 +301,7 @@ TEST_P(DeletedDownload, LetsTheSameRecordingsBeStoredAgain)
     const QStringList once = Dump();
     ASSERT_EQ(once.filter(QRegularExpression("^GPSCoordinates:")).size(), 8);
 
-    if (removal) {
-        ASSERT_EQ(RemoveTracker(QStringLiteral("Van 7")), 0);
-        ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, "
-                                                       "TrackerSerialNumber, DriverNumber) VALUES (7, 'Van 7', 'KT100', 12)")));
-    } else {
-        QString error;
-        ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260315, &error), 0) << error.toStdString();
-    }
-    ASSERT_EQ(Count("DownloadTrackingTable"), 0);
-    ASSERT_EQ(Count("GPSCoordinates"), 0);
+    TakeWhatWasStored(removal);
 
     StartMemory(PointsOnly());
     EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
@@ -278,6 +331,187 @@ TEST_F(StoredOnceTest, TwoUnitsWithTheSameRecordingsAreBothStored)
     EXPECT_EQ(Count("EmployeeTrackActivity"), 4);
     EXPECT_EQ(Count("GPSCoordinates"), 16);
     EXPECT_EQ(Count("JobTimeRecords"), 2);
+}
+
+// A file given again, the same name and bytes (say from the user's
+// archive), after a purge or the unit's removal took what it stored: it is
+// stored again. A file that stored data records only stays stored, as a
+// purge and a removal keep those rows: it is deleted as processed and adds
+// nothing.
+struct GivenAgainCase {
+    const char* name;
+    const char* header;
+    bool jobsOnly;      // the file holds the job record alone
+    bool removal;       // the unit removed and registered again, else a purge
+};
+void PrintTo(const GivenAgainCase& c, std::ostream* os) { *os << c.name; }
+
+class GivenAgain : public StoredOnceTest, public ::testing::WithParamInterface<GivenAgainCase> {};
+
+TEST_P(GivenAgain, IsStoredAgainOnceWhatItStoredIsGone)
+{
+    const GivenAgainCase& c = GetParam();
+    ASSERT_TRUE(goDatabase->Execute(QStringLiteral("UPDATE VehicleInfo SET VehicleIdentifier = 'Van 7'")));
+    const QByteArray file = QByteArray(c.header) + (c.jobsOnly ? JobsOnly() : PointsOnly());
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", file));
+    ProcessFiles();
+    ASSERT_EQ(Lines(Files(gsProcessPath)), "");
+    const QStringList once = Dump();
+    ASSERT_EQ(Count("GPSCoordinates"), c.jobsOnly ? 0 : 8);
+    ASSERT_EQ(Count("JobTimeRecords"), c.jobsOnly ? 1 : 0);
+
+    TakeWhatWasStored(c.removal);
+    const QStringList deleted = Dump();
+
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", file));
+    ProcessFiles();
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(c.jobsOnly ? deleted : once));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, GivenAgain, ::testing::Values(
+    GivenAgainCase{"downloadAfterPurge", kDownloadHeader.constData(), false, false},
+    GivenAgainCase{"downloadAfterRemoval", kDownloadHeader.constData(), false, true},
+    GivenAgainCase{"noDownloadHeaderAfterPurge", "*E12\r\n*V7\r\n}3.9\r\n", false, false},
+    GivenAgainCase{"noDownloadHeaderAfterRemoval", "*E12\r\n*V7\r\n}3.9\r\n", false, true},
+    GivenAgainCase{"jobsOnlyAfterPurge", kDownloadHeader.constData(), true, false},
+    GivenAgainCase{"jobsOnlyAfterRemoval", kDownloadHeader.constData(), true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A download cut off with its copy in the processing folder while the unit
+// keeps its recordings R; the vehicle drives on and the unit sends R
+// followed by new recordings N. R is stored once: the copy first, the
+// longer transfer adds only N under a download row of its own (the rows of
+// a clean download of R and then of N); the longer transfer first, it
+// holds R and the copy adds nothing (the rows of one clean download of R
+// and N). A copy kept whole in the download folder is processed by the
+// next download before its transfer.
+struct LongerCase {
+    const char* name;
+    const char* fault;
+    bool garbageM;          // the "M" after the "A" draws garbage
+    const char* step;       // the first download is killed there; "" it ends itself
+    bool downloadFirst;     // the next download before Process Files
+    bool apart;             // R and N in downloads of their own
+};
+void PrintTo(const LongerCase& c, std::ostream* os) { *os << c.name; }
+
+class LongerTransfer : public StoredOnceTest, public ::testing::WithParamInterface<LongerCase> {};
+
+TEST_P(LongerTransfer, StoresTheRecordingsItBeginsWithOnce)
+{
+    const LongerCase& c = GetParam();
+    const QByteArray r = TwoDays();
+    const QByteArray n = DrivenOn();
+    const QStringList expected = c.apart ? CleanDownloads({r, n}) : CleanDownloads({r + n});
+    ASSERT_EQ(expected.filter(QRegularExpression("^DownloadTrackingTable:")).size(), c.apart ? 2 : 1);
+    ASSERT_EQ(expected.filter(QRegularExpression("^GPSCoordinates:")).size(), 11);
+    ASSERT_EQ(expected.filter(QRegularExpression("^JobTimeRecords:")).size(), 2);
+
+    QString faults = QString::fromLatin1(c.fault);
+    if (c.garbageM)
+        faults += ";replies M=" + QString::number(0x10000 + r.size(), 16).toUpper().rightJustified(6, '0')
+                  + "|#%garbage";
+    StartMemory(r, FaultsOf(faults));
+    if (*c.step) {
+        DownloadKilledAt(QString::fromLatin1(c.step));
+    } else {
+        UnitDownload download(view);
+        Run(download);
+    }
+    ASSERT_EQ(unit->Memory(), r);
+    ASSERT_EQ(Count("GPSCoordinates"), 0);
+    unit->Stop();
+    StartMemory(r + n);
+
+    if (c.downloadFirst) {
+        EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
+        ProcessFiles();
+    } else {
+        ProcessFiles();
+        EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
+    }
+    EXPECT_EQ(unit->Memory().size(), 0);
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Files(downloadPath)), "");
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LongerTransfer, ::testing::Values(
+    LongerCase{"beforeA_processFilesFirst", "", false, "moved", false, true},
+    LongerCase{"beforeA_downloadFirst", "", false, "moved", true, false},
+    LongerCase{"noReply_processFilesFirst", "no-ack", false, "answered", false, true},
+    LongerCase{"noReply_downloadFirst", "no-ack", false, "answered", true, false},
+    LongerCase{"keptWholeInTheDownloadFolder", "no-ack", true, "", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Recordings sent again ahead of what holds nothing to store (an ignition
+// line alone): the file adds nothing and is deleted as processed.
+TEST_F(StoredOnceTest, StoredRecordingsFollowedByNothingToStoreAddNothing)
+{
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", kDownloadHeader + TwoDays()));
+    ProcessFiles();
+    const QStringList once = Dump();
+    ASSERT_EQ(Count("GPSCoordinates"), 8);
+    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + TwoDays() + "#I0,160326,071500\r\n"));
+    ProcessFiles();
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(once));
+}
+
+// The recordings a longer transfer begins with were stored by a download a
+// purge has taken since: the longer transfer is stored whole.
+TEST_F(StoredOnceTest, ALongerTransferIsStoredWholeOnceWhatItBeginsWithWasPurged)
+{
+    QByteArray drivenOn;
+    for (const QByteArray& line : DrivenOn().split('\n'))
+        if (!line.isEmpty() && !line.startsWith('!'))
+            drivenOn += line + '\n';
+    const QStringList whole = OneStore(PointsOnly() + drivenOn);
+    ASSERT_EQ(whole.filter(QRegularExpression("^GPSCoordinates:")).size(), 11);
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", kDownloadHeader + PointsOnly()));
+    ProcessFiles();
+    QString error;
+    ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260316, &error), 0) << error.toStdString();
+    ASSERT_EQ(Count("GPSCoordinates"), 0);
+    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + PointsOnly() + drivenOn));
+    ProcessFiles();
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(whole));
+}
+
+// A file set aside with "Employee not found" whose recordings are stored
+// later from another file: once its employee is on file, Re-Submit deletes
+// it as stored, and its note goes with it.
+TEST_F(StoredOnceTest, ASetAsideFileDeletedAsStoredTakesItsNoteAlong)
+{
+    ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (99, 'Jo Poe')")));
+    const QStringList expected = OneStore(TwoDays());
+    ASSERT_TRUE(goDatabase->Execute(QStringLiteral("DELETE FROM EmployeeInfo WHERE EmployeeNumber = 99")));
+
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", "*E99\r\n*V7\r\n*D20260316\r\n*T080000\r\n}3.9\r\n" + TwoDays()));
+    ProcessFiles();
+    ASSERT_EQ(Lines(Files(gsUnprocessedPath)), "A.gps");
+    ASSERT_EQ(goDatabase->Scalar(QStringLiteral("SELECT Extra1 FROM Extra2 WHERE OtherID = 'A.gps'")).toString(),
+              "Employee not found");
+    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + TwoDays()));
+    ProcessFiles();
+    ASSERT_EQ(Count("GPSCoordinates"), 8);
+    ASSERT_TRUE(goDatabase->Execute(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (99, 'Jo Poe')")));
+
+    // Re-Submit: the processing window processes it where it lies.
+    QuietProgress progress;
+    gsProcessFileName = QStringLiteral("A.gps");
+    gsProcessFolder = gsUnprocessedPath;
+    gbProcessingRun = true;
+    gbProcessingWindow = true;
+    EXPECT_EQ(ProcessCurrentFile(QStringLiteral("A.gps"), gsUnprocessedPath, &progress), 0);
+    gbProcessingWindow = false;
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(expected));
 }
 
 }  // namespace
