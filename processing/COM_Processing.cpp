@@ -85,16 +85,17 @@ bool DeleteIfAlreadyStored(const QString& path)
 }
 
 // The lines of the file's recordings that begin with recordings of its unit
-// stored from an earlier download: the unit, never told to forget them,
-// sent them again ahead of what it recorded since.
-StoredLines StoredBeginningOf(const QString& path)
+// stored from an earlier download (the unit, never told to forget them,
+// sent them again ahead of what it recorded since), and the lines whose
+// data records an earlier pass stored.
+StoredBeginning StoredBeginningOf(const QString& path)
 {
-    StoredLines lines;
+    StoredBeginning found;
     const std::optional<FileFingerprint> file = FingerprintOf(path);
-    if (file && FindStoredBeginning(path, *file, lines) < 0)
+    if (file && FindStoredBeginning(path, *file, found) < 0)
         LogError(QStringLiteral("CycleRead: the stored recordings of ") + path
                  + QStringLiteral(" could not be looked up: ") + procdb::LastErrorText());
-    return lines;
+    return found;
 }
 
 enum class PassEnd { Settled, Retry, Abandoned };
@@ -119,7 +120,8 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         return PassEnd::Abandoned;
     }
     giEvmFile = scan.HasEvmRecords ? 1 : 0;
-    const StoredLines stored = StoredBeginningOf(path);
+    const StoredBeginning storedBefore = StoredBeginningOf(path);
+    const StoredLines& stored = storedBefore.rows;
     long lineNumber = 0;
     ResetProcessingState();
     // The file is deleted right after this pass commits: the commit must be
@@ -182,6 +184,9 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
                 scan.SingleLine(fields);
                 break;
             }
+            // Data records an earlier pass stored keep their rows through a
+            // purge or a removal: read, not written again.
+            gbDataRecordStoredBefore = storedBefore.dataRecords.Holds(lineNumber);
             if (!skip && InterpretRecord(fields, lineNumber, percent) != 0) {
                 if (mayClean && IsRetryCode(gsResultCode))
                     retry = !retry;
@@ -206,6 +211,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         }
     }
     scan.CloseTheFile();
+    gbDataRecordStoredBefore = false;
     endStoredSpan();
     gProcessingPhases.recordsNs += phase.nsecsElapsed();
     if (spanFailed) {

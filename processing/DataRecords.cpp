@@ -156,7 +156,9 @@ long DataRecord()
         return RuntimeFail(QStringLiteral("No download key could be made."));
 
     long written = 0;
-    if (jobOrTime || kind == RecordKind::Odometer) {
+    if (gbDataRecordStoredBefore) {
+        // Its row is on file from the earlier pass.
+    } else if (jobOrTime || kind == RecordKind::Odometer) {
         written = ProcessDataRecord(gDownload.EmployeeID, gDownload.VehicleID, gJobTime);
     } else if (kind == RecordKind::Inventory) {
         written = WriteInventoryUpdate(gDownload.EmployeeID, gDownload.VehicleID, gInventory);

@@ -342,6 +342,36 @@ std::vector<Beginning> BeginningsOf(const QString& path, qint64 offset, std::vec
     return found;
 }
 
+// What IsRecordedAsProcessed tells; gone: the file is recorded, and each
+// download that stored it is gone.
+int FileRecordState(const FileFingerprint& file, bool& gone)
+{
+    gone = false;
+    // "hash" alone (rows of earlier versions) or "hash:" and the download.
+    std::vector<RecordRow> rows;
+    if (!RowsBeginningWith(file.hash + QLatin1Char(':'), rows, file.size, file.size))
+        return -1;
+    const int old = procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 "
+                                                  "AND FileSize = ?2 AND FileName = ?3"),
+                                   {file.hash, file.size, file.name});
+    if (old != 0)
+        return old;
+    for (const RecordRow& row : rows) {
+        if (row.name.compare(file.name, Qt::CaseInsensitive) != 0)
+            continue;
+        // No download row (data records alone, which nothing deletes), or
+        // a form this version does not know: stored, as before.
+        const std::optional<NamedDownload> download = ParseDownload(QStringView(row.key).mid(file.hash.size() + 1));
+        if (!download || download->kind != NamedDownload::Whole)
+            return 1;
+        const int onFile = IsOnFile(download->download);
+        if (onFile != 0)
+            return onFile;
+        gone = true;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<FileFingerprint> FingerprintOf(const QString& path)
@@ -397,28 +427,8 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
 
 int IsRecordedAsProcessed(const FileFingerprint& file)
 {
-    // "hash" alone (rows of earlier versions) or "hash:" and the download.
-    std::vector<RecordRow> rows;
-    if (!RowsBeginningWith(file.hash + QLatin1Char(':'), rows, file.size, file.size))
-        return -1;
-    const int old = procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 "
-                                                  "AND FileSize = ?2 AND FileName = ?3"),
-                                   {file.hash, file.size, file.name});
-    if (old != 0)
-        return old;
-    for (const RecordRow& row : rows) {
-        if (row.name.compare(file.name, Qt::CaseInsensitive) != 0)
-            continue;
-        // No download row (data records alone, which nothing deletes), or
-        // a form this version does not know: stored, as before.
-        const std::optional<NamedDownload> download = ParseDownload(QStringView(row.key).mid(file.hash.size() + 1));
-        if (!download || download->kind != NamedDownload::Whole)
-            return 1;
-        const int onFile = IsOnFile(download->download);
-        if (onFile != 0)
-            return onFile;
-    }
-    return 0;
+    bool gone = false;
+    return FileRecordState(file, gone);
 }
 
 int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass)
@@ -449,42 +459,54 @@ int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass
     return 0;
 }
 
-int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredLines& lines)
+int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredBeginning& found)
 {
-    lines = StoredLines{};
+    found = StoredBeginning{};
+    bool gone = false;
+    const int recorded = FileRecordState(file, gone);
+    if (recorded < 0)
+        return -1;
+    if (recorded == 0 && gone)
+        found.dataRecords = StoredLines::All();
     std::vector<std::pair<RecordRow, UnitRecordings>> rows;
-    const int found = RowsOfItsUnit(file, kRecordingsPrefix, true, 1, file.recordingsSize - 1, rows);
-    if (found <= 0)
-        return found;
-    // Stored recordings that are shorter; rows of earlier versions cannot
-    // tell their download from a later one of the same key.
+    const int got = RowsOfItsUnit(file, kRecordingsPrefix, true, 1, file.recordingsSize, rows);
+    if (got < 0)
+        return -1;
+    // Rows of earlier versions cannot tell their download from a later one
+    // of the same key: only the same recordings count for them, as the
+    // check at the end of the pass reads them.
     std::vector<std::pair<RecordRow, UnitRecordings>> shorter;
     std::vector<qint64> sizes;
     for (const auto& entry : rows) {
-        if (entry.second.download.kind != NamedDownload::KeyOnly) {
+        if (entry.first.size == file.recordingsSize) {
+            if (entry.second.hash == file.recordingsHash)
+                found.dataRecords = StoredLines::All();
+        } else if (entry.second.download.kind != NamedDownload::KeyOnly) {
             shorter.push_back(entry);
             sizes.push_back(entry.first.size);
         }
     }
-    if (shorter.empty())
-        return 0;
-    const std::vector<Beginning> beginnings = BeginningsOf(path, file.headerSize, sizes);
+    const std::vector<Beginning> beginnings =
+        sizes.empty() ? std::vector<Beginning>() : BeginningsOf(path, file.headerSize, sizes);
     for (auto b = beginnings.rbegin(); b != beginnings.rend(); ++b) {
         if (!b->endsLine)
             continue;
         for (const auto& [row, recordings] : shorter) {
             if (row.size != b->size || recordings.hash != b->hash)
                 continue;
+            const StoredLines lines{file.headerLines + 1, b->lines};
+            if (found.dataRecords.count == 0)
+                found.dataRecords = lines;
             const int onFile = recordings.download.kind == NamedDownload::None ? 1 : IsOnFile(recordings.download.download);
             if (onFile < 0)
                 return -1;
             if (onFile == 1) {
-                lines = StoredLines{file.headerLines + 1, b->lines};
+                found.rows = lines;
                 return 1;
             }
         }
     }
-    return 0;
+    return found.dataRecords.count > 0 ? 1 : 0;
 }
 
 bool RecordProcessedFile(const QString& path, const FileFingerprint& file, const StoringDownload& download)

@@ -5,8 +5,10 @@
 // deletion was cut off after the commit. A file, and the recordings of a
 // download's file, count as stored only while the download that stored
 // them is on file: a purge or the unit's removal takes it, and they are
-// then stored again.
+// then stored again, all but their job, time, inventory and mark rows,
+// which neither deletes.
 #include <QString>
+#include <limits>
 #include <optional>
 
 struct FileFingerprint {
@@ -45,6 +47,19 @@ struct StoredLines {
     qint64 first = 0;
     qint64 count = 0;
     bool Holds(qint64 line) const { return count > 0 && line >= first && line < first + count; }
+    static StoredLines All() { return StoredLines{1, std::numeric_limits<qint64>::max() - 1}; }
+};
+
+// What of a file an earlier pass stored. rows: a beginning of its
+// recordings stored under a download still on file (all their rows are
+// there). dataRecords: the lines whose job, time, inventory and mark rows
+// are on file, as neither a purge nor the unit's removal deletes those
+// rows: every line when the same file or recordings were stored under a
+// download that is gone since, else the longest beginning of its
+// recordings stored before; it holds the lines of rows.
+struct StoredBeginning {
+    StoredLines rows;
+    StoredLines dataRecords;
 };
 
 // Name, size and content hash of the file; nothing when it cannot be read.
@@ -63,10 +78,11 @@ int IsRecordedAsProcessed(const FileFingerprint& file);
 // recordings, -1 on failure. pass: the download the asking pass stores.
 int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass);
 
-// The file's recordings begin with recordings of the same unit that are
-// stored (shorter than its own, their download on file): the lines of the
-// longest such beginning. 1 found, 0 none, -1 on failure.
-int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredLines& lines);
+// What of the file is stored already: the lines of the longest beginning
+// of its recordings that are recordings of the same unit stored (shorter
+// than its own, their download on file), and the lines whose data records
+// were stored. 1 found, 0 none, -1 on failure.
+int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredBeginning& found);
 
 // Adds the file to the record on the current connection, and the
 // recordings of a download's file with the unit and the download that

@@ -25,6 +25,7 @@ int giEvmFile = 0;
 bool gbWriteDownloadRow = false;
 bool gbHasCoordinates = false;
 bool gbHasDataRecords = false;
+bool gbDataRecordStoredBefore = false;
 QString gsFileUnitSerial;
 long glCurrentTrackID = -1;
 long glFirstTrackID = -1;
@@ -152,6 +153,7 @@ void ResetProcessingState()
     glFirstTrackID = -1;
     gbHasCoordinates = false;
     gbHasDataRecords = false;
+    gbDataRecordStoredBefore = false;
     gbDownloadRowPending = true;
     glResultCode = 0;
     gbProcessErrorLogged = false;

@@ -137,6 +137,9 @@ extern int giEvmFile;                    // the file holds "[" records
 extern bool gbWriteDownloadRow;
 extern bool gbHasCoordinates;
 extern bool gbHasDataRecords;
+// The job, time, inventory or mark record in hand was stored by an earlier
+// pass: it is read for the download as before, its row is not written again.
+extern bool gbDataRecordStoredBefore;
 extern QString gsFileUnitSerial;
 extern long glCurrentTrackID;
 extern long glFirstTrackID;

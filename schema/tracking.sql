@@ -47,7 +47,9 @@ INSERT INTO SchemaInfo (Key, Value) VALUES ('PasswordHash', '');
 -- whichever copy comes second is not stored again. A download is "-" for
 -- none, else its DownloadID, VehicleID, DownloadStartingDate,
 -- DownloadStartingTime, DownloadStopDate and DownloadStoptime joined by
--- ","; the rows count only while that download is on file. A download's
+-- ","; the rows count only while that download is on file (stored again
+-- after it is gone, they write no job, time, inventory or mark rows: those
+-- rows stay through a purge or a removal). A download's
 -- file about to be handed on adds "copy:", the hash of its recordings, ":"
 -- and the serial number, until its recordings are stored.
 CREATE TABLE ProcessedFiles (

@@ -26,26 +26,33 @@ UnitFaults FaultsOf(const QString& lines)
     return faults;
 }
 
-// The two days without their job record. A purge and a unit's removal keep
-// job rows, so recordings stored again bring theirs a second time; without
-// one, storing again gives exactly the rows of the first store.
-QByteArray PointsOnly()
+// The two days with a record of every other kind keyed in at the unit
+// beside their job: a clock-in, an inventory entry, a marked location and
+// the job of an employee not on file (an unissued job).
+QByteArray EveryRecord()
 {
-    QByteArray points;
-    for (const QByteArray& line : TwoDays().split('\n'))
-        if (!line.isEmpty() && !line.startsWith('!'))
-            points += line + '\n';
-    return points;
+    QByteArray all;
+    for (const QByteArray& line : TwoDays().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        all += line + '\n';
+        if (line.startsWith("!JIN"))
+            all += "!TIN:12,345,083206,140326\r\n"
+                   "!INV:12,345,678,5,083207,140326\r\n"
+                   "!MRK:12,9,083208,4151.0300,N,08739.0300,W,x,140326\r\n"
+                   "!JIN:55,345,083209,140326\r\n";
+    }
+    return all;
 }
 
-// The job record of the two days alone.
-QByteArray JobsOnly()
+// Those records alone.
+QByteArray DataOnly()
 {
-    QByteArray jobs;
-    for (const QByteArray& line : TwoDays().split('\n'))
+    QByteArray data;
+    for (const QByteArray& line : EveryRecord().split('\n'))
         if (line.startsWith('!'))
-            jobs += line + '\n';
-    return jobs;
+            data += line + '\n';
+    return data;
 }
 
 // What the unit records after the two days when the vehicle drives on: an
@@ -289,28 +296,49 @@ INSTANTIATE_TEST_SUITE_P(Faults, CutOffDownload, ::testing::Combine(::testing::V
     });
 
 // A purge or the unit's removal deletes the download that stored the
-// recordings: when they come again they are stored again, not dropped.
-class DeletedDownload : public StoredOnceTest, public ::testing::WithParamInterface<bool> {};
+// recordings, with its tracks and points, but neither deletes job, time,
+// inventory or mark rows. When the recordings come again, alone or ahead
+// of what the unit recorded since, they are stored again without the
+// records keyed in at the unit that are still on file: the rows of one
+// clean download.
+struct DeletedCase {
+    const char* name;
+    bool removal;       // the unit removed and registered again, else a purge
+    bool drivenOn;      // the unit recorded more before it was downloaded again
+};
+void PrintTo(const DeletedCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(DeletedDownload, LetsTheSameRecordingsBeStoredAgain)
+class DeletedDownload : public StoredOnceTest, public ::testing::WithParamInterface<DeletedCase> {};
+
+TEST_P(DeletedDownload, StoresTheSameRecordingsAgainAndTheirKeyedRecordsOnce)
 {
-    const bool removal = GetParam();
+    const DeletedCase& c = GetParam();
     ASSERT_TRUE(goDatabase->Execute(QStringLiteral("UPDATE VehicleInfo SET VehicleIdentifier = 'Van 7'")));
-    StartMemory(PointsOnly());
+    const QByteArray again = c.drivenOn ? EveryRecord() + DrivenOn() : EveryRecord();
+    const QStringList expected = CleanDownloads({again});
+    ASSERT_EQ(expected.filter(QRegularExpression("^GPSCoordinates:")).size(), c.drivenOn ? 11 : 8);
+    ASSERT_EQ(expected.filter(QRegularExpression("^JobTimeRecords:")).size(), c.drivenOn ? 3 : 2);
+    for (const char* table : {"JobTimeUnIssued", "InventoryUpdates", "FieldMarkedLocations"})
+        ASSERT_EQ(expected.filter(QRegularExpression(QStringLiteral("^") + QLatin1String(table) + ':')).size(), 1)
+            << table;
+
+    StartMemory(EveryRecord());
     ASSERT_TRUE(NextDownload().startsWith(kComplete)) << view.status.toStdString();
-    const QStringList once = Dump();
-    ASSERT_EQ(once.filter(QRegularExpression("^GPSCoordinates:")).size(), 8);
+    TakeWhatWasStored(c.removal);
 
-    TakeWhatWasStored(removal);
-
-    StartMemory(PointsOnly());
+    StartMemory(again);
     EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
     EXPECT_EQ(unit->Memory().size(), 0);
-    EXPECT_EQ(Lines(Dump()), Lines(once));
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    EXPECT_EQ(Lines(Dump()), Lines(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Deletions, DeletedDownload, ::testing::Bool(),
-    [](const auto& info) { return std::string(info.param ? "removal" : "purge"); });
+INSTANTIATE_TEST_SUITE_P(Deletions, DeletedDownload, ::testing::Values(
+    DeletedCase{"purge", false, false},
+    DeletedCase{"removal", true, false},
+    DeletedCase{"drivenOnAfterPurge", false, true},
+    DeletedCase{"drivenOnAfterRemoval", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two units whose memories hold the same bytes are two downloads.
 TEST_F(StoredOnceTest, TwoUnitsWithTheSameRecordingsAreBothStored)
@@ -335,14 +363,15 @@ TEST_F(StoredOnceTest, TwoUnitsWithTheSameRecordingsAreBothStored)
 
 // A file given again, the same name and bytes (say from the user's
 // archive), after a purge or the unit's removal took what it stored: it is
-// stored again. A file that stored data records only stays stored, as a
-// purge and a removal keep those rows: it is deleted as processed and adds
-// nothing.
+// stored again, but for its job, time, inventory and mark records, whose
+// rows a purge and a removal keep. A file that stored such records only
+// stays stored: it is deleted as processed and adds nothing.
 struct GivenAgainCase {
     const char* name;
     const char* header;
-    bool jobsOnly;      // the file holds the job record alone
+    bool dataOnly;      // the file holds the records keyed in at the unit alone
     bool removal;       // the unit removed and registered again, else a purge
+    bool cleaned;       // its power-on marker runs into its first point: stored once cleaned
 };
 void PrintTo(const GivenAgainCase& c, std::ostream* os) { *os << c.name; }
 
@@ -352,13 +381,17 @@ TEST_P(GivenAgain, IsStoredAgainOnceWhatItStoredIsGone)
 {
     const GivenAgainCase& c = GetParam();
     ASSERT_TRUE(goDatabase->Execute(QStringLiteral("UPDATE VehicleInfo SET VehicleIdentifier = 'Van 7'")));
-    const QByteArray file = QByteArray(c.header) + (c.jobsOnly ? JobsOnly() : PointsOnly());
+    QByteArray file = QByteArray(c.header) + (c.dataOnly ? DataOnly() : EveryRecord());
+    if (c.cleaned)
+        file.replace("|\r\n$", "|$");
     ASSERT_TRUE(workspace.WriteFile("process/A.FP", file));
     ProcessFiles();
     ASSERT_EQ(Lines(Files(gsProcessPath)), "");
     const QStringList once = Dump();
-    ASSERT_EQ(Count("GPSCoordinates"), c.jobsOnly ? 0 : 8);
-    ASSERT_EQ(Count("JobTimeRecords"), c.jobsOnly ? 1 : 0);
+    ASSERT_EQ(Count("GPSCoordinates"), c.dataOnly ? 0 : 8);
+    ASSERT_EQ(Count("JobTimeRecords"), 2);
+    for (const char* table : {"JobTimeUnIssued", "InventoryUpdates", "FieldMarkedLocations"})
+        ASSERT_EQ(Count(QLatin1String(table)), 1) << table;
 
     TakeWhatWasStored(c.removal);
     const QStringList deleted = Dump();
@@ -367,16 +400,18 @@ TEST_P(GivenAgain, IsStoredAgainOnceWhatItStoredIsGone)
     ProcessFiles();
     EXPECT_EQ(Lines(Files(gsProcessPath)), "");
     EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
-    EXPECT_EQ(Lines(Dump()), Lines(c.jobsOnly ? deleted : once));
+    EXPECT_EQ(Lines(Dump()), Lines(c.dataOnly ? deleted : once));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deletions, GivenAgain, ::testing::Values(
-    GivenAgainCase{"downloadAfterPurge", kDownloadHeader.constData(), false, false},
-    GivenAgainCase{"downloadAfterRemoval", kDownloadHeader.constData(), false, true},
-    GivenAgainCase{"noDownloadHeaderAfterPurge", "*E12\r\n*V7\r\n}3.9\r\n", false, false},
-    GivenAgainCase{"noDownloadHeaderAfterRemoval", "*E12\r\n*V7\r\n}3.9\r\n", false, true},
-    GivenAgainCase{"jobsOnlyAfterPurge", kDownloadHeader.constData(), true, false},
-    GivenAgainCase{"jobsOnlyAfterRemoval", kDownloadHeader.constData(), true, true}),
+    GivenAgainCase{"downloadAfterPurge", kDownloadHeader.constData(), false, false, false},
+    GivenAgainCase{"downloadAfterRemoval", kDownloadHeader.constData(), false, true, false},
+    GivenAgainCase{"noDownloadHeaderAfterPurge", "*E12\r\n*V7\r\n}3.9\r\n", false, false, false},
+    GivenAgainCase{"noDownloadHeaderAfterRemoval", "*E12\r\n*V7\r\n}3.9\r\n", false, true, false},
+    GivenAgainCase{"cleanedAfterPurge", "*E12\r\n*V7\r\n}3.9\r\n", false, false, true},
+    GivenAgainCase{"cleanedDownloadAfterRemoval", kDownloadHeader.constData(), false, true, true},
+    GivenAgainCase{"dataOnlyAfterPurge", kDownloadHeader.constData(), true, false, false},
+    GivenAgainCase{"dataOnlyAfterRemoval", kDownloadHeader.constData(), true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A download cut off with its copy in the processing folder while the unit
@@ -462,26 +497,32 @@ TEST_F(StoredOnceTest, StoredRecordingsFollowedByNothingToStoreAddNothing)
     EXPECT_EQ(Lines(Dump()), Lines(once));
 }
 
-// The recordings a longer transfer begins with were stored by a download a
-// purge has taken since: the longer transfer is stored whole.
-TEST_F(StoredOnceTest, ALongerTransferIsStoredWholeOnceWhatItBeginsWithWasPurged)
+// The recordings a longer transfer begins with were stored by a download
+// that a purge or the unit's removal has taken since: the longer transfer
+// is stored whole but for the job, time, inventory and mark records of its
+// beginning, which are still on file (the rows of one store of it).
+class BeginningTaken : public StoredOnceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BeginningTaken, StoresTheLongerTransferAndTheKeyedRecordsOfItsBeginningOnce)
 {
-    QByteArray drivenOn;
-    for (const QByteArray& line : DrivenOn().split('\n'))
-        if (!line.isEmpty() && !line.startsWith('!'))
-            drivenOn += line + '\n';
-    const QStringList whole = OneStore(PointsOnly() + drivenOn);
+    const bool removal = GetParam();
+    ASSERT_TRUE(goDatabase->Execute(QStringLiteral("UPDATE VehicleInfo SET VehicleIdentifier = 'Van 7'")));
+    const QStringList whole = OneStore(EveryRecord() + DrivenOn());
     ASSERT_EQ(whole.filter(QRegularExpression("^GPSCoordinates:")).size(), 11);
-    ASSERT_TRUE(workspace.WriteFile("process/A.FP", kDownloadHeader + PointsOnly()));
+    ASSERT_EQ(whole.filter(QRegularExpression("^JobTimeRecords:")).size(), 3);
+    ASSERT_TRUE(workspace.WriteFile("process/A.FP", kDownloadHeader + EveryRecord()));
     ProcessFiles();
-    QString error;
-    ASSERT_EQ(PurgeTrackingData(*goDatabase, 20260316, &error), 0) << error.toStdString();
-    ASSERT_EQ(Count("GPSCoordinates"), 0);
-    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + PointsOnly() + drivenOn));
+    ASSERT_EQ(Count("JobTimeRecords"), 2);
+    TakeWhatWasStored(removal);
+    ASSERT_TRUE(workspace.WriteFile("process/B.FP", kDownloadHeader + EveryRecord() + DrivenOn()));
     ProcessFiles();
     EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
     EXPECT_EQ(Lines(Dump()), Lines(whole));
 }
+
+INSTANTIATE_TEST_SUITE_P(Deletions, BeginningTaken, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "removal" : "purge"); });
 
 // A file set aside with "Employee not found" whose recordings are stored
 // later from another file: once its employee is on file, Re-Submit deletes
