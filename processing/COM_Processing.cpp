@@ -289,6 +289,12 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
                 LogError(QStringLiteral("CycleRead: the file could not be cleaned: ") + folder + gsProcessFileName);
                 break;
             }
+            // The record holds the text a file was stored with: the cleaned
+            // one, for the same bytes given again.
+            if (DeleteIfAlreadyStored(folder + gsProcessFileName)) {
+                gLastFate = FileFate::StoredBefore;
+                break;
+            }
         }
         retry = false;
         if (ReadPass(folder, window, retry, true) != PassEnd::Retry)

@@ -81,6 +81,37 @@ TEST_F(ProcCrashTest, OnlyTheSameNameAndContentCountAsStored)
     EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("ContentHash NOT LIKE 'recordings:%'")), 4);
 }
 
+// The record holds the text a file was stored with, the cleaned one where
+// it needed cleaning: the same bytes given again (from the user's archive)
+// are known once cleaned, also without a download's header to know them by.
+TEST_F(ProcCrashTest, TheSameFileGivenAgainIsKnownOnceCleaned)
+{
+    const QByteArray needsCleaning = "*E12\r\n*V7\r\n}2.9\r\n"
+                                     "$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n"
+                                     "$,083020,0000.0000,N,01131.0000,E,12.5,150308\r\n"
+                                     "$,083025,4807.0600,N,01131.0300,E,10.0,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("A.FP"), needsCleaning), 0);
+    ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), 2);
+    ASSERT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+    const qlonglong recorded = Count(QStringLiteral("ProcessedFiles"));
+
+    EXPECT_EQ(Process(QStringLiteral("A.FP"), needsCleaning), 0);
+    EXPECT_FALSE(QFileInfo::exists(gsProcessPath + QStringLiteral("A.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 2);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles")), recorded);
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(LogText().simplified().contains(QLatin1String("were stored by an earlier run"))) << LogText().toStdString();
+
+    // Stored no more once its download is gone: stored again, once.
+    QString error;
+    ASSERT_EQ(PurgeTrackingData(*goDAO->Db, 20080316, &error), 0) << error.toStdString();
+    ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Process(QStringLiteral("A.FP"), needsCleaning), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 2);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+}
+
 // A purge frees the key of the download that stored a unit's recordings and
 // another download takes it: the recordings, coming again, are stored again,
 // not taken for that other download's (each file handed on by a download).
