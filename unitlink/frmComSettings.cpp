@@ -144,8 +144,14 @@ frmComSettings::frmComSettings(QWidget* owner) : QDialog(owner)
     connect(cmdVerify, &QPushButton::clicked, this, &frmComSettings::OnDetect);
     // Escape and the title bar: Close, in edit mode its Cancel with the question.
     InstallWindowRules(this, {cmdClose});
-    // During a detection, when Close is disabled, they stop it and close the
-    // window: this filter comes after the rules', so it is asked first.
+    // During a detection, when Close is disabled, they stop it quietly and
+    // close the window: the title bar through its close-box steps, Escape
+    // through this filter, which comes after the rules' and is asked first.
+    SetCloseBoxSteps(this, [this] {
+        if (!m_detection->Running()) return false;
+        StopDetectionToClose();
+        return true;
+    });
     installEventFilter(this);
     connect(ddlPort, &QComboBox::currentIndexChanged, this, &frmComSettings::OnPortChosen);
     connect(txtPortDevice, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -209,15 +215,11 @@ void frmComSettings::closeEvent(QCloseEvent* event)
 
 bool frmComSettings::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == this && m_detection->Running()) {
-        const bool escape = event->type() == QEvent::KeyPress
-                         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-                         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
-        const bool titleBar = event->type() == QEvent::Close && event->spontaneous();
-        if (escape || titleBar) {
+    if (watched == this && event->type() == QEvent::KeyPress && m_detection->Running()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
             // No user waits out a scan of silent ports.
             StopDetectionToClose();
-            if (titleBar) event->ignore();
             return true;
         }
     }
