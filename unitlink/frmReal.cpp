@@ -196,6 +196,7 @@ void frmReal::cmdConnect_Click()
         gbRealTimeDisconnected = gbRealTimePause = gbRealTimeStop = true;
         SetTitle(QStringLiteral("Connection Closed"));
         SetBusy(false);
+        if (m_deleteAfterAttempt) deleteLater();
         return;
     }
     if (result == 1) {
@@ -307,6 +308,11 @@ void frmReal::cmdStop_Click()
 void frmReal::closeEvent(QCloseEvent* e)
 {
     Unload();
+    // The attempt still runs in this window: it is deleted once that returns.
+    if (m_connecting && testAttribute(Qt::WA_DeleteOnClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        m_deleteAfterAttempt = true;
+    }
     QDialog::closeEvent(e);  // rejects, which hides the window
 }
 

@@ -50,6 +50,7 @@ private:
     std::unique_ptr<RealTimeTracking> m_tracking;
     bool m_connecting = false;
     bool m_unloaded = false;
+    bool m_deleteAfterAttempt = false;
 
     QPushButton* cmdConnect = nullptr;
     QPushButton* cmdPlot = nullptr;

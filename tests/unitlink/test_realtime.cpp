@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -403,6 +404,36 @@ TEST_F(RealTimeWindowTest, TheTitleBarEndsTheWindowDuringAConnectAttempt)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
     EXPECT_EQ(host.calls, GiveBackCalls());
     EXPECT_EQ(boxes.shown.size(), 1u) << "the driving warning only";
+}
+
+// The menu's window is deleted once it is closed; closed by the title bar
+// during a connect attempt, it stays until the attempt, which runs in it,
+// has returned.
+TEST_F(RealTimeWindowTest, TheMenusWindowClosedDuringAConnectAttemptOutlivesTheAttempt)
+{
+    WindowOpener open;
+    InstallRealTimeWindow([&](const QString& key, WindowOpener opener) {
+        if (key == QStringLiteral("mnuRealTime")) open = std::move(opener);
+    }, host);
+    ASSERT_TRUE(open);
+    QWidget owner;
+    owner.show();
+    StartUnit(WithFixes({kFixA}));
+    open(&owner);
+    QPointer<frmReal> window = owner.findChild<frmReal*>();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    bool attempting = false;
+    bool deletedDuringAttempt = false;
+    QObject::connect(window, &QObject::destroyed, [&] { deletedDuringAttempt = attempting; });
+    QTimer::singleShot(0, window, [&] { testsupport::CloseByTitleBar(window); });
+    attempting = true;
+    Button(window, "cmdConnect")->click();
+    attempting = false;
+    EXPECT_FALSE(deletedDuringAttempt);
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(RealTimeWindowTest, OpenedAgainAfterClosingItIsANewWindowThatClosesToo)
