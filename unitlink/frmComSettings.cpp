@@ -445,8 +445,13 @@ void frmComSettings::OnSave()
         const int chosen = ddlPort->currentIndex() + 1;
         m_detection->SetDeviceFor(chosen, DeviceFor(chosen));
         const long result = m_detection->DetectUnit(chosen);
-        if (CloseIfPending())
+        if (m_closePending) {
+            // Stopped to close: the choice is saved all the same, quietly.
+            int saved = 0;
+            SaveComSettings(saved);
+            CloseIfPending();
             return;
+        }
         if (result != 0) {
             ShowConnected(false);
             MsgBox(QStringLiteral("Unable to detect a tracking unit connected to Com Port #") + txtGPSDLComPort->text()

@@ -296,7 +296,8 @@ TEST_F(PortWindowTest, DetectThatFindsNothingShowsPortOneAndSavesNothing)
 
 // A port that opens and never answers: Escape, the title bar's close and the
 // program's own closing each end the running detection at once, quietly,
-// and the window closes with its port. No wait runs out its limit.
+// and the window closes with its port. No wait runs out its limit. A Save
+// whose detection is stopped so has written the choice all the same.
 TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
 {
     const std::pair<const char*, std::function<void()>> ways[] = {
@@ -308,35 +309,48 @@ TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
         {"title bar", [this] { testsupport::CloseByTitleBar(window.get()); }},
         {"the program", [this] { window->close(); }},
     };
-    for (const auto& [way, close] : ways) {
-        UnitFaults faults;
-        faults.silentFrom = 1;
-        UnitSimulator::Options options;
-        options.faults = faults;
-        StartUnit(options, 1);
-        boxes.shown.clear();
-        Open();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << way;
-        window->Detection().SetLimits({25, 25, 20, 10});
-        // Once the unit has heard the first "L", the detection is waiting for it.
-        bool closed = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, window.get(), [&, close = close] {
-            if (closed || !unit->Commands().contains(QStringLiteral("L@9600"))) return;
-            closed = true;
-            close();
-        });
-        watch.start(0);
-        Button("cmdVerify")->click();
-        watch.stop();
-        EXPECT_TRUE(closed) << way;
-        EXPECT_FALSE(window->isVisible()) << way;
-        EXPECT_TRUE(boxes.shown.empty()) << way << ": " << Prompts().join(" | ").toStdString();
-        EXPECT_FALSE(window->CommOne().PortOpen()) << way;
-        EXPECT_FALSE(window->Detection().Running()) << way;
-        EXPECT_FALSE(gbUnitTimedOut) << way << ": a wait ran out";
-        window.reset();
-        unit.reset();
+    for (const bool save : {false, true}) {
+        for (const auto& [way, close] : ways) {
+            const std::string what = std::string(save ? "Save, " : "Detect, ") + way;
+            ASSERT_EQ(PutOneIniKey("Communication", "GPSTransferSpeed", "False"), QString());
+            UnitFaults faults;
+            faults.silentFrom = 1;
+            UnitSimulator::Options options;
+            options.faults = faults;
+            StartUnit(options, 1);
+            boxes.shown.clear();
+            boxes.answers = {vbYes};
+            Open();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << what;
+            window->Detection().SetLimits({25, 25, 20, 10});
+            if (save) {
+                Button("cmdChangeSettings")->click();
+                Control<QComboBox>("ddlPort")->setCurrentIndex(0);
+                Control<QCheckBox>("chkComSpeed")->click();
+            }
+            // Once the unit has heard the first "L", the detection is waiting for it.
+            bool closed = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, window.get(), [&, close = close] {
+                if (closed || !unit->Commands().contains(QStringLiteral("L@9600"))) return;
+                closed = true;
+                close();
+            });
+            watch.start(0);
+            Button(save ? "cmdSaveSettings" : "cmdVerify")->click();
+            watch.stop();
+            EXPECT_TRUE(closed) << what;
+            EXPECT_FALSE(window->isVisible()) << what;
+            const QStringList asked =
+                save ? QStringList({"Do you want the Korvin Tracker Lite to detect your tracking unit?"}) : QStringList();
+            EXPECT_EQ(Prompts(), asked) << what;
+            EXPECT_FALSE(window->CommOne().PortOpen()) << what;
+            EXPECT_FALSE(window->Detection().Running()) << what;
+            EXPECT_FALSE(gbUnitTimedOut) << what << ": a wait ran out";
+            EXPECT_EQ(Key("GPSTransferSpeed"), save ? "True" : "False") << what;
+            window.reset();
+            unit.reset();
+        }
     }
 }
 
