@@ -159,6 +159,11 @@ bool CopyTable(sqlite3* src, sqlite3* dst, const QString& table, const QStringLi
 
 }  // namespace
 
+QString DatabaseInUseText()
+{
+    return QStringLiteral("The database is in use by another program or window. Close it there and try again.");
+}
+
 DbFileResult CheckDatabaseFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
@@ -176,17 +181,16 @@ DbFileResult CheckDatabaseFile(const QString& path)
     return {};
 }
 
-DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, long long* rowsCopied,
-                                 long long* gapsSkipped)
+namespace {
+
+DbFileResult Rebuild(sqlite3* source, const QString& target, long long* rowsCopied, long long* gapsSkipped)
 {
     if (QFileInfo::exists(target)) return Failure(db::kErrReadOnlyFile, QStringLiteral("Work file exists: ") + target);
-    Handle src;
-    DbFileResult r = Open(src, source, SQLITE_OPEN_READONLY);
-    if (!r.ok) return r;
+    DbFileResult r;
     // The damaged file's schema is data, not code: nothing of it may run.
-    Exec(src.get(), QStringLiteral("PRAGMA trusted_schema = OFF"));
+    Exec(source, QStringLiteral("PRAGMA trusted_schema = OFF"));
     // The first read tells a file that cannot be read at all.
-    if (!(r = Exec(src.get(), QStringLiteral("SELECT count(*) FROM sqlite_master"))).ok) return r;
+    if (!(r = Exec(source, QStringLiteral("SELECT count(*) FROM sqlite_master"))).ok) return r;
     Handle dst;
     r = Open(dst, target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!r.ok) return r;
@@ -213,13 +217,13 @@ DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, l
     for (const QString& table : tables) {
         QStringList shared;
         const QStringList wanted = Columns(dst.get(), table);
-        for (const QString& column : Columns(src.get(), table))
+        for (const QString& column : Columns(source, table))
             if (wanted.contains(column, Qt::CaseInsensitive)) shared << column;
         if (shared.isEmpty()) continue;
         // The damaged file's rows replace the shipped starting rows (the
         // password hash of SchemaInfo among them).
         if (!(r = Exec(dst.get(), QStringLiteral("DELETE FROM %1").arg(Quoted(table)))).ok) return fail(r);
-        if (!CopyTable(src.get(), dst.get(), table, shared, copied, gaps, r)) return fail(r);
+        if (!CopyTable(source, dst.get(), table, shared, copied, gaps, r)) return fail(r);
     }
     if (rowsCopied) *rowsCopied = copied;
     if (gapsSkipped) *gapsSkipped = gaps;
@@ -227,18 +231,108 @@ DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, l
     return {};
 }
 
-DbFileResult CompactDatabaseFile(const QString& source, const QString& target)
+}  // namespace
+
+DbFileResult RebuildDatabaseFile(const QString& source, const QString& target, long long* rowsCopied,
+                                 long long* gapsSkipped)
 {
+    if (QFileInfo::exists(target)) return Failure(db::kErrReadOnlyFile, QStringLiteral("Work file exists: ") + target);
     Handle src;
-    DbFileResult r = Open(src, source, SQLITE_OPEN_READWRITE);
+    const DbFileResult r = Open(src, source, SQLITE_OPEN_READONLY);
     if (!r.ok) return r;
-    Stmt st(src.get(), QStringLiteral("VACUUM INTO ?"));
-    if (!st.ok()) return Failure(src.get(), sqlite3_errcode(src.get()));
+    return Rebuild(src.get(), target, rowsCopied, gapsSkipped);
+}
+
+DbFileResult RebuildDatabaseFile(const DatabaseHold& source, const QString& target, long long* rowsCopied,
+                                 long long* gapsSkipped)
+{
+    if (!source.Held()) return Failure(db::kErrObjectInvalid, QStringLiteral("The database is not held."));
+    return Rebuild(source.Handle(), target, rowsCopied, gapsSkipped);
+}
+
+DbFileResult CompactDatabaseFile(const DatabaseHold& source, const QString& target)
+{
+    if (!source.Held()) return Failure(db::kErrObjectInvalid, QStringLiteral("The database is not held."));
+    Stmt st(source.Handle(), QStringLiteral("VACUUM INTO ?"));
+    if (!st.ok()) return Failure(source.Handle(), sqlite3_errcode(source.Handle()));
     const QByteArray path = target.toUtf8();
     sqlite3_bind_text(st.get(), 1, path.constData(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE) return Failure(src.get(), rc);
+    if (rc != SQLITE_DONE) return Failure(source.Handle(), rc);
     return {};
+}
+
+DbFileResult DatabaseHold::Take(const QString& path, int busyMilliseconds)
+{
+    Release();
+    if (!QFileInfo(path).isFile())
+        return Failure(db::kErrCantOpen, QStringLiteral("Could not find file '%1'.").arg(path));
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbFileResult failure = Failure(handle, rc);
+        sqlite3_close_v2(handle);
+        return failure;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, busyMilliseconds);
+    // In exclusive locking mode the lock of the first transaction is kept
+    // until the connection closes; an exclusive transaction gets it only
+    // once no other connection is open (each one of the write-ahead log
+    // holds a shared lock for as long as it is open).
+    DbFileResult r = Exec(handle, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    if (r.ok) r = Exec(handle, QStringLiteral("BEGIN EXCLUSIVE"));
+    if (r.ok) r = Exec(handle, QStringLiteral("COMMIT"));
+    if (r.ok) {
+        Stmt checkpoint(handle, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const int step = checkpoint.ok() ? sqlite3_step(checkpoint.get()) : sqlite3_errcode(handle);
+        if (step != SQLITE_ROW)
+            r = Failure(handle, step);
+        else if (sqlite3_column_int(checkpoint.get(), 0) != 0)
+            r = Failure(db::kErrLocked, QString());
+    }
+    if (!r.ok) {
+        sqlite3_close_v2(handle);
+        if (r.number == db::kErrLocked) r.message = DatabaseInUseText();
+        return r;
+    }
+    m_db = handle;
+    return {};
+}
+
+DbFileResult DatabaseHold::WriteFrom(const QString& source)
+{
+    if (!m_db) return Failure(db::kErrObjectInvalid, QStringLiteral("The database is not held."));
+    // A rollback journal keeps what the file held until the commit, and
+    // unlike the log it takes a database of another page size. The file
+    // goes back to the log when a program opens it next.
+    {
+        Stmt mode(m_db, QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const int step = mode.ok() ? sqlite3_step(mode.get()) : sqlite3_errcode(m_db);
+        if (step != SQLITE_ROW) return Failure(m_db, step);
+        const QString now = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)));
+        if (now.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            return Failure(db::kErrOther, QStringLiteral("The database's journal cannot be switched."));
+    }
+    DbFileResult r = Exec(m_db, QStringLiteral("PRAGMA synchronous = FULL"));
+    if (!r.ok) return r;
+    ::Handle src;  // the class, not the member
+    if (!(r = Open(src, source, SQLITE_OPEN_READWRITE)).ok) return r;
+    sqlite3_backup* backup = sqlite3_backup_init(m_db, "main", src.get(), "main");
+    if (!backup) return Failure(m_db, sqlite3_errcode(m_db));
+    const int step = sqlite3_backup_step(backup, -1);
+    // Finishing an unfinished copy rolls the held file back to what it held.
+    const int finish = sqlite3_backup_finish(backup);
+    if (step != SQLITE_DONE) return Failure(m_db, finish != SQLITE_OK ? finish : step);
+    if (finish != SQLITE_OK) return Failure(m_db, finish);
+    return {};
+}
+
+void DatabaseHold::Release()
+{
+    if (!m_db) return;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 bool HasPendingJournal(const QString& path)

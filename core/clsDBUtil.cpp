@@ -3,6 +3,8 @@
 #include "core/BusyCursor.h"
 #include "core/DatabaseRebuild.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FileSync.h"
+#include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
@@ -98,52 +100,92 @@ void clsDBUtil::SetFailure(long number, const QString& message, const QString& s
 
 bool clsDBUtil::ReplaceFile(const QString& from, const QString& to, QString* error)
 {
-    // rename(2) replaces the target in one step: there is never a moment
-    // without a database file.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
-    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    // Written into the held file rather than renamed over it: a program that
+    // opened the file meanwhile keeps its descriptor, and would go on with a
+    // file that no longer has a name.
+    if (!m_hold || !m_hold->Held()) {
+        if (error) *error = QStringLiteral("The database %1 is not held.").arg(to);
+        return false;
+    }
+    const DbFileResult r = m_hold->WriteFrom(from);
+    if (!r.ok && error) *error = r.message;
+    return r.ok;
 }
+
+bool clsDBUtil::CopyFileDurably(const QString& from, const QString& to, QString* error)
+{
+    return filesync::CopyFile(from, to, error);
+}
+
+// The rows on the damaged pages live only in the damaged file: it is kept,
+// whole and on disk, before anything is written over it. An older copy is
+// replaced only once the new one is complete.
+bool clsDBUtil::KeepDamagedCopy(const QString& path, QString* error)
+{
+    const QString damaged = path + QStringLiteral(".damaged");
+    const QString partial = WorkFileNamed(QStringLiteral("XJDamaged.mdb"));
+    if (QFileInfo::exists(partial) && !QFile::remove(partial)) {
+        *error = QStringLiteral("The work file %1 cannot be removed.").arg(partial);
+        return false;
+    }
+    if (!CopyFileDurably(path, partial, error)) {
+        QFile::remove(partial);
+        if (error->isEmpty()) *error = QStringLiteral("The database could not be copied to %1.").arg(partial);
+        return false;
+    }
+    QFile::setPermissions(partial, QFile::permissions(path));
+    if (!filesync::Rename(partial, damaged) || !filesync::SyncFolder(filesync::FolderOf(damaged))) {
+        *error = QStringLiteral("The copy %1 could not be made: %2")
+                     .arg(damaged, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// Lends the hold to ReplaceFile for as long as the operation runs.
+class HoldLent {
+public:
+    HoldLent(DatabaseHold*& slot, DatabaseHold& hold) : m_slot(slot) { m_slot = &hold; }
+    ~HoldLent() { m_slot = nullptr; }
+    HoldLent(const HoldLent&) = delete;
+    HoldLent& operator=(const HoldLent&) = delete;
+private:
+    DatabaseHold*& m_slot;
+};
+}  // namespace
 
 void clsDBUtil::Repair()
 {
     BusyCursor busy;
     const QString path = DatabaseFile();
+    const QString work = WorkFileNamed(QStringLiteral("XJRepair.mdb"));
+    const QString sub = QStringLiteral("Repair");
     const DbFileResult check = CheckDatabaseFile(path);
     if (check.ok) return;
-    if (check.number == db::kErrCantOpen && !QFileInfo(path).isFile()) {
-        SetFailure(check.number, check.message, kEngineSource, QStringLiteral("Repair"));
-        return;
-    }
-    if (HasPendingJournal(path)) {
-        SetFailure(db::kErrLocked, QStringLiteral("The database is still in use."), kEngineSource,
-                   QStringLiteral("Repair"));
-        return;
-    }
-    const QString work = WorkFileNamed(QStringLiteral("XJRepair.mdb"));
-    if (QFileInfo::exists(work) && !QFile::remove(work)) {
-        SetFailure(db::kErrReadOnlyFile, QStringLiteral("The work file %1 cannot be removed.").arg(work), kFileSource,
-                   QStringLiteral("Repair"));
-        return;
-    }
-    DbFileResult r = RebuildDatabaseFile(path, work);
+    if (check.number == db::kErrCantOpen && !QFileInfo(path).isFile())
+        return SetFailure(check.number, check.message, kEngineSource, sub);
+    if (HasPendingJournal(path)) return SetFailure(db::kErrLocked, DatabaseInUseText(), kEngineSource, sub);
+    if (QFileInfo::exists(work) && !QFile::remove(work))
+        return SetFailure(db::kErrReadOnlyFile, QStringLiteral("The work file %1 cannot be removed.").arg(work),
+                          kFileSource, sub);
+    DatabaseHold hold;
+    DbFileResult r = hold.Take(path, db::cDatabase::DefaultBusyTimeout());
+    if (!r.ok) return SetFailure(r.number, r.message, kEngineSource, sub);
+    HoldLent lent(m_hold, hold);
+    QString error;
+    if (!KeepDamagedCopy(path, &error)) return SetFailure(db::kErrReadOnlyFile, error, kFileSource, sub);
+    r = RebuildDatabaseFile(hold, work);
     if (r.ok) r = CheckDatabaseFile(work);
     if (!r.ok) {
         QFile::remove(work);
-        SetFailure(r.number, r.message, kEngineSource, QStringLiteral("Repair"));
-        return;
+        return SetFailure(r.number, r.message, kEngineSource, sub);
     }
-    // Keep the damaged file for anyone who wants to look at it.
-    const QString damaged = path + QStringLiteral(".damaged");
-    QFile::remove(damaged);
-    QFile::copy(path, damaged);
-    QString error;
-    QFile::setPermissions(work, QFile::permissions(path));
-    if (!ReplaceFile(work, path, &error)) {
-        QFile::remove(work);
-        SetFailure(db::kErrReadOnlyFile, error, kFileSource, QStringLiteral("Repair"));
-        return;
-    }
+    const bool replaced = ReplaceFile(work, path, &error);
+    QFile::remove(work);
+    if (!replaced) return SetFailure(db::kErrReadOnlyFile, error, kFileSource, sub);
+    hold.Release();
     RemoveEmptySideFiles(path);
 }
 
@@ -163,16 +205,18 @@ void clsDBUtil::Compact()
     if (QFileInfo::exists(work))
         return fail(db::kErrReadOnlyFile, QStringLiteral("The work file %1 cannot be replaced.").arg(work),
                     kFileSource);
-    DbFileResult r = CompactDatabaseFile(path, work);
+    if (HasPendingJournal(path)) return fail(db::kErrLocked, DatabaseInUseText(), kEngineSource);
+    DatabaseHold hold;
+    DbFileResult r = hold.Take(path, db::cDatabase::DefaultBusyTimeout());
+    if (!r.ok) return fail(r.number, r.message, kEngineSource);
+    HoldLent lent(m_hold, hold);
+    r = CompactDatabaseFile(hold, work);
     if (!r.ok) return fail(r.number, r.message, kEngineSource);
     r = CheckDatabaseFile(work);
     if (!r.ok) return fail(r.number, r.message, kEngineSource);
-    if (HasPendingJournal(path))
-        return fail(db::kErrLocked, QStringLiteral("The database is still in use."), kEngineSource);
     QString error;
-    // The new file takes the place of the old one with its access rights (a
-    // database shared by a group stays writable for the group).
-    QFile::setPermissions(work, QFile::permissions(path));
     if (!ReplaceFile(work, path, &error)) return fail(db::kErrReadOnlyFile, error, kFileSource);
+    QFile::remove(work);
+    hold.Release();
     RemoveEmptySideFiles(path);
 }

@@ -4,10 +4,15 @@
 // being raised. Every connection of the program must be closed before
 // Repair or Compact runs; the callers close and reopen the database.
 //
-// Both operations build a new file beside the database and only then put it
-// in place with one atomic rename, so a failure at any step leaves the
-// original file as it was.
+// Both operations hold the file against every other connection, of this
+// program or another, from before they read it until the new content is in
+// place: nothing committed meanwhile can be lost. They build the new content
+// in a work file beside the database and only then write it into the
+// database file in one transaction, so a failure at any step leaves the
+// original as it was.
 #include <QString>
+
+class DatabaseHold;
 
 class clsDBUtil {
 public:
@@ -19,7 +24,9 @@ public:
     // of the settings file named by IniName (empty: the default file).
     void GetDBInfo();
     // Checks the file and, when it is damaged, rebuilds it from the rows
-    // that can still be read (the damaged file is kept as <name>.damaged).
+    // that can still be read. The damaged file is first kept as
+    // <name>.damaged, synced and compared; without that copy nothing is
+    // replaced.
     void Repair();
     // Rewrites the file compactly through the work file "XJBack.mdb".
     void Compact();
@@ -47,8 +54,12 @@ public:
     bool NoLog = false;
 
 protected:
-    // Puts the finished work file in place of the database (atomic rename).
+    // Puts the finished work file's content in place of the database's, in
+    // the database file itself (other programs may have it open), under the
+    // hold taken before the work file was made.
     virtual bool ReplaceFile(const QString& from, const QString& to, QString* error);
+    // A copy of the file, written, synced and compared before it counts.
+    virtual bool CopyFileDurably(const QString& from, const QString& to, QString* error);
 
 private:
     void ParseSwitches();
@@ -56,4 +67,8 @@ private:
     // text as written ("" when absent).
     QString GetSwitch(const QString& name, bool wantsValue) const;
     void SetFailure(long number, const QString& message, const QString& source, const QString& sub);
+    bool KeepDamagedCopy(const QString& path, QString* error);
+
+    // The hold of the running Repair or Compact, for ReplaceFile.
+    DatabaseHold* m_hold = nullptr;
 };

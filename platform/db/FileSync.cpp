@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,7 +35,154 @@ bool SyncDescriptorOf(const QString& path, int flags)
     return ok;
 }
 
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Reads up to size bytes; fewer only at the end of the file. -1 on error.
+ssize_t ReadFully(int fd, char* buffer, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// A short write (a full disk) is an error, not a partial success.
+bool WriteFully(int fd, const char* buffer, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, buffer + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+QString ErrnoText(const QString& what, const QString& path)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// created tells whether the target was made (and so may be removed).
+bool WriteCopy(const QString& from, const QString& to, bool* created, QString* error)
+{
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<char> buffer(kChunk);
+    Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) {
+        *error = ErrnoText(QStringLiteral("Cannot read"), from);
+        return false;
+    }
+    Descriptor out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.get() < 0) {
+        *error = ErrnoText(QStringLiteral("Cannot create"), to);
+        return false;
+    }
+    *created = true;
+    for (;;) {
+        const ssize_t n = ReadFully(in.get(), buffer.data(), kChunk);
+        if (n < 0) {
+            *error = ErrnoText(QStringLiteral("Cannot read"), from);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (!WriteFully(out.get(), buffer.data(), static_cast<size_t>(n))) {
+            *error = ErrnoText(QStringLiteral("Cannot write"), to);
+            return false;
+        }
+    }
+    Observe("sync-file", to);
+    if (::fsync(out.get()) != 0 || !out.Close()) {
+        *error = ErrnoText(QStringLiteral("Cannot write"), to);
+        return false;
+    }
+    return true;
+}
+
+bool SameBytes(const QString& from, const QString& to, QString* error)
+{
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<char> a(kChunk), b(kChunk);
+    Descriptor left(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    Descriptor right(::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC));
+    if (left.get() < 0 || right.get() < 0) {
+        *error = ErrnoText(QStringLiteral("Cannot read"), left.get() < 0 ? from : to);
+        return false;
+    }
+    for (;;) {
+        const ssize_t n = ReadFully(left.get(), a.data(), kChunk);
+        const ssize_t m = ReadFully(right.get(), b.data(), kChunk);
+        if (n < 0 || m < 0) {
+            *error = ErrnoText(QStringLiteral("Cannot read"), n < 0 ? from : to);
+            return false;
+        }
+        if (n != m || std::memcmp(a.data(), b.data(), static_cast<size_t>(n)) != 0) {
+            *error = QStringLiteral("The copy %1 differs from %2.").arg(to, from);
+            return false;
+        }
+        if (n == 0)
+            return true;
+    }
+}
+
 }  // namespace
+
+bool CopyFile(const QString& from, const QString& to, QString* error)
+{
+    QString text;
+    bool created = false;
+    bool ok = WriteCopy(from, to, &created, &text) && SameBytes(from, to, &text);
+    if (ok && !SyncFolder(FolderOf(to))) {
+        text = ErrnoText(QStringLiteral("Cannot sync"), FolderOf(to));
+        ok = false;
+    }
+    if (!ok) {
+        const int saved = errno;
+        if (created)
+            ::unlink(QFile::encodeName(to).constData());
+        errno = saved;
+        if (error)
+            *error = text;
+    }
+    return ok;
+}
 
 bool SyncFile(const QString& path)
 {

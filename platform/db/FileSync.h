@@ -16,6 +16,11 @@ bool SyncFolder(const QString& folder);
 bool Rename(const QString& from, const QString& to);
 // The folder part of a path ("." when it has none).
 QString FolderOf(const QString& path);
+// Copies from into the new file to (which must not exist): every byte
+// written, the file synced, read back and compared with the source, and the
+// folder holding the new name synced. On any failure the partial file is
+// removed, false is returned and error (when given) says why.
+bool CopyFile(const QString& from, const QString& to, QString* error = nullptr);
 // Makes the folder and any missing folder above it, and syncs the parent of
 // each one made, so the new names survive a power cut. False when a folder
 // cannot be made (unsynced left empty) or a parent cannot be synced

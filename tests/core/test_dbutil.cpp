@@ -130,6 +130,14 @@ protected:
         return database.Scalar("SELECT COUNT(*) FROM " + table).toLongLong();
     }
 
+    // The file as SetUp made it, again (quicker than SetUp: no new password).
+    void Restore(const QByteArray& bytes)
+    {
+        for (const char* side : {"-journal", "-wal", "-shm"}) QFile::remove(m_path + side);
+        QFile::remove(m_path);
+        ASSERT_TRUE(m_ws.WriteFile("tracking.mdb", bytes));
+    }
+
     clsDBUtil Util() const
     {
         clsDBUtil util("/db " + m_path);
@@ -372,6 +380,187 @@ TEST_F(DBUtilFileTest, RepairThatCannotReadTheFileLeavesItAsItWas)
     EXPECT_TRUE(util.ErrorSource.endsWith(" in sub Repair"));
     EXPECT_EQ(m_ws.ReadFile("tracking.mdb"), before);
     EXPECT_FALSE(QFileInfo::exists(m_ws.File("XJRepair.mdb")));
+}
+
+// Another program's connection at the step where the new content goes in
+// place: one that stores a row and closes there, or one that opens the file
+// there and stores its row once the work is over.
+enum class Intruder { StoresAndCloses, OpensNowStoresAfter };
+
+class IntrudedUtil : public clsDBUtil {
+public:
+    IntrudedUtil(const QString& switches, Intruder intruder) : clsDBUtil(switches), m_intruder(intruder) {}
+    ~IntrudedUtil() override { sqlite3_close(m_late); }
+
+    // After the work: the late connection stores its row (it waits for
+    // locks as a program does).
+    bool StoreLateRow()
+    {
+        if (!m_late) return false;
+        sqlite3_busy_timeout(m_late, 5000);
+        const int rc = sqlite3_exec(m_late, kInsert, nullptr, nullptr, nullptr);
+        sqlite3_close(m_late);
+        m_late = nullptr;
+        return rc == SQLITE_OK;
+    }
+
+    bool stored = false;
+    long refusal = 0;
+
+    static constexpr const char* kInsert =
+        "INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) VALUES (99, 'SN99', 0)";
+
+protected:
+    bool ReplaceFile(const QString& from, const QString& to, QString* error) override
+    {
+        if (m_intruder == Intruder::StoresAndCloses) {
+            // A program whose busy wait ends before the work does.
+            const int wait = db::cDatabase::DefaultBusyTimeout();
+            db::cDatabase::SetDefaultBusyTimeout(50);
+            db::cDatabase other;
+            stored = other.Open(to, kDefaultDBPassword) && other.Execute(QString::fromLatin1(kInsert));
+            refusal = other.LastErrorNumber();
+            other.Close();
+            db::cDatabase::SetDefaultBusyTimeout(wait);
+        } else {
+            // Opening reads nothing yet: the descriptor is taken now.
+            sqlite3_open_v2(to.toUtf8().constData(), &m_late, SQLITE_OPEN_READWRITE, nullptr);
+        }
+        return clsDBUtil::ReplaceFile(from, to, error);
+    }
+
+private:
+    Intruder m_intruder;
+    sqlite3* m_late = nullptr;
+};
+
+// Neither a row committed while the work runs nor one stored by a program
+// that opened the file meanwhile may be lost: the first is refused (the
+// program sees the database locked, as on any lock), the second lands in
+// the new content.
+TEST_F(DBUtilFileTest, ProgramsThatWriteDuringTheWorkLoseNothing)
+{
+    struct Case { const char* name; bool repair; Intruder intruder; };
+    const Case cases[] = {
+        {"compact, stores and closes", false, Intruder::StoresAndCloses},
+        {"compact, opens now, stores after", false, Intruder::OpensNowStoresAfter},
+        {"repair, stores and closes", true, Intruder::StoresAndCloses},
+        {"repair, opens now, stores after", true, Intruder::OpensNowStoresAfter},
+    };
+    const QByteArray pristine = m_ws.ReadFile("tracking.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore(pristine);
+        QFile::remove(m_path + ".damaged");
+        if (c.repair) {
+            qlonglong pageSize = 0;
+            const std::vector<qlonglong> pages = PagesOf(m_path, "GPSCoordinates", &pageSize);
+            ASSERT_GT(pages.size(), 2u);
+            Overwrite(m_path, (pages[pages.size() / 2] - 1) * pageSize, pageSize);
+        }
+        IntrudedUtil util("/db " + m_path, c.intruder);
+        if (c.repair)
+            util.Repair();
+        else
+            util.Compact();
+        EXPECT_TRUE(util.Success) << util.ErrorMsg.toStdString();
+        if (c.intruder == Intruder::StoresAndCloses) {
+            if (!util.stored) {
+                EXPECT_EQ(util.refusal, db::kErrLocked);
+            }
+            EXPECT_EQ(Rows("VehicleInfo WHERE VehicleNumber = 99"), util.stored ? 1 : 0);
+        } else {
+            ASSERT_TRUE(util.StoreLateRow());
+            EXPECT_EQ(Rows("VehicleInfo WHERE VehicleNumber = 99"), 1);
+        }
+        EXPECT_EQ(Rows("VehicleInfo"), util.stored || c.intruder == Intruder::OpensNowStoresAfter ? 21 : 20);
+        EXPECT_FALSE(QFileInfo::exists(util.WorkFile()));
+        EXPECT_FALSE(QFileInfo::exists(util.WorkFileNamed("XJRepair.mdb")));
+        db::cDatabase database;
+        EXPECT_TRUE(database.Open(m_path, kDefaultDBPassword)) << database.LastErrorText().toStdString();
+        EXPECT_EQ(database.Scalar("PRAGMA integrity_check").toString(), "ok");
+    }
+}
+
+// The copy of the damaged file fails: on a full disk (the copy stops part
+// way) or because its name is taken by a folder.
+class FailingCopy : public clsDBUtil {
+public:
+    using clsDBUtil::clsDBUtil;
+    bool diskFull = false;
+protected:
+    bool CopyFileDurably(const QString& from, const QString& to, QString* error) override
+    {
+        if (!diskFull) return clsDBUtil::CopyFileDurably(from, to, error);
+        QFile in(from), out(to);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.read(in.size() / 2));
+        *error = "Cannot write " + to + ": No space left on device";
+        return false;
+    }
+};
+
+TEST_F(DBUtilFileTest, RepairWithoutItsCopyOfTheDamagedFileLeavesTheFileAsItWas)
+{
+    struct Case { const char* name; bool diskFull; bool olderCopy; };
+    const Case cases[] = {
+        {"disk full", true, false},
+        {"disk full, an older copy kept", true, true},
+        {"the copy's name taken", false, false},
+    };
+    const QByteArray pristine = m_ws.ReadFile("tracking.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore(pristine);
+        const QString damaged = m_path + ".damaged";
+        QFile::remove(damaged);
+        QDir(damaged).removeRecursively();
+        if (c.olderCopy) {
+            ASSERT_TRUE(m_ws.WriteFile("tracking.mdb.damaged", "an older copy"));
+        }
+        if (!c.diskFull) {
+            ASSERT_TRUE(QDir(m_ws.Path()).mkdir("tracking.mdb.damaged"));
+        }
+        qlonglong pageSize = 0;
+        const std::vector<qlonglong> pages = PagesOf(m_path, "GPSCoordinates", &pageSize);
+        ASSERT_GT(pages.size(), 2u);
+        Overwrite(m_path, (pages[pages.size() / 2] - 1) * pageSize, pageSize);
+        const QByteArray before = m_ws.ReadFile("tracking.mdb");
+
+        FailingCopy util("/db " + m_path);
+        util.diskFull = c.diskFull;
+        util.Repair();
+        EXPECT_FALSE(util.Success);
+        EXPECT_NE(util.ErrorNum, 0);
+        EXPECT_FALSE(util.ErrorMsg.isEmpty());
+        if (c.diskFull) {
+            EXPECT_TRUE(util.ErrorMsg.contains("No space left on device")) << util.ErrorMsg.toStdString();
+        }
+        EXPECT_TRUE(util.ErrorSource.endsWith(" in sub Repair")) << util.ErrorSource.toStdString();
+        EXPECT_EQ(m_ws.ReadFile("tracking.mdb"), before);
+        if (c.olderCopy) {
+            EXPECT_EQ(m_ws.ReadFile("tracking.mdb.damaged"), "an older copy");
+        } else if (c.diskFull) {
+            EXPECT_FALSE(QFileInfo::exists(damaged));
+        }
+        for (const char* work : {"XJRepair.mdb", "XJDamaged.mdb"})
+            EXPECT_FALSE(QFileInfo::exists(m_ws.File(work))) << work;
+        QDir(damaged).removeRecursively();
+    }
+}
+
+TEST_F(DBUtilFileTest, RepairKeepsTheDamagedFileWholeBeforeReplacingIt)
+{
+    qlonglong pageSize = 0;
+    const std::vector<qlonglong> pages = PagesOf(m_path, "GPSCoordinates", &pageSize);
+    ASSERT_GT(pages.size(), 2u);
+    Overwrite(m_path, (pages[pages.size() / 2] - 1) * pageSize, pageSize);
+    const QByteArray before = m_ws.ReadFile("tracking.mdb");
+    ASSERT_TRUE(m_ws.WriteFile("tracking.mdb.damaged", "an older copy"));
+    clsDBUtil util("/db " + m_path);
+    util.Repair();
+    ASSERT_TRUE(util.Success) << util.ErrorMsg.toStdString();
+    EXPECT_EQ(m_ws.ReadFile("tracking.mdb.damaged"), before);
+    EXPECT_NE(m_ws.ReadFile("tracking.mdb"), before);
 }
 
 TEST_F(DBUtilFileTest, WorkFilesStandBesideADatabaseNamedOnTheCommandLine)

@@ -2,6 +2,7 @@
 // the start-up path, and the size state.
 #include "records_fixture.h"
 
+#include "core/DatabaseRebuild.h"
 #include "core/DatabaseSizeText.h"
 #include "core/clsDBUtil.h"
 #include "platform/ini/IniFile.h"
@@ -146,6 +147,7 @@ TEST_F(CleanupTest, RefusedWhileAnotherConnectionIsOpen)
     const QByteArray before = m_ws.ReadFile("tracking.mdb");
     Begin(*w);
     EXPECT_TRUE(w->StatusText().startsWith("ErrorNum: 3260")) << w->StatusText().toStdString();
+    EXPECT_TRUE(w->StatusText().contains("ErrorMsg: " + DatabaseInUseText()));
     other.Close();
     EXPECT_EQ(m_ws.ReadFile("tracking.mdb"), before);
 }
