@@ -13,10 +13,10 @@ struct DbFileResult {
 
 // Sole hold on a database file while it is repaired or compacted: as long as
 // it lasts no other connection, of this program or another, can read or
-// write the file. A program that opens it meanwhile waits its busy time-out
-// and then fails as on any lock; one that waits less long goes on with the
-// new content, since the file is rewritten in place, never replaced by
-// another file (its open descriptor would keep the old one).
+// write the file. A program that opens it meanwhile waits up to its busy
+// time-out: when the hold ends first, it goes on with the new content (the
+// file is rewritten in place, never replaced by another file, which its open
+// descriptor would not see); otherwise it fails as on any lock.
 class DatabaseHold {
 public:
     DatabaseHold() = default;
