@@ -167,7 +167,7 @@ TEST_F(ProcTwoRunsTest, TwoRunsAtOnceStoreEachRowOnce)
             close(fd);
 
         Reconnect();
-        EXPECT_EQ(Rows(), QLatin1String(c.rows));
+        EXPECT_EQ(Rows().toStdString(), c.rows);
         EXPECT_FALSE(InProc(QStringLiteral("A.FP")));
         EXPECT_FALSE(QFileInfo::exists(otherFolder + QStringLiteral("A.FP")));
         TearDown();
@@ -183,7 +183,7 @@ TEST_F(ProcTwoRunsTest, ALookUpThatFailsLeavesTheFileAndStoresNothing)
 {
     ASSERT_EQ(Process(QStringLiteral("A.FP"), kCopyHeader + kFirstRecordings), 0);
     const QString once = Rows();
-    ASSERT_EQ(once, QLatin1String("JobTimeRecords=1 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=2"));
+    ASSERT_EQ(once.toStdString(), "JobTimeRecords=1 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=2");
 
     struct Refusal {
         bool on = true;
@@ -203,13 +203,13 @@ TEST_F(ProcTwoRunsTest, ALookUpThatFailsLeavesTheFileAndStoresNothing)
     sqlite3_set_authorizer(goDAO->Db->Handle(), nullptr, nullptr);
     EXPECT_TRUE(InProc(QStringLiteral("B.FP")));
     EXPECT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
-    EXPECT_EQ(Rows(), once);
+    EXPECT_EQ(Rows().toStdString(), once.toStdString());
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
     EXPECT_TRUE(LogText().contains(QLatin1String("could not be looked up"))) << LogText().toStdString();
 
     EXPECT_EQ(Process(QStringLiteral("B.FP"), longer), 0);
     EXPECT_FALSE(InProc(QStringLiteral("B.FP")));
-    EXPECT_EQ(Rows(), QLatin1String("JobTimeRecords=2 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=4"));
+    EXPECT_EQ(Rows().toStdString(), "JobTimeRecords=2 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=4");
 }
 
 // A pass on a connection inside a transaction begun elsewhere would commit
