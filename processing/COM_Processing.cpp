@@ -84,18 +84,16 @@ bool DeleteIfAlreadyStored(const QString& path)
     return true;
 }
 
-// The lines of the file's recordings that begin with recordings of its unit
-// stored from an earlier download (the unit, never told to forget them,
-// sent them again ahead of what it recorded since), and the lines whose
-// data records an earlier pass stored.
-StoredBeginning StoredBeginningOf(const QString& path)
+// A connection inside a transaction begun elsewhere: a pass would run as a
+// part of it, its commit neither its own nor durable, yet its file would go.
+bool RefusedInsideTransaction(db::cDatabase* d, const QString& path)
 {
-    StoredBeginning found;
-    const std::optional<FileFingerprint> file = FingerprintOf(path);
-    if (file && FindStoredBeginning(path, *file, found) < 0)
-        LogError(QStringLiteral("CycleRead: the stored recordings of ") + path
-                 + QStringLiteral(" could not be looked up: ") + procdb::LastErrorText());
-    return found;
+    if (!d || !d->InTransaction())
+        return false;
+    gsProcessMessage = QStringLiteral("The database connection is inside another transaction; the file was left as it is.");
+    LogError(QStringLiteral("CycleRead: ") + gsProcessMessage + QStringLiteral(" File: ") + path);
+    SetProcessingResult(-1, QStringLiteral("-1"), false);
+    return true;
 }
 
 enum class PassEnd { Settled, Retry, Abandoned };
@@ -120,18 +118,23 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         return PassEnd::Abandoned;
     }
     giEvmFile = scan.HasEvmRecords ? 1 : 0;
-    const StoredBeginning storedBefore = StoredBeginningOf(path);
-    const StoredLines& stored = storedBefore.rows;
+    const auto dropScan = [&scan] {
+        scan.AbortScan = true;
+        QStringList none;
+        scan.SingleLine(none);  // closes and removes the work copy
+    };
     long lineNumber = 0;
     ResetProcessingState();
+    if (RefusedInsideTransaction(d, path)) {
+        dropScan();
+        return PassEnd::Abandoned;
+    }
     // The file is deleted right after this pass commits: the commit must be
     // on disk by then, or a power cut loses both.
     db::cSyncedCommits synced(*d);
     db::cTransaction pass(*d);
     if (!pass.Active()) {
-        scan.AbortScan = true;
-        QStringList none;
-        scan.SingleLine(none);
+        dropScan();
         if (d->LastErrorNumber() == db::kErrLocked) {
             // Another run or program holds the database past the wait: the
             // file is not at fault and stays for the next run.
@@ -142,6 +145,36 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         }
         return PassEnd::Abandoned;
     }
+    // What of the file is stored already decides what the pass writes: it is
+    // asked under the pass's write lock (held from its beginning), so that
+    // another run storing the same recordings commits either before it, and
+    // is seen, or after this pass.
+    StoredBeginning storedBefore;
+    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    if (!file || FindStoredBeginning(path, *file, storedBefore) < 0) {
+        const QString why = file ? procdb::LastErrorText() : QStringLiteral("the file could not be read");
+        dropScan();
+        procdb::ResetStatements();
+        pass.Rollback();
+        gsProcessMessage = QStringLiteral("What of the file is stored already could not be looked up; the file was "
+                                          "left for the next run.");
+        RunFailure(gsProcessMessage + QStringLiteral(" File: ") + path + QStringLiteral(": ") + why);
+        return PassEnd::Abandoned;
+    }
+    if (gAfterStoredLookupHook)
+        gAfterStoredLookupHook(path);
+    if (storedBefore.wholeFile) {
+        // Another run stored it since it was first asked.
+        dropScan();
+        procdb::ResetStatements();
+        pass.Rollback();
+        DeleteAsAlreadyStored(path, *file,
+                              QStringLiteral("The rows of ") + path
+                                  + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
+        gLastFate = FileFate::StoredBefore;
+        return PassEnd::Settled;
+    }
+    const StoredLines& stored = storedBefore.rows;
 
     // Records whose rows are stored already are read for what they tell of
     // the unit and the records after them; their rows are taken back.
@@ -265,6 +298,8 @@ Cleaning CleanFile(const QString& path)
 
 ProcessingPhases gProcessingPhases;
 
+std::function<void(const QString& path)> gAfterStoredLookupHook;
+
 bool CleanGPSFile(const QString& path) { return CleanFile(path) == Cleaning::Cleaned; }
 
 long CycleRead(const QString& folder, ProcessingProgress* window)
@@ -313,6 +348,10 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     gLastFate = FileFate::Untouched;
     gLastOutcome = FileOutcome::Skipped;
     gProcessingPhases = {};
+    if (RefusedInsideTransaction(procdb::Db(), folder + gsProcessFileName)) {
+        gLastOutcome = IsExistingFile(folder + gsProcessFileName) ? FileOutcome::LeftInPlace : FileOutcome::Skipped;
+        return -1;
+    }
     if (!IsExistingFile(folder + gsProcessFileName)) {
         gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsProcessFolder;
         LogError(QStringLiteral("Error occurred in the ProcessGPSFile routine on the frmProcessDataFiles form\r\n")

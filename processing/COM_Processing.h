@@ -8,6 +8,7 @@
 #include "processing/ProcessingSummary.h"
 
 #include <QString>
+#include <functional>
 
 // Processes folder + fileName (the caller has set gsProcessFileName to the
 // same name). Returns the result of ProcessGPSFile, or 0 when the file was
@@ -28,6 +29,10 @@ bool LastFileWasStoredBefore();
 
 // The pass loop behind ProcessGPSFile; returns 0.
 long CycleRead(const QString& folder, ProcessingProgress* window);
+
+// Test seam: runs in each pass once it has looked up, under its write
+// lock, what of the file is stored already.
+extern std::function<void(const QString& path)> gAfterStoredLookupHook;
 
 // Has the cleaner rewrite the file in place, its text before kept first;
 // false when it could not (a text that cannot be kept: not cleaned).

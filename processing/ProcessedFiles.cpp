@@ -57,6 +57,9 @@ std::optional<LastFingerprint> gLast;
 const QString kRecordingsPrefix = QStringLiteral("recordings:");
 // A copy of a download's recordings that waits to be stored.
 const QString kCopyPrefix = QStringLiteral("copy:");
+// The same once the copy no longer waits: kept, as it names the unit that
+// sent the recordings.
+const QString kSentPrefix = QStringLiteral("sent:");
 
 QString Hex(crypto_hash_sha256_state& state)
 {
@@ -117,10 +120,10 @@ std::optional<QString> DownloadHeaderVehicle(const QByteArray& header)
     return QString::fromLatin1(lines.at(1).mid(2));
 }
 
-// The serial of the unit whose download the file is: the one registered
-// for the header's vehicle, or the header's text itself when it names the
-// unit instead ("" when there is none). False on failure.
-bool UnitSerialOf(const FileFingerprint& file, QString& serial)
+// The serial registered for the header's vehicle, or the header's text
+// itself when it names the unit instead ("" when there is none). False on
+// failure.
+bool RegisteredSerialOf(const FileFingerprint& file, QString& serial)
 {
     bool isNumber = false;
     const qlonglong vehicle = file.headerVehicle.toLongLong(&isNumber);
@@ -242,6 +245,34 @@ std::optional<UnitRecordings> ParseUnitRecordings(const QString& key, const QStr
     return row;
 }
 
+// The serial of the unit whose download the file is. The download that
+// made a copy of these recordings knew the unit and recorded it with the
+// copy: that one, as the header's vehicle may show another unit since (its
+// serial edited, or the unit swapped), unless the vehicle's is among them
+// (two units may send the same bytes). Else the registered one. False on
+// failure.
+bool UnitSerialOf(const FileFingerprint& file, QString& serial)
+{
+    if (!RegisteredSerialOf(file, serial))
+        return false;
+    if (file.recordingsHash.isEmpty())
+        return true;
+    std::vector<RecordRow> rows;
+    for (const QString& prefix : {kCopyPrefix, kSentPrefix})
+        if (!RowsBeginningWith(prefix + file.recordingsHash + QLatin1Char(':'), rows, file.recordingsSize,
+                               file.recordingsSize))
+            return false;
+    QStringList sentBy;
+    for (const RecordRow& row : rows) {
+        const QString kind = row.key.startsWith(kCopyPrefix) ? kCopyPrefix : kSentPrefix;
+        if (const std::optional<UnitRecordings> parsed = ParseUnitRecordings(row.key, kind, false))
+            sentBy << parsed->serial;
+    }
+    if (!sentBy.isEmpty() && !sentBy.contains(serial, Qt::CaseInsensitive))
+        serial = sentBy.first();
+    return true;
+}
+
 // The rows of a prefix that belong to the unit.
 bool UnitRows(const QString& prefix, const QString& serial, bool withDownload,
               std::vector<std::pair<RecordRow, UnitRecordings>>& found, qint64 minSize = 0, qint64 maxSize = kAnySize)
@@ -258,10 +289,12 @@ bool UnitRows(const QString& prefix, const QString& serial, bool withDownload,
     return true;
 }
 
-bool DeleteRow(const RecordRow& row)
+// A waiting copy's row once its recordings are stored (or deleted as
+// stored): it waits no more, and still names the unit that sent them.
+bool CopyNoLongerWaits(const RecordRow& row, const UnitRecordings& copy)
 {
-    return procdb::Run(QStringLiteral("DELETE FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2"),
-                       {row.key, row.size});
+    return procdb::Run(QStringLiteral("UPDATE ProcessedFiles SET ContentHash = ?1 WHERE ContentHash = ?2 AND FileSize = ?3"),
+                       {kSentPrefix + copy.hash + QLatin1Char(':') + copy.serial, row.key, row.size});
 }
 
 // The rows of a prefix that belong to the unit of a download's file: 1,
@@ -297,18 +330,21 @@ struct Beginning {
 };
 
 // The beginnings of these sizes (a size past the end has none), read in
-// one pass from offset, where the recordings start.
-std::vector<Beginning> BeginningsOf(const QString& path, qint64 offset, std::vector<qint64> sizes)
+// one pass from offset, where the recordings start; nothing when the file
+// cannot be read.
+std::optional<std::vector<Beginning>> BeginningsOf(const QString& path, qint64 offset, std::vector<qint64> sizes)
 {
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     std::vector<Beginning> found;
+    if (sizes.empty())
+        return found;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return found;
+        return std::nullopt;
     const auto close = qScopeGuard([fd] { ::close(fd); });
     if (::lseek(fd, offset, SEEK_SET) != offset)
-        return found;
+        return std::nullopt;
     crypto_hash_sha256_state state;
     crypto_hash_sha256_init(&state);
     std::vector<unsigned char> chunk(1 << 20);
@@ -321,7 +357,9 @@ std::vector<Beginning> BeginningsOf(const QString& path, qint64 offset, std::vec
         const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
             break;
         // Up to each size that ends in this chunk, then the rest of it.
         for (ssize_t at = 0; at < n && next != sizes.end();) {
@@ -466,7 +504,12 @@ int FindStoredBeginning(const QString& path, const FileFingerprint& file, Stored
     const int recorded = FileRecordState(file, gone);
     if (recorded < 0)
         return -1;
-    if (recorded == 0 && gone)
+    if (recorded == 1) {
+        found.wholeFile = true;
+        found.dataRecords = StoredLines::All();
+        return 1;
+    }
+    if (gone)
         found.dataRecords = StoredLines::All();
     std::vector<std::pair<RecordRow, UnitRecordings>> rows;
     const int got = RowsOfItsUnit(file, kRecordingsPrefix, true, 1, file.recordingsSize, rows);
@@ -486,9 +529,10 @@ int FindStoredBeginning(const QString& path, const FileFingerprint& file, Stored
             sizes.push_back(entry.first.size);
         }
     }
-    const std::vector<Beginning> beginnings =
-        sizes.empty() ? std::vector<Beginning>() : BeginningsOf(path, file.headerSize, sizes);
-    for (auto b = beginnings.rbegin(); b != beginnings.rend(); ++b) {
+    const std::optional<std::vector<Beginning>> beginnings = BeginningsOf(path, file.headerSize, sizes);
+    if (!beginnings)
+        return -1;
+    for (auto b = beginnings->rbegin(); b != beginnings->rend(); ++b) {
         if (!b->endsLine)
             continue;
         for (const auto& [row, recordings] : shorter) {
@@ -532,18 +576,19 @@ bool RecordProcessedFile(const QString& path, const FileFingerprint& file, const
     for (const auto& entry : copies)
         if (entry.first.size < file.recordingsSize)
             sizes.push_back(entry.first.size);
-    const std::vector<Beginning> beginnings =
-        sizes.empty() ? std::vector<Beginning>() : BeginningsOf(path, file.headerSize, sizes);
+    const std::optional<std::vector<Beginning>> beginnings = BeginningsOf(path, file.headerSize, sizes);
+    if (!beginnings)
+        return false;
     for (const auto& [row, copy] : copies) {
         const bool same = row.size == file.recordingsSize && copy.hash == file.recordingsHash;
-        const auto begins = std::find_if(beginnings.begin(), beginnings.end(), [&](const Beginning& b) {
+        const auto begins = std::find_if(beginnings->begin(), beginnings->end(), [&](const Beginning& b) {
             return b.size == row.size && b.hash == copy.hash && b.endsLine;
         });
-        if (!same && begins == beginnings.end())
+        if (!same && begins == beginnings->end())
             continue;
         if (!same && !procdb::Run(sql, {row.name, row.size, RecordingsKey(copy.hash, download, serial), now}))
             return false;
-        if (!DeleteRow(row))
+        if (!CopyNoLongerWaits(row, copy))
             return false;
     }
     return true;
@@ -556,31 +601,36 @@ bool ForgetDownloadCopy(const FileFingerprint& file)
                       file.recordingsSize, copies)
         < 0)
         return false;
-    for (const auto& entry : copies)
-        if (!DeleteRow(entry.first))
+    for (const auto& [row, copy] : copies)
+        if (!CopyNoLongerWaits(row, copy))
             return false;
     return true;
 }
 
-bool RecordDownloadCopy(const QString& path)
+bool RecordDownloadCopy(const QString& path, const QString& serial, QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     const std::optional<FileFingerprint> file = FingerprintOf(path);
     if (!file)
-        return false;
+        return fail(QStringLiteral("The file could not be read."));
     if (file->recordingsHash.isEmpty())
         return true;
     db::cDatabase* d = procdb::Db();
     if (!d)
-        return false;
-    QString serial;
-    if (!UnitSerialOf(*file, serial))
-        return false;
+        return fail(QStringLiteral("The database is not open."));
     const QString key = CopyKey(file->recordingsHash, serial);
-    // On disk before the copy is handed on: a cut-off run leaves both.
+    // On disk before the copy is handed on: a cut-off run leaves both. Not
+    // inside another's transaction, whose commit is not this one's.
     db::cSyncedCommits synced(*d);
+    if (!synced.Active())
+        return fail(QStringLiteral("The connection is inside another transaction."));
     db::cTransaction tx(*d);
     if (!tx.Active())
-        return false;
+        return fail(d->LastErrorText());
     const int known = procdb::Exists(QStringLiteral("SELECT 1 FROM ProcessedFiles WHERE ContentHash = ?1 AND FileSize = ?2"),
                                      {key, file->recordingsSize});
     const bool ok = known == 1
@@ -590,5 +640,7 @@ bool RecordDownloadCopy(const QString& path)
                                        {file->name, file->recordingsSize, key,
                                         QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}));
     procdb::ResetStatements();
-    return ok && tx.Commit();
+    if (!ok)
+        return fail(procdb::LastErrorText());
+    return tx.Commit() || fail(d->LastErrorText());
 }

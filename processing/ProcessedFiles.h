@@ -60,6 +60,9 @@ struct StoredLines {
 struct StoredBeginning {
     StoredLines rows;
     StoredLines dataRecords;
+    // The file itself (name, size and content) is recorded as processed
+    // and what it stored is on file: nothing of it is to be written.
+    bool wholeFile = false;
 };
 
 // Name, size and content hash of the file; nothing when it cannot be read.
@@ -78,10 +81,13 @@ int IsRecordedAsProcessed(const FileFingerprint& file);
 // recordings, -1 on failure. pass: the download the asking pass stores.
 int AreRecordingsStored(const FileFingerprint& file, const StoringDownload& pass);
 
-// What of the file is stored already: the lines of the longest beginning
-// of its recordings that are recordings of the same unit stored (shorter
-// than its own, their download on file), and the lines whose data records
-// were stored. 1 found, 0 none, -1 on failure.
+// What of the file is stored already: the file itself (as
+// IsRecordedAsProcessed tells), the lines of the longest beginning of its
+// recordings that are recordings of the same unit stored (shorter than its
+// own, their download on file), and the lines whose data records were
+// stored. 1 found, 0 none, -1 on failure (the file could not be read
+// either). Asked inside the transaction that writes the file's rows, so
+// that what another run commits meanwhile is seen.
 int FindStoredBeginning(const QString& path, const FileFingerprint& file, StoredBeginning& found);
 
 // Adds the file to the record on the current connection, and the
@@ -91,11 +97,15 @@ int FindStoredBeginning(const QString& path, const FileFingerprint& file, Stored
 bool RecordProcessedFile(const QString& path, const FileFingerprint& file, const StoringDownload& download);
 
 // A copy of these recordings no longer waits (they are stored); on the
-// current connection. False on failure.
+// current connection. Its record still names the unit. False on failure.
 bool ForgetDownloadCopy(const FileFingerprint& file);
 
 // Before a download's file is handed on: records, in a synced commit of
-// its own, that a copy of the unit's recordings waits to be stored. The
-// unit may send them again as the first part of a longer transfer that is
-// stored first; the copy then counts as stored with it. False on failure.
-bool RecordDownloadCopy(const QString& path);
+// its own, that a copy of the recordings of the unit with this serial (the
+// one the download talked to) waits to be stored. The unit may send them
+// again as the first part of a longer transfer that is stored first; the
+// copy then counts as stored with it. The copy counts as that unit's
+// recordings whichever unit its vehicle shows when it is processed. False
+// on failure, and when the connection is inside another transaction (the
+// record would not be durable at once); error then says why.
+bool RecordDownloadCopy(const QString& path, const QString& serial, QString* error = nullptr);

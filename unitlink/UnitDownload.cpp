@@ -207,6 +207,20 @@ void UnitDownload::EndUnacknowledged()
     EndError(QStringLiteral("no acknowledgement of the transfer"), error, kept);
 }
 
+// The copy could not be recorded: stored, it could be stored a second time
+// from the unit's next transfer. The unit is not told to forget, and the
+// copy goes back as a partial download, removed by the next one.
+void UnitDownload::EndCopyNotRecorded(const QString& partial, const QString& why)
+{
+    const QString error = QStringLiteral("The download could not be recorded in the database")
+                          + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+    if (filesync::Rename(gsDownloadFile, partial))
+        filesync::SyncFolder(filesync::FolderOf(partial));
+    else if (!QFile::remove(gsDownloadFile))
+        LogError(QStringLiteral("The unrecorded download could not be taken back: ") + gsDownloadFile);
+    EndError(QStringLiteral("the copy of the download was not recorded: ") + gsDownloadFile, error, true);
+}
+
 void TakeUpDownloadLeftovers(const QString& downloadFolder, DownloadHandOff& handOff)
 {
     if (downloadFolder.isEmpty())
@@ -418,10 +432,11 @@ void UnitDownload::Run()
         }
         // The unit forgets nothing before the "A": a copy cut off after
         // the move may come after the unit has sent its recordings again as
-        // the first part of a longer transfer. Kept on record, it then
-        // counts as stored with that one.
-        if (!RecordDownloadCopy(gsDownloadFile))
-            LogError(QStringLiteral("The copy of the download could not be recorded: ") + gsDownloadFile);
+        // the first part of a longer transfer. Kept on record, with the unit
+        // that sent it, it then counts as stored with that one.
+        QString notRecorded;
+        if (!RecordDownloadCopy(gsDownloadFile, gsUnitSerial, &notRecorded))
+            return EndCopyNotRecorded(partial, notRecorded);
         long moved = handOff.preprocessfile(gsDownloadFile);
         if (moved != 0) {
             m_view.Repaint();

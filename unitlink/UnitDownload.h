@@ -51,6 +51,7 @@ private:
     void EndAfterFileProblem();
     bool UnitForgotUnacknowledged(qint64 headerBytes);
     void EndUnacknowledged();
+    void EndCopyNotRecorded(const QString& partial, const QString& why);
 
     DownloadView& m_view;
     bool m_running = false;

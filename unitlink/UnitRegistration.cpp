@@ -62,6 +62,22 @@ bool IdentifierInUse(const QString& identifier, qlonglong except)
     return found.isValid() && !found.isNull();
 }
 
+// The interval code of a unit's rate in seconds, as the list offers it.
+std::optional<int> IntervalCodeOf(int seconds)
+{
+    for (const IntervalEntry& entry : kCollectionIntervals)
+        if (QString::fromLatin1(entry.text).section(QLatin1Char(' '), 0, 0).toInt() == seconds)
+            return entry.code;
+    return std::nullopt;
+}
+
+QString DatabaseRefusal(long error, const QString& text)
+{
+    if (error == db::kErrLocked)
+        return QStringLiteral("The database is in use by another program and could not be changed.");
+    return QStringLiteral("The database could not be changed:\r\n") + text;
+}
+
 void ShowIdentifierInUse()
 {
     MsgBox(QStringLiteral("This identifier is currently in use!\r\nPlease select a new one and re-enter."), vbCritical,
@@ -292,15 +308,58 @@ void cUnitRegistration::RunSteps()
     };
     db::cDatabase& database = Database();
 
+    // The database is written first and kept under its write lock while the
+    // unit is told; it commits once the unit took the interval. A refusal
+    // of either leaves both as they were.
+    long dbError = 0;
+    QString dbText;
+    const auto keepError = [&] {
+        dbError = database.LastErrorNumber();
+        dbText = database.LastErrorText();
+    };
+    const auto notStored = [&](db::cTransaction& transaction) {
+        transaction.Rollback();
+        EchoToUnit("Z");
+        EndLink();
+        MsgBox(DatabaseRefusal(dbError, dbText) + QStringLiteral("\r\nThe unit was not changed. Please try again."),
+               vbExclamation, kProgramTitle);
+        Stop();
+    };
+    // The unit took the interval, the database did not keep it: the unit is
+    // given back the interval it had.
+    const auto setBack = [&] {
+        const std::optional<int> former = IntervalCodeOf(p.Record().collectionRate);
+        const bool back = former && SendInterval(*former, false);
+        EchoToUnit("Z");
+        EndLink();
+        MsgBox(DatabaseRefusal(dbError, dbText)
+                   + (back ? QStringLiteral("\r\nThe unit was set back to its former collection interval. Please try again.")
+                           : QStringLiteral("\r\nThe unit could not be set back: it records at the new collection "
+                                            "interval, which the database does not know. Please set the interval again.")),
+               vbExclamation, kProgramTitle);
+        Stop();
+    };
+
     if (setRate) {
+        db::cTransaction transaction(database);
+        if (!transaction.Active()
+            || !database.Execute(QStringLiteral("UPDATE VehicleInfo SET DataCollectionRate = ? WHERE VehicleNumber = ?"),
+                                 {code, stored->vehicleNumber})) {
+            keepError();
+            notStored(transaction);
+            return;
+        }
         if (!SendInterval(code, false)) {
+            transaction.Rollback();
             refused();
             return;
         }
+        if (!transaction.Commit()) {
+            keepError();
+            setBack();
+            return;
+        }
         EchoToUnit("Z");
-        if (!database.Execute(QStringLiteral("UPDATE VehicleInfo SET DataCollectionRate = ? WHERE VehicleNumber = ?"),
-                              {code, stored->vehicleNumber}))
-            throw ActionError{database.LastErrorNumber()};
         p.SetWindowEnabled(true);
         p.SetIdentifierText(stored->identifier);
         p.SetIdentifierState(true, false, true);
@@ -324,8 +383,15 @@ void cUnitRegistration::RunSteps()
                 return;
             }
             if (!database.Execute(QStringLiteral("UPDATE VehicleInfo SET VehicleIdentifier = ? WHERE VehicleNumber = ?"),
-                                  {p.IdentifierText(), stored->vehicleNumber}))
-                throw ActionError{database.LastErrorNumber()};
+                                  {p.IdentifierText(), stored->vehicleNumber})) {
+                keepError();
+                EndLink();
+                MsgBox(DatabaseRefusal(dbError, dbText) + QStringLiteral("\r\nThe identifier was not changed."),
+                       vbExclamation, kProgramTitle);
+                p.SetIdentifierText(stored->identifier);
+                Stop();
+                return;
+            }
             p.SetWindowEnabled(true);
             p.SetIdentifierState(true, false, true);
             p.SetSerialState(true, true);
@@ -333,22 +399,25 @@ void cUnitRegistration::RunSteps()
             p.SetSpeedState(false, true);
         }
     } else {
-        if (!SendInterval(code, true)) {
-            refused();
+        // The new driver and the unit row land together, once the unit took
+        // the interval.
+        db::cTransaction transaction(database);
+        if (!transaction.Active()) {
+            keepError();
+            notStored(transaction);
             return;
         }
-        p.SetVersionText(gsUnitVersion);
-        p.SetSerialText(p.Record().serialNumber);
-        p.SetWindowEnabled(true);
-        // The new driver and the unit row land together.
-        db::cTransaction transaction(database);
-        if (!transaction.Active()) throw ActionError{database.LastErrorNumber()};
         QVariant driverNumber;
         if (knownDriver) driverNumber = static_cast<qlonglong>(*knownDriver);
         if (!newDriverName.isEmpty()) {
             QString error;
             const long number = AddNewDriver(newDriverName.left(20), &error);
-            if (number < 0) throw ActionError{database.LastErrorNumber() ? database.LastErrorNumber() : -1};
+            if (number < 0) {
+                dbError = database.LastErrorNumber() ? database.LastErrorNumber() : -1;
+                dbText = error;
+                notStored(transaction);
+                return;
+            }
             p.NewDriverNumber() = number;
             driverNumber = static_cast<qlonglong>(number);
         }
@@ -361,9 +430,24 @@ void cUnitRegistration::RunSteps()
                                              "TrackerSerialNumber, DataCollectionRate")
                                   + columns + QStringLiteral(") VALUES (?, ?, ?, ?") + (p.DriverShown() ? QStringLiteral(", ?") : QString())
                                   + QStringLiteral(")"),
-                              values)
-            || !transaction.Commit())
-            throw ActionError{database.LastErrorNumber()};
+                              values)) {
+            keepError();
+            notStored(transaction);
+            return;
+        }
+        if (!SendInterval(code, true)) {
+            transaction.Rollback();
+            refused();
+            return;
+        }
+        if (!transaction.Commit()) {
+            keepError();
+            setBack();
+            return;
+        }
+        p.SetVersionText(gsUnitVersion);
+        p.SetSerialText(p.Record().serialNumber);
+        p.SetWindowEnabled(true);
         if (!newDriverName.isEmpty()) p.AddDriverEntry(newDriverName.left(20), p.NewDriverNumber());
         p.SetSerialState(true, true);
         p.SetActionEnabled(false);

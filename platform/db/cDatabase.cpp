@@ -499,6 +499,11 @@ bool cDatabase::Begin()
     return true;
 }
 
+bool cDatabase::InTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
 bool cDatabase::Commit()
 {
     ClearError();

@@ -286,6 +286,9 @@ public:
     bool Commit();     // on failure the transaction stays open for Rollback
     bool Rollback();
     int TransactionDepth() const { return m_txDepth; }
+    // Whether the connection is inside a transaction, begun here or by any
+    // statement run on it.
+    bool InTransaction() const;
     // Connections commit with the log written but not synced (fast; a power
     // cut may take the last commits). A commit after which its source file
     // is deleted must be on disk first: synced commits until switched off.

@@ -54,6 +54,12 @@ bool IniDocument::Load(const QString& path)
         return false;
     }
     QByteArray bytes = file.readAll();
+    // A file read in part would be written back in part.
+    if (file.error() != QFileDevice::NoError) {
+        m_lines.clear();
+        errno = EIO;
+        return false;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_bom = true;
         bytes.remove(0, 3);

@@ -10,8 +10,9 @@
 
 class IniDocument {
 public:
-    // False when the file cannot be read (errno tells why); a missing file
-    // leaves an empty document.
+    // False when the file cannot be read whole (errno tells why: EIO for a
+    // read that failed part of the way); a missing file leaves an empty
+    // document.
     bool Load(const QString& path);
     // Value of the key in the section; nullopt when either is missing.
     std::optional<QString> Value(const QString& section, const QString& key) const;

@@ -682,6 +682,55 @@ TEST_F(DownloadRun, ADatabaseFailureTakesTheErrorEnding)
     EXPECT_TRUE(view.enabled);
 }
 
+// The copy of a whole download cannot be recorded (the database is held by
+// another program past the wait, or the connection is inside a transaction
+// whose commit would not be the record's): the unit is not told to forget,
+// and the copy goes back as a partial download. The next download, once the
+// database is free, stores the recordings once.
+class UnrecordedCopy : public DownloadRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnrecordedCopy, KeepsTheUnitFull)
+{
+    const bool otherProgram = GetParam();
+    StartMemory(TwoDays());
+    db::cDatabase other;
+    if (otherProgram) {
+        ASSERT_TRUE(other.Open(DatabasePath(), kDefaultDBPassword));
+        ASSERT_TRUE(other.Begin());
+        goDAO->Db->SetBusyTimeout(50);
+    } else {
+        ASSERT_TRUE(goDAO->Db->Begin());
+    }
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_TRUE(view.status.startsWith("Error Condition occurred!\r\nDownload Halted!\rThe download could not be "
+                                       "recorded in the database"))
+        << view.status.toStdString();
+    EXPECT_TRUE(view.status.endsWith(kStillHolds)) << view.status.toStdString();
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_FALSE(Heard().contains("A"));
+    EXPECT_EQ(Files(downloadPath), QStringList({"20260316090507.GPS.part"}));
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
+    if (otherProgram)
+        other.Rollback();
+    else
+        goDAO->Db->Rollback();
+    EXPECT_EQ(Count("GPSCoordinates"), 0);
+
+    UnitDownload next(view);
+    Run(next, QTime(10, 0, 0));
+    EXPECT_TRUE(view.status.startsWith("Download Complete!")) << view.status.toStdString();
+    EXPECT_EQ(unit->Memory(), QByteArray());
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(Files(gsProcessPath).isEmpty());
+    EXPECT_EQ(Count("GPSCoordinates"), 8);
+    EXPECT_EQ(Count("JobTimeRecords"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, UnrecordedCopy, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "heldByAnotherProgram" : "insideATransaction"); });
+
 TEST_F(DownloadRun, AFileThatCannotBeMadeTakesTheErrorEndingAndKeepsTheUnitFull)
 {
     StartMemory(TwoDays());

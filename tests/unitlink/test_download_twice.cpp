@@ -482,6 +482,51 @@ INSTANTIATE_TEST_SUITE_P(Orders, LongerTransfer, ::testing::Values(
     LongerCase{"keptWholeInTheDownloadFolder", "no-ack", true, "", true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A download cut off with its copy in the processing folder; then the
+// unit is swapped: its vehicle shows another serial, and the unit rides in
+// another vehicle. The copy is the unit's recordings whichever vehicle
+// shows it when it is processed: the unit's next, longer transfer stores
+// the records keyed in at the unit and the points of the copy's part once,
+// whichever comes first.
+class SwappedUnit : public StoredOnceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SwappedUnit, TheCopyCountsAsTheUnitThatSentIt)
+{
+    const bool downloadFirst = GetParam();
+    StartMemory(EveryRecord());
+    DownloadKilledAt(QStringLiteral("moved"));
+    ASSERT_EQ(Lines(Files(gsProcessPath)), "20260316090507.FP");
+    ASSERT_EQ(unit->Memory(), EveryRecord());
+    unit->Stop();
+    for (const char* sql : {
+             "UPDATE VehicleInfo SET TrackerSerialNumber = 'KT999' WHERE VehicleNumber = 7",
+             "INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) VALUES (8, 'KT100', 15)",
+             "INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, StartDateofIssue, EndDateofIssue, "
+             "StartTimeofIssue, EndTimeofIssue) VALUES (2, 8, 15, 20260101, 20271231, 0, 235959)"})
+        ASSERT_TRUE(goDatabase->Execute(QLatin1String(sql))) << goDatabase->LastErrorText().toStdString();
+    StartMemory(EveryRecord() + DrivenOn());
+
+    if (downloadFirst) {
+        EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
+        ProcessFiles();
+    } else {
+        ProcessFiles();
+        EXPECT_TRUE(NextDownload(QTime(11, 0, 0)).startsWith(kComplete)) << view.status.toStdString();
+    }
+    EXPECT_EQ(unit->Memory().size(), 0);
+    EXPECT_EQ(Lines(Files(gsProcessPath)), "");
+    EXPECT_EQ(Lines(Files(gsUnprocessedPath)), "");
+    // The two days' eight points, a clock-in, a job, an inventory entry, a
+    // mark and an unissued job, then three points and a job out.
+    EXPECT_EQ(Count("GPSCoordinates"), 11);
+    EXPECT_EQ(Count("JobTimeRecords") + Count("JobTimeUnIssued"), 4);
+    EXPECT_EQ(Count("InventoryUpdates"), 1);
+    EXPECT_EQ(Count("FieldMarkedLocations"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SwappedUnit, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "downloadFirst" : "processFilesFirst"); });
+
 // Recordings sent again ahead of what holds nothing to store (an ignition
 // line alone): the file adds nothing and is deleted as processed.
 TEST_F(StoredOnceTest, StoredRecordingsFollowedByNothingToStoreAddNothing)

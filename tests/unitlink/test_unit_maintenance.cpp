@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -326,6 +327,67 @@ TEST_F(MaintenanceTest, SetRateTakesAReplyBeginningWithCAndStoresTheCode)
     EXPECT_EQ(Count("SELECT DataCollectionRate FROM VehicleInfo WHERE VehicleNumber = 3"), 5);
     EXPECT_EQ(Heard().join(QLatin1Char('|')).remove(QLatin1Char('\r')), QStringLiteral("L|?|C|5|Z"));
     EXPECT_TRUE(Prompts().contains(QStringLiteral("The collection interval has successfully been set.")));
+}
+
+// The database is written first and commits only once the unit took the
+// interval. Held by another program past the wait, it leaves the unit as it
+// was; refusing the commit after the unit took the interval, the unit is
+// set back. Either way the user is told, and the window stays for another
+// try.
+TEST_F(MaintenanceTest, UnitAndDatabaseAgreeWhenTheDatabaseRefuses)
+{
+    struct Case {
+        const char* name;
+        bool setRate;
+        bool commitRefused;     // else held by another program from the start
+        const char* heard;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"Set Rate, held", true, false, "L|?|Z",
+         "The database is in use by another program and could not be changed.\r\nThe unit was not changed. Please try again."},
+        {"Add, held", false, false, "L|?|Z",
+         "The database is in use by another program and could not be changed.\r\nThe unit was not changed. Please try again."},
+        {"Set Rate, commit refused", true, true, "L|?|C|5|C|0|Z",
+         "The unit was set back to its former collection interval. Please try again."},
+        {"Add, commit refused", false, true, "L|?|C|5|C|0|Z",
+         "The unit was set back to its former collection interval. Please try again."},
+    };
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber, DataCollectionRate) "
+         "VALUES (3, 'Van 7', 'KT100', 0)");
+    goDatabase->SetBusyTimeout(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        StartUnit(Unit(c.setRate ? "KT100" : "KT777"));
+        auto w = c.setRate ? Open("mnuAddKorvTrack", "Set Rate", "Set Rate") : Open("mnuAddKorvTrack", "Add a Unit");
+        if (!c.setRate) {
+            Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 9");
+            Find<QComboBox>(w.get(), "cboDriver")->setEditText("Pat New");
+        }
+        Find<QComboBox>(w.get(), "cboKorvinTrackerCollectionIntervals")->setCurrentIndex(5);  // 30 s: code 5
+        db::cDatabase other;
+        if (c.commitRefused) {
+            sqlite3_commit_hook(goDatabase->Handle(), [](void*) { return 1; }, nullptr);
+        } else {
+            ASSERT_TRUE(other.Open(workspace.File("tracking.db"), kDefaultDBPassword));
+            ASSERT_TRUE(other.Begin());
+        }
+        Click(w.get(), "cmdSetTrackerInfo");
+        sqlite3_commit_hook(goDatabase->Handle(), nullptr, nullptr);
+        other.Close();
+
+        EXPECT_EQ(Heard().join(QLatin1Char('|')).remove(QLatin1Char('\r')), QLatin1String(c.heard));
+        ASSERT_FALSE(boxes.shown.empty());
+        EXPECT_TRUE(boxes.shown.back().prompt.endsWith(QLatin1String(c.told))) << boxes.shown.back().prompt.toStdString();
+        EXPECT_EQ(Count("SELECT DataCollectionRate FROM VehicleInfo WHERE VehicleNumber = 3"), 0);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM VehicleInfo"), 1);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo"), 0);
+        EXPECT_FALSE(w->Closed());
+        EXPECT_TRUE(Find(w.get(), "cmdSetTrackerInfo")->isEnabled());
+        EXPECT_FALSE(GetTrackLibrary().IsOpen());
+        unit->Stop();
+    }
 }
 
 TEST_F(MaintenanceTest, SetRateForAnUnknownUnitClosesTheWindow)

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -243,6 +245,23 @@ TEST_F(IniTest, KeysThatBelongTogetherGoInOneReplace)
     EXPECT_EQ(PutIniKeys("GPS", {{"data1", "/x"}, {"data2", "y\n[Injected]"}}, file), "Error 22 occurred in PutIniKeys");
     EXPECT_EQ(PutIniKeys("GPS", {{"data1", "/x"}, {"", "y"}}, file), "Invalid key name passed to PutIniKeys");
     EXPECT_EQ(ws.ReadFile("Map.ini"), before);
+}
+
+// A settings file that cannot be read whole (a read error part of the way,
+// here that of /proc/self/mem at its start) is never written back: what
+// could not be read would be lost with it.
+TEST_F(IniTest, AFileThatCannotBeReadWholeIsNotWrittenBack)
+{
+    const QString path = ws.File(QStringLiteral("Broken.ini"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    IniDocument doc;
+    EXPECT_FALSE(doc.Load(path));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(PutOneIniKey("GPS", "data1", "/a", QVariant(QStringLiteral("Broken.ini"))),
+              QStringLiteral("Error %1 occurred in PutOneIniKey").arg(EIO));
+    const QFileInfo after(path);
+    EXPECT_TRUE(after.isSymLink());
+    EXPECT_EQ(after.symLinkTarget(), QStringLiteral("/proc/self/mem"));
 }
 
 struct FileCase {
