@@ -148,7 +148,7 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
     request.Password = gsDBPassword;
     for (const Track& t : tracks) request.Tracks.push_back(t.Id);
     request.StartTime = st.ReportParameters.StartTime;
-    request.StopTime = st.ReportParameters.StopTime;
+    request.StopTime = PeriodStopTimeBound(st.ReportParameters.StopTime);
     cPointPrefetcher prefetcher(std::move(request), Workers, m_distance);
 
     std::vector<TrackPoint> points;
