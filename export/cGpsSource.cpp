@@ -112,6 +112,7 @@ bool cGpsSource::Start(const ExportSelection& selection, const QStringList& fiel
     m_rows.clear();
     m_row = 0;
     m_pending.reset();
+    m_readError.clear();
     m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed, g.rowid")
                             + PointsWhere()
                             + QStringLiteral(" ORDER BY t.TrackingDate, t.TrackID, g.RCVDate, g.RCVTime"));
@@ -262,6 +263,11 @@ bool cGpsSource::ReadTrack()
 {
     m_rows.clear();
     m_row = 0;
+    if (!m_readError.isEmpty()) {
+        SetError(m_readError);
+        m_readError.clear();
+        return false;
+    }
     if (!m_points) return false;
     if (m_pending) {
         m_rows.push_back(*m_pending);
@@ -278,9 +284,13 @@ bool cGpsSource::ReadTrack()
             continue;
         }
         if (!m_subjectRead && !m_points->Done()) {
-            SetError(m_points->LastErrorText());
+            // The points read before the failure go out first, as if read
+            // one by one; the failure comes with the next.
+            m_readError = m_points->LastErrorText();
             m_points.reset();
-            m_rows.clear();
+            if (!m_rows.empty()) break;
+            SetError(m_readError);
+            m_readError.clear();
             return false;
         }
         m_subjectRead = true;

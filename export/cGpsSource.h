@@ -54,6 +54,7 @@ private:
     std::vector<PointRow> m_rows;  // the track in hand
     size_t m_row = 0;              // its next point
     std::optional<PointRow> m_pending;  // the next track's first point, read already
+    QString m_readError;  // a failure to read, given once the points before it are out
     qint64 m_lastTrack = -1;
     QString m_firstName;
     QString m_lastName;

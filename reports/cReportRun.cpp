@@ -229,7 +229,9 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         h.ReportStartDate = st.ReportParameters.StartDate;
         h.ReportStopDate = st.ReportParameters.StopDate;
         h.ReportStartTime = st.ReportParameters.StartTime;
-        h.ReportStopTime = st.ReportParameters.StopTime;
+        // The period as taken: a stop time given to the minute runs to its
+        // last second, and the report says so.
+        h.ReportStopTime = PeriodStopTimeBound(st.ReportParameters.StopTime);
         h.ReportStopTimeDuration = st.ReportParameters.TimeInterval;
         if (writers.WriteReportHeader(h)) {
             st.FailureText = writers.LastErrorText();  // logged by the writer
