@@ -339,6 +339,11 @@ QTimeZone LocalTimeZone()
     return zone.isValid() ? zone : QTimeZone::systemTimeZone();
 }
 
+long PeriodStopTimeBound(long stopTime)
+{
+    return stopTime >= 0 && stopTime % 100 == 0 ? stopTime + 59 : stopTime;
+}
+
 long SecondsToMinutes(long seconds) { return seconds / 60; }
 
 QString FormatDuration(long seconds, bool inWords)

@@ -50,6 +50,11 @@ void SetLocalTimeZone(const QTimeZone& zone);   // tests; invalid zone = system 
 QTimeZone LocalTimeZone();
 constexpr long kErrTimeZoneInvalid = 555000;
 
+// The last time of day HHMMSS that a period's stop time takes in: a stop
+// time given to the minute (its seconds 00, as the query dialog gives it)
+// takes in the whole of that minute, 23:59 up to 23:59:59.
+long PeriodStopTimeBound(long stopTime);
+
 long SecondsToMinutes(long seconds);
 QString FormatDuration(long seconds, bool inWords);
 bool BuildTrackerDateTime(DateTimeValue& result, QString& dateText, QString& timeText,

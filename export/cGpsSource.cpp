@@ -3,6 +3,7 @@
 #include "export/ExportFailureTexts.h"
 #include "export/ExportFileFormat.h"
 #include "export/PonteraServices.h"
+#include "core/RecordingOrder.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace pontera {
 
 namespace {
 
-enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed };
+enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed, pKey };
 
 enum FieldCode { fNone, fFirstName, fLastName, fUnit, fLicence, fVehicleID, fTrack, fLongitude, fLatitude, fSpeed,
                  fDate, fTime };
@@ -28,15 +29,15 @@ int CodeOfField(const QString& name)
     return fNone;
 }
 
-// A REAL column as its shortest text, "" for Null.
-QString RealText(db::cStatement& st, int column)
+// A REAL value as its shortest text, "" for Null.
+QString RealText(const std::optional<double>& value)
 {
-    return st.ColumnIsNull(column) ? QString() : ExportNumberText(st.ColumnDouble(column));
+    return value ? ExportNumberText(*value) : QString();
 }
 
-QString IntegerText(db::cStatement& st, int column)
+QString IntegerText(const std::optional<qint64>& value)
 {
-    return st.ColumnIsNull(column) ? QString() : QString::number(st.ColumnInt64(column));
+    return value ? QString::number(*value) : QString();
 }
 
 const char* kUnassigned = "UnAssigned Individual";
@@ -108,7 +109,11 @@ bool cGpsSource::Start(const ExportSelection& selection, const QStringList& fiel
     m_subject = 0;
     m_lastTrack = -1;
     for (QString* slot : {&m_firstName, &m_lastName, &m_unitIdentifier, &m_licenseNumber, &m_vehicleID}) slot->clear();
-    m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed")
+    m_rows.clear();
+    m_row = 0;
+    m_pending.reset();
+    m_readError.clear();
+    m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed, g.rowid")
                             + PointsWhere()
                             + QStringLiteral(" ORDER BY t.TrackingDate, t.TrackID, g.RCVDate, g.RCVTime"));
     if (!m_points) {
@@ -125,6 +130,7 @@ bool cGpsSource::OpenSubject(size_t index)
         const Subject subject = SubjectOfTrack(m_selection.subjects[m_subject]);
         if (subject.found) {
             m_points->Reset();
+            m_subjectRead = false;
             if (!m_points->BindAll({subject.employee, subject.vehicle, m_selection.start, m_selection.stop})) {
                 SetError(m_points->LastErrorText());
                 return false;
@@ -238,28 +244,81 @@ void cGpsSource::LookUpTrack(qint64 trackID)
     }
 }
 
-bool cGpsSource::Next(QStringList& values)
+cGpsSource::PointRow cGpsSource::RowOf(db::cStatement& st)
 {
-    values.clear();
+    PointRow r;
+    r.Track = st.ColumnInt64(pTrack);
+    auto real = [&](int c) { return st.ColumnIsNull(c) ? std::nullopt : std::optional<double>(st.ColumnDouble(c)); };
+    auto integer = [&](int c) { return st.ColumnIsNull(c) ? std::nullopt : std::optional<qint64>(st.ColumnInt64(c)); };
+    r.Longitude = real(pLongitude);
+    r.Latitude = real(pLatitude);
+    r.Speed = real(pSpeed);
+    r.Date = integer(pDate);
+    r.Time = integer(pTime);
+    r.Key = st.ColumnInt64(pKey);
+    return r;
+}
+
+bool cGpsSource::ReadTrack()
+{
+    m_rows.clear();
+    m_row = 0;
+    if (!m_readError.isEmpty()) {
+        SetError(m_readError);
+        m_readError.clear();
+        return false;
+    }
     if (!m_points) return false;
+    if (m_pending) {
+        m_rows.push_back(*m_pending);
+        m_pending.reset();
+    }
     while (m_subject < m_selection.subjects.size()) {
-        if (m_points->Step()) break;
-        if (!m_points->Done()) {
-            SetError(m_points->LastErrorText());
+        if (!m_subjectRead && m_points->Step()) {
+            PointRow r = RowOf(*m_points);
+            if (!m_rows.empty() && r.Track != m_rows.front().Track) {
+                m_pending = std::move(r);
+                break;
+            }
+            m_rows.push_back(std::move(r));
+            continue;
+        }
+        if (!m_subjectRead && !m_points->Done()) {
+            // The points read before the failure go out first, as if read
+            // one by one; the failure comes with the next.
+            m_readError = m_points->LastErrorText();
             m_points.reset();
+            if (!m_rows.empty()) break;
+            SetError(m_readError);
+            m_readError.clear();
             return false;
         }
+        m_subjectRead = true;
+        // The subject's last track goes out before the next subject opens.
+        if (!m_rows.empty()) break;
         if (!OpenSubject(m_subject + 1)) {
             m_points.reset();
             return false;
         }
     }
-    if (m_subject >= m_selection.subjects.size()) {
+    if (m_rows.empty()) {
         m_points.reset();
         return false;
     }
-    db::cStatement& p = *m_points;
-    const qint64 track = p.ColumnInt64(pTrack);
+    std::vector<StoredTime> times;
+    times.reserve(m_rows.size());
+    for (const PointRow& r : m_rows) times.push_back({long(r.Date.value_or(0)), long(r.Time.value_or(0)), r.Key});
+    cLocalClock clock;
+    ApplyOrder(m_rows, OrderAsRecorded(times, clock).Order);
+    return true;
+}
+
+bool cGpsSource::Next(QStringList& values)
+{
+    values.clear();
+    if (m_row >= m_rows.size() && !ReadTrack()) return false;
+    const PointRow& p = m_rows[m_row++];
+    const qint64 track = p.Track;
     LookUpTrack(track);
     for (const int code : m_fieldCodes) {
         QString value;
@@ -270,11 +329,11 @@ bool cGpsSource::Next(QStringList& values)
         case fLicence: value = m_licenseNumber; break;
         case fVehicleID: value = m_vehicleID; break;
         case fTrack: value = QString::number(track); break;
-        case fLongitude: value = RealText(p, pLongitude); break;
-        case fLatitude: value = RealText(p, pLatitude); break;
-        case fSpeed: value = RealText(p, pSpeed); break;
-        case fDate: value = DateValueText(IntegerText(p, pDate), m_selection.formatDate); break;
-        case fTime: value = TimeValueText(IntegerText(p, pTime), m_selection.formatTime); break;
+        case fLongitude: value = RealText(p.Longitude); break;
+        case fLatitude: value = RealText(p.Latitude); break;
+        case fSpeed: value = RealText(p.Speed); break;
+        case fDate: value = DateValueText(IntegerText(p.Date), m_selection.formatDate); break;
+        case fTime: value = TimeValueText(IntegerText(p.Time), m_selection.formatTime); break;
         default: break;
         }
         values << value;

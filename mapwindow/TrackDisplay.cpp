@@ -967,7 +967,7 @@ void TrackDisplay::DropPointCacheIfWritten()
     m_ownChanges = ownChanges;
 }
 
-const std::vector<TrackPoint>* TrackDisplay::SlotDayPoints(int slot, int dayIndex)
+const std::vector<DrawnPoint>* TrackDisplay::SlotDayPoints(int slot, int dayIndex)
 {
     const TrackingInfoRecord& record = TrackingInfo[slot];
     const TrackDayRecord& day = record.TrackDays[std::size_t(dayIndex)];
@@ -975,7 +975,7 @@ const std::vector<TrackPoint>* TrackDisplay::SlotDayPoints(int slot, int dayInde
     auto cached = m_points.find(key);
     if (cached == m_points.end()) {
         db::cDatabase* database = m_window.ZelkMapDB();
-        std::vector<TrackPoint> points;
+        std::vector<DrawnPoint> points;
         QString error;
         if (!database || !ReadTrackPoints(*database, day.TrackID, record.StartTime, record.StopTime, points, &error)) {
             LogError(QStringLiteral("Failed in the DrawTrackOnMap routine in ZelkMap\r\n") + error +
@@ -1008,7 +1008,7 @@ void TrackDisplay::DrawTracks(streetmap::cMapCanvas& canvas, bool)
         if (day < 0) continue;
         // A day whose points are gone (its unit removed, its data purged)
         // is not drawn at all, icons included.
-        const std::vector<TrackPoint>* points = SlotDayPoints(slot, day);
+        const std::vector<DrawnPoint>* points = SlotDayPoints(slot, day);
         if (!points || points->empty()) continue;
         PresentTrackIcons(slot, day, poolEmpty);
         m_lastSegments += DrawTrackSegments(canvas, *points, view, band, TrackingInfo[slot].TrackPen);

@@ -139,7 +139,7 @@ private:
     int DayIndexForSlot(int slot, int slot0Day) const;
     // The points of one date of a slot, kept between drawings until the
     // database is written; null after a read failure (logged).
-    const std::vector<TrackPoint>* SlotDayPoints(int slot, int dayIndex);
+    const std::vector<DrawnPoint>* SlotDayPoints(int slot, int dayIndex);
     void DropPointCacheIfWritten();
     void PresentTrackIcons(int slot, int dayIndex, bool& poolEmpty);
     void MapObjectLocation(int id, double x, double y, const QPixmap& picture);
@@ -163,7 +163,7 @@ private:
     QPointer<frmSpeed> m_legend;
     QPoint m_legendPlacedAt;
     QHash<QWidget*, QAction*> m_barActions;
-    QHash<QString, std::vector<TrackPoint>> m_points;
+    QHash<QString, std::vector<DrawnPoint>> m_points;
     // What the map's connection had seen of the database's writes when the
     // points were kept.
     qint64 m_dataVersion = -1;

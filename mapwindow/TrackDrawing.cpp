@@ -1,5 +1,7 @@
 #include "mapwindow/TrackDrawing.h"
 
+#include "core/COM_Date.h"
+#include "core/RecordingOrder.h"
 #include "mapwindow/SpeedBands.h"
 #include "platform/db/cDatabase.h"
 #include "platform/streetmap/cMapCanvas.h"
@@ -16,38 +18,45 @@ TrackViewBox WidenedView(double minX, double maxX, double minY, double maxY)
 }
 
 bool ReadTrackPoints(db::cDatabase& database, qint32 trackId, qint32 startTime, qint32 stopTime,
-                     std::vector<TrackPoint>& points, QString* error)
+                     std::vector<DrawnPoint>& points, QString* error)
 {
     points.clear();
     auto statement = database.Prepare(QStringLiteral(
-        "SELECT Longitude, Latitude, RCVDate, Speed FROM GPSCoordinates WHERE TrackID = ? AND RCVTime >= ? AND "
-        "RCVTime <= ? ORDER BY RCVDate, RCVTime"));
-    if (!statement || !statement->BindAll({qlonglong(trackId), qlonglong(startTime), qlonglong(stopTime)})) {
+        "SELECT Longitude, Latitude, RCVDate, Speed, RCVTime, rowid FROM GPSCoordinates WHERE TrackID = ? AND "
+        "RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
+    if (!statement
+        || !statement->BindAll({qlonglong(trackId), qlonglong(startTime), qlonglong(PeriodStopTimeBound(stopTime))})) {
         if (error) *error = statement ? statement->LastErrorText() : database.LastErrorText();
         return false;
     }
-    while (statement->Step())
+    std::vector<StoredTime> times;
+    while (statement->Step()) {
         points.push_back({statement->ColumnDouble(0), statement->ColumnDouble(1), qint32(statement->ColumnInt64(2)),
                           statement->ColumnDouble(3)});
+        times.push_back({long(statement->ColumnInt64(2)), long(statement->ColumnInt64(4)), statement->ColumnInt64(5)});
+    }
     if (!statement->Done()) {
         if (error) *error = statement->LastErrorText();
         points.clear();
         return false;
     }
+    // The line runs as the unit drove: the order it recorded the points in.
+    cLocalClock clock;
+    ApplyOrder(points, OrderAsRecorded(times, clock).Order);
     return true;
 }
 
 namespace {
 constexpr double kMinVertexStep2 = 1.5 * 1.5;  // squared pixels
 
-bool SegmentOutside(const TrackPoint& a, const TrackPoint& b, const TrackViewBox& v)
+bool SegmentOutside(const DrawnPoint& a, const DrawnPoint& b, const TrackViewBox& v)
 {
     return (a.Longitude < v.West && b.Longitude < v.West) || (a.Longitude > v.East && b.Longitude > v.East) ||
            (a.Latitude < v.South && b.Latitude < v.South) || (a.Latitude > v.North && b.Latitude > v.North);
 }
 }  // namespace
 
-int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<TrackPoint>& points, const TrackViewBox& view,
+int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<DrawnPoint>& points, const TrackViewBox& view,
                       int speedBand, int trackPen)
 {
     if (points.size() < 2) return 0;
@@ -68,10 +77,10 @@ int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<TrackPoin
         run.clear();
     };
     const qint32 day = points.front().Date;
-    const TrackPoint* previous = &points.front();
+    const DrawnPoint* previous = &points.front();
     int drawn = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
-        const TrackPoint& p = points[i];
+        const DrawnPoint& p = points[i];
         if (p.Date != day) continue;
         if (SegmentOutside(*previous, p, view)) {
             flush();

@@ -13,7 +13,7 @@
 namespace db { class cDatabase; }
 namespace streetmap { class cMapCanvas; class cMapProjection; }
 
-struct TrackPoint {
+struct DrawnPoint {
     double Longitude = 0.0;
     double Latitude = 0.0;
     qint32 Date = 0;
@@ -28,14 +28,16 @@ struct TrackViewBox {
 inline constexpr double kTrackViewMargin = 0.015;  // degrees on every side
 TrackViewBox WidenedView(double minX, double maxX, double minY, double maxY);
 
-// The date's points in time order; false (and the error text) on a database error.
+// The date's points in the order the unit recorded them, those from
+// startTime to stopTime (a stop time given to the minute takes in that whole
+// minute); false (and the error text) on a database error.
 bool ReadTrackPoints(db::cDatabase& database, qint32 trackId, qint32 startTime, qint32 stopTime,
-                     std::vector<TrackPoint>& points, QString* error);
+                     std::vector<DrawnPoint>& points, QString* error);
 
 // Draws the segments; speedBand 0 draws everything in trackPen (a palette
 // index). Points of another date than the first are skipped. Returns the
 // number of segments drawn.
-int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<TrackPoint>& points, const TrackViewBox& view,
+int DrawTrackSegments(streetmap::cMapCanvas& canvas, const std::vector<DrawnPoint>& points, const TrackViewBox& view,
                       int speedBand, int trackPen);
 
 // Icon pictures: the start (Image7), the end (Image1) and the stops

@@ -1,13 +1,14 @@
 #include "mapwindow/TrackLoader.h"
 
 #include "core/COM_Date.h"
+#include "core/RecordingOrder.h"
 #include "mapwindow/SpeedBands.h"
 #include "platform/db/cDatabase.h"
 
 namespace {
 const QString kLoadSql = QStringLiteral(
     "SELECT GPSCoordinates.RCVDate, GPSCoordinates.RCVTime, GPSCoordinates.Longitude, "
-    "GPSCoordinates.Latitude, GPSCoordinates.TrackID "
+    "GPSCoordinates.Latitude, GPSCoordinates.TrackID, GPSCoordinates.rowid "
     "FROM EmployeeTrackActivity INNER JOIN GPSCoordinates ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID "
     "WHERE EmployeeTrackActivity.EmployeeNumber = ? AND EmployeeTrackActivity.VehicleNumber = ? "
     "AND GPSCoordinates.RCVDate >= ? AND GPSCoordinates.RCVDate <= ? "
@@ -18,18 +19,32 @@ struct Point {
     qint32 Date, Time;
     double Longitude, Latitude;
     qint32 TrackID;
+    Moment At;  // the real moment it was recorded
 };
 
-qint32 SecondsOfDay(qint32 time)
-{
-    return (time / 10000) * 3600 + (time / 100 % 100) * 60 + time % 100;
-}
-
-// Whole seconds between two points of one date.
+// Whole seconds between two points of one date: the time that passed.
 qint32 GapSeconds(const Point& a, const Point& b)
 {
-    const qint32 gap = SecondsOfDay(b.Time) - SecondsOfDay(a.Time);
-    return gap > 0 ? gap : 0;
+    return qint32(SecondsBetweenMoments(a.At, b.At));
+}
+
+// Each date's points (one track) in the order the unit recorded them, with
+// their moments; read by date and time, the night the clocks go back the
+// repeated hour's two passes would interleave.
+void PutInRecordedOrder(std::vector<Point>& points, const std::vector<StoredTime>& times)
+{
+    cLocalClock clock;
+    for (size_t first = 0; first < points.size();) {
+        size_t end = first;
+        while (end < points.size() && points[end].Date == points[first].Date) ++end;
+        const std::vector<StoredTime> day(times.begin() + qsizetype(first), times.begin() + qsizetype(end));
+        const RecordedOrder order = OrderAsRecorded(day, clock);
+        std::vector<Point> part(points.begin() + qsizetype(first), points.begin() + qsizetype(end));
+        for (size_t i = 0; i < part.size(); ++i) part[i].At = order.Moments[i];
+        ApplyOrder(part, order.Order);
+        std::copy(part.begin(), part.end(), points.begin() + qsizetype(first));
+        first = end;
+    }
 }
 
 void StartDay(TrackDayRecord& day, const Point& p)
@@ -130,17 +145,25 @@ TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTa
     std::unique_ptr<db::cStatement> statement = database.Prepare(kLoadSql);
     if (!statement) return fail(database.LastErrorNumber(), database.LastErrorText());
     if (!statement->BindAll({qlonglong(q.EmployeeNumber), qlonglong(q.VehicleNumber), qlonglong(q.StartDate),
-                             qlonglong(q.StopDate), qlonglong(q.StartTime), qlonglong(q.StopTime)}))
+                             qlonglong(q.StopDate), qlonglong(q.StartTime), qlonglong(PeriodStopTimeBound(q.StopTime))}))
         return fail(statement->LastErrorNumber(), statement->LastErrorText());
+    std::vector<Point> points;
+    std::vector<StoredTime> times;
+    while (statement->Step()) {
+        points.push_back({qint32(statement->ColumnInt64(0)), qint32(statement->ColumnInt64(1)),
+                          statement->ColumnDouble(2), statement->ColumnDouble(3), qint32(statement->ColumnInt64(4)),
+                          kNoMoment});
+        times.push_back({long(statement->ColumnInt64(0)), long(statement->ColumnInt64(1)), statement->ColumnInt64(5)});
+    }
+    if (!statement->Done()) return fail(statement->LastErrorNumber(), statement->LastErrorText());
+    PutInRecordedOrder(points, times);
 
     // A stop interval of 0 or less would make every gap a stop: one minute.
     const qint32 threshold = StopThresholdSeconds(q.TimeInterval > 0 ? q.TimeInterval : 1);
     std::vector<TrackDayRecord> days;
     Point previous{};
     qint32 count = 0;
-    while (statement->Step()) {
-        const Point p{qint32(statement->ColumnInt64(0)), qint32(statement->ColumnInt64(1)),
-                      statement->ColumnDouble(2), statement->ColumnDouble(3), qint32(statement->ColumnInt64(4))};
+    for (const Point& p : points) {
         if (count == 0) {
             days.emplace_back();
             StartDay(days.back(), p);
@@ -166,7 +189,6 @@ TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTa
         previous = p;
         ++count;
     }
-    if (!statement->Done()) return fail(statement->LastErrorNumber(), statement->LastErrorText());
     result.PointCount = count;
     if (count == 0) {
         ReleaseTrackingSlot(slot);

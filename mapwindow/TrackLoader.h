@@ -1,9 +1,10 @@
 #pragma once
 // Loads one subject's points for one query into a track slot: per date the
 // first and last point, the track id and the stops (gaps of at least the
-// query's stop interval). It reads the rows once, in time order, through
-// one prepared statement; it writes no window: the result says what the
-// window shows.
+// query's stop interval). It reads the rows once, through one prepared
+// statement, and takes each date's points in the order the unit recorded
+// them, gaps as the time that passed; it writes no window: the result says
+// what the window shows.
 #include "core/globals.h"
 #include "mapwindow/TrackSlots.h"
 #include "mapwindow/TrackSymbolPool.h"

@@ -1,6 +1,7 @@
 #include "reports/ReportQueries.h"
 
 #include "core/BusyCursor.h"
+#include "core/COM_Date.h"
 #include "platform/db/cDatabase.h"
 #include "platform/report/cSelectionFormula.h"
 
@@ -22,7 +23,7 @@ SubjectQuery GPSPointQuery::Condition() const
     SubjectQuery q;
     q.Sql = QStringLiteral("GPSCoordinates.RCVDate >= ? AND GPSCoordinates.RCVDate <= ? "
                            "AND GPSCoordinates.RCVTime >= ? AND GPSCoordinates.RCVTime <= ?");
-    q.Params = {qlonglong(StartDate), qlonglong(StopDate), qlonglong(StartTime), qlonglong(StopTime)};
+    q.Params = {qlonglong(StartDate), qlonglong(StopDate), qlonglong(StartTime), qlonglong(PeriodStopTimeBound(StopTime))};
     // No pair selects nothing: the print flow asks for a unit before it gets here.
     QStringList pairs;
     for (const ReportPair& p : Pairs) {

@@ -20,7 +20,8 @@ struct ReportPair {
 };
 
 // The points of a period, on each of its dates between the start and stop
-// times (the time window applies per date), of the checked pairs.
+// times (the time window applies per date; a stop time given to the minute
+// takes in that whole minute), of the checked pairs.
 struct GPSPointQuery {
     long StartDate = 0, StopDate = 0, StartTime = 0, StopTime = 0;
     std::vector<ReportPair> Pairs;

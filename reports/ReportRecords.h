@@ -2,6 +2,8 @@
 // The report window's records of a GPS report run, in one state object the
 // window owns and the compilers fill. Field names are those of the work
 // tables they are written to.
+#include "core/LocalClock.h"
+
 #include <QString>
 #include <atomic>
 
@@ -25,6 +27,10 @@ struct GPSReportRecord {
     QString VehicleName;
     QString PowerOnOFF;
     long PowerTime = 0;
+    // The real moments of the points StartTime and StopTime were taken
+    // from (not stored): a duration is the time that passed between them.
+    Moment StartMoment = kNoMoment;
+    Moment StopMoment = kNoMoment;
 };
 
 struct ReportParametersRecord {

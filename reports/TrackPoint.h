@@ -1,5 +1,7 @@
 #pragma once
 // One GPSCoordinates point as the report compilers read it.
+#include "core/LocalClock.h"
+
 #include <QString>
 #include <cmath>
 
@@ -16,6 +18,10 @@ struct TrackPoint {
     // Miles from the previous point, when taken ahead of the walk; the walk
     // takes it itself while it is kSegmentNotTaken.
     double SegmentMiles = -1.0;
+    // The real moment the point was recorded, when taken ahead of the walk
+    // with the track's order; the walk takes it itself while no point of
+    // the track has one.
+    Moment At = kNoMoment;
 };
 
 constexpr double kSegmentNotTaken = -1.0;

@@ -1,6 +1,7 @@
 #include "reports/cPointPrefetcher.h"
 
 #include "core/COM_Date.h"
+#include "core/RecordingOrder.h"
 #include "platform/db/cDatabase.h"
 #include "platform/streetmap/MapDistance.h"
 
@@ -71,8 +72,10 @@ void cPointPrefetcher::Work()
     std::unique_ptr<db::cStatement> st;
     if (open)
         st = database.Prepare(QStringLiteral(
-            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF "
+            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF, rowid "
             "FROM GPSCoordinates WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
+    cLocalClock clock;
+    std::vector<StoredTime> times;
     // Tracks of one run are of a size: the last one's size saves the
     // vector's regrowing (a copy and fresh pages each time) on the next.
     size_t expected = 0;
@@ -101,6 +104,7 @@ void cPointPrefetcher::Work()
             st->BindInt64(3, m_request.StopTime);
             slot.Ok = true;
             slot.Points.reserve(expected);
+            times.clear();
             while (st->Step()) {
                 // A type check a value costs less than the statement's own
                 // test of the five values.
@@ -120,6 +124,7 @@ void cPointPrefetcher::Work()
                 p.Longitude = st->ColumnDouble(3);
                 p.Latitude = st->ColumnDouble(4);
                 p.PowerOnOFF = st->ColumnText(5);  // null when the column is
+                times.push_back({p.RCVDate, p.RCVTime, st->ColumnInt64(6)});
                 slot.Points.push_back(std::move(p));
             }
             expected = std::max(expected, slot.Points.size() + slot.Points.size() / 16);
@@ -128,7 +133,14 @@ void cPointPrefetcher::Work()
                 slot.Error = st->LastErrorText();
             }
             st->Reset();
-            if (slot.Ok) ComputeSegmentMiles(slot.Points, m_distance);
+            if (slot.Ok) {
+                // The order the unit recorded the points in, which the
+                // distances follow.
+                const RecordedOrder order = OrderAsRecorded(times, clock);
+                for (size_t i = 0; i < slot.Points.size(); ++i) slot.Points[i].At = order.Moments[i];
+                ApplyOrder(slot.Points, order.Order);
+                ComputeSegmentMiles(slot.Points, m_distance);
+            }
             else slot.Points = {};
         }
         {

@@ -2,9 +2,10 @@
 // Reads the points of a run's tracks ahead of the compiler, on worker
 // threads with read-only connections of their own: each worker holds one
 // track at a time and at most `workers` tracks wait to be taken, so memory
-// follows the longest track, not the period. Each track's segment distances
-// are taken on the worker as well. The tracks are handed out in order; one
-// worker and several give the same points.
+// follows the longest track, not the period. Each track's points are put in
+// the order recorded, with their moments, and its segment distances taken,
+// on the worker as well. The tracks are handed out in order; one worker and
+// several give the same points.
 #include "reports/ReportServices.h"
 #include "reports/TrackPoint.h"
 

@@ -148,7 +148,7 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
     request.Password = gsDBPassword;
     for (const Track& t : tracks) request.Tracks.push_back(t.Id);
     request.StartTime = st.ReportParameters.StartTime;
-    request.StopTime = st.ReportParameters.StopTime;
+    request.StopTime = PeriodStopTimeBound(st.ReportParameters.StopTime);
     cPointPrefetcher prefetcher(std::move(request), Workers, m_distance);
 
     std::vector<TrackPoint> points;
@@ -229,7 +229,9 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         h.ReportStartDate = st.ReportParameters.StartDate;
         h.ReportStopDate = st.ReportParameters.StopDate;
         h.ReportStartTime = st.ReportParameters.StartTime;
-        h.ReportStopTime = st.ReportParameters.StopTime;
+        // The period as taken: a stop time given to the minute runs to its
+        // last second, and the report says so.
+        h.ReportStopTime = PeriodStopTimeBound(st.ReportParameters.StopTime);
         h.ReportStopTimeDuration = st.ReportParameters.TimeInterval;
         if (writers.WriteReportHeader(h)) {
             st.FailureText = writers.LastErrorText();  // logged by the writer

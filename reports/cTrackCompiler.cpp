@@ -9,6 +9,8 @@
 #include "reports/ReportWriters.h"
 #include "reports/cPointPrefetcher.h"
 
+#include "core/RecordingOrder.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -26,12 +28,14 @@ QString Num(long v) { return QString::number(v); }
 
 long RowMinutes(const GPSReportRecord& r)
 {
+    if (r.StartMoment != kNoMoment && r.StopMoment != kNoMoment) return MinutesBetweenMoments(r.StartMoment, r.StopMoment);
     const long d = r.DateOfTracking.toLong();
     return MinutesBetween(d, r.StartTime.toLong(), d, r.StopTime.toLong());
 }
 
 long RowSeconds(const GPSReportRecord& r)
 {
+    if (r.StartMoment != kNoMoment && r.StopMoment != kNoMoment) return SecondsBetweenMoments(r.StartMoment, r.StopMoment);
     const long d = r.DateOfTracking.toLong();
     return SecondsBetween(d, r.StartTime.toLong(), d, r.StopTime.toLong());
 }
@@ -71,6 +75,7 @@ void cTrackCompiler::ResetCurrentRow()
     r.VehicleName.clear();
     r.PowerOnOFF.clear();
     r.StopTime = QStringLiteral("0");
+    r.StartMoment = r.StopMoment = kNoMoment;
 }
 
 void cTrackCompiler::SetCommon(GPSReportRecord& r) const
@@ -203,13 +208,36 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     m_c.Progress.SetTrackProgress(0);
     m_sinceServe.start();
 
+    // The real moment of each point: durations are the time that passed,
+    // also across a change of the clocks.
+    std::vector<Moment> taken;
+    const bool given = std::any_of(pts.begin(), pts.end(), [](const TrackPoint& p) { return p.At != kNoMoment; });
+    if (!given) {
+        std::vector<StoredTime> times;
+        times.reserve(pts.size());
+        for (const TrackPoint& p : pts) times.push_back({p.RCVDate, p.RCVTime, 0});
+        cLocalClock clock;
+        taken = MomentsInOrder(times, clock);
+    }
+    auto at = [&](long k) { return given ? pts[size_t(k)].At : taken[size_t(k)]; };
+    // A row's start or stop time is a point's, with its moment.
+    auto startAt = [&](GPSReportRecord& r, long k) {
+        r.StartTime = Num(pts[size_t(k)].RCVTime);
+        r.StartMoment = at(k);
+    };
+    auto stopAt = [&](GPSReportRecord& r, long k) {
+        r.StopTime = Num(pts[size_t(k)].RCVTime);
+        r.StopMoment = at(k);
+    };
+
     bool stopPending = false;
     ResetCurrentRow();
     stop = GPSReportRecord();
     stop.IsTransit = true;
     SetCommon(stop);
     stop.DateOfTracking = Num(trackDate);
-    stop.StartTime = stop.StopTime = Num(pts.front().RCVTime);
+    startAt(stop, 0);
+    stopAt(stop, 0);
 
     double pointSpeed = 0;
     // A leg's top speed is the highest of all the points its row spans,
@@ -225,8 +253,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     };
     long legFirst = 0;  // the open leg's first point
     long stopEnd = 0;   // the point that ended the last recorded stop
-    long legStopTime = -1;  // the open leg's last moving point; -1: none yet
+    long legStop = -1;  // the open leg's last moving point; -1: none yet
     long overLimitStart = 0;
+    Moment overLimitMoment = kNoMoment;
     auto fail = [&]() { return Failed(m_writeError, QStringLiteral("The report row was not stored.")); };
 
     for (long i = 0; i < count; ++i) {
@@ -245,7 +274,8 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             cur.PowerTime = 0;
             cur.TimeDuration = 0;
             cur.DateOfTracking = Num(p.RCVDate);
-            cur.StartTime = cur.StopTime = Num(p.RCVTime);
+            startAt(cur, i);
+            stopAt(cur, i);
             cur.PowerOnOFF.clear();
             SetCommon(cur);
             pointSpeed = std::trunc(p.Speed);
@@ -253,6 +283,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             st.Speeds.SpeedSum += pointSpeed;
             st.Speeds.SpeedCount += 1;
             overLimitStart = pointSpeed >= maxSpeed ? p.RCVTime : 0;
+            overLimitMoment = at(i);
         } else {
             const TrackPoint& prev = pts[size_t(i - 1)];
             pointSpeed = double(CIntRound(p.Speed));
@@ -260,21 +291,22 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 if (overLimitStart == 0) {
                     overLimitStart = p.RCVTime;
                 } else {
-                    const long g = SecondsBetween(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime);
+                    const long g = SecondsBetweenMoments(overLimitMoment, at(i));
                     overLimitStart = p.RCVTime;
                     if (g < stopGap) st.Speeds.OverLimitSeconds += g;
                     else overLimitStart = 0;
                 }
+                overLimitMoment = at(i);
                 st.Speeds.OverLimitSpeedSum += long(pointSpeed);
                 st.Speeds.OverLimitCount += 1;
             } else if (overLimitStart != 0) {
-                const long g = SecondsBetween(prev.RCVDate, overLimitStart, p.RCVDate, p.RCVTime);
+                const long g = SecondsBetweenMoments(overLimitMoment, at(i));
                 overLimitStart = 0;
                 if (g < stopGap) st.Speeds.OverLimitSeconds += g;
             }
             st.Speeds.SpeedSum += pointSpeed;
             st.Speeds.SpeedCount += 1;
-            gapSeconds = SecondsBetween(prev.RCVDate, prev.RCVTime, p.RCVDate, p.RCVTime);
+            gapSeconds = SecondsBetweenMoments(at(i - 1), at(i));
             cur.totalMiles += Miles(prev, p);
             // Power rows: not at the last point (the end of the walk deals
             // with it); the power-on row goes before the power-off row of
@@ -291,13 +323,22 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             // Stop: the gap from the previous point to this one.
             const TrackPoint& prev = pts[size_t(i - 1)];
             if (transitOpen) {
-                cur.StopTime = Num(prev.RCVTime);
+                stopAt(cur, i - 1);
                 // A leg starts where the last stop ended, unless it began
-                // earlier; times compare as numbers.
-                const long legStart = cur.StartTime.toLong();
-                const bool fromStopEnd = !(legStart < stop.StartTime.toLong() || legStart < stop.StopTime.toLong()
+                // earlier: by the moments, where both are known (the clock
+                // times of the hour shown twice do not say which came first),
+                // else the times as numbers.
+                auto before = [](const QString& time, Moment moment, const QString& other, Moment otherMoment) {
+                    if (moment != kNoMoment && otherMoment != kNoMoment) return moment < otherMoment;
+                    return time.toLong() < other.toLong();
+                };
+                const bool fromStopEnd = !(before(cur.StartTime, cur.StartMoment, stop.StartTime, stop.StartMoment)
+                                           || before(cur.StartTime, cur.StartMoment, stop.StopTime, stop.StopMoment)
                                            || stop.StopTime.isEmpty());
-                if (fromStopEnd) cur.StartTime = stop.StopTime;
+                if (fromStopEnd) {
+                    cur.StartTime = stop.StopTime;
+                    cur.StartMoment = stop.StopMoment;
+                }
                 cur.TimeDuration = RowMinutes(cur);
                 transitSeconds += RowSeconds(cur);
                 cur.PowerTime = topOf(fromStopEnd ? stopEnd : legFirst, i - 1);
@@ -316,6 +357,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 cur.PowerTime = wholeSpeed(i - 1);
                 cur.DateOfTracking = Num(p.RCVDate);
                 cur.StartTime = cur.StopTime = stop.StopTime;
+                cur.StartMoment = cur.StopMoment = stop.StopMoment;
                 cur.TimeDuration = 0;
                 cur.PowerOnOFF.clear();
                 SetCommon(cur);
@@ -331,9 +373,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             stop.PowerTime = 0;
             stop.PowerOnOFF.clear();
             stop.DateOfTracking = Num(prev.RCVDate);
-            stop.StartTime = Num(prev.RCVTime);
+            startAt(stop, i - 1);
             SetCommon(stop);
-            stop.StopTime = Num(p.RCVTime);
+            stopAt(stop, i);
             stop.TimeDuration = stopGap >= 60 ? RowMinutes(stop) : RowSeconds(stop);
             stopEnd = i;
             transitOpen = false;
@@ -343,7 +385,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             if (transitOpen) {
                 // The leg's stop time becomes text, and its duration is
                 // taken, only when the leg is written.
-                legStopTime = p.RCVTime;
+                legStop = i;
             } else {
                 if (stopPending) {
                     if (!WritePendingStop(stopGap)) return fail();
@@ -355,9 +397,10 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
                 cur.LocationType = QStringLiteral("T");
                 cur.TimeDuration = 0;
                 cur.DateOfTracking = Num(p.RCVDate);
-                cur.StartTime = Num(p.RCVTime);
+                startAt(cur, i);
                 cur.StopTime = QStringLiteral("0");
-                legStopTime = -1;
+                cur.StopMoment = kNoMoment;
+                legStop = -1;
                 legFirst = i;
                 cur.PowerOnOFF.clear();
                 SetCommon(cur);
@@ -376,7 +419,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         st.Speeds.SpeedCount += 1;
     }
     if (transitOpen) {
-        if (legStopTime >= 0) cur.StopTime = Num(legStopTime);
+        if (legStop >= 0) stopAt(cur, legStop);
         cur.IsTransit = true;
         cur.IsStop = cur.isPowerREcord = false;
         cur.LocationName = QStringLiteral("In Transit");
@@ -394,11 +437,11 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         cur.DateOfTracking = Num(last.RCVDate);
         cur.PowerOnOFF.clear();
         SetCommon(cur);
-        if (cur.StartTime == QLatin1String("0")) cur.StartTime = Num(last.RCVTime);
+        if (cur.StartTime == QLatin1String("0")) startAt(cur, count - 1);
         if (last.PowerOnOFF == QLatin1String("ON"))
-            cur.StopTime = Num(pts[size_t(count > 1 ? count - 2 : 0)].RCVTime);
+            stopAt(cur, count > 1 ? count - 2 : 0);
         else
-            cur.StopTime = Num(last.RCVTime);
+            stopAt(cur, count - 1);
         if (!Write(cur)) return fail();
         cur.totalMiles = 0;
     }
@@ -414,7 +457,8 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     cur.PowerTime = 0;
     cur.DateOfTracking = Num(last.RCVDate);
     cur.PowerOnOFF.clear();
-    cur.StartTime = cur.StopTime = Num(last.RCVTime);
+    startAt(cur, count - 1);
+    stopAt(cur, count - 1);
     cur.TimeDuration = 0;
     SetCommon(cur);
     if (!Write(cur)) return fail();

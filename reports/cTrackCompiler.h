@@ -1,7 +1,7 @@
 #pragma once
-// The per-track GPS report compiler: walks one track's points in time order
-// and writes its begin, power, stop, transit and end rows, then its date
-// summary, the parameter row (reports 1 and 2) and its subject's summary.
+// The per-track GPS report compiler: walks one track's points in the order
+// recorded and writes its begin, power, stop, transit and end rows, then its
+// date summary, the parameter row (reports 1 and 2) and its subject's summary.
 // Plain class: the report run hands it the points and its neighbours.
 #include "reports/ReportRunContext.h"
 #include "reports/TrackPoint.h"
@@ -14,10 +14,11 @@ class cTrackCompiler {
 public:
     explicit cTrackCompiler(ReportRunContext context);
 
-    // Compiles one track (points ordered by date and time). 0 compiled, 3
-    // cancelled (CancelPrintFlag), otherwise the number of the error that
-    // ended it (-1 when it has none), logged. employeeName is not used: the
-    // rows take the state's CurrentEmployeeName.
+    // Compiles one track (points in the order recorded; durations are the
+    // time that passed between their moments, taken here when no point
+    // carries one). 0 compiled, 3 cancelled (CancelPrintFlag), otherwise the
+    // number of the error that ended it (-1 when it has none), logged.
+    // employeeName is not used: the rows take the state's CurrentEmployeeName.
     long ProcessIndividualGPSReport(const std::vector<TrackPoint>& points, long employee,
                                     const QString& employeeName, long vehicle, const QString& vehicleName);
     void ResetCurrentRow();

@@ -5,6 +5,7 @@
 #include "export/cLocationSource.h"
 #include "export/cTimeInventorySource.h"
 #include "platform/textfile/cTextScanner.h"
+#include "tests/support/ClockChangeDrives.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -307,6 +308,39 @@ TEST_F(GpsExportTest, SubjectsComeInOrderAndMinus99HasItsNames)
     EXPECT_EQ(ReadText(), QStringLiteral("\"EmployeeFirstName\",\"EmployeeLastName\",\"VehicleID\",\"LicenseNumber\"\r\n"
                                          "\"Ann\",\"Lee\",-99,\"Unknown\"\r\n"
                                          "\"UnAssigned Individual\",\"\",3,\"LIC3\"\r\n"));
+}
+
+// Within a track the points go out in the order the unit recorded them:
+// the night the clocks go back, the two passes through the hour shown twice
+// one after the other, not interleaved by their clock times.
+TEST_F(GpsExportTest, ClocksBackThePointsGoOutInTheOrderRecorded)
+{
+    struct ZoneBack {
+        ~ZoneBack() { SetLocalTimeZone(QTimeZone()); }
+    } zoneBack;
+    for (const clockdrives::ClockChange& change : clockdrives::ClocksBack()) {
+        Exec("DELETE FROM GPSCoordinates");
+        Exec("DELETE FROM EmployeeTrackActivity");
+        AddTrack(1, 12, 3, int(change.Date));
+        const auto drive = clockdrives::Drive(change);
+        QStringList expected;
+        for (const auto& p : drive) {
+            Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (1, ?, ?, ?, ?, 12)",
+                 {p.Longitude, p.Latitude, qlonglong(p.Date), qlonglong(p.Time)});
+            expected << QString::number(p.Longitude, 'f', 3) + "|" + QString::number(p.Time);
+        }
+        ExportSelection selection = Period({1});
+        selection.start = selection.stop = change.Date;
+        cGpsSource source(*goDatabase);
+        Run(source, selection, Columns({{"Longitude", "Number"}, {"Time", "Number"}}));
+        QStringList lines = ReadText().split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        lines.removeFirst();  // the heading
+        QStringList written;
+        for (const QString& line : lines)
+            written << QString::number(line.section(',', 0, 0).toDouble(), 'f', 3) + "|" + line.section(',', 1, 1);
+        EXPECT_EQ(written.join("; ").toStdString(), expected.join("; ").toStdString()) << change.Note;
+    }
 }
 
 TEST_F(GpsExportTest, AnEmptyPeriodIsRefusedBeforeAnyQuery)

@@ -13,7 +13,7 @@ struct Picture {
     streetmap::cMapProjection View{0.0, 0.0, 0.2 * 69.17, 200, 200};
     QImage Image{200, 200, QImage::Format_ARGB32};
     Picture() { Image.fill(Qt::white); }
-    int Draw(const std::vector<TrackPoint>& points, const TrackViewBox& box, int band, int pen)
+    int Draw(const std::vector<DrawnPoint>& points, const TrackViewBox& box, int band, int pen)
     {
         QPainter painter(&Image);
         streetmap::cMapCanvas canvas(painter, View);
@@ -25,7 +25,7 @@ struct Picture {
     }
 };
 
-TrackPoint P(double x, double y, double speed = 30.0)
+DrawnPoint P(double x, double y, double speed = 30.0)
 {
     return {x, y, 20240301, speed};
 }
@@ -42,7 +42,7 @@ TEST(TrackDrawing, NoSegmentAcrossAViewExit)
     Picture picture;
     const TrackViewBox box{-0.05, 0.05, -0.05, 0.05};
     // In, out far east, back in lower down: the two in-view pieces are not joined.
-    const std::vector<TrackPoint> points = {P(-0.04, 0.02), P(0.0, 0.02), P(0.3, 0.02), P(0.3, -0.02),
+    const std::vector<DrawnPoint> points = {P(-0.04, 0.02), P(0.0, 0.02), P(0.3, 0.02), P(0.3, -0.02),
                                             P(0.0, -0.02), P(-0.04, -0.02)};
     const int drawn = picture.Draw(points, box, 0, 11);
     EXPECT_EQ(drawn, 4);  // leaving and re-entering segments cross the view; the far one does not
@@ -63,7 +63,7 @@ TEST(TrackDrawing, BandColoursPerSegmentAndThePenAfterColouringOff)
 {
     Picture picture;
     const TrackViewBox box = WidenedView(-0.1, 0.1, -0.1, 0.1);
-    const std::vector<TrackPoint> points = {P(-0.08, 0.0), P(-0.02, 0.0, 30), P(0.02, 0.0, 100), P(0.08, 0.0, 100)};
+    const std::vector<DrawnPoint> points = {P(-0.08, 0.0), P(-0.02, 0.0, 30), P(0.02, 0.0, 100), P(0.08, 0.0, 100)};
     picture.Draw(points, box, 5, 11);
     EXPECT_EQ(picture.At(-0.05, 0.0), PaletteColor(8));
     EXPECT_EQ(picture.At(0.05, 0.0), PaletteColor(13));

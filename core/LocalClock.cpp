@@ -1,0 +1,124 @@
+#include "core/LocalClock.h"
+
+#include "core/COM_Date.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr qint64 kDaySeconds = 86400;
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+qint64 DaysFromCivil(qint64 y, qint64 m, qint64 d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool IsLeap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool IsDate(long date)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const long y = date / 10000, m = date / 100 % 100, d = date % 100;
+    if (date < 1000000 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    return d <= kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
+}
+
+bool IsTime(long time)
+{
+    return time >= 0 && time / 10000 <= 23 && time / 100 % 100 <= 59 && time % 100 <= 59;
+}
+
+qint64 FloorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+cLocalClock::cLocalClock() : cLocalClock(LocalTimeZone()) {}
+
+cLocalClock::cLocalClock(const QTimeZone& zone) : m_zone(zone) {}
+
+void cLocalClock::ReadDay(long date)
+{
+    m_date = date;
+    m_dayStart = DaysFromCivil(date / 10000, date / 100 % 100, date % 100) * kDaySeconds;
+    m_spans.clear();
+    // Zones are within a day of UTC: what holds from a day before local
+    // midnight to a day after the next covers every clock time of the date.
+    const Moment from = m_dayStart - kDaySeconds;
+    const Moment to = m_dayStart + 2 * kDaySeconds;
+    if (!m_zone.isValid()) {
+        m_spans.push_back({kNoMoment, 0});
+        return;
+    }
+    m_spans.push_back({kNoMoment, m_zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(from, QTimeZone::utc()))});
+    if (!m_zone.hasTransitions()) return;
+    const QTimeZone::OffsetDataList changes = m_zone.transitions(
+        QDateTime::fromSecsSinceEpoch(from + 1, QTimeZone::utc()), QDateTime::fromSecsSinceEpoch(to, QTimeZone::utc()));
+    for (const QTimeZone::OffsetData& change : changes) {
+        // A change of name alone (standard to daylight with the same offset)
+        // moves no clock.
+        if (change.offsetFromUtc == m_spans.back().Offset) continue;
+        m_spans.push_back({change.atUtc.toSecsSinceEpoch(), change.offsetFromUtc});
+    }
+}
+
+int cLocalClock::MomentsOf(long date, long time, Moment out[2])
+{
+    if (!IsDate(date) || !IsTime(time)) return 0;
+    if (date != m_date) ReadDay(date);
+    const qint64 local = m_dayStart + (time / 10000) * 3600 + (time / 100 % 100) * 60 + time % 100;
+    if (m_spans.size() == 1) {
+        out[0] = local - m_spans.front().Offset;
+        return 1;
+    }
+    int found = 0;
+    for (size_t k = 0; k < m_spans.size(); ++k) {
+        const Moment at = local - m_spans[k].Offset;
+        const bool afterStart = k == 0 || at >= m_spans[k].Start;
+        const bool beforeEnd = k + 1 == m_spans.size() || at < m_spans[k + 1].Start;
+        if (afterStart && beforeEnd) {
+            // Spans come in time order, so the moments do too; a clock time
+            // shown more than twice keeps its first and last.
+            out[found < 2 ? found : 1] = at;
+            found = found < 2 ? found + 1 : 2;
+        }
+    }
+    if (found > 0) return found;
+    // Skipped: the clock read this time under neither offset; it jumped over
+    // it at the change between them.
+    for (size_t k = 0; k + 1 < m_spans.size(); ++k) {
+        const Moment change = m_spans[k + 1].Start;
+        if (local - m_spans[k].Offset >= change && local - m_spans[k + 1].Offset < change) {
+            out[0] = change;
+            return 1;
+        }
+    }
+    out[0] = local - m_spans.front().Offset;
+    return 1;
+}
+
+Moment cLocalClock::NextMoment(long date, long time, Moment previous)
+{
+    Moment at[2];
+    const int n = MomentsOf(date, time, at);
+    if (n == 0) return kNoMoment;
+    if (n == 2 && previous != kNoMoment && at[0] < previous) return at[1];
+    return at[0];
+}
+
+long SecondsBetweenMoments(Moment from, Moment to)
+{
+    if (from == kNoMoment || to == kNoMoment || to <= from) return 0;
+    return long(to - from);
+}
+
+long MinutesBetweenMoments(Moment from, Moment to)
+{
+    if (from == kNoMoment || to == kNoMoment || to <= from) return 0;
+    return long(FloorDiv(to, 60) - FloorDiv(from, 60));
+}

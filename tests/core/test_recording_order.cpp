@@ -1,0 +1,131 @@
+// Real moments of stored local times and the order a unit recorded a
+// track's points in, across the nights the clocks change.
+#include "core/COM_Date.h"
+#include "core/RecordingOrder.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+Moment UtcMoment(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+struct MomentCase {
+    const char* zone;
+    long date, time;
+    std::vector<Moment> moments;
+    const char* note;
+};
+
+TEST(LocalClock, MomentsOfAClockTimeByTheZonesRules)
+{
+    const std::vector<MomentCase> cases = {
+        {"America/New_York", 20260105, 120000, {UtcMoment(2026, 1, 5, 17, 0)}, "winter"},
+        {"America/New_York", 20260705, 120000, {UtcMoment(2026, 7, 5, 16, 0)}, "summer"},
+        {"America/New_York", 20261101, 13000, {UtcMoment(2026, 11, 1, 5, 30), UtcMoment(2026, 11, 1, 6, 30)},
+         "01:30 shown twice: EDT, then EST"},
+        {"America/New_York", 20261101, 5959, {UtcMoment(2026, 11, 1, 4, 59, 59)}, "00:59:59 before the hour"},
+        {"America/New_York", 20261101, 20000, {UtcMoment(2026, 11, 1, 7, 0)}, "02:00 after it, EST"},
+        {"America/New_York", 20260308, 15959, {UtcMoment(2026, 3, 8, 6, 59, 59)}, "01:59:59 EST"},
+        {"America/New_York", 20260308, 23000, {UtcMoment(2026, 3, 8, 7, 0)}, "02:30 skipped: the jump"},
+        {"America/New_York", 20260308, 30000, {UtcMoment(2026, 3, 8, 7, 0)}, "03:00 EDT"},
+        {"Europe/London", 20261025, 13000, {UtcMoment(2026, 10, 25, 0, 30), UtcMoment(2026, 10, 25, 1, 30)},
+         "01:30 shown twice: BST, then GMT"},
+        {"Europe/London", 20260329, 13000, {UtcMoment(2026, 3, 29, 1, 0)}, "01:30 skipped"},
+        {"Europe/London", 20260329, 20000, {UtcMoment(2026, 3, 29, 1, 0)}, "02:00 BST"},
+        {"UTC", 20261101, 13000, {UtcMoment(2026, 11, 1, 1, 30)}, "no changes"},
+        {"America/New_York", 20261341, 13000, {}, "no such date"},
+        {"America/New_York", 20261101, 126000, {}, "no such time"},
+    };
+    for (const MomentCase& c : cases) {
+        cLocalClock clock{QTimeZone(c.zone)};
+        Moment out[2] = {kNoMoment, kNoMoment};
+        const int n = clock.MomentsOf(c.date, c.time, out);
+        EXPECT_EQ(std::vector<Moment>(out, out + n), c.moments) << c.zone << ": " << c.note;
+    }
+}
+
+TEST(LocalClock, DifferencesAreTheTimeThatPassed)
+{
+    cLocalClock clock{QTimeZone("America/New_York")};
+    Moment a[2], b[2];
+    // 01:59:30 EST to 03:00:30 EDT: one minute.
+    clock.MomentsOf(20260308, 15930, a);
+    clock.MomentsOf(20260308, 30030, b);
+    EXPECT_EQ(SecondsBetweenMoments(a[0], b[0]), 60);
+    EXPECT_EQ(MinutesBetweenMoments(a[0], b[0]), 1);
+    // Minutes are boundaries crossed; nothing runs backwards.
+    EXPECT_EQ(MinutesBetweenMoments(UtcMoment(2026, 1, 5, 10, 59, 59), UtcMoment(2026, 1, 5, 11, 0)), 1);
+    EXPECT_EQ(SecondsBetweenMoments(b[0], a[0]), 0);
+    EXPECT_EQ(MinutesBetweenMoments(kNoMoment, b[0]), 0);
+    // The first pass unless that lies before the point recorded before.
+    clock.MomentsOf(20261101, 15930, a);
+    EXPECT_EQ(clock.NextMoment(20261101, 10010, kNoMoment), UtcMoment(2026, 11, 1, 5, 0, 10));
+    EXPECT_EQ(clock.NextMoment(20261101, 10010, a[0]), UtcMoment(2026, 11, 1, 6, 0, 10));
+}
+
+// Times HHMMSS; keys in the order stored.
+std::vector<StoredTime> Stored(long date, const std::vector<std::pair<long, qint64>>& timesAndKeys)
+{
+    std::vector<StoredTime> out;
+    for (const auto& [time, key] : timesAndKeys) out.push_back({date, time, key});
+    return out;
+}
+
+struct OrderCase {
+    const char* note;
+    std::vector<std::pair<long, qint64>> byClock;  // as read: by date and time
+    std::vector<size_t> order;                     // indices in the order recorded; empty: as read
+};
+
+TEST(RecordingOrder, TheHourShownTwiceIsToldApartByTheOrderStored)
+{
+    SetLocalTimeZone(QTimeZone());
+    const std::vector<OrderCase> cases = {
+        {"two passes, read interleaved by clock time",
+         {{5930, 1}, {10000, 2}, {10000, 4}, {13000, 3}, {13000, 5}, {20000, 6}}, {0, 1, 3, 2, 4, 5}},
+        {"a track begun in the second pass, running on past it", {{11000, 1}, {15000, 2}, {20500, 3}}, {}},
+        {"no hour shown twice", {{5930, 3}, {20000, 1}, {30000, 2}}, {}},
+    };
+    cLocalClock clock{QTimeZone("America/New_York")};
+    for (const OrderCase& c : cases) {
+        const RecordedOrder r = OrderAsRecorded(Stored(20261101, c.byClock), clock);
+        EXPECT_EQ(r.Order, c.order) << c.note;
+    }
+    // Their moments: the second pass an hour after the first.
+    const RecordedOrder passes = OrderAsRecorded(Stored(20261101, cases[0].byClock), clock);
+    EXPECT_EQ(passes.Moments[1], UtcMoment(2026, 11, 1, 5, 0));   // 01:00 EDT
+    EXPECT_EQ(passes.Moments[3], UtcMoment(2026, 11, 1, 5, 30));  // 01:30 EDT
+    EXPECT_EQ(passes.Moments[2], UtcMoment(2026, 11, 1, 6, 0));   // 01:00 EST
+    EXPECT_EQ(passes.Moments[4], UtcMoment(2026, 11, 1, 6, 30));  // 01:30 EST
+    // Begun at 01:10 EST and driven on to 02:05 EST: 55 minutes, not 115.
+    const RecordedOrder late = OrderAsRecorded(Stored(20261101, cases[1].byClock), clock);
+    EXPECT_EQ(late.Moments[0], UtcMoment(2026, 11, 1, 6, 10));
+    EXPECT_EQ(MinutesBetweenMoments(late.Moments[0], late.Moments[2]), 55);
+    // Points already in the order recorded.
+    const std::vector<Moment> inOrder =
+        MomentsInOrder(Stored(20261101, {{13000, 0}, {15900, 0}, {10000, 0}, {20000, 0}}), clock);
+    EXPECT_EQ(inOrder, (std::vector<Moment>{UtcMoment(2026, 11, 1, 5, 30), UtcMoment(2026, 11, 1, 5, 59),
+                                            UtcMoment(2026, 11, 1, 6, 0), UtcMoment(2026, 11, 1, 7, 0)}));
+}
+
+TEST(RecordingOrder, ApplyOrderPutsItemsInTheOrderGiven)
+{
+    std::vector<QString> items = {"a", "b", "c"};
+    ApplyOrder(items, {});
+    EXPECT_EQ(items, (std::vector<QString>{"a", "b", "c"}));
+    ApplyOrder(items, {2, 0, 1});
+    EXPECT_EQ(items, (std::vector<QString>{"c", "a", "b"}));
+}
+
+TEST(PeriodBounds, AStopTimeGivenToTheMinuteTakesInThatMinute)
+{
+    const std::vector<std::pair<long, long>> cases = {
+        {235900, 235959}, {0, 59}, {100000, 100059}, {235959, 235959}, {101530, 101530}, {-1, -1}};
+    for (const auto& [stop, bound] : cases) EXPECT_EQ(PeriodStopTimeBound(stop), bound) << stop;
+}
+
+}  // namespace
