@@ -334,13 +334,16 @@ TEST_F(LocationImportTest, TheDemoSampleFilesBehaveAsNamed)
     lookups->Refresh();
     const QDir folder(QStringLiteral(ORV_SOURCE_DIR "/tools/demo/import"));
     const QStringList files = folder.entryList({"*.txt"}, QDir::Files);
-    ASSERT_EQ(files.size(), 5);
+    int locationFiles = 0;
     for (const QString& name : files) {
         const QString path = folder.filePath(name);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QStringList headings = QString::fromUtf8(f.readLine()).trimmed().split(',');
         const bool pinpoints = headings.value(0) == QLatin1String("PinpointName");
+        // The vehicle and employee samples are the demo test's.
+        if (!pinpoints && headings.value(0) != QLatin1String("LocationName")) continue;
+        ++locationFiles;
         // Pinpoints are imported from orvane, map locations in full mode,
         // where the demo's branch makes BranchNumber a must.
         const auto grid = Grid(pinpoints ? "Pinpoints Data" : "Map Locations Data", !pinpoints, headings);
@@ -352,6 +355,7 @@ TEST_F(LocationImportTest, TheDemoSampleFilesBehaveAsNamed)
             EXPECT_GT(scan.failure.status, 0) << name.toStdString();
         }
     }
+    EXPECT_EQ(locationFiles, 5);
 }
 
 TEST_F(LocationImportTest, MapLocationsExportedReadBackEqual)

@@ -2,11 +2,16 @@
 // files carry fixed past dates and its assignments run for decades, so one
 // file is stored and the other fails on its unknown employee, whenever the
 // demo is run. And the demo folder as tools/demo/make-demo.sh makes it, run
-// on its own settings: Unit > Download from the simulated unit.
+// on its own settings: Unit > Download from the simulated unit, and
+// pontera's full-mode import of the sample files of tools/demo/import/.
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
+#include "export/PonteraServices.h"
+#include "import/ImportDefinitions.h"
+#include "import/cRecordImport.h"
+#include "import/frmImport.h"
 #include "platform/ini/IniFile.h"
 #include "mapwindow/TrackLoader.h"
 #include "mapwindow/frmTrackingParameters.h"
@@ -127,11 +132,40 @@ protected:
     }
     void TearDown() override
     {
+        pontera::gsIniFile.clear();
+        pontera::gsUserID.clear();
+        pontera::gbDatabaseOpen = false;
         goDatabase.reset();
         if (goDAO) goDAO->DB_Close();
         goDAO.reset();
         CloseLogFile();
         ResetGlobals();
+    }
+    // Pontera as the README starts it on the demo: full mode, the first
+    // administrator logged in, on the same database.
+    static void StartPonteraInFullMode()
+    {
+        pontera::gsIniFile = pontera::kFullModeIniFile;
+        pontera::gsUserID = QStringLiteral("1");
+        pontera::gbDatabaseOpen = true;
+    }
+    // Import window: a data type, a file, OK, Import to Database; the status
+    // it ends with.
+    static QString Import(const QString& dataType, const QString& folder, const QString& file)
+    {
+        pontera::frmImport window;
+        window.ShowTableFields(dataType);
+        window.ShowChosenFile(folder, file);
+        window.cmdOk_Click();
+        window.cmdImportToDB_Click();
+        return window.StatusText();
+    }
+    long Process(const QString& name, const QString& folder)
+    {
+        gsProcessFileName = name;
+        gbProcessingRun = true;
+        gsProcessFolder = folder;
+        return ProcessCurrentFile(name, folder, nullptr);
     }
     qlonglong Scalar(const QString& sql, const db::Params& params = {})
     {
@@ -318,6 +352,91 @@ TEST_F(MadeDemo, TheVansStartEndAndStopAtPlaces)
         EXPECT_EQ(powerOn, 2);  // in the morning and after lunch
     }
     EXPECT_EQ(trackCount, 9);
+}
+
+// A new user's first imports, as the README tells them: the sample vehicle
+// in the demo's group, into the demo as it is made; the sample employee, the
+// driver DEMO0002 names, after which that file, set aside by the first run,
+// is stored from the unprocessed folder, and the group stays.
+TEST_F(MadeDemo, TheSampleFilesImportAndPutDemo0002Right)
+{
+    StartPonteraInFullMode();
+    MsgBoxRecorder boxes;
+    const QString samples = kDemo + QStringLiteral("import/");
+    EXPECT_EQ(Import(QStringLiteral("Vehicle Data"), samples, QStringLiteral("good-vehicle.txt")).toStdString(),
+              "Importing File ''good-vehicle.txt'' Completed Successfully");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM VehicleInfo WHERE VehicleNumber = 15 AND "
+                                    "LicenseNumber = 'KT 15' AND Field1 = '1' AND BranchNumber = 1")),
+              1);
+
+    gbProcessingWindow = true;
+    EXPECT_EQ(Process(QStringLiteral("DEMO0001.FP"), gsProcessPath), 0);
+    EXPECT_NE(Process(QStringLiteral("DEMO0002.FP"), gsProcessPath), 0);
+    ASSERT_TRUE(QFile::exists(gsUnprocessedPath + QStringLiteral("DEMO0002.gps")));
+    const qlonglong downloads = Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable"));
+    EXPECT_EQ(Import(QStringLiteral("Employee Data"), samples, QStringLiteral("good-employee.txt")).toStdString(),
+              "Importing File ''good-employee.txt'' Completed Successfully");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM EmployeeInfo WHERE EmployeeNumber = 99 AND "
+                                    "LastName = 'Lane' AND FirstName = 'Kim' AND BranchNumber = 1")),
+              1);
+    for (const auto& box : boxes.shown) ADD_FAILURE() << box.prompt.toStdString();
+
+    EXPECT_EQ(Process(QStringLiteral("DEMO0002.gps"), gsUnprocessedPath), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable")), downloads + 1);
+    EXPECT_FALSE(QFile::exists(gsUnprocessedPath + QStringLiteral("DEMO0002.gps")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Extra2 WHERE OtherID IS NOT NULL")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Extra2 WHERE UniqueID = 1")), 1);
+}
+
+// The demo's own vehicles and employees (the -99 that stands for "no
+// employee" aside), each written as a line of the columns it fills, are
+// lines its own import takes whole: nothing refused, nothing dropped.
+TEST_F(MadeDemo, ItsOwnVehiclesAndEmployeesPassItsOwnImport)
+{
+    StartPonteraInFullMode();
+    const pontera::cReferenceLookups lookups(*goDatabase);
+    struct Case {
+        const char* dataType;
+        pontera::RecordKind kind;
+        const char* columns;  // in grid order
+        const char* select;
+    };
+    const Case cases[] = {
+        {"Vehicle Data", pontera::RecordKind::Vehicle, "VehicleNumber,LicenseNumber,GroupID,TrackerSerialNumber,BranchNumber",
+         "SELECT VehicleNumber, LicenseNumber, Field1, TrackerSerialNumber, BranchNumber FROM VehicleInfo"},
+        {"Employee Data", pontera::RecordKind::Employee, "EmployeeNumber,LastName,FirstName,BranchNumber",
+         "SELECT EmployeeNumber, LastName, FirstName, BranchNumber FROM EmployeeInfo WHERE EmployeeNumber > 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataType);
+        const QStringList headings = QString::fromLatin1(c.columns).split(QLatin1Char(','));
+        QByteArray text = QByteArray(c.columns) + "\r\n";
+        auto rs = goDatabase->OpenRecordset(QString::fromLatin1(c.select));
+        ASSERT_TRUE(rs);
+        int lines = 0;
+        for (; !rs->AtEOF(); rs->MoveNext(), ++lines) {
+            QStringList values;
+            for (int i = 0; i < headings.size(); ++i) values << rs->Field(i).toString();
+            text += values.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        }
+        ASSERT_GT(lines, 1);
+        const QString file = ws.Path() + QStringLiteral("/own.txt");
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(text) == text.size());
+        out.close();
+        // The grid as the window shows it, with the file's optional columns ticked.
+        std::vector<pontera::ImportGridRow> grid;
+        for (const QString& d : pontera::FieldDefinitionsOf(QString::fromLatin1(c.dataType), true)) {
+            const pontera::FieldDefinition def = *pontera::ParseFieldDefinition(d);
+            const QString name = def.texts.value(0);
+            grid.push_back({name, def.mandatory || headings.contains(name), def.mandatory});
+        }
+        const pontera::RecordScan scan = pontera::ScanRecordFile(file, grid, c.kind, lookups);
+        EXPECT_EQ(scan.failure.status, 0) << pontera::ImportErrorMessage(scan.failure).toStdString() << "\n"
+                                          << text.toStdString();
+        EXPECT_EQ(scan.rows.size(), size_t(lines));
+        EXPECT_EQ(scan.forgiven.total, 0) << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -10,9 +10,13 @@ INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, StartDateof
 
 -- Records the export tool offers: a branch, a vehicle group (VehicleInfo.Field1),
 -- map locations, and approved time and inventory rows waiting for export.
+-- The group is a row of Extra2 (its UniqueID), where the vehicle import
+-- looks it up; licences are letters, digits and spaces, as that import takes
+-- them.
 INSERT INTO BranchInfo (BranchNumber, BranchName, City, State) VALUES (1, 'Main Branch', 'Alderbrook', 'IL');
+INSERT INTO Extra2 (UniqueID) VALUES (1);
 UPDATE VehicleInfo SET Field1 = '1', BranchNumber = 1,
-                       LicenseNumber = 'KT-' || VehicleNumber;
+                       LicenseNumber = 'KT ' || VehicleNumber;
 UPDATE EmployeeInfo SET FirstName = substr(Name, 1, instr(Name, ' ') - 1),
                         LastName = substr(Name, instr(Name, ' ') + 1), BranchNumber = 1;
 -- The depot and two customers are map locations of the branch too; each
