@@ -8,12 +8,12 @@
 #include "import/ImportConfirmation.h"
 #include "import/ImportDefinitions.h"
 #include "platform/dialogs/CommonDialog.h"
+#include "platform/events/InputHold.h"
 #include "platform/grid/cSpreadGrid.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -423,13 +423,20 @@ void frmImport::cmdOk_Click()
     m_lookups->Refresh();
     const auto progress = [this](int percent) {
         SetStatus(QString::number(percent) + QStringLiteral(" % Completed"));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
     };
     RecordKind kind;
     const bool records = RecordKindOf(&kind);
-    const ImportFailure failure = records
-        ? (m_recordScan = ScanRecordFile(file, GridRows(), kind, *m_lookups, progress)).failure
-        : (m_scan = ScanLocationFile(file, GridRows(), !IsFullMode(), *m_lookups, progress)).failure;
+    ImportFailure failure;
+    const bool shown = isVisible();
+    {
+        // The scan takes no user input; a title-bar close given meanwhile
+        // closes the window as the scan returns.
+        InputHold hold;
+        failure = records ? (m_recordScan = ScanRecordFile(file, GridRows(), kind, *m_lookups, progress)).failure
+                          : (m_scan = ScanLocationFile(file, GridRows(), !IsFullMode(), *m_lookups, progress)).failure;
+    }
+    if (shown && !isVisible()) return;  // closed by its title bar during the scan
     if (failure.status != 0) {
         ShowExportMessage(0, ImportErrorMessage(failure));
         m_scan = LocationScan();

@@ -150,6 +150,14 @@ void frmTrackingParameters::BuildControls()
     m_close->setObjectName(QStringLiteral("cmdcancelTracking"));
     for (QPushButton* button : {m_ok, m_close}) InstallKeyAsClick(button);
     InstallWindowRules(this, {m_close});
+    // For a report the frame's close hands nothing back, so the print asks
+    // again; Escape and Close still end the print.
+    SetCloseBoxSteps(this, [this] {
+        if (m_mode != QueryMode::ReportScreen && m_mode != QueryMode::ReportPrinter) return false;
+        m_done = true;
+        reject();
+        return true;
+    });
     buttons->addWidget(m_ok);
     buttons->addWidget(m_close);
     outer->addLayout(buttons);
@@ -331,7 +339,7 @@ void frmTrackingParameters::cmdcancelTracking_Click()
 
 void frmTrackingParameters::closeEvent(QCloseEvent* event)
 {
-    // The window's close box is the Close button.
+    // A close by the program is the Close button.
     cmdcancelTracking_Click();
     QDialog::closeEvent(event);
 }

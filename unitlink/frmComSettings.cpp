@@ -442,13 +442,18 @@ void frmComSettings::OnSave()
     if (MsgBox(QStringLiteral("Do you want the Korvin Tracker Lite to detect your tracking unit?"), vbYesNo + vbQuestion,
                kProgramTitle) == vbYes) {
         SetDetecting();
+        // No port chosen: the detection scans, and shows each port it tries
+        // as if chosen. Only one where a unit answered may be stored then.
         const int chosen = ddlPort->currentIndex() + 1;
+        const QString shownBefore = txtGPSDLComPort->text();
         m_detection->SetDeviceFor(chosen, DeviceFor(chosen));
         const long result = m_detection->DetectUnit(chosen);
         if (m_closePending) {
-            // Stopped to close: the choice is saved all the same, quietly.
-            int saved = 0;
-            SaveComSettings(saved);
+            // Stopped to close: the user's choice is saved all the same, quietly.
+            if (chosen > 0) {
+                int saved = 0;
+                SaveComSettings(saved);
+            }
             CloseIfPending();
             return;
         }
@@ -457,7 +462,11 @@ void frmComSettings::OnSave()
             MsgBox(QStringLiteral("Unable to detect a tracking unit connected to Com Port #") + txtGPSDLComPort->text()
                        + QStringLiteral("."),
                    vbInformation, kProgramTitle);
+            if (chosen == 0)
+                txtGPSDLComPort->setText(shownBefore);
             OnEdit();
+            if (chosen == 0)
+                ddlPort->setCurrentIndex(-1);
         } else {
             lblVerify->setText(QStringLiteral("Communication Port has been set!"));
             int saved = 0;

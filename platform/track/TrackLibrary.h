@@ -5,8 +5,9 @@
 // the program; tests may put their own in its place.
 //
 // Every call may be made on the GUI thread: it then waits in a local event
-// loop that excludes user input, so windows repaint but no click reaches a
-// window in the middle of a call. No call waits longer than its time-out.
+// loop under an InputHold, so windows repaint but no click reaches a window
+// in the middle of a call, and a title-bar close given meanwhile reaches its
+// window as the call returns. No call waits longer than its time-out.
 #include <QByteArray>
 #include <QObject>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "platform/track/cTrack.h"
 
+#include "platform/events/InputHold.h"
 #include "platform/track/cTrackIo.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,9 @@ constexpr std::chrono::milliseconds kDirectWait(5);
 }  // namespace
 
 // Runs the job on the I/O thread and waits for it: on the GUI thread in a
-// local event loop that lets windows repaint but takes no user input.
+// local event loop that lets windows repaint but takes no user input (a
+// title-bar close given meanwhile is given to its window as the call
+// returns).
 template <class Result, class Job>
 Result cTrack::Run(Job job)
 {
@@ -72,7 +75,8 @@ Result cTrack::Run(Job job)
         if (!state->done.wait_for(lock, kDirectWait, [&] { return state->finished; })) {
             state->looping = true;
             lock.unlock();
-            loop->exec(QEventLoop::ExcludeUserInputEvents);
+            InputHold hold;
+            loop->exec();
         }
     }
     std::unique_lock lock(state->mutex);

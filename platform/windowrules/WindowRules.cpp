@@ -1,7 +1,10 @@
 #include "platform/windowrules/WindowRules.h"
 #include "platform/windowrules/AltCharacterRule.h"
+#include "platform/events/InputHold.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -9,6 +12,7 @@
 #include <QToolButton>
 #include <QVector>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -60,7 +64,7 @@ public:
         case QEvent::KeyPress:
             return KeyPress(*static_cast<QKeyEvent*>(event));
         case QEvent::Close:
-            if (!event->spontaneous() || (m_closers.isEmpty() && !m_closeBox)) return false;
+            if (!event->spontaneous() || !TakesClose()) return false;
             event->ignore();
             QMetaObject::invokeMethod(this, [this] { CloseBox(); }, Qt::QueuedConnection);
             return true;
@@ -70,6 +74,16 @@ public:
     }
 
     void SetCloseBox(std::function<bool()> steps) { m_closeBox = std::move(steps); }
+
+    bool TakesClose() const { return !m_closers.isEmpty() || m_closeBox; }
+
+    // What the title bar's close does: the window's close-box steps, else
+    // its closer's click.
+    void CloseBox()
+    {
+        if (m_closeBox && m_closeBox()) return;
+        if (QAbstractButton* closer = Closer()) closer->click();
+    }
 
 private:
     // Only what no control of the window took reaches the window.
@@ -112,12 +126,6 @@ private:
         }
     }
 
-    void CloseBox()
-    {
-        if (m_closeBox && m_closeBox()) return;
-        if (QAbstractButton* closer = Closer()) closer->click();
-    }
-
     QAbstractButton* Closer() const
     {
         for (const QPointer<QAbstractButton>& b : m_closers)
@@ -136,11 +144,34 @@ WindowRules* RulesOf(QWidget* window)
                   : nullptr;
 }
 
+// A title-bar close that a wait kept back: it runs now, as the title bar's
+// close does once the event loop is back.
+void GiveHeldClose(QObject* object)
+{
+    auto* window = qobject_cast<QWidget*>(object);
+    if (!window || !window->isVisible()) return;
+    if (WindowRules* rules = RulesOf(window); rules && rules->TakesClose()) {
+        rules->CloseBox();
+        return;
+    }
+    // A window that keeps its own closing gets the close again, as the
+    // window system sends it.
+    if (QWindow* handle = window->windowHandle()) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(handle, &close);
+    }
+}
+
 }  // namespace
 
 void InstallWindowRules(QWidget* window, std::initializer_list<QAbstractButton*> closers)
 {
     if (!window || RulesOf(window)) return;
+    static const bool handlerSet = [] {
+        SetHeldCloseHandler(GiveHeldClose);
+        return true;
+    }();
+    Q_UNUSED(handlerSet);
     new WindowRules(window, closers);
     InstallAltCharacterRule(window);
 }

@@ -12,7 +12,8 @@
 //   with none of them available Escape does nothing.
 // - The title bar's close does the same once the event loop is back (so the
 //   button's steps may close the window) and never closes the window itself;
-//   a window that names no closers keeps its own closing.
+//   a window that names no closers keeps its own closing. A close that a
+//   wait kept back (InputHold) does so as the wait ends.
 // - A character key with Alt that no mnemonic or menu takes types nothing
 //   in the window's text boxes, combos, lists and grids (AltCharacterRule).
 #include <functional>

@@ -5,6 +5,7 @@
 #include "platform/grid/cSpreadGrid.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/export/PonteraScreenshots.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 using namespace pontera;
 
@@ -249,6 +251,47 @@ TEST_F(ImportWindowTest, TheCloseBoxUnloadsTheWindowWhileAFileWaitsForTheImport)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations"), before);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The window system's close given while a scan runs (queued as the window
+// system's own event, which the scan holds back as X11's close is) closes
+// the window as the scan returns; the scan's failure shows no box after it.
+TEST_F(ImportWindowTest, AWindowSystemsCloseDuringAFailingScanClosesTheWindowWithoutItsBox)
+{
+    MsgBoxRecorder boxes;
+    gsIniFile = "orvane.ini";
+    // The scan serves events now and then: a file long enough for it to
+    // serve them at least once while the close is given.
+    bool givenDuringScan = false;
+    for (int lines = 4000; !givenDuringScan && lines <= 4000 * 256; lines *= 4) {
+        QByteArray text = "PinpointName\r\n";
+        for (int i = 1; i <= lines; ++i) text += "Stop " + QByteArray::number(i) + "\r\n";
+        text += " \r\n";  // an empty row at the end fails the scan
+        ASSERT_TRUE(m_ws.WriteFile("long.txt", text));
+        boxes.shown.clear();
+        auto w = std::make_unique<frmImport>();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->ShowTableFields("Pinpoints Data");
+        w->ShowChosenFile(m_ws.Path() + "/", "long.txt");
+        bool scanning = false;
+        auto* giver = new QObject(w.get());
+        QTimer::singleShot(0, giver, [&, window = w.get()] {
+            givenDuringScan = scanning;
+            testsupport::QueueCloseByWindowSystem(window);
+        });
+        scanning = true;
+        QTest::mouseClick(Button(w.get(), "cmdOk"), Qt::LeftButton);
+        scanning = false;
+        if (!givenDuringScan) continue;  // the window goes with its close unsent
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->result(), QDialog::Rejected);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size() << " box(es), the first \""
+                                         << (boxes.shown.empty() ? QString() : boxes.shown[0].prompt).toStdString() << "\"";
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    EXPECT_TRUE(givenDuringScan) << "no scan served events";
 }
 
 TEST_F(ImportWindowTest, TheFolderChooserHandsItsFileToTheWindow)

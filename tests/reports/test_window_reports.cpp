@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QPointer>
 
 namespace {
 
@@ -462,6 +464,72 @@ TEST_F(ReportWindowTest, PeriodAndCancelPaths)
     window->cmdPrintToScreen_Click();
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(jobs, 1);
+}
+
+// The real query dialog in the print flow: its title bar's close, as the
+// window system sends it, hands nothing back, so the flow shows the dialog
+// again; Escape and Close end the print, Print prints.
+TEST_F(ReportWindowTest, TheQueryDialogsTitleBarAsksAgainWhileEscapeAndCloseEndThePrint)
+{
+    StandardCatalogue();
+    Open();
+    SetReportWindowLink(window.get());
+    using Step = std::function<void(QDialog&)>;
+    const Step titleBar = [](QDialog& d) { testsupport::CloseByTitleBar(&d); };
+    const Step escape = [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const auto press = [](const char* name) {
+        return Step([name](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>(name), Qt::LeftButton); });
+    };
+    const struct {
+        const char* way;
+        std::vector<Step> steps;  // one for each showing of the dialog
+        int jobs;
+    } cases[] = {
+        {"title bar, then Close", {titleBar, press("cmdcancelTracking")}, 0},
+        {"title bar twice, then Escape", {titleBar, titleBar, escape}, 0},
+        {"title bar, then Print", {titleBar, press("cmdTrackingSubjects")}, 1},
+        {"Escape", {escape}, 0},
+        {"Close", {press("cmdcancelTracking")}, 0},
+    };
+    for (const auto& c : cases) {
+        Pick(QStringLiteral("GPS Daily Travel by Employee"));
+        CheckVehicle(0);
+        window->ShowQueryDialog = nullptr;
+        jobs = 0;
+        boxes.shown.clear();
+        size_t shown = 0;
+        QStringList titles;
+        QPointer<QDialog> last;
+        QTimer watch;
+        int ticks = 0;
+        // A showing past the steps, or a dialog that stays, is ended by its
+        // Close, so that a failing case ends too.
+        const Step end = press("cmdcancelTracking");
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("frmTrackingParameters")) return;
+            if (dialog == last) {
+                if (++ticks == 1000) end(*dialog);
+                return;
+            }
+            last = dialog;
+            ticks = 0;
+            titles << dialog->windowTitle();
+            (shown < c.steps.size() ? c.steps[shown] : end)(*dialog);
+            ++shown;
+        });
+        watch.start(0);
+        window->cmdPrintToScreen_Click();
+        watch.stop();
+        EXPECT_EQ(shown, c.steps.size()) << c.way;
+        EXPECT_EQ(titles.join(", ").toStdString(),
+                  QStringList(QList<QString>(c.steps.size(), QStringLiteral("Print Detail"))).join(", ").toStdString())
+            << c.way;
+        EXPECT_EQ(jobs, c.jobs) << c.way;
+        EXPECT_TRUE(Prompts().isEmpty()) << c.way << ": " << Prompts().join(" | ").toStdString();
+        EXPECT_TRUE(window->cmdClose()->isEnabled()) << c.way;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.way;
+    }
 }
 
 TEST_F(ReportWindowTest, ResetFieldsAskTheParametersQuestion)

@@ -17,6 +17,16 @@
 #include <unistd.h>
 #include <cstdlib>
 
+// Qt's entry for a window system's events. Its header ships only with Qt's
+// private headers; the one call the tests make is declared here as Qt
+// exports it.
+class QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery {};
+    template <typename Delivery>
+    static bool handleCloseEvent(QWindow* window);
+};
+
 namespace testsupport {
 
 bool SaveScreenshot(const QPixmap& picture, const QString& name)
@@ -139,6 +149,11 @@ void CloseByTitleBar(QWidget* window)
     QCloseEvent close;
     QApplication::sendEvent(window->windowHandle(), &close);
     QApplication::processEvents();
+}
+
+void QueueCloseByWindowSystem(QWidget* window)
+{
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window->windowHandle());
 }
 
 }  // namespace testsupport

@@ -55,4 +55,10 @@ void SendControlKey(QWidget* widget, char letter);
 // Close button the window clicks for it has run.
 void CloseByTitleBar(QWidget* window);
 
+// The title bar's close as the window system hands it to the program: queued
+// as the window system's own event and left there, so that an event loop
+// that takes no user input holds it back, as it does with X11's close.
+// Nothing is served here.
+void QueueCloseByWindowSystem(QWidget* window);
+
 }  // namespace testsupport

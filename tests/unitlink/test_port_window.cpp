@@ -354,6 +354,89 @@ TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
     }
 }
 
+// A stored port that no list entry names leaves the list without a choice:
+// Save's detection then scans. A port the scan only tried, where no unit
+// answered, is never stored: run to its end, Save asks for a port with the
+// list in the focus; stopped by Escape or the title bar, it stores nothing
+// and closes quietly.
+TEST_F(PortWindowTest, ASaveWithNoPortChosenStoresNoPortTheScanOnlyTried)
+{
+    const std::function<void()> none;
+    const std::function<void()> escape = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), Qt::Key_Escape);
+    };
+    const std::function<void()> titleBar = [this] { testsupport::CloseByTitleBar(window.get()); };
+    const struct {
+        const char* what;
+        bool silentUnit;  // on Com1; no unit answers on the other ports
+        std::function<void()> stop;
+    } cases[] = {
+        {"a silent unit on Com1, run to its end", true, none},
+        {"no unit on any port, run to its end", false, none},
+        {"a silent unit on Com1, stopped by Escape", true, escape},
+        {"a silent unit on Com1, stopped by the title bar", true, titleBar},
+    };
+    for (const auto& c : cases) {
+        if (c.silentUnit) {
+            UnitFaults faults;
+            faults.silentFrom = 1;
+            UnitSimulator::Options options;
+            options.faults = faults;
+            StartUnit(options, 1);
+        }
+        ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "9"), QString());
+        ASSERT_EQ(PutOneIniKey("Communication", "GPSTransferSpeed", "False"), QString());
+        const QString settings = workspace.ReadFile("Orvane.ini");
+        boxes.shown.clear();
+        boxes.answers = {vbYes};
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << c.what;
+        Button("cmdChangeSettings")->click();
+        ASSERT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), -1) << c.what;
+        bool stopped = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+            if (stopped || !c.stop || !unit || !unit->Commands().contains(QStringLiteral("L@9600"))) return;
+            stopped = true;
+            c.stop();
+        });
+        watch.start(0);
+        QTest::mouseClick(Button("cmdSaveSettings"), Qt::LeftButton);
+        watch.stop();
+        EXPECT_TRUE(workspace.ReadFile("Orvane.ini") == settings) << c.what << ": the settings file changed";
+        EXPECT_EQ(Key("GPSDLComPort").toStdString(), "9") << c.what;
+        EXPECT_FALSE(window->Detection().Running()) << c.what;
+        if (c.stop) {
+            EXPECT_TRUE(stopped) << c.what;
+            EXPECT_FALSE(window->isVisible()) << c.what;
+            EXPECT_EQ(Prompts().join(" | ").toStdString(),
+                      "Do you want the Korvin Tracker Lite to detect your tracking unit?")
+                << c.what;
+            EXPECT_FALSE(window->CommOne().PortOpen()) << c.what;
+        } else {
+            EXPECT_EQ(Prompts().join(" | ").toStdString(),
+                      QStringList({"Do you want the Korvin Tracker Lite to detect your tracking unit?",
+                                   PortDetection::NoResponseMessage(),
+                                   "Unable to detect a tracking unit connected to Com Port #8.",
+                                   "You must provide a GPS com port setting!"})
+                          .join(" | ")
+                          .toStdString())
+                << c.what;
+            EXPECT_EQ(boxes.shown.back().style, vbCritical) << c.what;
+            EXPECT_TRUE(window->isVisible()) << c.what;
+            // Back in edit mode with nothing chosen, the list in the focus.
+            EXPECT_EQ(Control<QComboBox>("ddlPort")->currentIndex(), -1) << c.what;
+            EXPECT_TRUE(Control<QComboBox>("ddlPort")->isEnabled()) << c.what;
+            EXPECT_EQ(window->focusWidget(), Control<QComboBox>("ddlPort")) << c.what;
+            EXPECT_TRUE(Button("cmdSaveSettings")->isVisible()) << c.what;
+            EXPECT_EQ(Button("cmdClose")->text(), "Cancel") << c.what;
+        }
+        window.reset();
+        unit.reset();
+    }
+}
+
 TEST_F(PortWindowTest, TheMainWindowOpensItBySetComPort)
 {
     QStringList commands;

@@ -436,6 +436,53 @@ TEST_F(RealTimeWindowTest, TheMenusWindowClosedDuringAConnectAttemptOutlivesTheA
     EXPECT_TRUE(window.isNull());
 }
 
+// Connect on a unit that does not answer: the attempt waits on two "L"
+// calls. The window system's close given while one of them waits (queued as
+// the window system's own event, which the wait holds back as X11's close
+// is) closes the window as that call returns, and no failure box follows.
+TEST_F(RealTimeWindowTest, AWindowSystemsCloseDuringAConnectAttemptClosesTheWindowWithoutAFailureBox)
+{
+    // Nothing answers: the calls wait their whole time, kept short here.
+    TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
+    timeouts.replyMs = 300;
+    GetTrackLibrary().SetTimeouts(timeouts);
+    for (const int call : {1, 2}) {
+        UnitFaults faults;
+        faults.silentFrom = 1;
+        UnitSimulator::Options options;
+        options.faults = faults;
+        StartUnit(options);
+        auto window = OpenWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get())) << call;
+        boxes.shown.clear();
+        host.calls.clear();
+        bool given = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+            if (given || Heard().count(QStringLiteral("L")) < call) return;
+            given = true;
+            testsupport::QueueCloseByWindowSystem(window.get());
+        });
+        watch.start(0);
+        Button(window.get(), "cmdConnect")->click();
+        watch.stop();
+        ASSERT_TRUE(given) << call;
+        EXPECT_EQ(Heard(), QStringList({"L", "L"})) << call;
+        EXPECT_FALSE(window->isVisible()) << "close given during call " << call;
+        EXPECT_TRUE(boxes.shown.empty()) << "close given during call " << call << ": " << boxes.shown.size()
+                                         << " box(es), the first \"" << (boxes.shown.empty() ? QString() : boxes.shown[0].title).toStdString() << "\"";
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed")) << call;
+        EXPECT_EQ(host.calls, GiveBackCalls()) << call;
+        EXPECT_TRUE(gbRealTimeDisconnected && gbRealTimeStop) << call;
+        EXPECT_FALSE(GetTrackLibrary().IsOpen()) << call;
+        // Nothing of the close is left to come later.
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.shown.empty()) << call;
+        window.reset();
+        unit.reset();
+    }
+}
+
 TEST_F(RealTimeWindowTest, OpenedAgainAfterClosingItIsANewWindowThatClosesToo)
 {
     WindowOpener open;

@@ -37,7 +37,8 @@ public:
     std::optional<long> CurrentReportID() override { return 2; }
     int CurrentReportPosition() override { return 2; }
     void SetMaxSpeedText(const QString&) override {}
-    void LoadTrackingParameters() override {}
+    void LoadTrackingParameters() override { ++loads; }
+    int loads = 0;
 };
 
 struct ReportLinkInstalled {
@@ -66,11 +67,26 @@ std::function<QWidget*(Env&)> QueryDialog(const char* reportMode, bool singleSub
     return [=](Env& env) -> QWidget* {
         gsReportMode = QString::fromLatin1(reportMode);
         gbSingleSubject = singleSubject;
+        gbTrackQueryAborted = false;
         glReportEmployee = 1;
         glReportVehicle = 1;
         if (*reportMode) env.Keep(std::make_shared<ReportLinkInstalled>());
         return env.Show(new frmTrackingParameters(nullptr, QDate(2026, 1, 8)));
     };
+}
+
+// In a report mode the frame's close hands nothing back: the report window
+// is not called, the query is not marked aborted, and so the print flow
+// shows the dialog again.
+TitleBar HandsNothingBack()
+{
+    return {TitleBar::Closes, {}, [](Env&) -> std::string {
+                auto* link = dynamic_cast<QueryReportLink*>(&GetReportWindowLink());
+                if (!link) return "the report window's link is gone";
+                if (link->loads != 0) return "the report window's LoadTrackingParameters was called";
+                if (gbTrackQueryAborted) return "the query was marked aborted";
+                return {};
+            }};
 }
 
 // The time boxes take digits only: Enter is a character they refuse.
@@ -173,14 +189,14 @@ std::vector<WindowCase> MapWindowRows()
         .name = "frmTrackingParameters_ReportPrinter",
         .open = QueryDialog("Report-Printer", false),
         .escape = "cmdcancelTracking",
-        .titleBar = kTitleBarAsEscape,
+        .titleBar = HandsNothingBack(),
         .enter = {std::begin(kTimeBoxEnter), std::end(kTimeBoxEnter)},
     });
     rows.push_back({
         .name = "frmTrackingParameters_ReportScreen",
         .open = QueryDialog("Report-Screen", false),
         .escape = "cmdcancelTracking",
-        .titleBar = kTitleBarAsEscape,
+        .titleBar = HandsNothingBack(),
         .enter = {std::begin(kTimeBoxEnter), std::end(kTimeBoxEnter)},
     });
     rows.push_back({
