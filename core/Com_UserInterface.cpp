@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -132,6 +134,40 @@ QColor ControlBackColor(const QWidget* control)
     return control->palette().color(IsEntryField(control) ? QPalette::Base : QPalette::Window);
 }
 
+namespace {
+
+// A drop-down list is drawn as a shaded button, whatever its back colour:
+// locked, it would stay near-white beside the grey text boxes. Its field is
+// painted flat in its back colour instead, as a text box's is.
+class ComboFieldPainter : public QObject {
+public:
+    explicit ComboFieldPainter(QComboBox* combo) : QObject(combo) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (event->type() != QEvent::Paint || !combo || combo->isEditable()) return false;
+        QStylePainter painter(combo);
+        painter.setPen(combo->palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = combo->hasFrame();
+        option.subControls = QStyle::SC_All;
+        option.currentText = combo->currentText();
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        painter.fillRect(field, combo->palette().color(QPalette::Base));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return true;
+    }
+};
+
+}  // namespace
+
 void SetControlBackColor(QWidget* control, const QColor& color)
 {
     if (!control) return;
@@ -139,6 +175,11 @@ void SetControlBackColor(QWidget* control, const QColor& color)
     p.setColor(IsEntryField(control) ? QPalette::Base : QPalette::Window, color);
     control->setPalette(p);
     if (!IsEntryField(control)) control->setAutoFillBackground(true);
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (combo && !combo->property("FieldPainted").toBool()) {
+        combo->setProperty("FieldPainted", true);
+        combo->installEventFilter(new ComboFieldPainter(combo));
+    }
 }
 
 void SetControlForeColor(QWidget* control, const QColor& color)

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -96,7 +97,10 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     m_previewTextFile->setObjectName("previewTextFile");
     m_previewTextFile->SetMaxCols(1);
     m_previewTextFile->horizontalHeader()->hide();
-    m_previewTextFile->horizontalHeader()->setStretchLastSection(true);
+    // Its lines are shown whole and scroll sideways, as in a list box.
+    m_previewTextFile->setTextElideMode(Qt::ElideNone);
+    m_previewTextFile->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_previewTextFile->viewport()->installEventFilter(this);
     m_previewTextFile->hide();
     m_lblFilePreview = new QLabel(QStringLiteral("Text File Preview"), this);
     m_lblFilePreview->setObjectName("lblFilePreview");
@@ -131,7 +135,7 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     m_status->setFrameShape(QFrame::StyledPanel);
     m_status->setFrameShadow(QFrame::Sunken);
 
-    auto* grids = new QHBoxLayout;
+    auto* grids = m_grids = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(m_lblSelection);
     left->addWidget(m_lstTables);
@@ -140,8 +144,10 @@ frmExport::frmExport(QWidget* parent) : QDialog(parent)
     right->addWidget(m_lblFilePreview);
     right->addWidget(m_fpRecords, 1);
     right->addWidget(m_previewTextFile, 1);
-    grids->addLayout(left, 5);
-    grids->addLayout(right, 6);
+    // While only the type list shows, it takes the whole width; the grids
+    // share it once a type is chosen.
+    grids->addLayout(left, 1);
+    grids->addLayout(right, 0);
     auto* selection = new QHBoxLayout;
     selection->addWidget(m_cmdAll);
     selection->addWidget(m_cmdDate);
@@ -219,6 +225,8 @@ void frmExport::LoadDataTypeList()
         return;
     }
     m_lstTables->addItems(offered.listTexts);
+    // Wide enough for its longest entry, so no entry is cut.
+    m_lstTables->setMinimumWidth(m_lstTables->sizeHintForColumn(0) + 2 * m_lstTables->frameWidth() + 8);
 }
 
 void frmExport::SetStatus(const QString& text)
@@ -295,6 +303,8 @@ void frmExport::SelectDataType(const QString& listText)
                          || m_type == ExportDataType::Inventory;
     if (m_probe > 0 && tableProbe) SetStatus(QString());
 
+    m_grids->setStretch(0, 5);
+    m_grids->setStretch(1, 6);
     m_fpFields->show();
     m_fpRecords->show();
     m_fpRecords->SetMaxCols(int(m_fields.size()) + 1);
@@ -746,6 +756,14 @@ void frmExport::LockFieldGrid(bool locked)
     }
 }
 
+void frmExport::FitPreviewColumn()
+{
+    // As wide as the longest line, and at least as wide as the view.
+    m_previewTextFile->resizeColumnToContents(0);
+    const int longest = m_previewTextFile->columnWidth(0);
+    m_previewTextFile->setColumnWidth(0, std::max(longest, m_previewTextFile->viewport()->width()));
+}
+
 void frmExport::cmdPreviewExport_Click()
 {
     if (m_cmdPreviewExport->text() == QLatin1String("Create File")) {
@@ -781,6 +799,7 @@ void frmExport::cmdPreviewExport_Click()
             break;
         }
     }
+    FitPreviewColumn();
     if (!m_cancel) {
         m_cmdPreviewExport->setText(QStringLiteral("Create File"));
         m_cmdPreviewExport->setEnabled(true);
@@ -884,9 +903,10 @@ void frmExport::cmdCancelClose_Click()
 
 bool frmExport::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_previewTextFile->viewport() && event->type() == QEvent::Resize) FitPreviewColumn();
     // A click into a date box opens the date window, as its button does; a
-    // box whose button is locked does nothing.
-    if (event->type() == QEvent::MouseButtonRelease) {
+    // box whose button is locked does nothing. A click is the left button.
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == m_txtStart && m_cmdStart->isEnabled()) {
             cmdStart_Click();
             return true;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -89,8 +90,10 @@ private:
     bool ServeEvents();
     void CreateFile();
     void LockFieldGrid(bool locked);
+    void FitPreviewColumn();
 
     QListWidget* m_lstTables;
+    QHBoxLayout* m_grids;
     QLabel* m_lblSelection;
     cSpreadGrid* m_fpFields;
     cSpreadGrid* m_fpRecords;

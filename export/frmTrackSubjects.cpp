@@ -3,6 +3,7 @@
 #include "core/PlatformEvents.h"
 #include "core/globals.h"
 #include "export/PonteraServices.h"
+#include "platform/grid/CheckClicks.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,7 @@ frmTrackSubjects::frmTrackSubjects(QWidget* parent) : QDialog(parent)
     label->setObjectName("Label1");
     m_list = new QListWidget(this);
     m_list->setObjectName("lstTrackingSubject");
+    MakeCheckClicksCurrent(m_list);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("cmdOk");

@@ -59,7 +59,15 @@ int CheckNumber(QString& value, const QString& field, int failureCode, CheckRepo
 
 QString ShownValue(const QString& value)
 {
-    return value.size() > kShownValueLength ? value.left(kShownValueLength) + QStringLiteral("...") : value;
+    // Counted in characters: one beyond the basic plane takes two UTF-16
+    // units and is never split.
+    qsizetype units = 0;
+    for (int characters = 0; units < value.size() && characters < kShownValueLength; ++characters) {
+        const bool pair = value.at(units).isHighSurrogate() && units + 1 < value.size()
+                       && value.at(units + 1).isLowSurrogate();
+        units += pair ? 2 : 1;
+    }
+    return units < value.size() ? value.left(units) + QStringLiteral("...") : value;
 }
 
 bool IsQuotedValue(QString& value)

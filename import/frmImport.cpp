@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -158,8 +159,10 @@ void frmImport::LayOut()
 
 bool frmImport::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click on the chosen folder or name chooses the file anew.
-    if ((watched == m_txtPath || watched == m_txtName) && event->type() == QEvent::MouseButtonRelease) {
+    // A click on the chosen folder or name chooses the file anew; a click is
+    // the left button.
+    if ((watched == m_txtPath || watched == m_txtName) && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         cmdGetFile_Click();
         return true;
     }

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 
 namespace {
 const QString kAlphanumericOnly = QStringLiteral("Please enter alphanumeric values only!");
@@ -50,6 +51,19 @@ QPushButton* Button(QWidget* parent, const char* name, const char* text, const Q
 void Grey(QWidget* w, bool grey)
 {
     SetControlBackColor(w, grey ? kLockedBackColor : kEditableBackColor);
+}
+
+// Width a drop-down list needs to show each of the texts whole at its font.
+int ListWidthForEntries(const QComboBox* list, const QStringList& texts)
+{
+    int widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    option.frame = list->hasFrame();
+    const QSize content(widest + 4, list->fontMetrics().height() + 2);
+    return list->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, list).width();
 }
 
 }  // namespace
@@ -95,55 +109,62 @@ long& frmTrackerMaintenance::NewDriverNumber()
 
 void frmTrackerMaintenance::BuildControls()
 {
-    // Wider than designed: our fonts need the room the labels take.
-    setFixedSize(6600 / 15, 2535 / 15);
-    const QRect client = TwipsRect(0, 0, 6600, 2535);
-
     fraSetGetTrackerInfo = new QFrame(this);
     fraSetGetTrackerInfo->setObjectName(QStringLiteral("fraSetGetTrackerInfo"));
-    fraSetGetTrackerInfo->setGeometry(client);
     QWidget* u = fraSetGetTrackerInfo;
+    cboKorvinTrackerCollectionIntervals = new QComboBox(u);
+    cboKorvinTrackerCollectionIntervals->setObjectName(QStringLiteral("cboKorvinTrackerCollectionIntervals"));
+    // Wider than designed: our fonts need the room the labels take, and the
+    // box column is as wide as the interval list needs to show its entries
+    // whole; the buttons and the window's edge move along with it.
+    QStringList intervals;
+    for (const IntervalEntry& entry : kCollectionIntervals) intervals << QString::fromLatin1(entry.text);
+    const int widen = std::max(0, ListWidthForEntries(cboKorvinTrackerCollectionIntervals, intervals) - TwipsToPixels(2040));
+    const auto box = [widen](int top) { return TwipsRect(3060, top, 2040, 315).adjusted(0, 0, widen, 0); };
+    const auto button = [widen](int top) { return TwipsRect(5220, top, 1260, 420).translated(widen, 0); };
+    setFixedSize(6600 / 15 + widen, 2535 / 15);
+    const QRect client = TwipsRect(0, 0, 6600, 2535).adjusted(0, 0, widen, 0);
+
+    fraSetGetTrackerInfo->setGeometry(client);
     Caption(u, "lblUnitSerialNumber", "Unit Identifier:", TwipsRect(120, 180, 2900, 285));
     txtUniqueIdentifier = new QLineEdit(u);
     txtUniqueIdentifier->setObjectName(QStringLiteral("txtUniqueIdentifier"));
     txtUniqueIdentifier->setMaxLength(20);
-    txtUniqueIdentifier->setGeometry(TwipsRect(3060, 150, 2040, 315));
+    txtUniqueIdentifier->setGeometry(box(150));
     Caption(u, "lblCollectionInterval", "Collection Interval (Seconds) :", TwipsRect(120, 600, 2900, 285));
     txtCollectionRate = new QLineEdit(u);
     txtCollectionRate->setObjectName(QStringLiteral("txtCollectionRate"));
-    txtCollectionRate->setGeometry(TwipsRect(3060, 570, 2040, 315));
+    txtCollectionRate->setGeometry(box(570));
     txtCollectionRate->hide();
-    cboKorvinTrackerCollectionIntervals = new QComboBox(u);
-    cboKorvinTrackerCollectionIntervals->setObjectName(QStringLiteral("cboKorvinTrackerCollectionIntervals"));
-    cboKorvinTrackerCollectionIntervals->setGeometry(TwipsRect(3060, 570, 2040, 315));
+    cboKorvinTrackerCollectionIntervals->setGeometry(box(570));
     Caption(u, "lblBranchNumber", "Assigned To :", TwipsRect(120, 1020, 2900, 285));
     cboDriver = new QComboBox(u);
     cboDriver->setObjectName(QStringLiteral("cboDriver"));
     cboDriver->setEditable(true);
     cboDriver->setInsertPolicy(QComboBox::NoInsert);
-    cboDriver->setGeometry(TwipsRect(3060, 990, 2040, 315));
+    cboDriver->setGeometry(box(990));
     lblVersion = Caption(u, "lblVersion", "Version:", TwipsRect(120, 1440, 2900, 285));
     txtVersion = new QLineEdit(u);
     txtVersion->setObjectName(QStringLiteral("txtVersion"));
     txtVersion->setEnabled(false);
-    txtVersion->setGeometry(TwipsRect(3060, 1410, 2040, 315));
+    txtVersion->setGeometry(box(1410));
     Caption(u, "Label2", "Serial Number :", TwipsRect(120, 1860, 2900, 285));
     txtSerialNumber = new QLineEdit(u);
     txtSerialNumber->setObjectName(QStringLiteral("txtSerialNumber"));
     txtSerialNumber->setEnabled(false);
-    txtSerialNumber->setGeometry(TwipsRect(3060, 1830, 2040, 315));
+    txtSerialNumber->setGeometry(box(1830));
     // Velocity sits beyond the panel's right edge.
-    Caption(u, "lblSpeed", "Velocity:", TwipsRect(6800, 180, 900, 285));
+    Caption(u, "lblSpeed", "Velocity:", TwipsRect(6800, 180, 900, 285).translated(widen, 0));
     cboSpeed = new QComboBox(u);
     cboSpeed->setObjectName(QStringLiteral("cboSpeed"));
-    cboSpeed->setGeometry(TwipsRect(6800, 480, 900, 315));
+    cboSpeed->setGeometry(TwipsRect(6800, 480, 900, 315).translated(widen, 0));
     // Out of sight, so out of the Tab order: a control the user cannot see
     // takes no focus.
     cboSpeed->setFocusPolicy(Qt::NoFocus);
-    cmdSetTrackerInfo = Button(u, "cmdSetTrackerInfo", "", TwipsRect(5220, 150, 1260, 420));
-    cmdMemory = Button(u, "cmdMemory", "Memory", TwipsRect(5220, 690, 1260, 420));
+    cmdSetTrackerInfo = Button(u, "cmdSetTrackerInfo", "", button(150));
+    cmdMemory = Button(u, "cmdMemory", "Memory", button(690));
     cmdMemory->setToolTip(QStringLiteral("Get amount of loaded memory"));
-    cmdCloseTrackerInformation = Button(u, "cmdCloseTrackerInformation", "Close", TwipsRect(5220, 1230, 1260, 420));
+    cmdCloseTrackerInformation = Button(u, "cmdCloseTrackerInformation", "Close", button(1230));
 
     fraEraseLbl = new QFrame(this);
     fraEraseLbl->setObjectName(QStringLiteral("fraEraseLbl"));
@@ -171,9 +192,9 @@ void frmTrackerMaintenance::BuildControls()
     lstTrackers->setObjectName(QStringLiteral("lstTrackers"));
     // One unit at a time, so the question always concerns the one highlighted.
     lstTrackers->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstTrackers->setGeometry(TwipsRect(120, 450, 4900, 1900));
-    cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", TwipsRect(5220, 450, 1260, 420));
-    cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", TwipsRect(5220, 990, 1260, 420));
+    lstTrackers->setGeometry(TwipsRect(120, 450, 4900, 1900).adjusted(0, 0, widen, 0));
+    cmdRemoveTracker = Button(frmRemoveTracker, "cmdRemoveTracker", "Remove", button(450));
+    cmdCancelTrackerRemoval = Button(frmRemoveTracker, "cmdCancelTrackerRemoval", "Cancel", button(990));
 
     txtUniqueIdentifier->installEventFilter(this);
     cboDriver->installEventFilter(this);

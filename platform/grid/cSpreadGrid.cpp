@@ -1,5 +1,7 @@
 #include "platform/grid/cSpreadGrid.h"
 
+#include "platform/grid/CheckClicks.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 
@@ -18,6 +20,7 @@ cSpreadGrid::cSpreadGrid(QWidget* parent) : QTableWidget(parent)
     // Tab goes on to the window's next control, as on the grid this stands in
     // for; it moves no cell.
     setTabKeyNavigation(false);
+    MakeCheckClicksCurrent(this);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (m_programmatic || !(item->flags() & Qt::ItemIsUserCheckable)) return;
         emit ButtonClicked(item->column() + 1, item->row() + 1, item->checkState() == Qt::Checked ? 1 : 0);

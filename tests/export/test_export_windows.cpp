@@ -1,5 +1,6 @@
 // Pontera's windows, offscreen, with boxes and dialogs answered by handlers.
 #include "ExportFixture.h"
+#include "GridClicks.h"
 #include "PonteraScreenshots.h"
 #include "core/LaunchToken.h"
 #include "export/ExportChoosers.h"
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -204,6 +206,87 @@ TEST_F(WindowTest, TimeExportThroughTheWindow)
     EXPECT_EQ(ButtonOf(&w, "cmdCancelClose")->text(), QStringLiteral("Close"));
 }
 
+// The mouse ticks a field, Space then clears that same field: the click made
+// its row current.
+TEST_F(WindowTest, SpaceAfterAClickOnAFieldsBoxActsOnThatField)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(5);
+    frmExport w;
+    w.SelectDataType("Time Data");
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* fields = w.findChild<cSpreadGrid*>("fpFields");
+    fields->setFocus();
+    QTest::keyClick(fields, Qt::Key_Home);  // the keyboard's place: the first field
+    ASSERT_EQ(fields->currentRow(), 0);
+    ClickCheckBox(*fields, 1, 3);
+    EXPECT_TRUE(fields->Checked(1, 3));
+    EXPECT_EQ(fields->Text(2, 3), QStringLiteral("Field 1"));
+    EXPECT_EQ(fields->currentRow(), 2);
+    ClickCheckBox(*fields, 1, 6);
+    EXPECT_EQ(fields->Text(2, 6), QStringLiteral("Field 2"));
+    QTest::keyClick(fields, Qt::Key_Space);
+    EXPECT_FALSE(fields->Checked(1, 6));
+    EXPECT_TRUE(fields->Text(2, 6).isEmpty());
+    EXPECT_FALSE(fields->Checked(1, 1));
+    EXPECT_EQ(fields->Text(2, 3), QStringLiteral("Field 1"));
+    EXPECT_EQ(w.findChild<cSpreadGrid*>("fpRecords")->Text(2, 0), fields->Text(3, 3));
+}
+
+// The type list shows each entry whole, and takes the window's width: no
+// entry is cut behind a scroll bar while half the window stands empty.
+TEST_F(WindowTest, TheTypeListShowsEachEntryWholeAcrossTheWindow)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    Exec("INSERT INTO CommonLocations (CommonLocationNumber, LocationName) VALUES (1, 'Depot')");
+    frmExport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lstTables");
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(3)->text(), QStringLiteral("Map Locations Data"));
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_LE(list->sizeHintForIndex(list->model()->index(i, 0)).width(), list->viewport()->width())
+            << list->item(i)->text().toStdString();
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(list->geometry().right(), w.width() - 24) << "the list takes the window's width";
+    SaveScreenshot(&w, "pontera-export-types");
+}
+
+// The text preview shows each line whole and scrolls sideways, as a list box.
+TEST_F(WindowTest, ThePreviewShowsEachLineWholeAndScrollsSideways)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(3);
+    frmExport w;
+    w.SelectDataType("Time Data");
+    auto* fields = w.findChild<cSpreadGrid*>("fpFields");
+    for (int r = 1; r <= fields->MaxRows(); ++r) Tick(w, fields->Text(3, r));
+    w.cmdAll_Click();
+    w.cmdOk_Click();
+    w.resize(880, 560);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.cmdPreviewExport_Click();
+    auto* preview = w.findChild<cSpreadGrid*>("previewTextFile");
+    ASSERT_EQ(preview->MaxRows(), 4);
+    int longest = 0;
+    for (int r = 1; r <= preview->MaxRows(); ++r) {
+        const QString line = preview->Text(1, r);
+        longest = std::max(longest, preview->fontMetrics().horizontalAdvance(line));
+        EXPECT_LE(preview->sizeHintForIndex(preview->model()->index(r - 1, 0)).width(), preview->columnWidth(0))
+            << line.toStdString();
+    }
+    ASSERT_GT(longest, preview->viewport()->width()) << "lines longer than the view is wide";
+    // The scroll range follows the column's width once the view has laid out.
+    EXPECT_TRUE(QTest::qWaitFor([preview] { return preview->horizontalScrollBar()->maximum() > 0; }));
+}
+
 TEST_F(WindowTest, PreviewCountsNineteenAndTwenty)
 {
     gsIniFile = "Pomel.ini";
@@ -346,6 +429,11 @@ TEST_F(WindowTest, AClickIntoADateBoxOpensTheDateWindowWhileItsButtonIsUsable)
     QTest::mouseClick(start, Qt::LeftButton);  // no date range asked for yet
     EXPECT_TRUE(asked.isEmpty());
     w.cmdDate_Click();
+    // A click is the left button: the right and middle ones open nothing.
+    for (QLineEdit* box : {start, stop}) {
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) QTest::mouseClick(box, button);
+    }
+    EXPECT_TRUE(asked.isEmpty());
     QTest::mouseClick(start, Qt::LeftButton);
     QTest::mouseClick(stop, Qt::LeftButton);
     EXPECT_EQ(asked, (QStringList{"Export-Start", "Export-Stop"}));
@@ -471,6 +559,32 @@ TEST_F(WindowTest, SubjectChooserListsPairsAndHandsBackTheCheckedLine)
     all.cmdOk_Click();
     EXPECT_EQ(glSubjectTrackID, 3);
     EXPECT_EQ(glSubjectTrackIDs, (std::vector<qint32>{0, 14, 11, 13}));
+}
+
+// A click on a subject's check box makes that line current: Space then
+// clears the subject just ticked, and ticks no other.
+TEST_F(WindowTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
+{
+    gsIniFile = "Pomel.ini";
+    Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES "
+         "(10, 4, 7, 20040303), (11, 5, 7, 20040303)");
+    frmTrackSubjects chooser;
+    chooser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    auto* list = chooser.lstTrackingSubject();
+    ASSERT_EQ(list->count(), 3);
+    list->setFocus();
+    list->setCurrentRow(0);
+    const auto ticked = [list] {
+        QString marks;
+        for (int i = 0; i < list->count(); ++i) marks += list->item(i)->checkState() == Qt::Checked ? 'x' : '-';
+        return marks;
+    };
+    ClickCheckBox(*list, list->model()->index(2, 0));
+    EXPECT_EQ(ticked(), QStringLiteral("--x"));
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QStringLiteral("---"));
 }
 
 // Enter in the subject list is no OK (the chooser has no default button);
@@ -642,6 +756,48 @@ TEST(SpreadGrid, TabLeavesTheGridAndMovesNoCell)
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->currentColumn(), 0);
     EXPECT_EQ(window.focusWidget(), next);
+}
+
+// A click on a row's check box makes that row current, so Space then acts on
+// the row just clicked; the tick's signal already sees the row current.
+TEST(SpreadGrid, AClickOnACheckBoxMakesItsRowCurrent)
+{
+    QWidget window;
+    auto* grid = new cSpreadGrid(&window);
+    grid->SetMaxCols(2);
+    grid->SetMaxRows(4);
+    for (int r = 1; r <= 4; ++r) grid->SetCheckBox(1, r);
+    grid->resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    std::vector<std::pair<int, int>> seen;  // (row ticked, current row) at each signal
+    QObject::connect(grid, &cSpreadGrid::ButtonClicked,
+                     [&](int, int row, int) { seen.emplace_back(row, grid->currentRow() + 1); });
+    const auto ticked = [grid] {
+        QString marks;
+        for (int r = 1; r <= 4; ++r) marks += grid->Checked(1, r) ? 'x' : '-';
+        return marks;
+    };
+    ClickCheckBox(*grid, 1, 3);
+    EXPECT_EQ(ticked(), QStringLiteral("--x-"));
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QStringLiteral("----"));
+    ClickCheckBox(*grid, 1, 2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(ticked(), QStringLiteral("-xx-"));
+    EXPECT_EQ(grid->currentRow(), 2);
+    // A locked box neither ticks nor takes the current cell.
+    grid->SetLocked(1, 4, true);
+    ClickCheckBox(*grid, 1, 4);
+    EXPECT_EQ(ticked(), QStringLiteral("-xx-"));
+    EXPECT_EQ(grid->currentRow(), 2);
+    const std::vector<std::pair<int, int>> expected = {{3, 3}, {3, 3}, {2, 2}, {3, 3}};
+    EXPECT_EQ(seen, expected);
 }
 
 // A keyboard move in the file list is a click on the file, as the mouse's.

@@ -38,6 +38,27 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"abcde", 5, 0, "abcde"}, TextCase{"abcdef", 5, 24, "abcdef"},
                       TextCase{"'Main St", 30, 24, "'Main St"}));
 
+// A shown value is cut after 60 characters, counted as characters: one
+// beyond the basic plane (two UTF-16 units) is never split.
+TEST(FieldChecks, AShownValueIsCutAfterSixtyCharacters)
+{
+    const QString wide = QString::fromUtf8("\xF0\x9F\x9A\x90");  // U+1F690, two units
+    const QString a59(59, QLatin1Char('a'));
+    const struct {
+        const char* label;
+        QString value;
+        QString shown;
+    } cases[] = {
+        {"60 plain", a59 + "b", a59 + "b"},
+        {"61 plain", a59 + "bc", a59 + "b..."},
+        {"wide at place 60, nothing after", a59 + wide, a59 + wide},
+        {"wide at place 60, more after", a59 + wide + "c", a59 + wide + "..."},
+        {"wide at place 61", a59 + "b" + wide, a59 + "b..."},
+        {"all wide", wide.repeated(61), wide.repeated(60) + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownValue(c.value).toStdString(), c.shown.toStdString()) << c.label;
+}
+
 TEST(FieldChecks, ReportsOfTheTextChecks)
 {
     CheckReport report;

@@ -4,6 +4,7 @@
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/grid/cSpreadGrid.h"
 #include "tests/export/ExportFixture.h"
+#include "tests/export/GridClicks.h"
 #include "tests/export/PonteraScreenshots.h"
 #include "tests/support/TestSupport.h"
 
@@ -384,6 +385,10 @@ TEST_F(ImportWindowTest, AClickOnTheChosenFileChoosesAnewAndLoadingReadsTheSetti
     const std::vector<std::pair<const char*, QString>> clicks = {{"txtPath", "second.txt"}, {"txtName", "third.txt"}};
     for (const auto& [box, name] : clicks) {
         offered = m_ws.File(name);
+        // A click is the left button: the right and middle ones choose nothing.
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+            QTest::mouseClick(w.findChild<QLineEdit*>(box), button);
+        EXPECT_EQ(dialogs, box == clicks[0].first ? 0 : 1) << box;
         QTest::mouseClick(w.findChild<QLineEdit*>(box), Qt::LeftButton);
         EXPECT_EQ(w.findChild<QLineEdit*>("txtName")->text(), name) << box;
     }
@@ -501,4 +506,25 @@ TEST_F(ImportWindowTest, AKeyboardUserTicksFieldsPastTheLockedOnes)
     EXPECT_TRUE(grid->Checked(1, 6)) << qPrintable(grid->Text(2, 6));
     const QString listed = w.findChild<QPlainTextEdit*>("txtFormat")->toPlainText();
     EXPECT_TRUE(listed.contains(grid->Text(2, 4)) && listed.contains(grid->Text(2, 6))) << qPrintable(listed);
+}
+
+// The mouse ticks a field away from the keyboard's place; Space then clears
+// that same field, not the one the keyboard was on.
+TEST_F(ImportWindowTest, SpaceAfterAClickOnAFieldsBoxActsOnThatField)
+{
+    gsIniFile = "Pomel.ini";
+    frmImport w;
+    ASSERT_NO_FATAL_FAILURE(ChooseFirstTypeByKeyboard(w));
+    cSpreadGrid* grid = Grid(&w);
+    ASSERT_EQ(grid->currentRow(), 3);
+    ASSERT_FALSE(grid->Locked(1, 6));
+    ClickCheckBox(*grid, 1, 6);
+    EXPECT_TRUE(grid->Checked(1, 6));
+    EXPECT_EQ(grid->currentRow(), 5);
+    auto* listed = w.findChild<QPlainTextEdit*>("txtFormat");
+    EXPECT_TRUE(listed->toPlainText().contains(grid->Text(2, 6))) << qPrintable(listed->toPlainText());
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_FALSE(grid->Checked(1, 6));
+    EXPECT_FALSE(grid->Checked(1, 4)) << "the keyboard's former row is left alone";
+    EXPECT_FALSE(listed->toPlainText().contains(grid->Text(2, 6))) << qPrintable(listed->toPlainText());
 }

@@ -438,6 +438,10 @@ TEST_F(LocationImportTest, ARefusedValueIsCutInItsMessage)
         {"long pinpoint name", true, "PinpointName\n" + huge + "\n", cut + " Invalid length"},
         {"long name with a sign", true, "PinpointName\n" + huge + "&\n", cut + " Invalid length"},
         {"short name with a sign", true, "PinpointName\nA&B\n", "A&B Unacceptable symbols"},
+        // A character beyond the basic plane at place 60 is one character,
+        // kept whole.
+        {"a wide character at place 60", true, "PinpointName\n" + QByteArray(59, 'x') + "\xF0\x9F\x9A\x90" + huge + "\n",
+         QString(59, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x9A\x90...") + " Invalid length"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

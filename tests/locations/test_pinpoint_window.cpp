@@ -1,5 +1,6 @@
 // The "Define PinPoints" window offscreen: screens, saves, the answers to
 // other programs' changes and locks, the way in from the map.
+#include "core/Com_UserInterface.h"
 #include "locations/frmCommonLocations.h"
 #include "test_locations_fixture.h"
 #include "tests/support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -489,6 +491,33 @@ TEST_F(PinpointWindowTest, SearchFindsAndCancelReturns)
     Click(window.get(), "cmdCancelCrit");
     EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Standard"));
     EXPECT_EQ(Text(window.get(), "txtCommonLocationNumber"), QStringLiteral("11"));
+}
+
+// While browsing, the locked combo boxes show the locked grey the locked
+// text boxes show; editing, both show the window colour. Read from what the
+// controls draw, in the middle of their fields' free right part.
+TEST_F(PinpointWindowTest, LockedCombosShowTheLockedColourAsTheTextBoxes)
+{
+    AddPinpoints(2);
+    auto window = Open();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto shown = [&](const char* name) {
+        QWidget* control = Find(window.get(), name);
+        QRect field = control->rect().adjusted(2, 2, -2, -2);
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.subControls = QStyle::SC_All;
+            field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        }
+        const QPoint free(field.right() - 3, field.center().y());
+        return control->grab().toImage().pixelColor(free * control->devicePixelRatioF());
+    };
+    const char* fields[] = {"txtLocationName", "cboLocationStates", "lstDeviation"};
+    for (const char* name : fields) EXPECT_EQ(shown(name), kLockedBackColor) << "browsing: " << name;
+    Click(window.get(), "cmdLocationEdit");
+    for (const char* name : fields) EXPECT_EQ(shown(name), kEditableBackColor) << "editing: " << name;
 }
 
 TEST_F(PinpointWindowTest, Screenshot)

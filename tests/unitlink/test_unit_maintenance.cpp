@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QtTest/QTest>
 #include <functional>
 #include <sqlite3.h>
@@ -210,6 +211,30 @@ TEST_F(MaintenanceTest, ClosingEndsTheHelpCardByItsKind)
 
 // Every focus stop of each state lies where the user sees it: the speed list
 // beyond the panel's edge takes none.
+// Each interval is shown whole in its box ("10 second interval", not cut),
+// and the buttons beside the boxes stay clear of them and inside the window.
+TEST_F(MaintenanceTest, TheIntervalListShowsEachEntryWhole)
+{
+    for (const char* caption : {"Add a Unit", "Set Rate"}) {
+        auto w = Open("mnuAddKorvTrack", caption, caption);
+        auto* list = Find<QComboBox>(w.get(), "cboKorvinTrackerCollectionIntervals");
+        ASSERT_EQ(list->count(), 10);
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.frame = list->hasFrame();
+        option.subControls = QStyle::SC_All;
+        // The label is drawn one pixel in from each side of the field.
+        const int room = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width() - 2;
+        for (int i = 0; i < list->count(); ++i)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(list->itemText(i)), room) << caption << ": " << list->itemText(i).toStdString();
+        for (const char* name : {"cmdSetTrackerInfo", "cmdMemory", "cmdCloseTrackerInformation"}) {
+            const QRect button = Find(w.get(), name)->geometry();
+            EXPECT_GT(button.left(), list->geometry().right()) << name;
+            EXPECT_TRUE(w->rect().contains(button)) << name;
+        }
+    }
+}
+
 TEST_F(MaintenanceTest, EveryFocusStopIsInSight)
 {
     const struct { const char* mode; const char* caption; } states[] = {

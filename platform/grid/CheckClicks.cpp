@@ -1,0 +1,37 @@
+#include "platform/grid/CheckClicks.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+
+namespace {
+
+class CheckClickRule : public QObject {
+public:
+    explicit CheckClickRule(QAbstractItemView* view) : QObject(view), m_view(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress || watched != m_view->viewport()) return false;
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() != Qt::LeftButton) return false;
+        const QModelIndex index = m_view->indexAt(press->position().toPoint());
+        const Qt::ItemFlags flags = index.flags();
+        // Made current before the view sees the press: the check box then
+        // ticks on the release with the item current, for whoever reads it.
+        if (index.isValid() && (flags & Qt::ItemIsUserCheckable) && (flags & Qt::ItemIsEnabled)
+            && index != m_view->currentIndex() && m_view->selectionModel())
+            m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+
+}  // namespace
+
+void MakeCheckClicksCurrent(QAbstractItemView* view)
+{
+    if (view) view->viewport()->installEventFilter(new CheckClickRule(view));
+}

@@ -1,0 +1,8 @@
+#pragma once
+// A click on an item's check box makes that item current, as a click
+// anywhere else on the item does (Qt's check box takes the press and leaves
+// the current item where it was), so the next Space acts on the item just
+// clicked. For the grids and the check-box lists.
+class QAbstractItemView;
+
+void MakeCheckClicksCurrent(QAbstractItemView* view);
