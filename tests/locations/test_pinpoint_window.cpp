@@ -270,6 +270,7 @@ TEST_F(PinpointWindowTest, ASaveWhileThisProgramProcessesFilesIsRefusedAndKept)
 
     Click(window.get(), "cmdLocationAdd");
     Type(window.get(), "txtLocationName", QStringLiteral("Depot"));
+    boxes.answers = {vbNo};  // were it asked to wait, it would wait for ever
     Click(window.get(), "cmdLocationSaveChanges");
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt,

@@ -248,7 +248,8 @@ TEST_F(NavigationTest, RealTimeTrackingLocksEveryWayToADownload)
     Window->EndRealTimeLock();
     EXPECT_TRUE(download->isEnabled());
     QTest::mouseClick(download, Qt::LeftButton);
-    EXPECT_EQ(Opened, QStringList({"mnuRealTime", "mnuDownloadKorvinTracker"}));
+    QTest::keyClick(Window->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Opened, QStringList({"mnuRealTime", "mnuDownloadKorvinTracker", "mnuDownloadKorvinTracker"}));
 }
 
 TEST_F(NavigationTest, TheStripShowsOnePointButtonInEveryMode)

@@ -225,13 +225,13 @@ TEST_F(RunLockTest, NothingElseStartsOrWritesWhileTheRunGoesOnOutOfSight)
         for (int i = 1; i <= 7; ++i)
             if (primary->ToolbarSimulate(i)->isEnabled()) reached << primary->ToolbarSimulate(i)->text();
     });
-    EXPECT_EQ(reached, QStringList());
-    EXPECT_EQ(watchdog.opened, QStringList());
+    EXPECT_TRUE(reached.isEmpty()) << reached.join(", ").toStdString();
+    EXPECT_TRUE(watchdog.opened.isEmpty()) << watchdog.opened.join(", ").toStdString();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt.toStdString();
     EXPECT_EQ(primary->ZelkMap()->PointerMode(), 0);  // no pinpoint being set
     EXPECT_FALSE(primary->findChild<QWidget*>("frmTrackingSubjects")->isVisible());
     // The unit was neither read nor told to erase.
-    EXPECT_EQ(unit->Commands(), QStringList());
+    EXPECT_TRUE(unit->Commands().isEmpty()) << unit->Commands().join(" ").toStdString();
     // The file in hand stored whole and deleted, the next one (the close
     // ends the run after the file in hand) untouched; nothing else.
     EXPECT_EQ(Waiting(), QStringList{"b.FP"});
@@ -289,8 +289,8 @@ TEST_F(RunLockTest, RealTimeTrackingLocksTheStripsDownloadToo)
     ClickStrip(3);
     EXPECT_FALSE(ClickMenu({"mnuKorvinTracker", "mnuDownloadKorvinTracker"}));
     QTest::keyClick(primary->windowHandle(), Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(watchdog.opened, QStringList());
-    EXPECT_EQ(unit->Commands(), QStringList());
+    EXPECT_TRUE(watchdog.opened.isEmpty()) << watchdog.opened.join(", ").toStdString();
+    EXPECT_TRUE(unit->Commands().isEmpty()) << unit->Commands().join(" ").toStdString();
 
     testsupport::CloseByTitleBar(realTime);
     ASSERT_FALSE(realTime->isVisible());
