@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -219,9 +220,10 @@ TEST_F(RunLockTest, NothingElseStartsOrWritesWhileTheRunGoesOnOutOfSight)
         ClickStrip(3);  // DOWNLOAD
         ClickStrip(4);  // POINT
         ClickStrip(7);  // DISPLAY
-        // The window is locked as under the processing window: the map and
-        // its side panels too.
+        // The window is locked as under the processing window: the map, its
+        // side panels and the scale box too.
         if (primary->centralWidget()->isEnabled()) reached << "map";
+        if (primary->cboMagnitude()->isEnabled()) reached << "scale";
         for (int i = 1; i <= 7; ++i)
             if (primary->ToolbarSimulate(i)->isEnabled()) reached << primary->ToolbarSimulate(i)->text();
     });
