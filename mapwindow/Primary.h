@@ -76,13 +76,8 @@ public:
     // of sight) leaves only Exit; real-time tracking leaves Exit, Help and
     // the picture button's Cancel PinPoint. Locked controls show disabled.
     bool CommandLocked(const QString& command) const;
-    bool ProcessingLocked() const { return m_processingLock; }
-    bool RealTimeLocked() const { return m_realTimeLock; }
     // The real-time window has given the controls back as it unloads.
     void EndRealTimeLock();
-    // The command a toolbar key or a strip button starts.
-    static QString CommandOfToolbarKey(const QString& key);
-    static QString CommandOfStripButton(int index);
     // A strip button other code takes out of reach (as a mode of its own
     // does), kept apart from the locks and from a missing opener.
     void SetStripButtonEnabled(int index, bool enabled);
@@ -241,6 +236,9 @@ private:
     void ApplyStripAvailability();
     void RefreshAvailability();
     bool ItemLocked(const QAction* action) const;
+    // The command a toolbar key or a strip button starts.
+    static QString CommandOfToolbarKey(const QString& key);
+    static QString CommandOfStripButton(int index);
     void SetProcessingLock(bool on);
     // Exit while processing or the export tool must finish first: the
     // program ends once it has (true: the end waits).
