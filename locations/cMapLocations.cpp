@@ -583,7 +583,7 @@ void cMapLocations::SetToolbarForMode(bool inMode, const QString& cancelTip, con
         if (button != 8) m_window.SetToolbarButtonEnabled(button, !inMode);
     m_window.SetToolbarButtonEnabled(8, inMode);
     // The strip's DISPLAY would open the track panel beside this mode's own.
-    m_window.ToolbarSimulate(7)->setEnabled(!inMode && m_window.HasWindowOpener(QStringLiteral("mnuSingle")));
+    m_window.SetStripButtonEnabled(7, !inMode);
     m_window.SetToolbarButtonToolTip(8, cancelTip);
     if (!cancelKey.isEmpty()) m_window.SetToolbarButtonKey(8, cancelKey);
 }

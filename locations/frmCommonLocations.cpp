@@ -12,6 +12,7 @@
 #include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
+#include "processing/ProcessingDb.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -624,6 +625,17 @@ PinpointWriteResult frmCommonLocations::WriteWithLockRetry(const std::function<P
                                                            bool* gaveUp)
 {
     *gaveUp = false;
+    // Processing writes through the program's other connection: while its
+    // pass holds the database, a save here would wait on our own run, which
+    // cannot go on meanwhile. Nothing is written; the typing stays.
+    if (const db::cDatabase* processing = procdb::Db(); processing && processing->TransactionDepth() > 0) {
+        MsgBox(QStringLiteral("Files are being processed.\r\nSave the PinPoint again once processing has finished."),
+               vbInformation, kProgramTitle);
+        *gaveUp = true;
+        PinpointWriteResult refused;
+        refused.errNo = db::kErrLocked;
+        return refused;
+    }
     for (;;) {
         PinpointWriteResult result = write();
         if (result.errNo != db::kErrLocked) return result;

@@ -17,6 +17,16 @@
 
 namespace {
 
+bool gToolRunning = false;
+
+// Set while the tool runs.
+class ToolRunning {
+public:
+    ToolRunning() { gToolRunning = true; }
+    ~ToolRunning() { gToolRunning = false; }
+    ToolRunning(const ToolRunning&) = delete;
+    ToolRunning& operator=(const ToolRunning&) = delete;
+};
 
 // Minimises the owner and disables every window of ours while the tool runs
 // (nothing of ours may touch the database meanwhile); gives them back
@@ -124,6 +134,7 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
         tool.setProcessChannelMode(QProcess::ForwardedChannels);
         QEventLoop wait;
         QObject::connect(&tool, &QProcess::finished, &wait, &QEventLoop::quit);
+        const ToolRunning running;
         tool.start();
         if (!tool.waitForStarted(-1)) {
             startError = tool.errorString();
@@ -132,6 +143,9 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
             // The window is disabled: the loop only keeps the screen drawn
             // until the tool ends.
             if (tool.state() != QProcess::NotRunning) wait.exec();
+            // Whatever ended the loop early (the program asked to quit), the
+            // tool is not killed with it: it is waited for.
+            if (tool.state() != QProcess::NotRunning) tool.waitForFinished(-1);
         }
     }
     // A tool that ended before redeeming it leaves no token behind.
@@ -142,6 +156,11 @@ ExportLaunchResult RunExportCommand(QWidget* owner)
         return ExportLaunchResult::StartFailed;
     }
     return ExportLaunchResult::Finished;
+}
+
+bool ExportToolRunning()
+{
+    return gToolRunning;
 }
 
 void InstallExportCommand(const WindowOpenerSink& sink)

@@ -26,5 +26,8 @@ QString ExportArgument(long userId);
 
 // Runs the command for the owner window (may be null), with glUserID.
 ExportLaunchResult RunExportCommand(QWidget* owner);
+// True while the command waits for the tool: the program must not end
+// then, or the tool would end with it and the user's work be lost.
+bool ExportToolRunning();
 // Hands the main window the opener of "mnuCustom" (Tools > Import/Export).
 void InstallExportCommand(const WindowOpenerSink& sink);

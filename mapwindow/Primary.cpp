@@ -8,10 +8,12 @@
 #include "core/PlatformEvents.h"
 #include "core/DatabaseSizeText.h"
 #include "core/Version.h"
+#include "mapwindow/ExportLaunch.h"
 #include "mapwindow/MapSettings.h"
 #include "mapwindow/TrackDisplay.h"
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cStreetMap.h"
+#include "processing/frmProcessFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,6 +153,7 @@ QAction* Primary::AddItem(QMenu* menu, const QString& name, const QString& capti
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     m_items.insert(name, action);
     connect(action, &QAction::triggered, this, [this, action, name] {
+        if (CommandLocked(name)) return;
         // The command toggles its own check mark, as its click handler.
         if (action->isCheckable()) action->setChecked(!action->isChecked());
         RunMenuCommand(name);
@@ -290,6 +293,7 @@ void Primary::BuildStrip()
         connect(button, &QPushButton::clicked, this, [this, i] { ToolbarSimulate_Click(i); });
         layout->addWidget(button);
         m_stripButtons << button;
+        m_stripWanted << true;
     }
     // Button 0 (Exit System) lies under button 1.
     m_stripButtons[0]->setVisible(false);
@@ -300,7 +304,9 @@ void Primary::BuildStrip()
     m_pictDisabledMarkLocation->setObjectName(QStringLiteral("pictDisabledMarkLocation"));
     m_pictDisabledMarkLocation->setToolTip(QStringLiteral("Set a PinPoint"));
     m_pictDisabledMarkLocation->setVisible(false);
-    connect(m_pictDisabledMarkLocation, &QPushButton::clicked, this, [this] { RunOpener("cmdCancelMarkLocation"); });
+    connect(m_pictDisabledMarkLocation, &QPushButton::clicked, this, [this] {
+        if (!CommandLocked(QStringLiteral("cmdCancelMarkLocation"))) RunOpener("cmdCancelMarkLocation");
+    });
     // It stands in POINT's place while shown (eventFilter): one POINT only.
     layout->insertWidget(layout->indexOf(m_stripButtons[4]) + 1, m_pictDisabledMarkLocation);
     m_pictDisabledMarkLocation->installEventFilter(this);
@@ -338,12 +344,87 @@ void Primary::RefreshAvailability()
 {
     for (QAction* action : std::as_const(m_items)) ApplyAvailability(action);
     for (QAction* button : std::as_const(m_buttons)) ApplyAvailability(button);
-    for (QPushButton* button : std::as_const(m_stripButtons)) {
+    ApplyStripAvailability();
+}
+
+// A strip button is enabled when its command is there, nothing has taken
+// it out of reach and no lock holds its command.
+void Primary::ApplyStripAvailability()
+{
+    for (int i = 0; i < m_stripButtons.size(); ++i) {
+        QPushButton* button = m_stripButtons[i];
         const QString key = button->property("OpenerKey").toString();
-        if (key.isEmpty()) continue;
-        button->setEnabled(HasWindowOpener(key));
-        button->setToolTip(HasWindowOpener(key) ? QString() : kNotBuilt + button->text());
+        const bool available = key.isEmpty() || HasWindowOpener(key);
+        button->setEnabled(available && m_stripWanted.value(i, true) && !CommandLocked(CommandOfStripButton(i)));
+        if (!key.isEmpty()) button->setToolTip(available ? QString() : kNotBuilt + button->text());
     }
+    m_pictDisabledMarkLocation->setEnabled(!CommandLocked(QStringLiteral("cmdCancelMarkLocation")));
+}
+
+void Primary::SetStripButtonEnabled(int index, bool enabled)
+{
+    if (index < 0 || index >= m_stripWanted.size()) return;
+    m_stripWanted[index] = enabled;
+    ApplyStripAvailability();
+}
+
+bool Primary::CommandLocked(const QString& command) const
+{
+    if (m_processingLock) return command != QLatin1String("mnuExitSystem");
+    if (m_realTimeLock) {
+        static const QStringList free = {"mnuExitSystem", "mnuTopic", "mnuTraining", "mnuAbout",
+                                         "cmdCancelMarkLocation"};
+        return !free.contains(command);
+    }
+    return false;
+}
+
+// A menu is locked when every command in it is.
+bool Primary::ItemLocked(const QAction* action) const
+{
+    if (!m_processingLock && !m_realTimeLock) return false;
+    if (!action->menu()) return CommandLocked(action->objectName());
+    for (const QAction* child : action->menu()->actions())
+        if (!child->isSeparator() && !ItemLocked(child)) return false;
+    return true;
+}
+
+QString Primary::CommandOfToolbarKey(const QString& key)
+{
+    static const QHash<QString, QString> commands = {
+        {"Street", "mnuFindStreet"},       {"City", "mnuFindCity"},
+        {"ZoomIn", "mnuZoomIN"},           {"ZoomOut", "mnuZoomOut"},
+        {"Real", "mnuRealTime"},           {"Historical", "mnuSingle"},
+        {"Pinpoint", "mnuMarkALocation"},  {"Cancel", "cmdCancelMarkLocation"},
+        {"Draw", "mnuAddStreet"},          {"EndDrawing", "EndMarkLocationMode"},
+        {"Download", "mnuDownloadKorvinTracker"}, {"Return", "mnuGotoStartingPresentation"},
+    };
+    return commands.value(key);
+}
+
+QString Primary::CommandOfStripButton(int index)
+{
+    static const char* const commands[8] = {"mnuExitSystem",    "mnuFindStreet", "mnuFindCity", "mnuDownloadKorvinTracker",
+                                            "mnuMarkALocation", "mnuZoomIN",     "mnuZoomOut",  "mnuSingle"};
+    return index >= 0 && index < 8 ? QString::fromLatin1(commands[index]) : QString();
+}
+
+// While files are processed the window stays as locked as under the
+// processing window, also once that window is closed and its run goes on
+// out of sight: the map, the side panels, the scale box, every command but
+// Exit.
+void Primary::SetProcessingLock(bool on)
+{
+    m_processingLock = on;
+    centralWidget()->setEnabled(!on);
+    m_toolbar->setEnabled(!on);
+    RefreshAvailability();
+}
+
+void Primary::EndRealTimeLock()
+{
+    m_realTimeLock = false;
+    RefreshAvailability();
 }
 
 bool Primary::HasWindowOpener(const QString& command) const
@@ -384,7 +465,8 @@ void Primary::ApplyAvailability(QAction* action)
     const QString key = isButton ? OpenerKeyOfToolbarKey(action->data().toString()) : action->objectName();
     const bool available = key.isEmpty() || CommandAvailable(key);
     const bool wanted = isButton ? m_buttonWanted.value(action) : m_wantEnabled.value(action->objectName(), true);
-    action->setEnabled(available && wanted);
+    const bool locked = isButton ? CommandLocked(CommandOfToolbarKey(action->data().toString())) : ItemLocked(action);
+    action->setEnabled(available && wanted && !locked);
     if (isButton) {
         const int index = static_cast<int>(m_buttons.indexOf(action));
         const QString tip = action->property("BaseToolTip").isValid() ? action->property("BaseToolTip").toString()
@@ -581,7 +663,7 @@ void Primary::Form_Activate()
 
 void Primary::Form_Unload()
 {
-    if (m_unloading) return;
+    if (m_unloading || EndMustWait()) return;
     m_unloading = true;
     m_map->SaveConfiguration(gsSystemPath + QStringLiteral("Orvane.cfg"));
     // Modeless windows owned by this one go with it.
@@ -593,7 +675,25 @@ void Primary::Form_Unload()
 void Primary::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
-    event->accept();
+    if (m_unloading) event->accept();
+    else event->ignore();
+}
+
+// A run of processing finishes its file in hand and stores it whole (or
+// leaves it whole in place), and the export tool is never cut off: the
+// window stays up, locked, and the program ends once they have ended.
+bool Primary::EndMustWait()
+{
+    const bool processing = m_processingLock;
+    if (!processing && !ExportToolRunning()) return false;
+    m_endAsked = true;
+    if (processing) frmProcessFile::CloseForExit();
+    return true;
+}
+
+void Primary::EndIfAsked()
+{
+    if (m_endAsked && !m_processingLock && !ExportToolRunning()) Form_Unload();
 }
 
 QRect Primary::WorkArea() const

@@ -65,6 +65,22 @@ public:
     void ToolbarSimulate_Click(int index);
     // The navigation table's target: set-first, opener, afterwards.
     void Navigate(const QString& command);
+
+    // ---- Locks -------------------------------------------------------------
+    // The one check every command of the window goes through, whichever
+    // control starts it (menu, shortcut, toolbar, strip): true while a lock
+    // keeps the command out of reach. Commands are named by their menu item
+    // ("mnuDownloadKorvinTracker"), or "cmdCancelMarkLocation" and
+    // "EndMarkLocationMode". A processing run (from Process Files until the
+    // run has ended, also once its window is closed and the run goes on out
+    // of sight) leaves only Exit; real-time tracking leaves Exit, Help and
+    // the picture button's Cancel PinPoint. Locked controls show disabled.
+    bool CommandLocked(const QString& command) const;
+    // The real-time window has given the controls back as it unloads.
+    void EndRealTimeLock();
+    // A strip button other code takes out of reach (as a mode of its own
+    // does), kept apart from the locks and from a missing opener.
+    void SetStripButtonEnabled(int index, bool enabled);
     // Locks of Process Files and RealTime, the pinpoint preparation.
     void LockForRealTime();
     void PreparePinpoint(bool fromToolbar);
@@ -217,7 +233,17 @@ private:
                      const QKeySequence& shortcut = QKeySequence());
     QMenu* AddMenu(QMenu* parent, const QString& name, const QString& caption);
     void ApplyAvailability(QAction* action);
+    void ApplyStripAvailability();
     void RefreshAvailability();
+    bool ItemLocked(const QAction* action) const;
+    // The command a toolbar key or a strip button starts.
+    static QString CommandOfToolbarKey(const QString& key);
+    static QString CommandOfStripButton(int index);
+    void SetProcessingLock(bool on);
+    // Exit while processing or the export tool must finish first: the
+    // program ends once it has (true: the end waits).
+    bool EndMustWait();
+    void EndIfAsked();
     bool CommandAvailable(const QString& name) const;
     QString OpenerKeyOfToolbarKey(const QString& key) const;
     void RunOpener(const QString& key);
@@ -226,6 +252,7 @@ private:
     void OnMapDrawnAfter(streetmap::cMapCanvas& canvas);
     void OnMagnitudeActivated(int index);
     void OnWorkAreaChanged();
+    void RunUnlockedMenuCommand(const QString& name);
     void ProcessFiles();
     // Map commands (find, route, print, start view, zoom).
     void FindCoordinate();
@@ -254,7 +281,11 @@ private:
     QLabel* m_panel2 = nullptr;
     QLabel* m_panel3 = nullptr;
     QPixmap m_image3;
+    QList<bool> m_stripWanted;
     int m_mousePointer = kPointerDefault;
     bool m_unloading = false;
+    bool m_processingLock = false;
+    bool m_realTimeLock = false;
+    bool m_endAsked = false;
     TrackDisplay* m_tracks = nullptr;
 };

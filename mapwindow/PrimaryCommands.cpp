@@ -33,6 +33,14 @@ const QStringList& RealTimeLockedMenus()
 
 void Primary::RunMenuCommand(const QString& name)
 {
+    if (CommandLocked(name)) return;
+    RunUnlockedMenuCommand(name);
+    // An Exit given while files were processed or the export tool ran.
+    EndIfAsked();
+}
+
+void Primary::RunUnlockedMenuCommand(const QString& name)
+{
     if (name == QLatin1String("mnuProcessFile")) return ProcessFiles();
     if (name == QLatin1String("mnuExitSystem")) return Form_Unload();
     if (name == QLatin1String("mnuRealTime")) return LockForRealTime();
@@ -63,12 +71,20 @@ void Primary::Navigate(const QString& command)
 
 void Primary::ProcessFiles()
 {
+    if (m_processingLock) return;
+    // The window's show returns once the run has ended, also when the
+    // window was closed during it.
+    SetProcessingLock(true);
     frmProcessFile::ShowForMainWindow(this, this);
+    SetProcessingLock(false);
 }
 
 void Primary::LockForRealTime()
 {
-    if (!HasWindowOpener("mnuRealTime")) return;
+    if (!HasWindowOpener("mnuRealTime") || m_realTimeLock) return;
+    // Until the real-time window gives the controls back (EndRealTimeLock).
+    m_realTimeLock = true;
+    RefreshAvailability();
     for (int button = 1; button <= kToolbarButtonCount; ++button) {
         SetToolbarButtonEnabled(button, false);
         if (button == kToolbarCancelButton) {
@@ -143,6 +159,7 @@ void Primary::EndDrawing()
 
 void Primary::Toolbar1_ButtonClick(const QString& key)
 {
+    if (CommandLocked(CommandOfToolbarKey(key))) return;
     if (key == QLatin1String("Street")) FindCityOrStreet(false);
     else if (key == QLatin1String("City")) FindCityOrStreet(true);
     else if (key == QLatin1String("Download")) Navigate(QStringLiteral("Toolbar1:Download"));
@@ -164,6 +181,7 @@ void Primary::Toolbar1_ButtonClick(const QString& key)
 
 void Primary::ToolbarSimulate_Click(int index)
 {
+    if (CommandLocked(CommandOfStripButton(index))) return;
     switch (index) {
     case 0: Form_Unload(); break;
     case 1: FindCityOrStreet(false); break;

@@ -35,6 +35,9 @@
 
 namespace {
 
+// The window of the main window's command, while it is open.
+frmProcessFile* gOpenWindow = nullptr;
+
 const QString kNoFiles = QStringLiteral("No files to process");
 
 // Headings and widths in twips of the file list.
@@ -63,10 +66,25 @@ frmProcessFile::~frmProcessFile() = default;
 
 void frmProcessFile::ShowForMainWindow(MainWindowServices* mainWindow, QWidget* owner, ProcessingDriver driver)
 {
+    // A second window would run its files inside the first one's run.
+    if (gOpenWindow) return;
     if (mainWindow) LockMainWindowForProcessing(*mainWindow);
     frmProcessFile window(mainWindow, owner, std::move(driver));
+    gOpenWindow = &window;
     window.setModal(true);
     window.exec();
+    gOpenWindow = nullptr;
+}
+
+void frmProcessFile::CloseForExit()
+{
+    if (!gOpenWindow) return;
+    if (gOpenWindow->m_running) {
+        gOpenWindow->m_stopAsked = true;
+        gOpenWindow->m_closeAfterRun = true;
+    } else {
+        gOpenWindow->FinishCloseButton();
+    }
 }
 
 void frmProcessFile::BuildControls()
@@ -590,6 +608,11 @@ void frmProcessFile::cmdNow_Click()
                     tally.Count(m_driver.LastOutcome());
                 }
                 ServeEvents();
+                // The title bar's close is answered once the events are
+                // served (WindowRules): a close given while the file was in
+                // hand counts before the next file starts, also when that
+                // file waited for a database another program held.
+                QCoreApplication::sendPostedEvents();
             }
             m_cmdClose->setText(QStringLiteral("Close"));
         }
@@ -652,7 +675,8 @@ void frmProcessFile::cmdClose_Click()
 // The Close button's own steps, then the window closes.
 void frmProcessFile::FinishCloseButton()
 {
-    gbProcessingRun = false;
+    // The run flag is left alone: no run of this window goes on now, and
+    // another window's run is not this one's to end.
     gsResultCode = QStringLiteral("0");
     if (!SavedProcessPath.isEmpty() && !DefaultPathChanged) gsProcessPath = SavedProcessPath;
     DefaultPathChanged = false;

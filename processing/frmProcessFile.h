@@ -49,8 +49,14 @@ public:
     // The main window's process-file command: locks the main window's
     // toolbar and menus, shows the window modally over the owner and
     // returns once it has closed (it unlocks them as it closes).
+    // Only one such window at a time: while one is open (its run maybe
+    // going on out of sight) this returns at once.
     static void ShowForMainWindow(MainWindowServices* mainWindow, QWidget* owner,
                                   ProcessingDriver driver = DefaultProcessingDriver());
+    // The program is to end: the window ShowForMainWindow opened closes as
+    // its Close button does, once the file in hand is finished and disposed
+    // of when a run goes on (no further file is started).
+    static void CloseForExit();
 
     // Written by the folder chooser while this window is open.
     bool PathPickCancelled = false;

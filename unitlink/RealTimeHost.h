@@ -21,4 +21,6 @@ public:
     virtual void SetMenuItemEnabled(const QString& name, bool enabled) = 0;
     // pictDisabledMarkLocation: made visible, given the focus and the tip.
     virtual void ShowDisabledMarkLocation(const QString& toolTip) = 0;
+    // Every control is given back: the real-time lock has ended.
+    virtual void RealTimeLockEnded() {}
 };

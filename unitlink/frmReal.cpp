@@ -356,6 +356,7 @@ void frmReal::GiveBackMainWindowControls()
                              "mnuReports", "mnuPrintCurrentMap", "mnuSetStartPresentation", "mnuProcessFile", "mnuMap",
                              "mnuPinPoint"})
         m_host.SetMenuItemEnabled(QString::fromLatin1(menu), true);
+    m_host.RealTimeLockEnded();
 }
 
 #include "moc_frmReal.cpp"

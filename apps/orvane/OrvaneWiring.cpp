@@ -59,6 +59,7 @@ public:
         button->setFocus();
         button->setToolTip(toolTip);
     }
+    void RealTimeLockEnded() override { m_primary.EndRealTimeLock(); }
 
     // UnitLinkHost and RecordsHost
     void ClearMap(bool flag) override { m_primary.ClearMap(flag); }

@@ -2,6 +2,7 @@
 // other programs' changes and locks, the way in from the map.
 #include "core/Com_UserInterface.h"
 #include "locations/frmCommonLocations.h"
+#include "platform/db/cDAO.h"
 #include "test_locations_fixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -252,6 +253,40 @@ TEST_F(PinpointWindowTest, ALockedTableAsksThenWaitsAndSaves)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Value(QStringLiteral("SELECT LocationName FROM CommonLocations WHERE CommonLocationNumber = 51")).toString(),
               QStringLiteral("Waiting"));
+    db::cDatabase::SetDefaultBusyTimeout(5000);
+}
+
+// Processing writes through the program's other connection (goDAO's): a
+// save while its pass holds the database would wait on the program's own
+// run, which cannot go on meanwhile. It is refused at once, saying why;
+// nothing is written, the typing stays, and it saves once the pass is over.
+TEST_F(PinpointWindowTest, ASaveWhileThisProgramProcessesFilesIsRefusedAndKept)
+{
+    db::cDatabase::SetDefaultBusyTimeout(50);
+    goDatabase->SetBusyTimeout(50);
+    goDAO = std::make_shared<cDAO>();
+    ASSERT_TRUE(goDAO->DB_Connect(ws.File("tracking.db"), QStringLiteral("Zelk"), QStringLiteral("ADMIN"),
+                                  kDefaultDBPassword));
+    auto window = Open();
+    ASSERT_TRUE(goDAO->Db->Begin());  // a file's pass under way: it holds the write lock
+
+    Click(window.get(), "cmdLocationAdd");
+    Type(window.get(), "txtLocationName", QStringLiteral("Depot"));
+    boxes.answers = {vbNo};  // were it asked to wait, it would wait for ever
+    Click(window.get(), "cmdLocationSaveChanges");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              QStringLiteral("Files are being processed.\r\nSave the PinPoint again once processing has finished."));
+    EXPECT_EQ(boxes.shown[0].title, QStringLiteral("Korvin Tracker Lite"));
+    EXPECT_EQ(window->CurrentScreen(), QStringLiteral("Add"));
+    EXPECT_EQ(Text(window.get(), "txtLocationName"), QStringLiteral("Depot"));
+
+    ASSERT_TRUE(goDAO->Db->Commit());
+    boxes.shown.clear();
+    Click(window.get(), "cmdLocationSaveChanges");
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM CommonLocations WHERE LocationName = 'Depot'")).toInt(), 1);
+    goDAO->DB_Close();
+    goDAO.reset();
     db::cDatabase::SetDefaultBusyTimeout(5000);
 }
 

@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "mapwindow/ExportLaunch.h"
+#include "mapwindow/Primary.h"
 #include "platform/ini/IniFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +194,45 @@ TEST_F(ExportLaunchTest, AProgramThatCannotStartGivesTheWindowBack)
     EXPECT_EQ(boxes.shown[0].style, vbInformation);
     EXPECT_TRUE(Recorded().isEmpty());
     ExpectWindowBack();
+}
+
+// The main window's title bar while pontera runs (orvane's window is
+// disabled and waits for it): pontera is not cut off and finishes the
+// user's work; orvane ends as asked once pontera has ended.
+TEST_F(ExportLaunchTest, ClosingTheMainWindowWhilePonteraRunsLetsItFinish)
+{
+    const QString path = programFolder + QStringLiteral("/pontera");
+    {
+        QFile stub(path);
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\n"
+                   "d=\"$(dirname \"$0\")\"\n"
+                   "while [ ! -f \"$d/go\" ]; do sleep 0.02; done\n"
+                   "echo saved > \"$d/result.txt\"\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    SetProgramFolder(programFolder);
+    gsSystemPath = ws->Path() + QStringLiteral("/");
+    const QString configuration = gsSystemPath + QStringLiteral("Orvane.cfg");
+    Primary primary;
+    InstallExportCommand(primary.OpenerSink());
+    primary.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&primary));
+    bool endedDuring = true;
+    bool shownDuring = false;
+    QTimer::singleShot(0, [&] {
+        testsupport::CloseByTitleBar(&primary);
+        endedDuring = QFile::exists(configuration);
+        shownDuring = primary.isVisible();
+        QFile go(programFolder + QStringLiteral("/go"));  // pontera may finish now
+        EXPECT_TRUE(go.open(QIODevice::WriteOnly));
+    });
+    MsgBoxRecorder boxes;
+    primary.MenuItem(QStringLiteral("mnuCustom"))->trigger();
+    EXPECT_FALSE(endedDuring);
+    EXPECT_TRUE(shownDuring);
+    EXPECT_EQ(Recorded(QStringLiteral("result.txt")), QStringList{QStringLiteral("saved")});
+    EXPECT_TRUE(QFile::exists(configuration));
 }
 
 TEST_F(ExportLaunchTest, InstallsTheImportExportCommand)

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolBar>
 #include <QtTest/QTest>
 #include <algorithm>
 
@@ -211,6 +212,46 @@ TEST_F(NavigationTest, RealTimeLock)
     EXPECT_EQ(Window->ToolbarButtonToolTip(8), "Cancel");
 }
 
+// While a unit is tracked in real time a download would cut its link: every
+// control that starts one is locked, the strip's DOWNLOAD too, and the one
+// check refuses the command even where a control is reached all the same,
+// until the real-time window gives the controls back.
+TEST_F(NavigationTest, RealTimeTrackingLocksEveryWayToADownload)
+{
+    RecordOpener(*Window, "mnuRealTime");
+    RecordOpener(*Window, "mnuDownloadKorvinTracker");
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    QTest::mouseClick(Window->Toolbar1()->widgetForAction(Window->ToolbarButtonByKey("Real")), Qt::LeftButton);
+    ASSERT_EQ(Opened, QStringList({"mnuRealTime"}));
+    QPushButton* download = Window->ToolbarSimulate(3);
+    EXPECT_FALSE(download->isEnabled());
+    EXPECT_FALSE(Window->MenuItemEnabled("mnuDownloadKorvinTracker"));
+    EXPECT_FALSE(Window->ToolbarButtonEnabled(10));
+    QTest::mouseClick(download, Qt::LeftButton);
+    download->click();
+    Window->ToolbarSimulate_Click(3);
+    Window->Toolbar1_ButtonClick("Download");
+    Window->RunMenuCommand("mnuDownloadKorvinTracker");
+    // Given back by someone else meanwhile, the item is still locked.
+    Window->SetMenuItemEnabled("mnuKorvinTracker", true);
+    Window->SetMenuItemEnabled("mnuDownloadKorvinTracker", true);
+    Window->SetToolbarButtonEnabled(10, true);
+    EXPECT_FALSE(Window->MenuItemEnabled("mnuDownloadKorvinTracker"));
+    EXPECT_FALSE(Window->ToolbarButtonEnabled(10));
+    QTest::keyClick(Window->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Opened, QStringList({"mnuRealTime"}));
+    // Exit and Help stay.
+    EXPECT_TRUE(Window->MenuItemEnabled("mnuExitSystem"));
+    EXPECT_FALSE(Window->CommandLocked("mnuAbout"));
+
+    Window->EndRealTimeLock();
+    EXPECT_TRUE(download->isEnabled());
+    QTest::mouseClick(download, Qt::LeftButton);
+    QTest::keyClick(Window->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Opened, QStringList({"mnuRealTime", "mnuDownloadKorvinTracker", "mnuDownloadKorvinTracker"}));
+}
+
 TEST_F(NavigationTest, TheStripShowsOnePointButtonInEveryMode)
 {
     RecordOpener(*Window, "mnuRealTime");
@@ -242,6 +283,7 @@ TEST_F(NavigationTest, TheStripShowsOnePointButtonInEveryMode)
             EXPECT_EQ(points(), cancel) << m.mode << shown;
             Window->pictDisabledMarkLocation()->click();  // the cancel hides it
             Window->pictDisabledMarkLocation()->setVisible(false);
+            Window->EndRealTimeLock();  // as the real-time window's closing does
             EXPECT_EQ(points(), normal) << m.mode << shown;
         }
     }

@@ -534,6 +534,68 @@ TEST_F(WindowTest, TheCloseBoxDuringARunClosesTheWindowAndEndsAfterTheFileInHand
     }
 }
 
+// Closing a window that runs nothing leaves another window's run going on:
+// the file in hand is stored and the run goes on to the next file.
+TEST_F(WindowTest, ClosingAnotherWindowLeavesARunGoingOn)
+{
+    for (const char* name : {"a.fp", "b.fp"}) MakeFile(processPath, name);
+    auto window = OpenWindow();
+    onFile = [&](const QString& name, ProcessingProgress*) {
+        if (name != "a.fp") return;
+        frmProcessFile other(&mainWindow, nullptr, FakeDriver());
+        other.show();
+        QApplication::processEvents();
+        Click(&other, "cmdClose");
+        EXPECT_FALSE(other.isVisible());
+    };
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp", "b.fp"}));
+    EXPECT_FALSE(QFileInfo::exists(processPath + "a.fp"));
+    EXPECT_FALSE(QFileInfo::exists(processPath + "b.fp"));
+}
+
+// While the main window's processing window is open (its run maybe going
+// on out of sight) the command opens no second one: its files would be
+// processed inside the first run.
+TEST_F(WindowTest, TheMainWindowsCommandOpensNoSecondWindow)
+{
+    for (const char* name : {"a.fp", "b.fp"}) MakeFile(processPath, name);
+    frmProcessFile* first = nullptr;
+    QStringList secondWindows;
+    QTimer watchdog;  // closes a second window, so a test of a refusal that fails ends
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<frmProcessFile*>(QApplication::activeModalWidget());
+        if (!first || !modal || modal == first) return;
+        secondWindows << modal->objectName();
+        modal->reject();
+    });
+    watchdog.start(10);
+    QTimer::singleShot(0, [&] {
+        first = qobject_cast<frmProcessFile*>(QApplication::activeModalWidget());
+        ASSERT_NE(first, nullptr);
+        onFile = [&](const QString& name, ProcessingProgress*) {
+            if (name == "a.fp") frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
+        };
+        Click(first, "ChkALL");
+        Click(first, "cmdNow");
+        Click(first, "cmdClose");
+    });
+    frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
+    onFile = nullptr;
+    EXPECT_EQ(secondWindows, QStringList());
+    EXPECT_EQ(processed, (std::vector<QString>{"a.fp", "b.fp"}));
+    // Closed, the window no longer stands in the way.
+    QTimer::singleShot(0, [&] {
+        auto* again = qobject_cast<frmProcessFile*>(QApplication::activeModalWidget());
+        ASSERT_NE(again, nullptr);
+        Click(again, "cmdClose");
+    });
+    first = nullptr;
+    frmProcessFile::ShowForMainWindow(&mainWindow, nullptr, FakeDriver());
+    EXPECT_EQ(secondWindows, QStringList());
+}
+
 // A cleaned file deleted from the list takes its text before cleaning along;
 // another file's stays.
 TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)

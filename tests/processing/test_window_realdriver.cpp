@@ -6,6 +6,7 @@
 #include "processing/FileDisposal.h"
 #include "test_window_fixture.h"
 
+#include <QCloseEvent>
 #include <QRadioButton>
 
 using windowtest::Click;
@@ -133,4 +134,41 @@ TEST_F(RealDriverTest, TheCloseBoxDuringARunStoresTheFileInHandWholeAndStartsNoO
     EXPECT_EQ(Count("Extra2"), 0);
     ASSERT_FALSE(mainWindow.calls.empty());
     EXPECT_EQ(mainWindow.calls.back(), "menu mnuPinPoint on");
+}
+
+// The title bar's close reaches the window while a file waits for the
+// database that another program holds (no event is served meanwhile): it is
+// answered before the next file starts, so no further file waits out of
+// sight. Every file stays whole in its place.
+TEST_F(RealDriverTest, ACloseWhileAFileWaitsForAHeldDatabaseStartsNoFurtherFile)
+{
+    ASSERT_TRUE(ws.WriteFile("process/window_good2.FP", ReadData("window_good.FP")));
+    db::cDatabase other;
+    ASSERT_TRUE(other.Open(ws.File("tracking.db"), kDefaultDBPassword));
+    ASSERT_TRUE(other.Begin());  // holds the write lock
+    goDAO->Db->SetBusyTimeout(50);
+    ProcessingDriver driver = DefaultProcessingDriver();
+    const auto process = driver.ProcessGPSFile;
+    QStringList started;
+    frmProcessFile* window = nullptr;
+    driver.ProcessGPSFile = [&](const QString& folder, ProcessingProgress* progress) {
+        started << gsProcessFileName;
+        // The window system's close, queued while this file waits.
+        if (started.size() == 1) QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);
+        return process(folder, progress);
+    };
+    frmProcessFile shown(&mainWindow, nullptr, driver);
+    window = &shown;
+    shown.show();
+    QApplication::processEvents();
+    ASSERT_EQ(shown.FileRowCount(), 3);
+    Click(&shown, "ChkALL");
+    Click(&shown, "cmdNow");
+    EXPECT_EQ(started, QStringList{"window_bad.FP"});
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_FALSE(shown.IsRunning());
+    EXPECT_EQ(QDir(processPath).entryList(QDir::Files).size(), 3);
+    EXPECT_TRUE(QDir(unprocessedPath).entryList(QDir::Files).isEmpty());
+    ASSERT_TRUE(other.Rollback());
+    EXPECT_EQ(Count("DownloadTrackingTable"), 0);
 }
