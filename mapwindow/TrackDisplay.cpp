@@ -16,6 +16,7 @@
 #include "mapwindow/frmSpeed.h"
 #include "mapwindow/frmTrackingParameters.h"
 #include "platform/db/cDatabase.h"
+#include "platform/grid/CheckClicks.h"
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cMapCanvas.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -126,6 +127,7 @@ void TrackDisplay::BuildPanel()
     m_label9->setObjectName(QStringLiteral("Label9"));
     m_list = new QListWidget(m_panel);
     m_list->setObjectName(QStringLiteral("lstTrackingSubject"));
+    MakeCheckClicksCurrent(m_list);
     m_present = new QPushButton(QStringLiteral("Return to Map"), m_panel);
     m_present->setObjectName(QStringLiteral("cmdPresentMap"));
     m_present->setToolTip(

@@ -8,6 +8,7 @@
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/db/cDatabase.h"
+#include "platform/grid/CheckClicks.h"
 #include "platform/report/cReportEngine.h"
 #include "platform/report/cReportPreview.h"
 #include "reports/ReportQueries.h"
@@ -127,6 +128,7 @@ void frmReports1::BuildControls()
     m_lstVehicle->setObjectName(QStringLiteral("lstVehicle"));
     m_lstSubject = new QListWidget(m_frmGPSInfo);
     m_lstSubject->setObjectName(QStringLiteral("lstSubject"));
+    MakeCheckClicksCurrent(m_lstSubject);
     m_lstSubject->hide();
     gpsLayout->addWidget(m_lblListInfo);
     gpsLayout->addWidget(m_lstVehicle);

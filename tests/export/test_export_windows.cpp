@@ -1,6 +1,6 @@
 // Pontera's windows, offscreen, with boxes and dialogs answered by handlers.
 #include "ExportFixture.h"
-#include "GridClicks.h"
+#include "tests/support/GridClicks.h"
 #include "PonteraScreenshots.h"
 #include "core/LaunchToken.h"
 #include "export/ExportChoosers.h"
@@ -575,16 +575,11 @@ TEST_F(WindowTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
     ASSERT_EQ(list->count(), 3);
     list->setFocus();
     list->setCurrentRow(0);
-    const auto ticked = [list] {
-        QString marks;
-        for (int i = 0; i < list->count(); ++i) marks += list->item(i)->checkState() == Qt::Checked ? 'x' : '-';
-        return marks;
-    };
     ClickCheckBox(*list, list->model()->index(2, 0));
-    EXPECT_EQ(ticked(), QStringLiteral("--x"));
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("--x"));
     EXPECT_EQ(list->currentRow(), 2);
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_EQ(ticked(), QStringLiteral("---"));
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("---"));
 }
 
 // Enter in the subject list is no OK (the chooser has no default button);

@@ -4,7 +4,7 @@
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/grid/cSpreadGrid.h"
 #include "tests/export/ExportFixture.h"
-#include "tests/export/GridClicks.h"
+#include "tests/support/GridClicks.h"
 #include "tests/export/PonteraScreenshots.h"
 #include "tests/support/TestSupport.h"
 

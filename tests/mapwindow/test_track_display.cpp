@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/streetmap/cMapCanvas.h"
 #include "platform/streetmap/cStreetMap.h"
+#include "tests/support/GridClicks.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -291,6 +292,40 @@ TEST_F(TrackDisplayTest, CancelUnticksAndUntickOneOfTwoKeepsTheOther)
     for (int i = 0; i < Tracks->lstTrackingSubject()->count(); ++i)
         EXPECT_EQ(Tracks->lstTrackingSubject()->item(i)->checkState(), Qt::Unchecked);
     for (const auto& slot : Tracks->TrackingInfo) EXPECT_TRUE(IsTrackingSlotFree(slot));
+}
+
+// A click on a subject's check box makes that line current and selected,
+// with the keyboard's place on another line: the subject clicked is the one
+// presented, and Space then takes that same subject off the map.
+TEST_F(TrackDisplayTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
+{
+    TwoSubjects();
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->RunMenuCommand("mnuSingle");
+    QListWidget* list = Tracks->lstTrackingSubject();
+    ASSERT_TRUE(list->isVisible());
+    const int ann = Row("VAN7 - Ann");
+    const int bob = Row("VAN9 - Bob");
+    ASSERT_EQ(list->count(), 2);
+    list->setFocus();
+    list->setCurrentRow(ann);
+
+    ClickCheckBox(*list, list->model()->index(bob, 0));
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("-x"));
+    EXPECT_EQ(list->currentRow(), bob);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->item(bob));
+    EXPECT_EQ(DialogsShown, 1);
+    EXPECT_EQ(Offered.EmployeeText, "Bob");
+    EXPECT_EQ(Tracks->TrackingInfo[0].VehicleNumber, 9);
+    EXPECT_EQ(Tracks->PlottedItemText(), "T - VAN9 - Bob :   03/01/2024");
+
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("--"));
+    EXPECT_EQ(DialogsShown, 1) << "no subject was presented";
+    for (const auto& slot : Tracks->TrackingInfo) EXPECT_TRUE(IsTrackingSlotFree(slot));
+    EXPECT_TRUE(Tracks->PlottedItemText().isEmpty());
 }
 
 // Escape with the focus off the buttons is the Close button: the subject

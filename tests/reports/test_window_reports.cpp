@@ -2,6 +2,7 @@
 // print flow with a fake query dialog and a report control whose engine
 // only records that it ran.
 #include "ReportTestFixture.h"
+#include "tests/support/GridClicks.h"
 #include "tests/support/TestSupport.h"
 #include "core/MessageBox.h"
 #include "platform/ini/IniFile.h"
@@ -250,6 +251,86 @@ TEST_F(ReportWindowTest, TheFirstMousePressOnAReportNameOpensItsChoices)
     EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
     EXPECT_TRUE(window->frmGPSInfo()->isVisible());
     EXPECT_TRUE(window->lstVehicle()->isVisible());
+}
+
+// A click on a unit's check box makes that line current and selected, with
+// the keyboard's place on another line: the window takes the unit clicked,
+// and Space then clears that same unit and the print buttons with it.
+TEST_F(ReportWindowTest, SpaceAfterAClickOnAUnitsBoxActsOnThatUnit)
+{
+    StandardCatalogue();
+    Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (12, 'Truck')"));
+    Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (6, 'Roe, Rick')"));
+    AddTrack(2, 6, 12, 20260105);
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    QListWidget* list = window->lstVehicle();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->item(1)->text(), QStringLiteral("Van - Doe, Jane  ID#: 5"));
+    list->setFocus();
+    list->setCurrentRow(0);
+
+    ClickCheckBox(*list, list->model()->index(1, 0));
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("-x"));
+    EXPECT_EQ(list->currentRow(), 1);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->item(1));
+    EXPECT_EQ(glReportVehicle, 9);
+    EXPECT_EQ(glReportEmployee, 5);
+    EXPECT_TRUE(window->cmdPrinttoScreen()->isEnabled());
+
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("--"));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+    EXPECT_FALSE(window->cmdPrintReporttoPrinter()->isEnabled());
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+}
+
+// The subject list is never filled by the window and stays hidden; filled
+// and shown here, a click on a subject's check box makes that line current
+// as on the unit list, and Space then clears that subject, not the entry
+// for all employees where the keyboard's place was.
+TEST_F(ReportWindowTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
+{
+    StandardCatalogue();
+    Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (6, 'Roe, Rick')"));
+    AddTrack(2, 6, 9, 20260105);
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    Pick(QStringLiteral("GPS Daily Travel by Employee"));
+    window->Lists().LoadlstTrackingSubject(true, -1);
+    QListWidget* list = window->lstSubject();
+    {
+        const QSignalBlocker block(list);
+        for (const ReportListEntry& e : window->Lists().Subjects) {
+            auto* item = new QListWidgetItem(e.Text, list);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    window->lstVehicle()->hide();
+    list->show();
+    ASSERT_EQ(list->count(), 3);
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral(" All Employees"));
+    list->setFocus();
+    list->setCurrentRow(0);
+
+    ClickCheckBox(*list, list->model()->index(2, 0));
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("--x"));
+    EXPECT_EQ(list->currentRow(), 2);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0], list->item(2));
+    EXPECT_TRUE(window->Lists().Subjects[2].Checked);
+    EXPECT_TRUE(window->cmdPrinttoScreen()->isEnabled());
+
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(TickMarks(*list), QStringLiteral("---"));
+    EXPECT_FALSE(window->Lists().Subjects[0].Checked);
+    EXPECT_FALSE(window->Lists().Subjects[2].Checked);
+    EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
 }
 
 TEST_F(ReportWindowTest, ACompilationThatFailsSaysWhy)

@@ -4,6 +4,7 @@
 #include "platform/grid/cSpreadGrid.h"
 
 #include <QAbstractItemView>
+#include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -26,4 +27,12 @@ inline void ClickCheckBox(QAbstractItemView& view, const QModelIndex& index)
 inline void ClickCheckBox(cSpreadGrid& grid, int col, int row)
 {
     ClickCheckBox(grid, grid.model()->index(row - 1, col - 1));
+}
+
+// A check-box list's ticks as one mark a line: "x" ticked, "-" not.
+inline QString TickMarks(const QListWidget& list)
+{
+    QString marks;
+    for (int i = 0; i < list.count(); ++i) marks += list.item(i)->checkState() == Qt::Checked ? u'x' : u'-';
+    return marks;
 }
