@@ -193,7 +193,6 @@ bool KeepText(const QString& from, const QString& target)
     return filesync::SyncFolder(folder);
 }
 
-
 const QString kGone = QStringLiteral(".gone");
 const QString kWait = QStringLiteral(".wait");
 

@@ -121,9 +121,15 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
     if (unprocessed.isEmpty())
         return LeaveInPlace(path, note, QStringLiteral("No unprocessed folder is set"));
     QString unsynced;
-    if (!filesync::MakeFolders(unprocessed, &unsynced) && unsynced.isEmpty())
+    if (!filesync::MakeFolders(unprocessed, &unsynced) && unsynced.isEmpty()) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        const QFileInfo inTheWay(QDir::cleanPath(unprocessed));
         return LeaveInPlace(path, note, QStringLiteral("The unprocessed folder ") + unprocessed
-                                            + QStringLiteral(" cannot be made: ") + QString::fromLocal8Bit(std::strerror(errno)));
+                                            + QStringLiteral(" cannot be made: ")
+                                            + (inTheWay.exists() && !inTheWay.isDir()
+                                                   ? QStringLiteral("a file stands in its place")
+                                                   : cause));
+    }
     const std::optional<FileFingerprint> moved = FingerprintOf(path);
     const OriginalsOwner owner = OwnerOfOriginals(path);
     QString target;
