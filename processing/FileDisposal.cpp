@@ -143,9 +143,12 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
                                                 + QStringLiteral(" fits in the unprocessed folder ") + unprocessed);
         error = filesync::MoveWhole(path, unprocessed + target, &why);
     }
-    if (error != 0)
+    if (error != 0 && (IsExistingFile(path) || !IsExistingFile(unprocessed + target)))
         return LeaveInPlace(path, note, QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed
                                             + target + QStringLiteral(": ") + why);
+    if (error != 0)  // moved, but the folders could not be synced
+        LogError(kEndProcedure + QStringLiteral("The move of ") + path + QStringLiteral(" to ") + unprocessed + target
+                 + QStringLiteral(" could not be synced: ") + why);
     CarryOriginals(owner, unprocessed + target);
     if (moved) {
         const QString processing = FolderPath(gsProcessPath);
