@@ -39,6 +39,7 @@ FileOutcome OutcomeOf(FileFate fate, const QString& path)
     case FileFate::StoredBefore: return FileOutcome::Stored;
     case FileFate::Failed: return FileOutcome::SetAside;
     case FileFate::Killed: return FileOutcome::Deleted;
+    case FileFate::NotMoved: return FileOutcome::LeftInPlace;
     case FileFate::Untouched: break;
     }
     return IsExistingFile(path) ? FileOutcome::LeftInPlace : FileOutcome::Skipped;
@@ -278,20 +279,26 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
     return PassEnd::Settled;
 }
 
-// What became of a cleaning: a text that cannot be kept leaves the file
-// as it was, as a cleaner that fails does.
-enum class Cleaning { Cleaned, TextNotKept, Failed };
+// What became of a cleaning: read but not replaced (its text could not be
+// kept, or the cleaned copy could not be made or put in place) leaves the
+// file as it was; Failed: the file could not be read.
+enum class Cleaning { Cleaned, NotReplaced, Failed };
 
 Cleaning CleanFile(const QString& path)
 {
     cFileAnalizer cleaner([](const QString& serial) { return GetVehicleFromTracker(serial); });
     const bool cleaned = CleanKeepingOriginal(path, [&](const BeforeReplaceStep& keep) {
         cleaner.BeforeReplace = keep;
-        return cleaner.AnalizeFile(path, path + QStringLiteral("_temp"));
+        return cleaner.AnalizeFile(path, cFileAnalizer::WorkCopyOf(path));
     });
     if (cleaned)
         return Cleaning::Cleaned;
-    return cleaner.WriteResult == cFileAnalizer::kNotReplaced ? Cleaning::TextNotKept : Cleaning::Failed;
+    if (cleaner.ReadResult != cFileAnalizer::kRead)
+        return Cleaning::Failed;
+    if (cleaner.WriteResult != cFileAnalizer::kNotReplaced)
+        LogError(QStringLiteral("CycleRead: the file could not be cleaned (") + cleaner.ErrorText
+                 + QStringLiteral("); it is set aside as it is: ") + path);
+    return Cleaning::NotReplaced;
 }
 
 }  // namespace
@@ -313,7 +320,7 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
         if (retry && !cleaned) {
             cleaned = true;
             const Cleaning cleaning = CleanFile(folder + gsProcessFileName);
-            if (cleaning == Cleaning::TextNotKept) {
+            if (cleaning == Cleaning::NotReplaced) {
                 // Left as it is, it would fail the same way on every run:
                 // read once more as it is, it is set aside with its note.
                 retry = false;

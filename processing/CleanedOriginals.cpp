@@ -14,6 +14,10 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,116 +152,6 @@ QList<Kept> KeptTextsOf(const QString& stem)
     return all;
 }
 
-// A tracker file that waits, with its text and its inode.
-struct Waiting {
-    QString path;
-    QString hash;
-    QString inode;
-};
-
-// The files that wait in the processing or the unprocessed folder (and in
-// folder, when given), by the stem parts of their kept texts, for those
-// stem parts only. The processing folder is read before and after the
-// unprocessed one: a file another run moves between them meanwhile is seen.
-QHash<QString, QList<Waiting>> WaitingFiles(const QSet<QString>& keptStems, const QString& folder = QString())
-{
-    QStringList folders;
-    for (const QString& f : {FolderPath(gsProcessPath), FolderPath(gsUnprocessedPath), FolderPath(gsProcessPath),
-                             FolderPath(folder)})
-        if (!f.isEmpty()) folders << f;
-    QHash<QString, QList<Waiting>> waiting;
-    QSet<QString> seen;  // inode and text: a file met twice
-    for (const QString& f : folders) {
-        for (const QString& entry : QDir(f).entryList(QDir::Files | QDir::Hidden)) {
-            // The cleaner's work copy is no file of its own.
-            if (entry.endsWith(QStringLiteral("_temp"))) continue;
-            QStringList stems;
-            for (const QString& keptStem : KeptStemsOf(FileStemOf(entry)))
-                if (keptStems.contains(KeyOfStem(keptStem))) stems << KeyOfStem(keptStem);
-            if (stems.isEmpty()) continue;
-            const QString path = f + entry;
-            const Waiting w{path, ContentHashOf(path), InodeOf(path)};
-            if (w.hash.isEmpty() || seen.contains(w.inode + w.hash)) continue;  // gone meanwhile, or met before
-            seen.insert(w.inode + w.hash);
-            for (const QString& stem : stems) waiting[stem] << w;
-        }
-    }
-    return waiting;
-}
-
-// Which of the texts kept under one stem part the waiting files still own;
-// the others go. A file owns the text made when its cleaned copy took its
-// name (tagged with its inode). A file whose own text cannot be told that
-// way (it was copied, as Re-Submit does, or moved to another file system,
-// or its text was kept before texts were tagged, or its cleaning was cut
-// off before the cleaned copy took its name) owns a text kept for its
-// text: one no other file owns when there is one.
-void SettleKeptTexts(const QList<Kept>& kept, QList<Waiting> waiting)
-{
-    std::sort(waiting.begin(), waiting.end(), [](const Waiting& a, const Waiting& b) { return a.path < b.path; });
-    QList<qsizetype> order(kept.size());
-    for (qsizetype i = 0; i < kept.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return kept[a].path < kept[b].path; });
-    const auto isFor = [](const Kept& k, const Waiting& w) { return k.cleaned == w.hash || k.own == w.hash; };
-
-    QSet<qsizetype> owned;
-    QSet<QString> ownedTexts;
-    QList<const Waiting*> untold;
-    for (const Waiting& w : waiting) {
-        bool told = false;
-        for (qsizetype i : order) {
-            const Kept& k = kept[i];
-            if (k.part || k.tag.isEmpty() || k.tag != w.inode || !isFor(k, w)) continue;
-            owned.insert(i);
-            ownedTexts.insert(k.own);
-            told = true;
-        }
-        if (!told) untold << &w;
-    }
-    for (const Waiting* w : untold) {
-        std::optional<qsizetype> pick;
-        bool shared = false;
-        for (qsizetype i : order) {
-            const Kept& k = kept[i];
-            if (k.part || !isFor(k, *w)) continue;
-            if (!owned.contains(i) && !ownedTexts.contains(k.own)) {
-                pick = i;
-                break;
-            }
-            shared = shared || owned.contains(i);
-        }
-        if (!pick && !shared)
-            for (qsizetype i : order)
-                if (!kept[i].part && isFor(kept[i], *w)) {
-                    pick = i;
-                    break;
-                }
-        if (pick) {
-            owned.insert(*pick);
-            ownedTexts.insert(kept[*pick].own);
-        }
-    }
-    for (qsizetype i : order) {
-        const Kept& k = kept[i];
-        if (owned.contains(i)) continue;
-        // Being written by a run for a file that still has that text.
-        if (k.part && std::any_of(waiting.begin(), waiting.end(), [&](const Waiting& w) { return w.hash == k.own; }))
-            continue;
-        if (!QFile::remove(k.path)) LogError(QStringLiteral("Cannot delete ") + k.path);
-    }
-}
-
-// Settles the kept texts of the stems given (all when none are given).
-void SettleStems(const std::optional<QStringList>& stems, const QString& folder = QString())
-{
-    const QHash<QString, QList<Kept>> kept = KeptTexts(stems);
-    if (kept.isEmpty()) return;
-    QSet<QString> keptStems;
-    for (auto it = kept.begin(); it != kept.end(); ++it) keptStems.insert(it.key());
-    const QHash<QString, QList<Waiting>> waiting = WaitingFiles(keptStems, folder);
-    for (auto it = kept.begin(); it != kept.end(); ++it) SettleKeptTexts(it.value(), waiting.value(it.key()));
-}
-
 bool AnyOriginalKept()
 {
     const QString folder = OriginalsFolder();
@@ -299,6 +193,122 @@ bool KeepText(const QString& from, const QString& target)
     return filesync::SyncFolder(folder);
 }
 
+const QString kGone = QStringLiteral(".gone");
+const QString kWait = QStringLiteral(".wait");
+
+bool IsFor(const Kept& k, const QString& hash) { return !hash.isEmpty() && (k.cleaned == hash || k.own == hash); }
+
+// The texts a file owns: those named with its inode for its text, else
+// (texts kept before texts were named with an inode) the first kept for its
+// text without one. A text named with another inode belongs to another file.
+QList<Kept> OwnTexts(const OriginalsOwner& owner)
+{
+    QList<Kept> all = KeptTextsOf(owner.stem);
+    std::sort(all.begin(), all.end(), [](const Kept& a, const Kept& b) { return a.path < b.path; });
+    QList<Kept> own;
+    for (const Kept& k : all)
+        if (!k.part && !k.tag.isEmpty() && k.tag == owner.inode && IsFor(k, owner.hash)) own << k;
+    if (own.isEmpty())
+        for (const Kept& k : all)
+            if (!k.part && k.tag.isEmpty() && IsFor(k, owner.hash)) return {k};
+    return own;
+}
+
+// Held while texts are kept for a cleaning until the file is replaced, and
+// while marks are settled: a run that settles never takes a text another
+// run has just made for a file it is about to replace.
+class OriginalsLock {
+public:
+    explicit OriginalsLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~OriginalsLock()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    OriginalsLock(const OriginalsLock&) = delete;
+    OriginalsLock& operator=(const OriginalsLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Marks the text to be settled by its file at path (see the header).
+bool Mark(const QString& text, const QString& kind, const QString& path)
+{
+    const QString mark = text + kind;
+    QFile::remove(mark);
+    return ::symlink(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(),
+                     QFile::encodeName(mark).constData())
+           == 0;
+}
+
+void Unmark(const QString& text, const QString& kind) { QFile::remove(text + kind); }
+
+void DeleteText(const QString& path)
+{
+    if (!QFile::remove(path) && QFileInfo::exists(path)) LogError(QStringLiteral("Cannot delete ") + path);
+}
+
+// Settles the marks a cut-off run left (of these stems only, when given)
+// and deletes the copies it left half-written. Called with the lock held.
+void SettleMarks(const std::optional<QStringList>& stems)
+{
+    const QString folder = OriginalsFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    QSet<QString> wanted;
+    if (stems)
+        for (const QString& stem : *stems)
+            for (const QString& keptStem : KeptStemsOf(stem)) wanted.insert(KeyOfStem(keptStem));
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    QStringList marks;
+    for (const QString& entry : entries) {
+        const qsizetype dot = entry.indexOf(QLatin1Char('.'));
+        if (dot < 0 || (stems && !wanted.contains(KeyOfStem(entry.left(dot + 1))))) continue;
+        if (entry.endsWith(kPart)) {
+            // Under the lock no run is writing one: a copy a cut-off run left.
+            DeleteText(folder + entry);
+        } else if ((entry.endsWith(kGone) || entry.endsWith(kWait)) && QFileInfo(folder + entry).isSymLink()) {
+            marks << entry;
+        }
+    }
+    // The texts marked to go first: a text made for a cleaning goes only
+    // when its content is still kept elsewhere once they are settled.
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const QString& a, const QString& b) { return a.endsWith(kGone) && !b.endsWith(kGone); });
+    for (const QString& entry : marks) {
+        const QString kind = entry.right(kGone.size());
+        const QString textName = entry.chopped(kind.size());
+        const QString text = folder + textName;
+        const QString file = QFileInfo(folder + entry).symLinkTarget();
+        QString keptStem;
+        const std::optional<Kept> k = QFileInfo(text).isFile() ? ParseKept(folder, textName, &keptStem) : std::nullopt;
+        if (!k) {
+            Unmark(text, kind);
+            continue;
+        }
+        const bool there = QFileInfo(file).isFile();
+        const bool holds = there && (k->tag.isEmpty() ? IsFor(*k, ContentHashOf(file)) : InodeOf(file) == k->tag);
+        if (kind == kGone) {
+            // Its file was being deleted, or the text renamed for a cleaning.
+            if (!holds) DeleteText(text);
+        } else if (!holds) {
+            // Made for a cleaning that did not replace the file: the text is
+            // still in the file, or under the name it was kept under before.
+            bool elsewhere = there && ContentHashOf(file) == k->own;
+            for (const Kept& other : KeptTextsOf(keptStem))
+                elsewhere = elsewhere || (!other.part && other.path != k->path && other.own == k->own);
+            if (elsewhere) DeleteText(text);
+        }
+        Unmark(text, kind);
+    }
+}
+
+OriginalsOwner OwnerAt(const QString& path);
+
 }  // namespace
 
 QString OriginalsFolder()
@@ -308,6 +318,8 @@ QString OriginalsFolder()
     folder.chop(1);
     return folder + QStringLiteral(".originals/");
 }
+
+QString KeptTextStem(const QString& stem) { return KeptStem(stem); }
 
 QString OriginalKey(const QString& fileName, const QString& contentHash)
 {
@@ -331,50 +343,138 @@ QStringList OriginalsOf(const QString& key)
     return paths;
 }
 
-void ForgetOriginal(const QString& key)
+OriginalsOwner OwnerOfOriginals(const QString& path)
 {
-    if (!key.isEmpty()) SettleStems(QStringList{FileStemOf(key)});
+    const QString folder = OriginalsFolder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        // Marks a cut-off run left are settled while the file is where they
+        // point.
+        OriginalsLock lock(folder);
+        SettleMarks(QStringList{FileStemOf(FileNameOf(path))});
+    }
+    return OwnerAt(path);
 }
 
-void ForgetOrphanedOriginals(const QString& folder)
+namespace {
+
+OriginalsOwner OwnerAt(const QString& path)
 {
-    if (AnyOriginalKept()) SettleStems(std::nullopt, folder);
+    OriginalsOwner owner;
+    owner.path = QFileInfo(path).absoluteFilePath();
+    owner.stem = FileStemOf(FileNameOf(path));
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return owner;
+    owner.inode = QString::number(static_cast<qulonglong>(st.st_ino));
+    owner.otherNames = st.st_nlink > 1;
+    owner.hash = ContentHashOf(path);
+    return owner;
 }
 
-bool RemoveWithOriginal(const QString& path)
+}  // namespace
+
+void CarryOriginals(const OriginalsOwner& before, const QString& newPath)
 {
-    const QString key = OriginalKeyOf(path);  // read while the file is there
-    if (!QFile::remove(path)) return false;
-    ForgetOriginal(key);
+    const QString folder = OriginalsFolder();
+    if (before.hash.isEmpty() || !AnyOriginalKept()) return;
+    const QString inode = InodeOf(newPath);
+    const QString stem = FileStemOf(FileNameOf(newPath));
+    if (inode.isEmpty() || (inode == before.inode && KeyOfStem(KeptStem(stem)) == KeyOfStem(KeptStem(before.stem))))
+        return;
+    // Its marks were settled before it moved: a mark now would point where
+    // the file no longer is.
+    OriginalsLock lock(folder);
+    for (const Kept& k : OwnTexts(before)) {
+        // The new name first: cut off in between, the text has both.
+        const QString target = folder + KeptStem(stem) + k.cleaned + QLatin1Char('.') + k.own + QLatin1Char('.') + inode;
+        if (!KeepText(k.path, target)) {
+            LogError(QStringLiteral("The text before cleaning of ") + newPath + QStringLiteral(" stays under ") + k.path
+                     + QStringLiteral(": it could not be kept under ") + target);
+            continue;
+        }
+        if (target != k.path) DeleteText(k.path);
+    }
+}
+
+bool RemoveWithOriginal(const QString& path, const std::function<void()>& beforeRemoving)
+{
+    QList<Kept> own;
+    if (AnyOriginalKept()) {
+        OriginalsLock lock(OriginalsFolder());
+        SettleMarks(QStringList{FileStemOf(FileNameOf(path))});
+        const OriginalsOwner owner = OwnerAt(path);
+        // Its text stays while another name still holds the file.
+        if (!owner.otherNames) own = OwnTexts(owner);
+        for (const Kept& k : own) Mark(k.path, kGone, path);
+    }
+    if (beforeRemoving) beforeRemoving();
+    if (!QFile::remove(path)) {
+        for (const Kept& k : own) Unmark(k.path, kGone);
+        return false;
+    }
+    filesync::SyncFolder(filesync::FolderOf(path));
+    for (const Kept& k : own) {
+        DeleteText(k.path);
+        Unmark(k.path, kGone);
+    }
     return true;
+}
+
+void ForgetOrphanedOriginals()
+{
+    const QString folder = OriginalsFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    OriginalsLock lock(folder);
+    SettleMarks(std::nullopt);
 }
 
 bool CleanKeepingOriginal(const QString& path, const std::function<bool(const BeforeReplaceStep& step)>& clean)
 {
     const QString stem = FileStemOf(FileNameOf(path));
     const QString folder = OriginalsFolder();
+    std::optional<OriginalsLock> lock;
+    QStringList made;        // texts made for this cleaning
+    QStringList superseded;  // the file's texts kept under their new names
+    QString tag;             // the cleaned copy's inode
     bool keptAny = false;
     const BeforeReplaceStep keep = [&](const QString& cleanedCopy) {
         const QString before = ContentHashOf(path);
         const QString after = ContentHashOf(cleanedCopy);
-        if (!before.isEmpty() && before == after) return true;  // nothing dropped: nothing to keep
-        // Its first text when it was cleaned before: the one made for it,
-        // else those kept for its text (two when two files were cleaned alike).
-        QList<Kept> earlier;
-        QList<Kept> forItsText;
-        const QString inode = InodeOf(path);
-        for (const Kept& k : KeptTextsOf(stem)) {
-            if (k.part || k.cleaned != before || k.own.isEmpty()) continue;
-            forItsText << k;
-            if (!k.tag.isEmpty() && k.tag == inode) earlier << k;
+        if (!before.isEmpty() && before == after && !AnyOriginalKept()) return true;  // nothing dropped, nothing kept
+        tag = InodeOf(cleanedCopy);
+        bool kept = !folder.isEmpty() && !before.isEmpty() && !after.isEmpty() && !tag.isEmpty()
+                    && filesync::MakeFolders(folder);
+        if (kept) {
+            if (!lock) lock.emplace(folder);
+            SettleMarks(QStringList{stem});
+            // Its first text when it was cleaned before: the one kept for it,
+            // else (a copy of a cleaned file) those kept for its text.
+            OriginalsOwner me;
+            me.path = QFileInfo(path).absoluteFilePath();
+            me.stem = stem;
+            me.hash = before;
+            me.inode = InodeOf(path);
+            QList<Kept> earlier = OwnTexts(me);
+            const bool its = !earlier.isEmpty();
+            if (!its)
+                for (const Kept& k : KeptTextsOf(stem))
+                    if (!k.part && k.cleaned == before && !k.own.isEmpty()) earlier << k;
+            if (before == after && earlier.isEmpty()) return true;  // nothing dropped, nothing kept for it
+            const QString name = folder + KeptStem(stem) + after + QLatin1Char('.');
+            QList<std::pair<QString, QString>> plan;  // from, to
+            if (earlier.isEmpty()) plan.append({path, name + before + QLatin1Char('.') + tag});
+            for (const Kept& k : earlier) plan.append({k.path, name + k.own + QLatin1Char('.') + tag});
+            for (const auto& [from, to] : plan) {
+                if (!kept) break;
+                if (!QFileInfo(to).isFile()) {
+                    Mark(to, kWait, path);
+                    made << to;
+                }
+                kept = KeepText(from, to);
+            }
+            if (kept && its)
+                for (const Kept& k : earlier)
+                    if (!made.contains(k.path) && Mark(k.path, kGone, path)) superseded << k.path;
         }
-        if (earlier.isEmpty()) earlier = forItsText;
-        const QString tag = InodeOf(cleanedCopy);
-        const QString name = folder + KeptStem(stem) + after + QLatin1Char('.');
-        bool kept = !folder.isEmpty() && !before.isEmpty() && !after.isEmpty() && !tag.isEmpty();
-        if (kept && earlier.isEmpty()) kept = KeepText(path, name + before + QLatin1Char('.') + tag);
-        for (const Kept& k : earlier)
-            kept = kept && KeepText(k.path, name + k.own + QLatin1Char('.') + tag);
         if (!kept)
             LogError(QStringLiteral("CycleRead: the text of ") + path
                      + QStringLiteral(" before cleaning could not be kept; the file is not cleaned."));
@@ -382,8 +482,16 @@ bool CleanKeepingOriginal(const QString& path, const std::function<bool(const Be
         return kept;
     };
     const bool cleaned = clean(keep);
-    // Kept now under its new cleaned text: what it was kept under before
-    // goes, unless another file still owns it.
-    if (cleaned && keptAny) SettleStems(QStringList{stem}, filesync::FolderOf(path));
+    if (!lock) return cleaned;
+    // The file holds the cleaned copy's inode once the copy took its name.
+    const bool replaced = !tag.isEmpty() && InodeOf(path) == tag;
+    for (const QString& text : made) {
+        if (!replaced || !keptAny) DeleteText(text);
+        Unmark(text, kWait);
+    }
+    for (const QString& text : superseded) {
+        if (replaced && keptAny) DeleteText(text);
+        Unmark(text, kGone);
+    }
     return cleaned;
 }

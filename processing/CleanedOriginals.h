@@ -11,9 +11,20 @@
 // The kept text is on disk under its name (file and folder synced) before
 // the cleaner replaces the file, so a run cut off at any step leaves the
 // first text either in the file or kept; a file whose text cannot be kept
-// is not cleaned. A kept text goes when no file in the processing or
-// unprocessed folder owns it any more: when its file is stored or deleted,
-// and at the start of a run for what a run cut off left.
+// is not cleaned.
+//
+// A kept text goes only when its own file is known to be gone: when the
+// program stores or deletes that file, the text named with the file's inode
+// goes with it (not while another name links to the file). A file the
+// program moves to another inode (a copy across file systems, Re-Submit)
+// takes its text along under its new inode. A text whose file went any
+// other way (deleted, copied or edited by hand), or lies in a folder no run
+// looks at, stays. What a run cut off midway would leave is marked first:
+// "<text>.gone" (the text goes once the file the mark points to no longer
+// holds its inode) and "<text>.wait" (a text made for a cleaning that may
+// not have replaced the file yet; it goes when the file still holds that
+// text). The marks are settled under a lock on the folder, which cleaning
+// holds from keeping a text until the file is replaced.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +32,12 @@
 // The unprocessed folder's path followed by ".originals/" ("" while the
 // unprocessed folder is not known).
 QString OriginalsFolder();
+
+// The stem part under which the texts of files of that stem are kept: the
+// stem itself, or for a stem of more than 100 bytes its first characters and
+// a hash of the whole stem ("<first characters>~<hash>."). A file set aside
+// under a shortened name takes it as its stem, so its texts stay its own.
+QString KeptTextStem(const QString& stem);
 
 // What a cleaner calls once its cleaned copy is written, before the copy
 // replaces the file: false leaves the file as it is.
@@ -41,17 +58,28 @@ QString OriginalKey(const QString& fileName, const QString& contentHash);
 // The texts kept for the cleaned text of that key: one for each file of its
 // stem cleaned into that text; none when there is none.
 QStringList OriginalsOf(const QString& key);
-// The file of that key was stored or deleted: the kept texts of its stem
-// that no waiting file owns go (its own among them).
-void ForgetOriginal(const QString& key);
-// The same for every kept text: run as processing starts, it deletes what a
-// run cut off between deleting a file and its text left. folder: where the
-// run takes its files, when that is neither the processing nor the
-// unprocessed folder.
-void ForgetOrphanedOriginals(const QString& folder = QString());
-// Deletes the file, then forgets its kept texts; false, with both left,
-// when the file cannot be deleted.
-bool RemoveWithOriginal(const QString& path);
+
+// What tells a file's own kept texts, read before the program moves it.
+struct OriginalsOwner {
+    QString path;    // absolute
+    QString stem;
+    QString hash;    // of its content ("" when it cannot be read)
+    QString inode;
+    bool otherNames = false;  // another name links to the same file
+};
+OriginalsOwner OwnerOfOriginals(const QString& path);
+// The file the owner describes now lies at newPath (moved or copied there by
+// the program, the old one gone): its texts follow it to its new name and
+// inode.
+void CarryOriginals(const OriginalsOwner& before, const QString& newPath);
+
+// Deletes the file and its own kept texts; false, with both left, when the
+// file cannot be deleted. beforeRemoving runs once the texts are marked to
+// go, right before the file is deleted.
+bool RemoveWithOriginal(const QString& path, const std::function<void()>& beforeRemoving = {});
+// Run as processing starts: settles what runs cut off midway left (marked
+// texts, half-written copies). Texts without a mark stay.
+void ForgetOrphanedOriginals();
 
 // Test seam: asked before each way of putting a text into the originals
 // folder, "link" (a second name on the same file system) and "write" (a

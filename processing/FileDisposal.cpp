@@ -2,6 +2,7 @@
 
 #include "core/COM_Error.h"
 #include "core/globals.h"
+#include "platform/db/FileSync.h"
 #include "platform/files/FileNames.h"
 #include "platform/files/FilePaths.h"
 #include "processing/CleanedOriginals.h"
@@ -13,6 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -29,14 +33,6 @@ QString FindNoCase(const QString& folder, const QString& name)
     return QString();
 }
 
-void DeleteIfThere(const QString& folder, const QString& name)
-{
-    const QString found = FindNoCase(folder, name);
-    if (!found.isEmpty() && !RemoveWithOriginal(found))
-        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
-                 + QStringLiteral("Cannot delete ") + found);
-}
-
 void EndPass(db::cTransaction& pass, bool commit)
 {
     procdb::ResetStatements();
@@ -44,6 +40,64 @@ void EndPass(db::cTransaction& pass, bool commit)
         pass.Commit();
     else
         pass.Rollback();
+}
+
+const QString kEndProcedure = QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n");
+
+void StoreNote(const QString& note, const QString& noteName, const QString& name)
+{
+    if (SaveFailureNote(note, noteName) != 0)
+        LogError(kEndProcedure + QStringLiteral("The failure note of ") + name + QStringLiteral(" could not be stored."));
+}
+
+// A failed file that cannot be moved stays where it is, with its note under
+// its own name: it is not deleted.
+FileFate LeaveInPlace(const QString& path, const QString& note, const QString& why)
+{
+    LogError(kEndProcedure + why + QStringLiteral("; the file stays where it is: ") + path);
+    StoreNote(note, FileNameOf(path), FileNameOf(path));
+    return FileFate::NotMoved;
+}
+
+// The first free name of the stem in the unprocessed folder: stem + "gps",
+// then "gps1", "gps2" ...; a stem too long for those takes the short form its
+// kept texts are named by. "" when no name fits.
+QString SetAsideName(const QString& unprocessed, const QString& stem)
+{
+    for (const QString& s : {stem, KeptTextStem(stem)}) {
+        for (int n = 0;; ++n) {
+            const QString name = s + QStringLiteral("gps") + (n == 0 ? QString() : QString::number(n));
+            if (!FileNameFits(unprocessed, name))
+                break;
+            if (FindNoCase(unprocessed, name).isEmpty())
+                return name;
+        }
+    }
+    return QString();
+}
+
+// A companion in the processing folder (same stem, "gpp" or "fp") goes only
+// when what it holds is kept or stored: the bytes of the file just set aside,
+// nothing at all, or a file or recordings recorded as stored. Else it waits
+// for a run of its own.
+void DeleteCompanion(const QString& folder, const QString& name, const FileFingerprint& setAside)
+{
+    const QString found = FindNoCase(folder, name);
+    if (found.isEmpty())
+        return;
+    const std::optional<FileFingerprint> companion = FingerprintOf(found);
+    if (!companion)
+        return;
+    const bool same = companion->size == setAside.size && companion->hash == setAside.hash;
+    const bool stored = same || companion->size == 0 || IsRecordedAsProcessed(*companion) == 1
+                        || AreRecordingsStored(*companion, StoringDownload{}) == 1;
+    if (!stored) {
+        LogError(QStringLiteral("The file ") + found + QStringLiteral(" shares its name with the file set aside but holds "
+                                                                       "recordings of its own; it stays to be processed."));
+        return;
+    }
+    if (!RemoveWithOriginal(found))
+        LogError(kEndProcedure + QStringLiteral("Cannot delete ") + found);
 }
 
 FileFate SetAside(const QString& path, db::cTransaction& pass)
@@ -58,24 +112,50 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
     const QString stem = FileStemOf(name);
     const QString note = FailureNoteText(gsResultCode);
     const QString unprocessed = FolderPath(gsUnprocessedPath);
-    if (FindNoCase(unprocessed, name).isEmpty()) {
-        // gps, gps1, gps2 ...: a later failure never overwrites an earlier file.
-        QString target = stem + QStringLiteral("gps");
-        for (int n = 1; !FindNoCase(unprocessed, target).isEmpty(); ++n)
-            target = stem + QStringLiteral("gps") + QString::number(n);
-        QDir().mkpath(unprocessed);
-        // Its text before cleaning, if any, stays where it is: it belongs to
-        // this text, not to a place.
-        if (!QFile::rename(path, unprocessed + target))
-            LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
-                     + QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed + target);
-        const QString processing = FolderPath(gsProcessPath);
-        DeleteIfThere(processing, stem + QStringLiteral("gpp"));
-        DeleteIfThere(processing, stem + QStringLiteral("fp"));
+    if (!FindNoCase(unprocessed, name).isEmpty()) {
+        // In the unprocessed folder already (processed from there), or a file
+        // of its name waits there: it stays where it is.
+        StoreNote(note, name, name);
+        return QDir(filesync::FolderOf(path)) == QDir(unprocessed) ? FileFate::Failed : FileFate::NotMoved;
     }
-    if (SaveFailureNote(note, stem + QStringLiteral("gps")) != 0)
-        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
-                 + QStringLiteral("The failure note of ") + name + QStringLiteral(" could not be stored."));
+    if (unprocessed.isEmpty())
+        return LeaveInPlace(path, note, QStringLiteral("No unprocessed folder is set"));
+    QString unsynced;
+    if (!filesync::MakeFolders(unprocessed, &unsynced) && unsynced.isEmpty()) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        const QFileInfo inTheWay(QDir::cleanPath(unprocessed));
+        return LeaveInPlace(path, note, QStringLiteral("The unprocessed folder ") + unprocessed
+                                            + QStringLiteral(" cannot be made: ")
+                                            + (inTheWay.exists() && !inTheWay.isDir()
+                                                   ? QStringLiteral("a file stands in its place")
+                                                   : cause));
+    }
+    const std::optional<FileFingerprint> moved = FingerprintOf(path);
+    const OriginalsOwner owner = OwnerOfOriginals(path);
+    QString target;
+    int error = EEXIST;
+    QString why;
+    // A name another run takes meanwhile: the next free one.
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        target = SetAsideName(unprocessed, stem);
+        if (target.isEmpty())
+            return LeaveInPlace(path, note, QStringLiteral("No name of the stem ") + stem
+                                                + QStringLiteral(" fits in the unprocessed folder ") + unprocessed);
+        error = filesync::MoveWhole(path, unprocessed + target, &why);
+    }
+    if (error != 0 && (IsExistingFile(path) || !IsExistingFile(unprocessed + target)))
+        return LeaveInPlace(path, note, QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed
+                                            + target + QStringLiteral(": ") + why);
+    if (error != 0)  // moved, but the folders could not be synced
+        LogError(kEndProcedure + QStringLiteral("The move of ") + path + QStringLiteral(" to ") + unprocessed + target
+                 + QStringLiteral(" could not be synced: ") + why);
+    CarryOriginals(owner, unprocessed + target);
+    if (moved) {
+        const QString processing = FolderPath(gsProcessPath);
+        DeleteCompanion(processing, stem + QStringLiteral("gpp"), *moved);
+        DeleteCompanion(processing, stem + QStringLiteral("fp"), *moved);
+    }
+    StoreNote(note, FileStemOf(target) + QStringLiteral("gps"), name);
     return FileFate::Failed;
 }
 
@@ -101,9 +181,8 @@ void DeleteAsAlreadyStored(const QString& path, const FileFingerprint& file, con
     if (!forgotten)
         LogError(QStringLiteral("The failure notes of ") + path + QStringLiteral(" could not be deleted: ")
                  + procdb::LastErrorText());
-    if (IsExistingFile(path) && !QFile::remove(path))
+    if (IsExistingFile(path) && !RemoveWithOriginal(path))
         LogError(QStringLiteral("Cannot delete ") + path);
-    ForgetOriginal(OriginalKey(path, file.hash));
 }
 
 FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& stored)
@@ -118,14 +197,14 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
     if (gbKillFile) {
         EndPass(pass, false);
         LogError(QStringLiteral("Request to kill file acknowledged for : ") + gsProcessFileName);
-        const QString original = OriginalKeyOf(path);
-        if (IsExistingFile(path))
-            QFile::remove(path);
-        ForgetOriginal(original);
+        if (IsExistingFile(path) && !RemoveWithOriginal(path))
+            LogError(kEndProcedure + QStringLiteral("Cannot delete ") + path);
         const QString name = FileNameOf(path);
         const int dot = name.indexOf(QLatin1Char('.'));
         const QString dir = path.left(path.size() - name.size());
-        DeleteIfThere(dir, (dot < 0 ? name : name.left(dot)) + QStringLiteral(".GPP"));
+        const QString gpp = FindNoCase(dir, (dot < 0 ? name : name.left(dot)) + QStringLiteral(".GPP"));
+        if (!gpp.isEmpty() && !RemoveWithOriginal(gpp))
+            LogError(kEndProcedure + QStringLiteral("Cannot delete ") + gpp);
         return FileFate::Killed;
     }
     if (!IsExistingFile(path))
@@ -204,12 +283,14 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
         SetProcessingResult(-1, QStringLiteral("-1"), false);
         return SetAside(path, pass);
     }
-    if (gAfterCommitHook)
-        gAfterCommitHook(path);
     // Only now that the rows are safe does the file go.
-    if (IsExistingFile(path) && !QFile::remove(path))
-        LogError(QStringLiteral("An Error has occurred in the Awk1 end procedure on frmProcessDataFiles\r\n")
-                 + QStringLiteral("Cannot delete ") + path);
-    ForgetOriginal(OriginalKey(path, fingerprint->hash));
+    const auto afterCommit = [&path] {
+        if (gAfterCommitHook)
+            gAfterCommitHook(path);
+    };
+    if (!IsExistingFile(path))
+        afterCommit();
+    else if (!RemoveWithOriginal(path, afterCommit) && IsExistingFile(path))
+        LogError(kEndProcedure + QStringLiteral("Cannot delete ") + path);
     return FileFate::Processed;
 }

@@ -14,6 +14,8 @@ enum class FileFate {
     Processed,   // rows committed, file deleted
     StoredBefore,  // its rows stored by an earlier run or download: nothing written, file deleted
     Failed,      // rows rolled back, file set aside with its note
+    NotMoved,    // failed, but could not be moved: rows rolled back, the file
+                 // stays where it is with its note
 };
 
 // pass: the open transaction of the file's last pass (committed or rolled

@@ -8,8 +8,9 @@
 enum class FileOutcome {
     Stored,       // rows committed (now or by an earlier run), file deleted
     SetAside,     // failed: in the unprocessed folder with a note
-    LeftInPlace,  // still in its folder without a note (still failing after
-                  // cleaning, unreadable, or the run was stopped)
+    LeftInPlace,  // still in its folder: without a note (still failing after
+                  // cleaning, unreadable, or the run was stopped), or failed
+                  // with its note where it could not be moved
     Skipped,      // not there: gone before processing or taken by another run
     Deleted,      // deleted without a note (its download names nobody)
 };

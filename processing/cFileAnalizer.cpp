@@ -3,11 +3,14 @@
 #include "core/COM_Error.h"
 #include "core/KorvinMapper.h"
 #include "platform/db/FileSync.h"
+#include "platform/files/FileNames.h"
 #include "processing/TrackerSyntax.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -354,6 +357,21 @@ void cFileAnalizer::Fail(int code, const QString& text)
     WriteResult = code;
     ErrorText = text;
     LogError(QStringLiteral("Error in cFileAnalizer.AnalizeFile\r\n") + text);
+}
+
+QString cFileAnalizer::WorkCopyOf(const QString& source)
+{
+    const QString name = FileNameOf(source);
+    const QString folder = source.left(source.size() - name.size());
+    const QString suffix = QStringLiteral("_temp");
+    if (FileNameFits(folder, name + suffix))
+        return source + suffix;
+    constexpr qsizetype kKeptChars = 24;
+    qsizetype chars = std::min(kKeptChars, name.size());
+    if (chars > 0 && name.at(chars - 1).isHighSurrogate())
+        --chars;
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return folder + name.left(chars) + QLatin1Char('~') + QString::fromLatin1(hash) + suffix;
 }
 
 bool cFileAnalizer::AnalizeFile(const QString& source, const QString& dest)

@@ -59,6 +59,11 @@ public:
     // the file was read, cleaned and replaced.
     bool AnalizeFile(const QString& source, const QString& dest);
 
+    // The work copy beside source: its path followed by "_temp", or, where
+    // that name would be too long for the file system, the name's first
+    // characters and a hash of the whole name followed by "_temp".
+    static QString WorkCopyOf(const QString& source);
+
     // The day the future-date test compares with (default: the system date).
     void SetToday(const QDate& today);
 

@@ -7,6 +7,7 @@
 #include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
+#include "platform/db/FileSync.h"
 #include "platform/db/cDatabase.h"
 #include "platform/ini/IniFile.h"
 #include "processing/CleanedOriginals.h"
@@ -21,6 +22,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +54,14 @@ QString FindIgnoringCase(const QString& folder, const QString& wanted)
     for (const QString& name : names)
         if (QString::compare(name, wanted, Qt::CaseInsensitive) == 0) return name;
     return QString();
+}
+
+// A file action that cannot be done: logged, and the user is told.
+bool Refuse(const QString& context, const QString& why)
+{
+    LogError(context + QStringLiteral("\r\n") + why);
+    MsgBox(why, vbInformation, kProgramTitle);
+    return false;
 }
 
 }  // namespace
@@ -183,25 +194,48 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
         return false;
     }
 
-    if (!goDatabase || !goDatabase->Execute(QStringLiteral("DELETE FROM FileProcessingFailures WHERE FileName = ?"),
-                                            {fileName})) {
-        LogError(context + QStringLiteral("\r\n")
-                 + (goDatabase ? goDatabase->LastErrorText() : QStringLiteral("No database")));
+    if (!goDatabase || !goDatabase->IsOpen()) {
+        LogError(context + QStringLiteral("\r\nNo database"));
         return false;
     }
-    if (failedPath.isEmpty()) return true;
-    if (action == FileAction::Resubmit && !QFile::copy(failedPath, resubmitPath)) {
-        LogError(context + QStringLiteral("\r\nCannot copy ") + failedPath + QStringLiteral(" to ") + resubmitPath);
+    const OriginalsOwner owner = failedPath.isEmpty() ? OriginalsOwner{} : OwnerOfOriginals(failedPath);
+    if (action == FileAction::Resubmit && !failedPath.isEmpty()) {
+        // The copy is on disk, synced with its folder, before anything goes.
+        QString why;
+        if (filesync::CopyWhole(failedPath, resubmitPath, &why) != 0)
+            return Refuse(context, QStringLiteral("Cannot copy ") + failedPath + QStringLiteral(" to ") + resubmitPath
+                                       + QStringLiteral(": ") + why);
+    }
+    // The row goes with the file: both, or neither.
+    const auto takeBack = [&] {
+        if (action == FileAction::Resubmit && !failedPath.isEmpty()) QFile::remove(resubmitPath);
+    };
+    db::cTransaction tx(*goDatabase);
+    if (!tx.Active()
+        || !goDatabase->Execute(QStringLiteral("DELETE FROM FileProcessingFailures WHERE FileName = ?"), {fileName})) {
+        takeBack();
+        LogError(context + QStringLiteral("\r\n") + goDatabase->LastErrorText());
         return false;
     }
-    // A deleted file's text before cleaning goes with it; a resubmitted one
-    // keeps it, as its copy holds the same text.
-    const bool removed = action == FileAction::Delete ? RemoveWithOriginal(failedPath) : QFile::remove(failedPath);
-    if (!removed) {
-        LogError(context + QStringLiteral("\r\nCannot delete ") + failedPath);
-        return false;
+    if (!failedPath.isEmpty()) {
+        if (action == FileAction::Resubmit) {
+            if (!QFile::remove(failedPath)) {
+                const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+                tx.Rollback();
+                takeBack();  // one file, in one place
+                return Refuse(context, QStringLiteral("Cannot delete ") + failedPath + QStringLiteral(": ") + cause);
+            }
+            filesync::SyncFolder(filesync::FolderOf(failedPath));
+            // Its text before cleaning follows the copy.
+            CarryOriginals(owner, resubmitPath);
+        } else if (!RemoveWithOriginal(failedPath)) {
+            tx.Rollback();
+            return Refuse(context, QStringLiteral("Cannot delete ") + failedPath);
+        }
     }
-    return true;
+    if (tx.Commit()) return true;
+    LogError(context + QStringLiteral("\r\nThe failure row could not be deleted: ") + goDatabase->LastErrorText());
+    return false;
 }
 
 void frmFailedFiles::RunFileAction(FileAction action)

@@ -20,9 +20,12 @@ public:
     // The work behind the two file buttons, without widgets. Every check
     // comes first (a name that would leave its folder, unreadable folder
     // settings, a resubmitted copy that would overwrite a waiting file);
-    // only then is the failure row deleted and the file removed or moved
-    // from the unprocessed folder (name with the extension ".GPS", any case)
-    // to the processing folder (extension ".FP"). False when refused.
+    // only then is the file removed or moved from the unprocessed folder
+    // (name with the extension ".GPS", any case) to the processing folder
+    // (extension ".FP"): the copy synced with its folder before the failed
+    // file goes, the failure row deleted in a transaction committed once the
+    // file is gone. A copy or deletion that fails leaves file and row as
+    // they were, and the user is told. False when refused.
     static bool HandleFailedFile(const QString& fileName, FileAction action);
     // First list line of a failure row.
     static QString EntryLine(const QString& fileName, const QString& serialNumber, long date, long time);

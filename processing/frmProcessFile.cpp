@@ -345,14 +345,11 @@ void frmProcessFile::DeleteSelectedFile(bool& deleted)
                  + QStringLiteral("The failure notes of ") + name + QStringLiteral(" could not be deleted"));
         return;
     }
-    const QString original = OriginalKeyOf(path);
-    QFile file(path);
-    if (!file.remove()) {
+    if (!RemoveWithOriginal(path)) {
         LogError(QStringLiteral("Error occurred in the File Delete event of the frmProcessfiles\r\n")
-                 + file.errorString());
+                 + QStringLiteral("Cannot delete ") + path);
         return;
     }
-    ForgetOriginal(original);
     deleted = true;
 }
 
@@ -584,7 +581,7 @@ void frmProcessFile::cmdNow_Click()
         gbProcessingRun = true;
         gbProcessingWindow = true;
         ProcessingTally tally;
-        ForgetOrphanedOriginals(folder);
+        ForgetOrphanedOriginals();
 
         if (!m_chkAll->isChecked()) {
             // The heading row is no file: nothing is handed to processing

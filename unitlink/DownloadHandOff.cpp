@@ -23,56 +23,6 @@ QString gsDownloadFile;
 namespace {
 
 
-QString SystemError(int number)
-{
-    return QString::fromLocal8Bit(std::strerror(number));
-}
-
-// Copies source to target byte for byte and syncs it: 0 or errno.
-int CopySynced(const QString& source, const QString& target)
-{
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    int result = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                result = errno;
-                break;
-            }
-            done += w;
-        }
-        if (result)
-            break;
-    }
-    if (!result && ::fsync(out) != 0)
-        result = errno;
-    if (::close(out) != 0 && !result)
-        result = errno;
-    ::close(in);
-    return result;
-}
-
 QString StemOf(const QString& name)
 {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
@@ -89,57 +39,7 @@ void EnsureTrailingSlash(QString& folder)
 
 int MoveFileWhole(const QString& source, const QString& target, QString* error)
 {
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    // Never over an existing file: the caller picks a free name.
-    if (QFileInfo::exists(target)) {
-        if (error) *error = SystemError(EEXIST);
-        return EEXIST;
-    }
-    const QString targetFolder = filesync::FolderOf(target);
-    const QString sourceFolder = filesync::FolderOf(source);
-    // The new name first, then the old one's going: a power cut in between
-    // leaves the file under both names, never under none.
-    const auto syncFolders = [&]() -> int {
-        if (!filesync::SyncFolder(targetFolder) || !filesync::SyncFolder(sourceFolder))
-            return errno;
-        return 0;
-    };
-    if (filesync::Rename(source, target)) {
-        const int synced = syncFolders();
-        if (synced != 0 && error) *error = SystemError(synced);
-        return synced;
-    }
-    int e = errno;
-    if (e != EXDEV) {
-        if (error) *error = SystemError(e);
-        return e;
-    }
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    e = CopySynced(source, part);
-    if (e == 0 && !filesync::Rename(part, target))
-        e = errno;
-    if (e == 0 && !filesync::SyncFolder(targetFolder))
-        e = errno;
-    if (e != 0) {
-        QFile::remove(part);
-        if (error) *error = SystemError(e);
-        return e;
-    }
-    if (::unlink(from.constData()) != 0) {
-        // The source stays: take the copy back, so the file is in one place.
-        e = errno;
-        ::unlink(to.constData());
-        if (error) *error = SystemError(e);
-        return e;
-    }
-    if (!filesync::SyncFolder(sourceFolder)) {
-        e = errno;
-        if (error) *error = SystemError(e);
-        return e;
-    }
-    return 0;
+    return filesync::MoveWhole(source, target, error);
 }
 
 QString FreeFileName(const QString& folder, const QString& stem, const QString& ext)

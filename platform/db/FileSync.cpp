@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace filesync {
@@ -94,13 +95,18 @@ bool WriteFully(int fd, const char* buffer, size_t size)
     return true;
 }
 
+// Keeps errno for callers that report the number.
 QString ErrnoText(const QString& what, const QString& path)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int saved = errno;
+    QString text = QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(saved)));
+    errno = saved;
+    return text;
 }
 
 // created tells whether the target was made (and so may be removed).
-bool WriteCopy(const QString& from, const QString& to, bool* created, QString* error)
+// A database copy is the owner's alone; a tracker file keeps the usual mode.
+bool WriteCopy(const QString& from, const QString& to, mode_t mode, bool* created, QString* error)
 {
     constexpr size_t kChunk = 1 << 20;
     std::vector<char> buffer(kChunk);
@@ -109,7 +115,7 @@ bool WriteCopy(const QString& from, const QString& to, bool* created, QString* e
         *error = ErrnoText(QStringLiteral("Cannot read"), from);
         return false;
     }
-    Descriptor out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    Descriptor out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (out.get() < 0) {
         *error = ErrnoText(QStringLiteral("Cannot create"), to);
         return false;
@@ -162,13 +168,35 @@ bool SameBytes(const QString& from, const QString& to, QString* error)
     }
 }
 
+QString SystemError(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+int Failed(int number, QString* error)
+{
+    if (error)
+        *error = SystemError(number);
+    return number;
+}
+
+// Copies source to target (a new file) byte for byte and syncs it: 0 or errno.
+int CopySynced(const QString& source, const QString& target)
+{
+    bool created = false;
+    QString text;
+    if (WriteCopy(source, target, 0644, &created, &text))
+        return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 }  // namespace
 
 bool CopyFile(const QString& from, const QString& to, QString* error)
 {
     QString text;
     bool created = false;
-    bool ok = WriteCopy(from, to, &created, &text) && SameBytes(from, to, &text);
+    bool ok = WriteCopy(from, to, 0600, &created, &text) && SameBytes(from, to, &text);
     if (ok && !SyncFolder(FolderOf(to))) {
         text = ErrnoText(QStringLiteral("Cannot sync"), FolderOf(to));
         ok = false;
@@ -200,6 +228,67 @@ bool Rename(const QString& from, const QString& to)
 {
     Observe("rename", to);
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool RenameNoReplace(const QString& from, const QString& to)
+{
+    Observe("rename", to);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+int CopyWhole(const QString& source, const QString& target, QString* error)
+{
+    if (QFileInfo::exists(target))
+        return Failed(EEXIST, error);
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);  // left by a copy cut off before
+    int e = CopySynced(source, part);
+    if (e == 0 && !RenameNoReplace(part, target))
+        e = errno;
+    if (e != 0) {
+        QFile::remove(part);
+        return Failed(e, error);
+    }
+    if (!SyncFolder(FolderOf(target)))
+        return Failed(errno, error);
+    return 0;
+}
+
+int MoveWhole(const QString& source, const QString& target, QString* error)
+{
+    const QString targetFolder = FolderOf(target);
+    const QString sourceFolder = FolderOf(source);
+    // The new name first, then the old one's going: a power cut in between
+    // leaves the file under both names, never under none.
+    if (RenameNoReplace(source, target)) {
+        if (!SyncFolder(targetFolder) || !SyncFolder(sourceFolder))
+            return Failed(errno, error);
+        return 0;
+    }
+    if (errno != EXDEV)
+        return Failed(errno, error);
+    if (const int e = CopyWhole(source, target, error); e != 0)
+        return e;
+    if (::unlink(QFile::encodeName(source).constData()) != 0) {
+        // The source stays: take the copy back, so the file is in one place.
+        const int e = errno;
+        ::unlink(QFile::encodeName(target).constData());
+        return Failed(e, error);
+    }
+    if (!SyncFolder(sourceFolder))
+        return Failed(errno, error);
+    return 0;
 }
 
 QString FolderOf(const QString& path)

@@ -27,6 +27,23 @@ bool CopyFile(const QString& from, const QString& to, QString* error = nullptr);
 // (unsynced names it, errno kept).
 bool MakeFolders(const QString& folder, QString* unsynced = nullptr);
 
+// rename without ever replacing a file of the target's name: false with
+// errno EEXIST when there is one (also where the file system cannot say so
+// in one step, checked just before).
+bool RenameNoReplace(const QString& from, const QString& to);
+
+// Copies source to a new file target (never over an existing one) and makes
+// it durable: written under target + ".part", synced, renamed, the folder
+// synced. 0, or the system's error number (error, when given, holds its
+// text); a failed copy leaves nothing behind.
+int CopyWhole(const QString& source, const QString& target, QString* error = nullptr);
+
+// Moves source to target (never over an existing file) without ever leaving
+// it in neither place: a rename, or across file systems a durable copy
+// (CopyWhole) and only then the source deleted. Both folders are synced, so
+// the move outlasts a power cut. 0, or the system's error number.
+int MoveWhole(const QString& source, const QString& target, QString* error = nullptr);
+
 // Test seam: sees every step above in the order made ("sync-file",
 // "rename", "sync-folder"), with the path (for a rename, the target).
 extern std::function<void(const QString& step, const QString& path)> gStepObserver;

@@ -1,6 +1,8 @@
 #include "platform/files/FileNames.h"
 
+#include <QFile>
 #include <algorithm>
+#include <unistd.h>
 
 QString FileNameOf(const QString& path)
 {
@@ -12,4 +14,16 @@ QString FileStemOf(const QString& name)
 {
     const int dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? name + QLatin1Char('.') : name.left(dot + 1);
+}
+
+qsizetype LongestFileName(const QString& folder)
+{
+    const long max = ::pathconf(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                                _PC_NAME_MAX);
+    return max > 0 ? max : 255;
+}
+
+bool FileNameFits(const QString& folder, const QString& name)
+{
+    return QFile::encodeName(name).size() <= LongestFileName(folder);
 }

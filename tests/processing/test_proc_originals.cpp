@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <string>
+#include <unistd.h>
 
 namespace proctest {
 namespace {
@@ -72,7 +73,18 @@ protected:
         return texts;
     }
 
-    static QStringList KeptEntries() { return QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden); }
+    // The kept texts, without the marks a cut-off run leaves beside them.
+    static QStringList KeptEntries()
+    {
+        return QDir(OriginalsFolder()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    }
+    static QStringList Marks()
+    {
+        QStringList marks;
+        for (const QFileInfo& entry : QDir(OriginalsFolder()).entryInfoList(QDir::Files | QDir::System | QDir::Hidden))
+            if (entry.isSymLink()) marks << entry.fileName();
+        return marks;
+    }
 
     long Run(const QString& name, const QString& folder)
     {
@@ -83,12 +95,7 @@ protected:
     }
 
     // Deleted as the windows' Delete buttons delete a file.
-    static void DeleteAsTheUserDoes(const QString& path)
-    {
-        const QString key = OriginalKeyOf(path);
-        ASSERT_TRUE(QFile::remove(path));
-        ForgetOriginal(key);
-    }
+    static void DeleteAsTheUserDoes(const QString& path) { ASSERT_TRUE(RemoveWithOriginal(path)); }
 };
 
 // A run cut off before any one step of its cleaning leaves the first text in
@@ -116,7 +123,11 @@ TEST_P(KeptTextKill, AtAnyStepOfCleaningLosesNoText)
         }
         TearDown();
         ASSERT_GE(steps.size(), 4) << steps.join(QLatin1Char('\n')).toStdString();
-        for (int killAt = 0; killAt < steps.size(); ++killAt) {
+        // The steps of cleaning: up to the cleaner's rename and the sync of
+        // the file's folder after it.
+        const qsizetype replaced = steps.indexOf(QStringLiteral("rename ") + gsProcessPath + QStringLiteral("X.FP"));
+        ASSERT_GE(replaced, 0) << steps.join(QLatin1Char('\n')).toStdString();
+        for (int killAt = 0; killAt <= replaced + 1; ++killAt) {
             for (const bool runAgain : {true, false}) {
                 SCOPED_TRACE(QStringLiteral("%1, killed before \"%2\", then %3")
                                  .arg(QLatin1String(d.name), steps[killAt], runAgain ? "run again" : "deleted")
@@ -153,6 +164,7 @@ TEST_P(KeptTextKill, AtAnyStepOfCleaningLosesNoText)
                     DeleteAsTheUserDoes(file);
                     EXPECT_EQ(KeptEntries(), QStringList());
                 }
+                EXPECT_EQ(Marks(), QStringList()) << Marks().join(' ').toStdString();
                 TearDown();
             }
         }
@@ -363,61 +375,136 @@ TEST_F(KeptTextTest, FilesOfOneNameCleanedAlikeKeepTheirOwnTexts)
     EXPECT_EQ(KeptEntries(), QStringList());
 }
 
-// A run cut off between deleting a file and deleting its text leaves the
-// text; the next run deletes it as it starts, and keeps the texts of the
-// files that still wait: set aside, left in place after cleaning, or cut
-// off before the cleaned copy took its name.
-TEST_F(KeptTextTest, ATextLeftByACutOffDeletionGoesWhenTheNextRunStarts)
+// A run cut off between deleting a file and deleting its text, or before
+// the cleaned copy took the file's name, leaves a mark beside the text; the
+// next run settles the marks as it starts: the stored file's text goes, the
+// copy kept for a cleaning that never replaced its file goes (the file still
+// holds that text). The texts of the files that still wait stay, and so does
+// the text of a file deleted by hand: nothing tells that it is gone.
+TEST_F(KeptTextTest, WhatACutOffRunLeftIsSettledWhenTheNextRunStarts)
 {
-    struct Case {
-        const char* label;
-        std::function<void()> cutOff;  // leaves X's text without X
-    };
-    const Case cases[] = {
-        {"stored, killed after the file was deleted",
-         [this] {
-             gAfterCommitHook = [](const QString& path) {
-                 ASSERT_TRUE(QFile::remove(path));
-                 throw Killed{};
-             };
-             EXPECT_THROW(ProcessData(QStringLiteral("proc_noposition.GPS"), QStringLiteral("X.FP")), Killed);
-             gAfterCommitHook = nullptr;
-             EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
-         }},
-        {"set aside, deleted by the user, killed after the file was deleted",
-         [this] {
-             ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
-             ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-             ASSERT_TRUE(QFile::remove(gsUnprocessedPath + QStringLiteral("X.gps")));
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        SetUp();
-        ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("A.FP"));
-        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-        Process(QStringLiteral("B.FP"), ReadData(QStringLiteral("proc_elevenstatus.GPS")) + "noise the cleaner drops\r\n");
-        ASSERT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
-        filesync::gStepObserver = [](const QString& step, const QString& path) {
-            if (step == QLatin1String("rename") && path == gsProcessPath + QStringLiteral("C.FP"))
-                throw Killed{};
-        };
-        EXPECT_THROW(ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("C.FP")), Killed);
-        filesync::gStepObserver = nullptr;
-        ASSERT_EQ(BytesOf(gsProcessPath + QStringLiteral("C.FP")), ReadData(QStringLiteral("proc_year1997.GPS")));
-        const QStringList waitingTexts = KeptEntries();
-        ASSERT_EQ(waitingTexts.size(), 3) << waitingTexts.join(' ').toStdString();
+    const QByteArray firstOfC = ReadData(QStringLiteral("proc_year1997.GPS"));
+    ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("A.FP"));
+    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+    Process(QStringLiteral("B.FP"), ReadData(QStringLiteral("proc_elevenstatus.GPS")) + "noise the cleaner drops\r\n");
+    ASSERT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
+    Process(QStringLiteral("D.FP"), firstOfC + "noise of D\r\n");
+    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+    ASSERT_TRUE(QFile::remove(gsUnprocessedPath + QStringLiteral("D.gps")));  // by hand
+    const QStringList waitingTexts = KeptEntries();
+    ASSERT_EQ(waitingTexts.size(), 3) << waitingTexts.join(' ').toStdString();
 
-        c.cutOff();
-        ASSERT_FALSE(InProc(QStringLiteral("X.FP")));
-        ASSERT_EQ(KeptEntries().size(), 4) << KeptEntries().join(' ').toStdString();
+    filesync::gStepObserver = [](const QString& step, const QString& path) {
+        if (step == QLatin1String("rename") && path == gsProcessPath + QStringLiteral("C.FP"))
+            throw Killed{};
+    };
+    EXPECT_THROW(ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("C.FP")), Killed);
+    filesync::gStepObserver = nullptr;
+    ASSERT_EQ(BytesOf(gsProcessPath + QStringLiteral("C.FP")), firstOfC);
+    gAfterCommitHook = [](const QString& path) {
+        ASSERT_TRUE(QFile::remove(path));
+        throw Killed{};
+    };
+    EXPECT_THROW(ProcessData(QStringLiteral("proc_noposition.GPS"), QStringLiteral("X.FP")), Killed);
+    gAfterCommitHook = nullptr;
+    ASSERT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
+    ASSERT_FALSE(InProc(QStringLiteral("X.FP")));
+    ASSERT_EQ(KeptEntries().size(), 5) << KeptEntries().join(' ').toStdString();
+    ASSERT_EQ(Marks().size(), 2) << Marks().join(' ').toStdString();
+
+    ForgetOrphanedOriginals();
+    EXPECT_EQ(KeptEntries(), waitingTexts);
+    EXPECT_EQ(Marks(), QStringList());
+    EXPECT_EQ(KeptFor(gsUnprocessedPath + QStringLiteral("A.gps")).size(), 1);
+    EXPECT_EQ(KeptFor(gsProcessPath + QStringLiteral("B.FP")).size(), 1);
+    // C is cleaned and set aside on its next run, its first text kept.
+    Run(QStringLiteral("C.FP"), gsProcessPath);
+    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+    EXPECT_EQ(KeptFor(gsUnprocessedPath + QStringLiteral("C.gps")), QList<QByteArray>{firstOfC});
+}
+
+// A text stays while its file may still wait anywhere a run does not look:
+// the default processing folder while the window points to another, a
+// folder named by another copy of the settings, another name of the file (a
+// hard link), a file edited by hand, a file that cannot be read. Runs start
+// (each settling what cut-off runs left) and files of the same name are
+// stored or deleted meanwhile; the text goes with its own file.
+TEST_F(KeptTextTest, TextsOfFilesNoRunSeesStay)
+{
+    const QByteArray failsAfterCleaning =
+        ReadData(QStringLiteral("proc_elevenstatus.GPS")) + "noise the cleaner drops\r\n";
+    const QString second = ws->Path() + QStringLiteral("/second/");
+    ASSERT_TRUE(QDir().mkpath(second));
+    // Cleaned and left where it is, with its first text kept.
+    const auto cleanedIn = [&](const QString& folder, const QString& name) {
+        Process(name, failsAfterCleaning, folder);
+        EXPECT_EQ(LastFileOutcome(), FileOutcome::LeftInPlace);
+        EXPECT_EQ(KeptFor(folder + name), QList<QByteArray>{failsAfterCleaning});
+    };
+    // A run in another folder: it starts, and stores a file of the name.
+    const auto runElsewhere = [&](const QString& name) {
+        const QString process = gsProcessPath;
+        gsProcessPath = ws->Path() + QStringLiteral("/other/");
+        ASSERT_TRUE(QDir().mkpath(gsProcessPath));
         ForgetOrphanedOriginals();
-        EXPECT_EQ(KeptEntries(), waitingTexts);
-        EXPECT_EQ(KeptFor(gsUnprocessedPath + QStringLiteral("A.gps")).size(), 1);
-        EXPECT_EQ(KeptFor(gsProcessPath + QStringLiteral("B.FP")).size(), 1);
-        TearDown();
+        EXPECT_EQ(Process(name, ReadData(QStringLiteral("proc_basic.GPS"))), 0);
+        gsProcessPath = process;
+        ForgetOrphanedOriginals();
+    };
+
+    {
+        SCOPED_TRACE("in the default processing folder while the window points to another");
+        cleanedIn(gsProcessPath, QStringLiteral("A.FP"));
+        runElsewhere(QStringLiteral("A.FP"));
+        EXPECT_EQ(KeptFor(gsProcessPath + QStringLiteral("A.FP")), QList<QByteArray>{failsAfterCleaning});
     }
-    SetUp();
+    {
+        SCOPED_TRACE("in a processing folder of another copy of the settings");
+        cleanedIn(second, QStringLiteral("B.FP"));
+        ForgetOrphanedOriginals();
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/B.fp"), "a file of the name, deleted"));
+        DeleteAsTheUserDoes(gsProcessPath + QStringLiteral("B.fp"));
+        EXPECT_EQ(KeptFor(second + QStringLiteral("B.FP")), QList<QByteArray>{failsAfterCleaning});
+        DeleteAsTheUserDoes(second + QStringLiteral("B.FP"));
+        EXPECT_EQ(KeptFor(second + QStringLiteral("B.FP")), QList<QByteArray>{});
+    }
+    {
+        SCOPED_TRACE("another name of the file");
+        cleanedIn(gsProcessPath, QStringLiteral("C.FP"));
+        ASSERT_TRUE(::link(QFile::encodeName(gsProcessPath + QStringLiteral("C.FP")).constData(),
+                           QFile::encodeName(second + QStringLiteral("C.FP")).constData())
+                    == 0);
+        DeleteAsTheUserDoes(gsProcessPath + QStringLiteral("C.FP"));
+        ForgetOrphanedOriginals();
+        EXPECT_EQ(KeptFor(second + QStringLiteral("C.FP")), QList<QByteArray>{failsAfterCleaning});
+        DeleteAsTheUserDoes(second + QStringLiteral("C.FP"));
+        EXPECT_EQ(KeptFor(second + QStringLiteral("C.FP")), QList<QByteArray>{});
+    }
+    {
+        SCOPED_TRACE("edited by hand");
+        cleanedIn(gsProcessPath, QStringLiteral("D.FP"));
+        const QStringList entries = KeptEntries();
+        QFile edited(gsProcessPath + QStringLiteral("D.FP"));
+        ASSERT_TRUE(edited.open(QIODevice::Append));
+        edited.write("$,083030,4807.0700,N,01131.0400,E,10.0,150308\r\n");
+        edited.close();
+        runElsewhere(QStringLiteral("D.FP"));
+        EXPECT_EQ(KeptEntries(), entries);
+    }
+    {
+        SCOPED_TRACE("a waiting file that cannot be read");
+        ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("E.FP"));
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+        const QString aside = gsUnprocessedPath + QStringLiteral("E.gps");
+        const QList<QByteArray> kept = KeptFor(aside);
+        ASSERT_EQ(kept.size(), 1);
+        const QStringList entries = KeptEntries();
+        ASSERT_TRUE(QFile::remove(aside));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), aside));  // reads fail
+        ASSERT_FALSE(FingerprintOf(aside));
+        runElsewhere(QStringLiteral("E.FP"));
+        EXPECT_EQ(KeptEntries(), entries);
+    }
 }
 
 // A file cleaned a second time into another text keeps its first text, also
@@ -480,10 +567,14 @@ TEST_F(KeptTextTest, TheTextGoesWithItsFile)
     TearDown();
     SetUp();
     {
-        SCOPED_TRACE("a companion deleted when a file of its stem is set aside");
-        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/X.fp"), ReadData(QStringLiteral("proc_year1997.GPS"))));
+        SCOPED_TRACE("a companion deleted as stored when a file of its stem is set aside");
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/X.fp"), ReadData(QStringLiteral("proc_noposition.GPS"))));
         ASSERT_TRUE(CleanGPSFile(gsProcessPath + QStringLiteral("X.fp")));
         ASSERT_EQ(KeptEntries().size(), 1);
+        // Its cleaned recordings, stored from another copy.
+        gbProcessFromDownload = true;
+        ASSERT_EQ(Process(QStringLiteral("Y.FP"), BytesOf(gsProcessPath + QStringLiteral("X.fp"))), 0);
+        gbProcessFromDownload = false;
         ProcessData(QStringLiteral("proc_midfailure.GPS"), QStringLiteral("X.gps"));
         ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
         EXPECT_FALSE(InProc(QStringLiteral("X.fp")));

@@ -1,5 +1,6 @@
 // The failed-files window and the file work behind its two buttons.
 #include "core/COM_Error.h"
+#include "platform/db/FileSync.h"
 #include "processing/frmFailedFiles.h"
 #include "test_window_fixture.h"
 
@@ -81,6 +82,49 @@ TEST_F(FailedFilesTest, ResubmitMovesTheFileBackToProcessing)
     EXPECT_EQ(QFileInfo(processPath + "A.FP").size(), 10);
 }
 
+// Re-Submit: the copy is synced, and its name with its folder, while the
+// failed file and its row are still there; only then do both go.
+TEST_F(FailedFilesTest, ResubmitMakesTheCopyDurableBeforeTheFailedFileAndItsRowGo)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.GPS", 10);
+    const QString copy = processPath + "A.FP";
+    QStringList steps;
+    filesync::gStepObserver = [&](const QString& step, const QString& path) {
+        const bool failedThere = QFileInfo::exists(unprocessedPath + "A.GPS") && FailureRows("A.GPS") == 1;
+        steps << step + " " + path + (failedThere ? " (failed file and row there)" : "");
+    };
+    const bool done = frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit);
+    filesync::gStepObserver = nullptr;
+    EXPECT_TRUE(done);
+    const QString processFolder = QDir::cleanPath(processPath);
+    const QStringList expected{"sync-file " + copy + ".part (failed file and row there)",
+                               "rename " + copy + " (failed file and row there)",
+                               "sync-folder " + processFolder + " (failed file and row there)"};
+    ASSERT_GE(steps.size(), expected.size()) << steps.join('\n').toStdString();
+    EXPECT_EQ(steps.mid(0, expected.size()), expected) << steps.join('\n').toStdString();
+    EXPECT_TRUE(steps.contains("sync-folder " + QDir::cleanPath(unprocessedPath))) << steps.join('\n').toStdString();
+    EXPECT_EQ(FailureRows("A.GPS"), 0);
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "A.GPS"));
+    EXPECT_EQ(QFileInfo(copy).size(), 10);
+}
+
+// A copy that cannot be made deletes nothing: the failed file and its row
+// stay, and the user is told why.
+TEST_F(FailedFilesTest, AResubmitWhoseCopyFailsDeletesNothingAndSaysSo)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.GPS", 10);
+    MakeFile(ws.Path() + "/", "blocker");
+    ASSERT_EQ(PutOneIniKey("Primary", "FieldFPP", ws.Path() + "/blocker/proc/"), QString());
+    EXPECT_FALSE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_EQ(QFileInfo(unprocessedPath + "A.GPS").size(), 10);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].prompt.startsWith("Cannot copy " + unprocessedPath + "A.GPS"))
+        << boxes.shown[0].prompt.toStdString();
+}
+
 // A deleted failed file takes its text before cleaning along; a resubmitted
 // one keeps it, found again from the copy in the processing folder.
 TEST_F(FailedFilesTest, DeleteTakesTheTextBeforeCleaningAlongResubmitKeepsIt)
@@ -99,8 +143,19 @@ TEST_F(FailedFilesTest, DeleteTakesTheTextBeforeCleaningAlongResubmitKeepsIt)
     EXPECT_TRUE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Delete));
     EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList{QFileInfo(keptForB.first()).fileName()});
 
+    QFile kept(keptForB.first());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray text = kept.readAll();
     EXPECT_TRUE(frmFailedFiles::HandleFailedFile("B.GPS", frmFailedFiles::FileAction::Resubmit));
-    EXPECT_EQ(OriginalsOf(OriginalKeyOf(processPath + "B.FP")), keptForB);
+    // Named now by the copy, the text goes when the copy goes.
+    const QStringList keptForCopy = OriginalsOf(OriginalKeyOf(processPath + "B.FP"));
+    ASSERT_EQ(keptForCopy.size(), 1);
+    QFile copyText(keptForCopy.first());
+    ASSERT_TRUE(copyText.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copyText.readAll(), text);
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files).size(), 1);
+    ASSERT_TRUE(RemoveWithOriginal(processPath + "B.FP"));
+    EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(FailedFilesTest, ResubmitNeverOverwritesAWaitingFile)

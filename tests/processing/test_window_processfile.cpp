@@ -620,8 +620,12 @@ TEST_F(WindowTest, DeleteTakesTheFilesTextBeforeCleaningAlong)
 // Process Now first deletes the texts before cleaning whose files are gone
 // (a run cut off between deleting a file and its text leaves one); those
 // of files that wait stay.
-TEST_F(WindowTest, ProcessNowFirstDeletesTextsThatOutlivedTheirFiles)
+// Process first settles what a run cut off midway left: the text of a file
+// whose deletion was cut off goes; the text of a file deleted by hand stays,
+// as nothing tells that its file is gone.
+TEST_F(WindowTest, ProcessNowFirstSettlesWhatACutOffRunLeft)
 {
+    struct CutOff {};
     gsUnprocessedPath = unprocessedPath;
     for (const char* name : {"a.fp", "b.fp"}) {
         MakeFile(processPath, name);
@@ -630,19 +634,24 @@ TEST_F(WindowTest, ProcessNowFirstDeletesTextsThatOutlivedTheirFiles)
     MakeFile(processPath, "c.fp");
     const QStringList keptForB = OriginalsOf(OriginalKeyOf(processPath + "b.fp"));
     ASSERT_EQ(keptForB.size(), 1);
-    ASSERT_TRUE(QFile::remove(processPath + "a.fp"));  // its text left behind
-    ASSERT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files).size(), 2);
+    EXPECT_THROW(RemoveWithOriginal(processPath + "a.fp",
+                                    [this] {
+                                        QFile::remove(processPath + "a.fp");
+                                        throw CutOff{};
+                                    }),
+                 CutOff);
+    ASSERT_TRUE(QFile::remove(processPath + "b.fp"));
+    ASSERT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files | QDir::NoSymLinks).size(), 2);
     auto window = OpenWindow();
     QStringList keptWhileProcessing;
     onFile = [&](const QString&, ProcessingProgress*) {
-        keptWhileProcessing = QDir(OriginalsFolder()).entryList(QDir::Files);
+        keptWhileProcessing = QDir(OriginalsFolder()).entryList(QDir::Files | QDir::System);
     };
-    window->PickRow(2);
+    window->PickRow(1);
     ASSERT_EQ(window->PanelText(1), "c.fp");
     Click(window.get(), "cmdNow");
     ASSERT_EQ(processed, (std::vector<QString>{"c.fp"}));
     EXPECT_EQ(keptWhileProcessing, QStringList{QFileInfo(keptForB.first()).fileName()});
-    EXPECT_EQ(OriginalsOf(OriginalKeyOf(processPath + "b.fp")), keptForB);
 }
 
 TEST_F(WindowTest, DeleteAsksFirstAndRemovesFileAndNotes)

@@ -56,10 +56,10 @@ TEST(ProcessFiles, TakesTrackerFilesOnly)
     EXPECT_EQ(QDir(ws.File("tracks")).entryList(QDir::Files), strays);
 }
 
-// A run starts by deleting the texts before cleaning that no waiting file
-// owns any more (a run cut off between deleting a file and its text leaves
-// one behind); the text of a file set aside stays.
-TEST(ProcessFiles, StartsByDeletingTextsThatOutlivedTheirFiles)
+// A run starts by settling what a run cut off midway left: the text marked
+// to go with a file that is gone goes; a text no mark names stays, whether
+// its file waits (set aside) or is gone without a word.
+TEST(ProcessFiles, StartsBySettlingWhatACutOffRunLeft)
 {
     testsupport::TempWorkspace ws;
     MakeSetUp(ws);
@@ -69,10 +69,14 @@ TEST(ProcessFiles, StartsByDeletingTextsThatOutlivedTheirFiles)
     ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed/A.gps"), "cleaned A"));
     const QString ofA = QStringLiteral("A.") + hashOf("cleaned A") + QLatin1Char('.') + hashOf("first A");
     const QString ofGone = QStringLiteral("B.") + hashOf("cleaned B") + QLatin1Char('.') + hashOf("first B");
+    const QString ofUnknown = QStringLiteral("C.") + hashOf("cleaned C") + QLatin1Char('.') + hashOf("first C");
     ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed.originals/") + ofA, "first A"));
     ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed.originals/") + ofGone, "first B"));
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("unprocessed.originals/") + ofUnknown, "first C"));
+    ASSERT_TRUE(QFile::link(ws.File("tracks/B.FP"), ws.File("unprocessed.originals/") + ofGone + ".gone"));
     EXPECT_EQ(RunProcessFiles(ws, ws.File("tracks")), QStringList());
-    EXPECT_EQ(QDir(ws.File("unprocessed.originals")).entryList(QDir::Files), QStringList{ofA});
+    EXPECT_EQ(QDir(ws.File("unprocessed.originals")).entryList(QDir::Files | QDir::System),
+              (QStringList{ofA, ofUnknown}));
 }
 
 }  // namespace

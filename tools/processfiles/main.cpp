@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     QString folder = QDir(line.Positional().first()).absolutePath() + "/";
     const QStringList files = ProcessFileList::ListTrackerFiles(folder);
     ConsoleProgress progress;
-    ForgetOrphanedOriginals(folder);
+    ForgetOrphanedOriginals();
     int failed = 0;
     for (const QString& name : files) {
         gsProcessFileName = name;
