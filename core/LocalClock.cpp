@@ -1,5 +1,6 @@
 #include "core/LocalClock.h"
 
+#include "core/CivilDays.h"
 #include "core/COM_Date.h"
 
 #include <QDateTime>
@@ -7,17 +8,6 @@
 namespace {
 
 constexpr qint64 kDaySeconds = 86400;
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-qint64 DaysFromCivil(qint64 y, qint64 m, qint64 d)
-{
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const qint64 yoe = y - era * 400;
-    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
 
 bool IsLeap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 

@@ -1,5 +1,6 @@
 #include "processing/TrackerTime.h"
 
+#include "core/CivilDays.h"
 #include "processing/TrackerSyntax.h"
 
 #include <cmath>
@@ -11,27 +12,12 @@ namespace {
 // Day count from 1899-12-30 of a calendar date (proleptic Gregorian).
 long DayNumber(int y, int m, int d)
 {
-    // days from civil (H. Hinnant), shifted to the 1899-12-30 epoch
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long unixDays = era * 146097 + doe - 719468;
-    return unixDays + 25569;
+    return static_cast<long>(DaysFromCivil(y, m, d) + 25569);
 }
 
 void CivilFromDays(long dayNumber, int& y, int& m, int& d)
 {
-    long z = dayNumber - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long doe = z - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+    ::CivilFromDays(dayNumber - 25569, y, m, d);
 }
 
 // Whole seconds of a value, rounded as the field conversions round.

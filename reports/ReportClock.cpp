@@ -1,21 +1,11 @@
 #include "reports/ReportClock.h"
 
+#include "core/CivilDays.h"
 #include "core/COM_Date.h"
 
 #include <QString>
 
 namespace {
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-long long DaysFromCivil(long y, long m, long d)
-{
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return (long long)era * 146097 + doe - 719468;
-}
 
 bool IsLeap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
