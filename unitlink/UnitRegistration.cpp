@@ -340,6 +340,21 @@ void cUnitRegistration::RunSteps()
         Stop();
     };
 
+    // The unit is told while the database's change waits uncommitted.
+    const auto tellUnitThenCommit = [&](db::cTransaction& transaction, bool adding) {
+        if (!SendInterval(code, adding)) {
+            transaction.Rollback();
+            refused();
+            return false;
+        }
+        if (!transaction.Commit()) {
+            keepError();
+            setBack();
+            return false;
+        }
+        return true;
+    };
+
     if (setRate) {
         db::cTransaction transaction(database);
         if (!transaction.Active()
@@ -349,16 +364,8 @@ void cUnitRegistration::RunSteps()
             notStored(transaction);
             return;
         }
-        if (!SendInterval(code, false)) {
-            transaction.Rollback();
-            refused();
+        if (!tellUnitThenCommit(transaction, false))
             return;
-        }
-        if (!transaction.Commit()) {
-            keepError();
-            setBack();
-            return;
-        }
         EchoToUnit("Z");
         p.SetWindowEnabled(true);
         p.SetIdentifierText(stored->identifier);
@@ -435,16 +442,8 @@ void cUnitRegistration::RunSteps()
             notStored(transaction);
             return;
         }
-        if (!SendInterval(code, true)) {
-            transaction.Rollback();
-            refused();
+        if (!tellUnitThenCommit(transaction, true))
             return;
-        }
-        if (!transaction.Commit()) {
-            keepError();
-            setBack();
-            return;
-        }
         p.SetVersionText(gsUnitVersion);
         p.SetSerialText(p.Record().serialNumber);
         p.SetWindowEnabled(true);
