@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -42,11 +43,22 @@ bool ReachesFromTheWindow(QWidget& window, const QWidget* stop, QEvent& event)
     }
 }
 
+// Escape stops the wait from anywhere in the window, as it runs the window's
+// Close/Cancel steps: while the wait runs, that is the stop button.
+bool IsEscapeFor(const QWidget& window, QObject* watched, QEvent& event)
+{
+    if (event.type() != QEvent::KeyPress && event.type() != QEvent::KeyRelease) return false;
+    if (static_cast<QKeyEvent&>(event).key() != Qt::Key_Escape) return false;
+    if (watched == window.windowHandle()) return true;
+    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window;
+}
+
 }  // namespace
 
 StopButtonHold::StopButtonHold(QAbstractButton* stop)
     : m_hold(stop ? stop->window() : nullptr, [button = QPointer<QAbstractButton>(stop)](QObject* watched, QEvent* event) {
           if (!button) return false;
+          if (IsEscapeFor(*button->window(), watched, *event)) return true;
           if (watched->isWidgetType()) return IsOrInside(static_cast<QWidget*>(watched), button);
           QWidget* window = button->window();
           return watched == window->windowHandle() && ReachesFromTheWindow(*window, button, *event);

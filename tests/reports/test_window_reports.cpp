@@ -790,17 +790,18 @@ TEST_F(ReportWindowTest, EscapeWhileTheReportIsMadeCancelsThePrint)
 // While the report control's job runs, only its Cancel Print takes input.
 // The window system hands a click to the window first, and holds the title
 // bar's close back in its own queue. The close does what it does in this
-// state, at once: Cancel Print (Close is disabled); the window stays and
-// says "Print Cancelled", with nothing after it.
-TEST_F(ReportWindowTest, WhileTheReportIsMadeOnlyCancelPrintAndTheTitleBarReachIt)
+// state, at once: Cancel Print (Close is disabled), as Escape does; the
+// window stays and says "Print Cancelled", with nothing after it.
+TEST_F(ReportWindowTest, WhileTheJobRunsOnlyCancelPrintEscapeAndTheTitleBarReachIt)
 {
-    enum class Act { TitleBar, ClickCancelPrint, ClickAnotherReport };
+    enum class Act { TitleBar, Escape, ClickCancelPrint, ClickAnotherReport };
     const struct {
         const char* what;
         Act act;
         bool cancels;
     } cases[] = {
         {"the title bar's close", Act::TitleBar, true},
+        {"Escape", Act::Escape, true},
         {"a click on Cancel Print", Act::ClickCancelPrint, true},
         {"a click on another report", Act::ClickAnotherReport, false},
     };
@@ -820,6 +821,7 @@ TEST_F(ReportWindowTest, WhileTheReportIsMadeOnlyCancelPrintAndTheTitleBarReachI
             QListWidget* reports = window->lstReportTypes();
             switch (c.act) {
             case Act::TitleBar: testsupport::QueueCloseByWindowSystem(window.get()); break;
+            case Act::Escape: QTest::keyClick(handle, Qt::Key_Escape); break;
             case Act::ClickCancelPrint: click(window->Command1(), window->Command1()->rect().center()); break;
             case Act::ClickAnotherReport:
                 click(reports->viewport(), reports->visualItemRect(reports->item(2)).center());
