@@ -10,6 +10,7 @@
 #include "mapwindow/frmTrackingParameters.h"
 #include "platform/db/cDatabase.h"
 #include "platform/report/cReportPreview.h"
+#include "platform/windowrules/StopButtonHold.h"
 #include "processing/ProcessingState.h"
 #include "reports/ReportQueries.h"
 #include "reports/TimeReportTables.h"
@@ -19,40 +20,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <chrono>
 #include <thread>
-
-namespace {
-
-
-// While the report control's job runs, only paints and the job's cancel
-// button get through.
-class InputGate : public QObject {
-public:
-    explicit InputGate(QWidget* open) : m_open(open) { qApp->installEventFilter(this); }
-    ~InputGate() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::Wheel: case QEvent::Close: {
-            auto* w = qobject_cast<QWidget*>(watched);
-            return !(w && (w == m_open || m_open->isAncestorOf(w)));
-        }
-        default: return false;
-        }
-    }
-
-private:
-    QWidget* m_open;
-};
-
-}  // namespace
 
 void frmReports1::LoadTrackingParameters()
 {
@@ -297,7 +268,10 @@ void frmReports1::WaitForJob()
 {
     m_waitingForJob = true;
     {
-        InputGate gate(m_command1);
+        // Only paints and the job's Cancel Print get through. The title
+        // bar's close does at once what it does while a report is made (Close
+        // is disabled): Cancel Print.
+        StopButtonHold hold(m_command1);
         while (true) {
             const int status = m_control->Status();
             if (status == cReportControl::kDone || status == cReportControl::kFailed || status == cReportControl::kIdle)

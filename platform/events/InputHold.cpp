@@ -47,21 +47,32 @@ bool IsUserInput(const QEvent& event)
 
 class Gate : public QObject {
 public:
+    // What one hold in force lets through; the innermost hold rules.
+    struct Opening {
+        QPointer<QObject> window;
+        std::function<bool(QObject*, QEvent*)> reachesStop;
+    };
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (openings.isEmpty()) return false;
+        const Opening& open = openings.last();
         // The window system's close reaches a window's widget as a
         // spontaneous close; the program's own closes pass.
         if (event->type() == QEvent::Close && event->spontaneous() && watched->isWidgetType() && handler) {
+            // A wait the user may stop leaves its window the close now.
+            if (open.window && watched == open.window) return false;
             if (!kept.contains(watched)) kept.append(watched);
             event->ignore();
             return true;
         }
-        return IsUserInput(*event);
+        if (!IsUserInput(*event)) return false;
+        return !(open.reachesStop && open.reachesStop(watched, event));
     }
 
     std::function<void(QObject*)> handler;
     QVector<QPointer<QObject>> kept;
-    int depth = 0;
+    QVector<Opening> openings;  // one per hold in force, the innermost last
 };
 
 Gate& TheGate()
@@ -78,25 +89,28 @@ bool OnProgramThread()
 
 }  // namespace
 
-InputHold::InputHold()
+InputHold::InputHold() : InputHold(nullptr, {}) {}
+
+InputHold::InputHold(QObject* window, std::function<bool(QObject* watched, QEvent* event)> reachesStop)
 {
     if (!OnProgramThread()) return;
     Gate& gate = TheGate();
-    if (gate.depth++ == 0) QCoreApplication::instance()->installEventFilter(&gate);
+    gate.openings.append({window, std::move(reachesStop)});
+    if (gate.openings.size() == 1) QCoreApplication::instance()->installEventFilter(&gate);
 }
 
 InputHold::~InputHold()
 {
     if (!OnProgramThread()) return;
     Gate& gate = TheGate();
-    if (gate.depth > 1) {
-        --gate.depth;
+    if (gate.openings.size() > 1) {
+        gate.openings.removeLast();
         return;
     }
     // What the window system sent in the wait's last moment is looked at
     // under the hold too, so that its close is not left to the caller's box.
     QCoreApplication::processEvents();
-    gate.depth = 0;
+    gate.openings.clear();
     QCoreApplication::instance()->removeEventFilter(&gate);
     // The closes go after the hold, so a window's closing may wait on its own.
     const QVector<QPointer<QObject>> kept = std::exchange(gate.kept, {});
@@ -106,7 +120,7 @@ InputHold::~InputHold()
 
 bool InputHold::Active()
 {
-    return OnProgramThread() && TheGate().depth > 0;
+    return OnProgramThread() && !TheGate().openings.isEmpty();
 }
 
 void SetHeldCloseHandler(std::function<void(QObject* window)> close)

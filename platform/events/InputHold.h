@@ -12,6 +12,13 @@
 // clicks and keys instead, and keeps a title-bar close itself: the moment
 // the outermost hold ends, the window gets its close, before the caller
 // goes on.
+//
+// A wait the user may stop (a job with its own Cancel button) is held the
+// same way but for the way to stop it: the input that `reachesStop` lets
+// through still gets through, and the title bar's close of `window` reaches
+// that window at once, to do what it does while the wait runs, rather than
+// when the wait is over. StopButtonHold (platform/windowrules) gives the
+// rule for one button.
 #include <QObject>
 #include <functional>
 
@@ -19,6 +26,7 @@ class InputHold {
 public:
     // On a thread other than the program's, a hold does nothing.
     InputHold();
+    InputHold(QObject* window, std::function<bool(QObject* watched, QEvent* event)> reachesStop);
     ~InputHold();
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;

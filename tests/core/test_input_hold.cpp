@@ -1,8 +1,11 @@
 // A wait that takes no user input (InputHold): the window system's close
 // given meanwhile is kept and reaches its window as the outermost hold ends,
 // before the code after it runs; the user's clicks and keys are not taken.
+// A wait the user may stop (StopButtonHold) takes its stop button's clicks
+// and its window's title-bar close at once.
 #include "core/PlatformEvents.h"
 #include "platform/events/InputHold.h"
+#include "platform/windowrules/StopButtonHold.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -164,6 +167,63 @@ TEST(InputHold, ClicksAndKeysDuringAHoldAreNotTaken)
     EXPECT_EQ(w.entry->text(), QStringLiteral("ab"));
     QTest::mouseClick(w.close, Qt::LeftButton);
     EXPECT_EQ(w.closeClicks, 1);
+}
+
+// A window with a job's stop button, whose title bar is that button while
+// the job runs; the clicks and keys come as the window system sends them,
+// to the window first.
+void TypeAsTheWindowSystem(QWidget& window, const char* text)
+{
+    for (const char* c = text; *c; ++c) QTest::keyClick(window.windowHandle(), *c);
+}
+
+struct StoppableWindow : HeldWindow {
+    QPushButton* stop = new QPushButton(QStringLiteral("Cancel Print"), &window);
+    int stops = 0;
+
+    StoppableWindow()
+    {
+        window.layout()->addWidget(stop);
+        QObject::connect(stop, &QPushButton::clicked, &window, [this] { ++stops; });
+        InstallWindowRules(&window, {stop, close});
+    }
+    void Click(QWidget* target)
+    {
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, target->mapTo(&window, target->rect().center()));
+    }
+};
+
+TEST(InputHold, AWaitTheUserMayStopTakesOnlyItsStopButtonAndItsWindowsTitleBarAtOnce)
+{
+    StoppableWindow w;
+    w.Show();
+    w.entry->setFocus();
+    {
+        StopButtonHold hold(w.stop);
+        w.Click(w.close);
+        TypeAsTheWindowSystem(w.window, "ab");
+        ServeWhileWaiting();
+        EXPECT_EQ(w.closeClicks, 0);
+        EXPECT_EQ(w.entry->text(), QString());
+        EXPECT_EQ(w.window.focusWidget(), w.entry) << "a click not taken moved the focus";
+
+        w.Click(w.stop);
+        EXPECT_EQ(w.stops, 1) << "the stop button's click did not get through";
+        EXPECT_EQ(w.window.focusWidget(), w.stop);
+
+        testsupport::QueueCloseByWindowSystem(&w.window);
+        ServeWhileWaiting();
+        EXPECT_EQ(w.stops, 2) << "the title bar's close did not stop the wait while it ran";
+        EXPECT_TRUE(w.window.isVisible());
+        EXPECT_TRUE(InputHold::Active());
+    }
+    ServeWhileWaiting();
+    EXPECT_EQ(w.stops, 2) << "the close was given twice";
+    EXPECT_EQ(w.closeClicks, 0);
+    EXPECT_TRUE(w.window.isVisible());
+    w.entry->setFocus();
+    TypeAsTheWindowSystem(w.window, "ab");
+    EXPECT_EQ(w.entry->text(), QStringLiteral("ab"));
 }
 
 }  // namespace

@@ -25,6 +25,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <QDeadlineTimer>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -779,6 +784,75 @@ TEST_F(ReportWindowTest, EscapeWhileTheReportIsMadeCancelsThePrint)
     window->cmdPrintToScreen_Click();
     ASSERT_EQ(jobs, 1) << Prompts().join(" | ").toStdString();
     QTest::keyClick(window->lstReportTypes(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// While the report control's job runs, only its Cancel Print takes input.
+// The window system hands a click to the window first, and holds the title
+// bar's close back in its own queue. The close does what it does in this
+// state, at once: Cancel Print (Close is disabled), as Escape does; the
+// window stays and says "Print Cancelled", with nothing after it.
+TEST_F(ReportWindowTest, WhileTheJobRunsOnlyCancelPrintEscapeAndTheTitleBarReachIt)
+{
+    enum class Act { TitleBar, Escape, ClickCancelPrint, ClickAnotherReport };
+    const struct {
+        const char* what;
+        Act act;
+        bool cancels;
+    } cases[] = {
+        {"the title bar's close", Act::TitleBar, true},
+        {"Escape", Act::Escape, true},
+        {"a click on Cancel Print", Act::ClickCancelPrint, true},
+        {"a click on another report", Act::ClickAnotherReport, false},
+    };
+    StandardCatalogue();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        Open();
+        Pick(QStringLiteral("GPS Daily Travel by Employee"));
+        CheckVehicle(0);
+        window->ShowQueryDialog = Period();
+        const auto act = [&] {
+            QWindow* handle = window->windowHandle();
+            const auto click = [&](QWidget* target, QPoint at) {
+                QTest::mouseClick(handle, Qt::LeftButton, {}, target->mapTo(window.get(), at));
+            };
+            QListWidget* reports = window->lstReportTypes();
+            switch (c.act) {
+            case Act::TitleBar: testsupport::QueueCloseByWindowSystem(window.get()); break;
+            case Act::Escape: QTest::keyClick(handle, Qt::Key_Escape); break;
+            case Act::ClickCancelPrint: click(window->Command1(), window->Command1()->rect().center()); break;
+            case Act::ClickAnotherReport:
+                click(reports->viewport(), reports->visualItemRect(reports->item(2)).center());
+                break;
+            }
+        };
+        std::atomic<bool> cancelSeen{false};
+        std::atomic<bool> letGo{false};
+        window->Crystal1().RunEngine = [&](const cReportControl::Job& job) {
+            // The user acts once the job runs, in the flow's wait.
+            QMetaObject::invokeMethod(window.get(), [&] {
+                act();
+                if (!c.cancels) letGo = true;
+            }, Qt::QueuedConnection);
+            // Only a cancel that never comes runs into the limit.
+            const QDeadlineTimer limit(10000);
+            while (!*job.Cancel && !letGo && !limit.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            cancelSeen = job.Cancel->load();
+            return QString();
+        };
+        window->cmdPrintToScreen_Click();
+        EXPECT_EQ(cancelSeen.load(), c.cancels);
+        EXPECT_EQ(Prompts(), c.cancels ? QStringList{QStringLiteral("Print Cancelled")} : QStringList{});
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->cmdClose()->isEnabled());
+        EXPECT_FALSE(window->State().CancelPrintFlag);
+        EXPECT_EQ(window->lstReportTypes()->currentRow(), 0) << "the click on another report was taken";
+    }
+    // Once the report is made, the title bar is Close again.
+    testsupport::CloseByTitleBar(window.get());
     EXPECT_FALSE(window->isVisible());
 }
 
