@@ -12,6 +12,7 @@
 #include "processing/ProcessingPhases.h"
 #include "processing/ProcessingDb.h"
 #include "processing/RecordInterpreter.h"
+#include "processing/StoredRows.h"
 #include "processing/TrackerTime.h"
 #include "processing/cFileAnalizer.h"
 #include "processing/cFileScan.h"
@@ -164,6 +165,8 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
     }
     if (gAfterStoredLookupHook)
         gAfterStoredLookupHook(path);
+    // The rows keyed in at the unit that are on file, read under the same lock.
+    const storedrows::PassScope rowsOnFile;
     if (storedBefore.wholeFile) {
         // Another run stored it since it was first asked.
         dropScan();
@@ -188,6 +191,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         storedSpan->Rollback();
         storedSpan.reset();
         ForgetRecordsTakenBack();
+        storedrows::ForgetNotes();
     };
     bool stopped = false;
     phase.restart();

@@ -155,10 +155,10 @@ long DataRecord()
     if (EnsureDownloadId() <= 0)
         return RuntimeFail(QStringLiteral("No download key could be made."));
 
+    // The writers leave out a row on file already (gbDataRecordStoredBefore:
+    // from an earlier pass of this file).
     long written = 0;
-    if (gbDataRecordStoredBefore) {
-        // Its row is on file from the earlier pass.
-    } else if (jobOrTime || kind == RecordKind::Odometer) {
+    if (jobOrTime || kind == RecordKind::Odometer) {
         written = ProcessDataRecord(gDownload.EmployeeID, gDownload.VehicleID, gJobTime);
     } else if (kind == RecordKind::Inventory) {
         written = WriteInventoryUpdate(gDownload.EmployeeID, gDownload.VehicleID, gInventory);

@@ -10,6 +10,7 @@
 #include "processing/ProcessedFiles.h"
 #include "processing/ProcessingDb.h"
 #include "processing/ProcessingState.h"
+#include "processing/StoredRows.h"
 #include "processing/TrackWriters.h"
 
 #include <QDir>
@@ -236,6 +237,17 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
     // processing folder: whichever copy comes second, on whichever road,
     // adds nothing.
     if (fingerprint && AreRecordingsStored(*fingerprint, download) == 1) {
+        EndPass(pass, false);
+        DeleteAsAlreadyStored(path, *fingerprint,
+                              QStringLiteral("The recordings of ") + path
+                                  + QStringLiteral(" were stored from an earlier download; the file is deleted as "
+                                                   "processed."));
+        return FileFate::StoredBefore;
+    }
+    // Every point and record it holds is on file (a copy of the beginning
+    // of recordings a longer file stored): it adds nothing, not even a
+    // download of its own.
+    if (fingerprint && storedrows::PassAddsNothing()) {
         EndPass(pass, false);
         DeleteAsAlreadyStored(path, *fingerprint,
                               QStringLiteral("The recordings of ") + path

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "processing/ProcessingDb.h"
 #include "processing/ProcessingState.h"
+#include "processing/StoredRows.h"
 #include "processing/TrackerSyntax.h"
 #include "processing/UnitLookups.h"
 #include "core/COM_DBValues.h"
@@ -72,8 +73,10 @@ long WritePoint(long trackId)
         const int dup = procdb::Exists(lookup, {qlonglong(trackId), date, time, p.Longitude, p.Latitude});
         if (dup < 0)
             return WriteFailed(QStringLiteral("Point lookup"));
-        if (dup == 1)
+        if (dup == 1) {
+            storedrows::NoteFoundStored();
             return 0;
+        }
     }
     if (Refused(p.Longitude, p.Latitude, p.RCVTime, p.RCVDate))
         return 0;
@@ -95,6 +98,7 @@ long WritePoint(long trackId)
     const bool ok = procdb::Run(st, bound);
     if (!ok)
         return WriteFailed(QStringLiteral("GPSCoordinates"));
+    storedrows::NoteWritten();
     if (fresh != gNewTracks.end() && stamp > fresh->lastStamp)
         fresh->lastStamp = stamp;
     return 0;
@@ -122,8 +126,10 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
             {date, qlonglong(vehicle), qlonglong(employee)});
         if (track < 0)
             return WriteFailed(QStringLiteral("EmployeeTrackActivity lookup"));
-        if (track == 1)
+        if (track == 1) {
+            storedrows::NoteFoundStored();
             return 0;
+        }
     }
     if (Refused(r.Longitude, r.Latitude, r.RCVTime, r.RCVDate))
         return 0;
@@ -133,7 +139,10 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
         {qlonglong(trackId), qlonglong(gDownload.DownloadID), qlonglong(monitor), r.Longitude, r.Latitude, time, date,
          OrNull(r.Velocity > -1, r.Velocity), OrNull(r.PortNum > 0, r.PortNum), OrNull(r.NumPort > 0, r.NumPort),
          r.GPSStatus == QLatin1String(trackersyntax::kGpsStatusFix) ? 1 : 0, OrNull(r.PortByte > -1, r.PortByte)});
-    return ok ? 0 : WriteFailed(QStringLiteral("EVMData"));
+    if (!ok)
+        return WriteFailed(QStringLiteral("EVMData"));
+    storedrows::NoteWritten();
+    return 0;
 }
 
 }  // namespace

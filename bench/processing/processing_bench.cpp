@@ -1,11 +1,14 @@
 // Times the road of a tracker file through processing.
 //
-//   processing_bench --points N [--workdir DIR]
+//   processing_bench --points N [--records R] [--stored S] [--workdir DIR]
 //     makes a fresh database, registers one unit, writes a tracker file of N
 //     GPS points (a drive of one day per 20,000 points with stops, ignition
-//     records and power-on markers), processes it with the driver the
-//     processing window uses, then times the sqlite3 tool's .import of the
-//     same rows into a fresh copy of the database.
+//     records and power-on markers) and R records keyed in at the unit (jobs,
+//     clock entries, odometer readings, inventory entries and marks in turn,
+//     at the moments of evenly spaced points), with S rows of other vehicles
+//     on file in each table of such records, processes it with the driver
+//     the processing window uses, then times the sqlite3 tool's .import of
+//     the same points into a fresh copy of the database.
 //   processing_bench --ini FILE --file TRACKERFILE
 //     processes an existing file against the database the settings name.
 //
@@ -31,6 +34,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
@@ -58,8 +62,30 @@ bool RegisterUnit(QString& error)
     return ok;
 }
 
-// The shared drive generator behind the benchmark's own header.
-bool WriteTrackerFile(const QString& path, long points)
+// A record keyed in at the unit at the moment and place of a point line
+// ("$,HHMMSS,lat,N,lon,W,speed,DDMMYY"): the n-th of jobs in, clock-ins,
+// odometer readings, inventory entries, marks and jobs out in turn.
+QByteArray KeyedRecordAt(const QByteArray& point, long n)
+{
+    const QList<QByteArray> f = point.trimmed().split(',');
+    if (f.size() < 8)
+        return QByteArray();
+    const QByteArray& time = f.at(1);
+    const QByteArray& date = f.at(7);
+    const QByteArray number = QByteArray::number(n);
+    switch (n % 6) {
+    case 0: return "!JIN:1,0," + time + "," + date + "\r\n";
+    case 1: return "!TIN:1,0," + time + "," + date + "\r\n";
+    case 2: return "!ODO:" + number + ",1,0," + time + "," + date + "\r\n";
+    case 3: return "!INV:1,0," + number + ",5," + time + "," + date + "\r\n";
+    case 4: return "!MRK:1,9," + time + "," + f.at(2) + "," + f.at(3) + "," + f.at(4) + "," + f.at(5) + ",x," + date + "\r\n";
+    default: return "!JOUT:1,0," + time + "," + date + "\r\n";
+    }
+}
+
+// The shared drive generator behind the benchmark's own header, with the
+// keyed records after evenly spaced points.
+bool WriteTrackerFile(const QString& path, long points, long records)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -67,7 +93,55 @@ bool WriteTrackerFile(const QString& path, long points)
     f.write("*E1\r\n*V1\r\n*D20240101\r\n*T060000\r\n}3.0\r\n@BENCH1\r\n");
     DriveOptions drive;
     drive.points = points;
-    return WriteDriveRecords(f, drive) && f.error() == QFile::NoError;
+    if (records <= 0)
+        return WriteDriveRecords(f, drive) && f.error() == QFile::NoError;
+    const QByteArray all = DriveRecords(drive);
+    const long every = std::max<long>(1, points / records);
+    long point = 0;
+    long written = 0;
+    for (qsizetype at = 0; at < all.size();) {
+        qsizetype end = all.indexOf('\n', at);
+        end = end < 0 ? all.size() : end + 1;
+        const QByteArray line = all.mid(at, end - at);
+        f.write(line);
+        if (line.startsWith("$,") && ++point % every == 0 && written < records)
+            f.write(KeyedRecordAt(line, written++));
+        at = end;
+    }
+    return f.error() == QFile::NoError;
+}
+
+// Rows of other vehicles in each table of keyed records, spread over six
+// years: what a database in use holds.
+bool FillKeyedTables(long rows, QString& error)
+{
+    if (rows <= 0)
+        return true;
+    db::cDatabase& d = *goDAO->Db;
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    const QString date = QStringLiteral("(2019 + i % 6) * 10000 + (1 + i % 12) * 100 + (1 + i % 28)");
+    const QString time = QStringLiteral("(i % 24) * 10000 + (i % 60) * 100");
+    const QString vehicle = QStringLiteral("(2 + i % 200)");
+    const QString statements[] = {
+        QStringLiteral("INSERT INTO JobTimeRecords (NewTimeRecordID, Date, Time, VehicleBlock, EmployeeBlock, "
+                       "EmployeeNumber, CustomerNumber, IsJobInRecord, OdometerReading, DownloadID) "
+                       "SELECT i, %1, %2, %3, 1, 1, 0, 1, 0, 0 FROM n"),
+        QStringLiteral("INSERT INTO JobTimeUnIssued (TimeUnIssuedId, Date, Time, UnAssignedVehicle, UnAssignedEmployee, "
+                       "EmployeeNumber, CustomerNumber, IsJobInRecord, OdometerReading, DownloadID) "
+                       "SELECT i, %1, %2, %3, 1, 99, 0, 1, 0, 0 FROM n"),
+        QStringLiteral("INSERT INTO InventoryUpdates (RecordID, Date, Time, VehicleBlock, EmployeeBlock, EmployeeID, "
+                       "CustomerID, Quantity, InventoryNumber, DownloadID) SELECT i, %1, %2, %3, 1, 1, 0, 5, i, 0 FROM n"),
+        QStringLiteral("INSERT INTO FieldMarkedLocations (MarkLocationID, Date, Time, Longitude, Latitude, Field1, Field2, "
+                       "EmployeeNumberEntered, CustomerNumberEntered) "
+                       "SELECT i, %1, %2, -87.6, 41.8, '9', '0', '1', %3 FROM n"),
+    };
+    for (const QString& sql : statements) {
+        if (!d.Execute(numbers + sql.arg(date, time, vehicle), {qlonglong(rows)})) {
+            error = d.LastErrorText();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RunTool(const QString& program, const QStringList& args, const QString& stdoutFile, QString& error)
@@ -91,6 +165,7 @@ long Count(const QString& table)
 struct Timed {
     long result = 0;
     long points = 0;
+    long keyed = 0;
     double seconds = 0;
     double cpuSeconds = 0;
     double peakRssMb = 0;
@@ -124,7 +199,16 @@ void PrintPhases(const Timed& t, double importCpuSeconds = -1)
 // Processes folder + name with the driver the processing window uses.
 Timed ProcessTimed(const QString& folder, const QString& name)
 {
+    const QStringList keyedTables = {QStringLiteral("JobTimeRecords"), QStringLiteral("JobTimeUnIssued"),
+                                     QStringLiteral("InventoryUpdates"), QStringLiteral("FieldMarkedLocations")};
+    const auto keyedRows = [&keyedTables] {
+        long n = 0;
+        for (const QString& table : keyedTables)
+            n += Count(table);
+        return n;
+    };
     const long before = Count(QStringLiteral("GPSCoordinates"));
+    const long keyedBefore = keyedRows();
     BenchWindow window;
     gsProcessFileName = name;
     gsProcessFolder = folder;
@@ -141,6 +225,7 @@ Timed ProcessTimed(const QString& folder, const QString& name)
     t.phases = gProcessingPhases;
     t.peakRssMb = PeakRssMb();
     t.points = Count(QStringLiteral("GPSCoordinates")) - before;
+    t.keyed = keyedRows() - keyedBefore;
     goDAO->DB_Close();
     return t;
 }
@@ -151,7 +236,7 @@ int Fail(const QString& text)
     return 2;
 }
 
-int GeneratedRun(long points, QString workdir)
+int GeneratedRun(long points, long records, long stored, QString workdir)
 {
     QTemporaryDir temp;
     if (workdir.isEmpty()) {
@@ -180,11 +265,11 @@ int GeneratedRun(long points, QString workdir)
     if (!goDAO->DB_Connect(base + QStringLiteral("bench.db"), QStringLiteral("Zelk"), QStringLiteral("ADMIN"),
                            kDefaultDBPassword))
         return Fail(QStringLiteral("cannot open the database"));
-    if (!RegisterUnit(error))
+    if (!RegisterUnit(error) || !FillKeyedTables(stored, error))
         return Fail(error);
     glUserID = 1;
     const QString name = QStringLiteral("BENCH.FP");
-    if (!WriteTrackerFile(gsProcessPath + name, points))
+    if (!WriteTrackerFile(gsProcessPath + name, points, records))
         return Fail(QStringLiteral("cannot write the tracker file"));
 
     const Timed t = ProcessTimed(gsProcessPath, name);
@@ -206,11 +291,13 @@ int GeneratedRun(long points, QString workdir)
         return Fail(error);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
     const double importCpuSeconds = CpuSeconds(RUSAGE_CHILDREN) - childCpuBefore;
-    std::printf("result=%ld points=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n"
-                "(result: processing's code, 0 = stored; ratio = process_seconds / import_seconds, the sqlite3 "
-                "tool's .import of the same rows; peak_rss_mb: peak memory while processing)\n",
-                t.result, t.points, t.seconds, importSeconds, importSeconds > 0 ? t.seconds / importSeconds : 0.0,
-                t.peakRssMb);
+    std::printf("result=%ld points=%ld keyed_rows=%ld process_seconds=%.3f import_seconds=%.3f ratio=%.2f "
+                "peak_rss_mb=%.1f\n"
+                "(result: processing's code, 0 = stored; keyed_rows: job, clock, odometer, inventory and mark rows "
+                "stored; ratio = process_seconds / import_seconds, the sqlite3 tool's .import of the same points; "
+                "peak_rss_mb: peak memory while processing)\n",
+                t.result, t.points, t.keyed, t.seconds, importSeconds,
+                importSeconds > 0 ? t.seconds / importSeconds : 0.0, t.peakRssMb);
     PrintPhases(t, importCpuSeconds);
     return t.result == 0 ? 0 : 1;
 }
@@ -240,17 +327,22 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     SetProgramName(QStringLiteral("orvane"));
     cCommandLine line(QStringLiteral("processing_bench"),
-                      QStringLiteral("usage: processing_bench --points N [--workdir DIR]\n"
+                      QStringLiteral("usage: processing_bench --points N [--records R] [--stored S] [--workdir DIR]\n"
                                      "       processing_bench --ini FILE --file TRACKERFILE\n"
                                      "  Times a tracker file of N generated points through processing, against the\n"
                                      "  sqlite3 tool's .import of the same rows; or processes an existing file.\n"
+                                     "  --records  R job, clock, odometer, inventory and mark records in the file\n"
+                                     "  --stored   S rows of other vehicles on file in each table of such records\n"
                                      "  --workdir  keeps the database (bench.db) and files there\n"),
-                      {QStringLiteral("--points"), QStringLiteral("--workdir"), QStringLiteral("--ini"), QStringLiteral("--file")});
+                      {QStringLiteral("--points"), QStringLiteral("--records"), QStringLiteral("--stored"),
+                       QStringLiteral("--workdir"), QStringLiteral("--ini"), QStringLiteral("--file")});
     if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
     if (line.Has(QStringLiteral("--points"))) {
         const auto points = line.OptionCount(QStringLiteral("--points"), 0);
-        if (!points) return 2;
-        return GeneratedRun(*points, line.Value(QStringLiteral("--workdir")));
+        const auto records = line.OptionCount(QStringLiteral("--records"), 0, 0);
+        const auto stored = line.OptionCount(QStringLiteral("--stored"), 0, 0);
+        if (!points || !records || !stored) return 2;
+        return GeneratedRun(*points, *records, *stored, line.Value(QStringLiteral("--workdir")));
     }
     if (line.Has(QStringLiteral("--ini")) && line.Has(QStringLiteral("--file")))
         return FileRun(line.Value(QStringLiteral("--ini")), line.Value(QStringLiteral("--file")));

@@ -63,8 +63,9 @@ TEST_F(ProcCrashTest, AFileCommittedBeforeACrashIsNotStoredAgain)
 }
 
 // Another file of the same name is new data and is stored, and so are the
-// same bytes under another name, unless they are a download's recordings
-// that are stored already.
+// same bytes under another name, as far as their rows are not on file
+// (their point is: they add nothing, not even a download of their own),
+// and unless they are a download's recordings that are stored already.
 TEST_F(ProcCrashTest, OnlyTheSameNameAndContentCountAsStored)
 {
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("A.FP")), 0);
@@ -74,11 +75,14 @@ TEST_F(ProcCrashTest, OnlyTheSameNameAndContentCountAsStored)
     // recordings to know them by.
     const QByteArray noDownload = "*E12\r\n*V7\r\n}2.9\r\n$,090000,4807.0381,N,01131.0000,E,12.5,150308\r\n";
     ASSERT_EQ(Process(QStringLiteral("C.FP"), noDownload), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 3);
     ASSERT_EQ(Process(QStringLiteral("D.FP"), noDownload), 0);
-    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 4);
+    EXPECT_FALSE(InProc(QStringLiteral("D.FP")));
+    EXPECT_TRUE(LastFileWasStoredBefore());
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 3);
     ASSERT_EQ(ProcessData(QStringLiteral("proc_basic.GPS"), QStringLiteral("B.FP")), 0);
-    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 4);
-    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("ContentHash NOT LIKE 'recordings:%'")), 4);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 3);
+    EXPECT_EQ(Count(QStringLiteral("ProcessedFiles"), QStringLiteral("ContentHash NOT LIKE 'recordings:%'")), 3);
 }
 
 // The record holds the text a file was stored with, the cleaned one where

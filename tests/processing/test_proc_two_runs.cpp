@@ -6,7 +6,9 @@
 #include "test_proc_fixture.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
+#include <ostream>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,21 @@ const QByteArray kFirstRecordings = "$,083015,4807.0381,N,01131.0000,E,12.5,1503
 const QByteArray kRecordedAfter = "$,090000,4807.0700,N,01131.0400,E,20.0,150308\r\n"
                                   "!JOUT:12,345,090010,150308\r\n"
                                   "$,090020,4807.0800,N,01131.0500,E,0,150308\r\n";
+
+// A beginning with a record of every kind keyed in at the unit: a job, a
+// clock-in, an odometer reading, the job of an employee not on file (an
+// unissued job), an inventory entry and a marked location.
+const QByteArray kKeyedRecordings = "$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n"
+                                    "!JIN:12,345,083016,150308\r\n"
+                                    "!TIN:12,345,083020,150308\r\n"
+                                    "!ODO:54321,12,345,083021,150308\r\n"
+                                    "!JIN:55,345,083019,150308\r\n"
+                                    "!INV:12,345,678,5,083017,150308\r\n"
+                                    "!MRK:12,9,083018,4807.0381,N,01131.0000,W,x,150308\r\n"
+                                    "$,083025,4807.0600,N,01131.0300,E,10.0,150308\r\n";
+// What the unit recorded after them, with the clock-in recorded a second
+// time: a file that holds it twice stores it twice.
+const QByteArray kAfterWithTheClockInAgain = kRecordedAfter + "!TIN:12,345,083020,150308\r\n";
 
 class ProcTwoRunsTest : public ProcFixture {
 protected:
@@ -80,6 +97,54 @@ protected:
         ASSERT_TRUE(goDAO->DB_Connect(DbPath(), QStringLiteral("Zelk"), QStringLiteral("ADMIN"), kDefaultDBPassword));
     }
 
+    // Every row keyed in at the unit but for its key and its download (which
+    // tell the same record stored from one file or another apart), sorted;
+    // then the number of points.
+    QStringList KeyedRows()
+    {
+        const struct {
+            const char* table;
+            const char* columns;
+        } tables[] = {
+            {"JobTimeRecords", "Date, Time, VehicleBlock, EmployeeBlock, EmployeeNumber, CustomerNumber, IsJobInRecord, "
+                               "IsTimeInRecord, IsJobOutRecord, IsTimeOutRecord, OdometerReading, Approved, ExportID"},
+            {"JobTimeUnIssued", "Date, Time, UnAssignedVehicle, UnAssignedEmployee, EmployeeNumber, CustomerNumber, "
+                                "IsJobInRecord, IsTimeInRecord, IsJobOutRecord, IsTimeOutRecord, OdometerReading"},
+            {"InventoryUpdates", "Date, Time, VehicleBlock, EmployeeBlock, EmployeeID, CustomerID, Quantity, "
+                                 "InventoryNumber"},
+            {"FieldMarkedLocations", "Date, Time, Longitude, Latitude, Field1, EmployeeNumberEntered, "
+                                     "CustomerNumberEntered"},
+        };
+        QStringList dump;
+        for (const auto& t : tables) {
+            auto rs = goDAO->Db->OpenRecordset(QStringLiteral("SELECT %1 FROM %2")
+                                                   .arg(QLatin1String(t.columns), QLatin1String(t.table)));
+            EXPECT_TRUE(rs) << t.table;
+            QStringList rows;
+            for (; rs && !rs->AtEOF(); rs->MoveNext()) {
+                QStringList fields;
+                for (int i = 0; i < rs->FieldCount(); ++i)
+                    fields << rs->FieldName(i) + QLatin1Char('=') + rs->Field(i).toString();
+                rows << QLatin1String(t.table) + QStringLiteral(": ") + fields.join(QStringLiteral(", "));
+            }
+            rows.sort();
+            dump << rows;
+        }
+        dump << QStringLiteral("GPSCoordinates=%1").arg(Count(QStringLiteral("GPSCoordinates")));
+        return dump;
+    }
+
+    // The rows one store of the file gives, in the fixture's fresh
+    // database; then a fresh one again for what follows.
+    QStringList StoredAlone(const QByteArray& bytes)
+    {
+        EXPECT_EQ(Process(QStringLiteral("ALONE.FP"), bytes), 0);
+        const QStringList rows = KeyedRows();
+        TearDown();
+        SetUp();
+        return rows;
+    }
+
     // The rows keyed in at the unit, and the points.
     QString Rows()
     {
@@ -90,88 +155,160 @@ protected:
     }
 };
 
+// Two copies of one unit's recordings, as two runs or one run after the
+// other take them: the first (held after its look-up when the two run at
+// once), the second; whether the second is a cut-off download's copy, on
+// record; what the second adds, and the downloads then on file.
+struct TwoCopies {
+    const char* name;
+    QByteArray first;
+    QByteArray second;
+    bool secondIsACopy;
+    const char* rows;
+    long downloads;
+    bool secondAddsNothing;
+    const QByteArray& Longer() const { return first.size() > second.size() ? first : second; }
+};
+void PrintTo(const TwoCopies& c, std::ostream* os) { *os << c.name; }
+std::string NameOf(const ::testing::TestParamInfo<TwoCopies>& info) { return info.param.name; }
+
+const QByteArray kLonger = kLongerHeader + kKeyedRecordings + kRecordedAfter;
+const QByteArray kHandMadeCopy = kCopyHeader + kKeyedRecordings;
+const char* const kKeyedRowCounts = "JobTimeRecords=4 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=4";
+
+class TwoRunsAtOnce : public ProcTwoRunsTest, public ::testing::WithParamInterface<TwoCopies> {};
+
 // Two runs at once on two copies of one unit's recordings. The first looks
 // up what is stored and is held there; the second is let go, and the first
 // goes on once the second has stored its copy or waits for the first's
-// lock. Each row is stored once, and both copies are gone.
-TEST_F(ProcTwoRunsTest, TwoRunsAtOnceStoreEachRowOnce)
+// lock. Each row is stored once (the rows of one store of the longer
+// copy), and both copies are gone.
+TEST_P(TwoRunsAtOnce, StoreEachRowOnce)
 {
-    struct Case {
-        const char* name;
-        QByteArray first;       // held after its look-up
-        QByteArray second;      // let go meanwhile
-        bool secondIsACopy;     // the second is a cut-off download's copy, on record
-        const char* rows;
-    };
-    const Case cases[] = {
-        {"the longer transfer and its copy", kLongerHeader + kFirstRecordings + kRecordedAfter,
-         kCopyHeader + kFirstRecordings, true,
-         "JobTimeRecords=2 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=4"},
-        {"the same file in two folders", kPlainHeader + kFirstRecordings, kPlainHeader + kFirstRecordings, false,
-         "JobTimeRecords=1 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const QString otherFolder = ws->Path() + QStringLiteral("/other/");
-        ASSERT_TRUE(Write(gsProcessPath + QStringLiteral("A.FP"), c.first));
-        ASSERT_TRUE(Write(otherFolder + QStringLiteral("A.FP"), c.second));
-        if (c.secondIsACopy) {
-            ASSERT_TRUE(RecordDownloadCopy(otherFolder + QStringLiteral("A.FP"), QStringLiteral("KT100")));
-        }
-        // No connection may cross the forks.
-        goDAO->DB_Close();
-        goDAO.reset();
-
-        int lookedUp[2], goOn[2], secondWaits[2];
-        ASSERT_EQ(pipe(lookedUp), 0);
-        ASSERT_EQ(pipe(goOn), 0);
-        const pid_t first = Fork(gsProcessPath, QStringLiteral("A.FP"), [&] {
-            gAfterStoredLookupHook = [&](const QString&) {
-                gAfterStoredLookupHook = nullptr;
-                char byte = 'l';
-                char go = 0;
-                if (write(lookedUp[1], &byte, 1) != 1 || read(goOn[0], &go, 1) != 1)
-                    _exit(40);
-            };
-        });
-        char byte = 0;
-        ASSERT_EQ(read(lookedUp[0], &byte, 1), 1);
-        // The second says when it has to wait for a lock; it says nothing
-        // when it gets through at once (its end of the pipe is the only one).
-        ASSERT_EQ(pipe(secondWaits), 0);
-        const pid_t second = Fork(otherFolder, QStringLiteral("A.FP"), [&] {
-            close(secondWaits[0]);
-            sqlite3_busy_handler(
-                goDAO->Db->Handle(),
-                [](void* fd, int tries) {
-                    if (tries == 0) {
-                        const char waits = 'w';
-                        if (write(*static_cast<int*>(fd), &waits, 1) != 1)
-                            return 0;
-                    }
-                    usleep(1000);
-                    return tries < 20000 ? 1 : 0;
-                },
-                &secondWaits[1]);
-        });
-        close(secondWaits[1]);
-        // Either the second waits for the first's lock, or it has ended.
-        (void)!read(secondWaits[0], &byte, 1);
-        close(secondWaits[0]);
-        const char go = 'g';
-        ASSERT_EQ(write(goOn[1], &go, 1), 1);
-        EXPECT_EQ(Wait(first), 0);
-        EXPECT_EQ(Wait(second), 0);
-        for (int fd : {lookedUp[0], lookedUp[1], goOn[0], goOn[1]})
-            close(fd);
-
-        Reconnect();
-        EXPECT_EQ(Rows().toStdString(), c.rows);
-        EXPECT_FALSE(InProc(QStringLiteral("A.FP")));
-        EXPECT_FALSE(QFileInfo::exists(otherFolder + QStringLiteral("A.FP")));
-        TearDown();
+    const TwoCopies& c = GetParam();
+    const QStringList expected = StoredAlone(c.Longer());
+    const QString otherFolder = ws->Path() + QStringLiteral("/other/");
+    ASSERT_TRUE(Write(gsProcessPath + QStringLiteral("A.FP"), c.first));
+    ASSERT_TRUE(Write(otherFolder + QStringLiteral("A.FP"), c.second));
+    if (c.secondIsACopy) {
+        ASSERT_TRUE(RecordDownloadCopy(otherFolder + QStringLiteral("A.FP"), QStringLiteral("KT100")));
     }
+    // No connection may cross the forks.
+    goDAO->DB_Close();
+    goDAO.reset();
+
+    int lookedUp[2], goOn[2], secondWaits[2];
+    ASSERT_EQ(pipe(lookedUp), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    const pid_t first = Fork(gsProcessPath, QStringLiteral("A.FP"), [&] {
+        gAfterStoredLookupHook = [&](const QString&) {
+            gAfterStoredLookupHook = nullptr;
+            char byte = 'l';
+            char go = 0;
+            if (write(lookedUp[1], &byte, 1) != 1 || read(goOn[0], &go, 1) != 1)
+                _exit(40);
+        };
+    });
+    char byte = 0;
+    ASSERT_EQ(read(lookedUp[0], &byte, 1), 1);
+    // The second says when it has to wait for a lock; it says nothing
+    // when it gets through at once (its end of the pipe is the only one).
+    ASSERT_EQ(pipe(secondWaits), 0);
+    const pid_t second = Fork(otherFolder, QStringLiteral("A.FP"), [&] {
+        close(secondWaits[0]);
+        sqlite3_busy_handler(
+            goDAO->Db->Handle(),
+            [](void* fd, int tries) {
+                if (tries == 0) {
+                    const char waits = 'w';
+                    if (write(*static_cast<int*>(fd), &waits, 1) != 1)
+                        return 0;
+                }
+                usleep(1000);
+                return tries < 20000 ? 1 : 0;
+            },
+            &secondWaits[1]);
+    });
+    close(secondWaits[1]);
+    // Either the second waits for the first's lock, or it has ended.
+    (void)!read(secondWaits[0], &byte, 1);
+    close(secondWaits[0]);
+    const char go = 'g';
+    ASSERT_EQ(write(goOn[1], &go, 1), 1);
+    EXPECT_EQ(Wait(first), 0);
+    EXPECT_EQ(Wait(second), 0);
+    for (int fd : {lookedUp[0], lookedUp[1], goOn[0], goOn[1]})
+        close(fd);
+
+    Reconnect();
+    EXPECT_EQ(Rows().toStdString(), c.rows);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), c.downloads);
+    EXPECT_EQ(KeyedRows().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_FALSE(InProc(QStringLiteral("A.FP")));
+    EXPECT_FALSE(QFileInfo::exists(otherFolder + QStringLiteral("A.FP")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, TwoRunsAtOnce, ::testing::Values(
+    TwoCopies{"LongerTransferAndItsCopy", kLongerHeader + kFirstRecordings + kRecordedAfter,
+              kCopyHeader + kFirstRecordings, true,
+              "JobTimeRecords=2 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=4", 1, true},
+    TwoCopies{"SameFileInTwoFolders", kPlainHeader + kFirstRecordings, kPlainHeader + kFirstRecordings, false,
+              "JobTimeRecords=1 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=2", 1, true},
+    TwoCopies{"LongerTransferFirstThenACopyMadeByHand", kLonger, kHandMadeCopy, false, kKeyedRowCounts, 1, true},
+    TwoCopies{"CopyMadeByHandFirstThenTheLongerTransfer", kHandMadeCopy, kLonger, false, kKeyedRowCounts, 2, false}),
+    NameOf);
+
+const QByteArray kPlainLonger = kPlainHeader + kKeyedRecordings + kRecordedAfter;
+const QByteArray kPlainCopy = kPlainHeader + kKeyedRecordings;
+const QByteArray kLongerWithTheClockInTwice = kLongerHeader + kKeyedRecordings + kAfterWithTheClockInAgain;
+
+class OneAfterTheOther : public ProcTwoRunsTest, public ::testing::WithParamInterface<TwoCopies> {};
+
+// One unit's recordings in two files, one the beginning of the other (a
+// copy made by hand, not a download's copy on record), processed one after
+// the other. Whichever comes first, every job, time, odometer, inventory
+// and mark record is stored once: as many times as the longer file holds
+// it. A copy processed after the longer file adds nothing and is deleted
+// as stored, without a download row of its own.
+TEST_P(OneAfterTheOther, StoreEachKeyedRecordOnce)
+{
+    const TwoCopies& c = GetParam();
+    const QStringList expected = StoredAlone(c.Longer());
+    ASSERT_EQ(expected.filter(QRegularExpression(QStringLiteral("^JobTimeRecords:"))).size(),
+              c.Longer().count("!TIN") + 3);
+    ASSERT_EQ(expected.filter(QRegularExpression(QStringLiteral("^JobTimeUnIssued:"))).size(), 1);
+    ASSERT_EQ(Process(QStringLiteral("A.FP"), c.first), 0);
+    EXPECT_EQ(Process(QStringLiteral("B.FP"), c.second), 0);
+    EXPECT_FALSE(InProc(QStringLiteral("B.FP")));
+    EXPECT_EQ(LastFileOutcome(), FileOutcome::Stored);
+    EXPECT_EQ(LastFileWasStoredBefore(), c.secondAddsNothing);
+    EXPECT_EQ(KeyedRows().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), c.downloads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, OneAfterTheOther, ::testing::Values(
+    TwoCopies{"LongerTransferFirst", kLonger, kHandMadeCopy, false, "", 1, true},
+    TwoCopies{"CopyFirst", kHandMadeCopy, kLonger, false, "", 2, false},
+    TwoCopies{"NoDownloadHeaderLongerFirst", kPlainLonger, kPlainCopy, false, "", 1, true},
+    TwoCopies{"NoDownloadHeaderShorterFirst", kPlainCopy, kPlainLonger, false, "", 2, false},
+    TwoCopies{"ARecordTheLongerHoldsTwiceLongerFirst", kLongerWithTheClockInTwice, kHandMadeCopy, false, "", 1, true},
+    TwoCopies{"ARecordTheLongerHoldsTwiceCopyFirst", kHandMadeCopy, kLongerWithTheClockInTwice, false, "", 2, false}),
+    NameOf);
+
+// An entry whose time the unit could not give (no date and time stored)
+// cannot be told from another entry of its kind: the same entry from
+// another file is stored beside it, not taken for a copy.
+TEST_F(ProcTwoRunsTest, EntriesWithoutADateAndTimeAreNeverTakenForCopies)
+{
+    const QByteArray noMoment = "!INV:12,345,678,5,83017,150308\r\n"
+                                "!TIN:12,345,83020,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("A.FP"),
+                      kPlainHeader + "$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n" + noMoment), 0);
+    ASSERT_EQ(Process(QStringLiteral("B.FP"),
+                      kPlainHeader + "$,093015,4807.0500,N,01131.0200,E,12.5,150308\r\n" + noMoment), 0);
+    EXPECT_EQ(Count(QStringLiteral("InventoryUpdates"), QStringLiteral("Date = 888888 AND Time = 888888")), 2);
+    EXPECT_EQ(Count(QStringLiteral("JobTimeRecords")) + Count(QStringLiteral("JobTimeUnIssued")), 2);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 2);
 }
 
 // The look-up of what of a file is stored fails (here: the record of
