@@ -70,14 +70,23 @@ void RunFailure(const QString& text)
         SetProcessingResult(-1, QStringLiteral("-1"), false);
 }
 
+// Lets the window's events run while a large file is read through before
+// its first record.
+std::function<void()> ServingEvents(ProcessingProgress* window)
+{
+    if (!window)
+        return {};
+    return [window] { window->ServeEvents(); };
+}
+
 // A file whose rows an earlier run committed (and was cut off before it
 // could delete it) is deleted as processed, and nothing is written; not
 // once a purge or a removal took what it stored.
-bool DeleteIfAlreadyStored(const QString& path)
+bool DeleteIfAlreadyStored(const QString& path, ProcessingProgress* window)
 {
     if (!procdb::Db())
         return false;
-    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    const std::optional<FileFingerprint> file = FingerprintOf(path, ServingEvents(window));
     if (!file || IsRecordedAsProcessed(*file) != 1)
         return false;
     DeleteAsAlreadyStored(path, *file,
@@ -113,6 +122,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
     QElapsedTimer phase;
     phase.start();
     cFileScan scan;
+    scan.ServeEvents = ServingEvents(window);
     const bool scanned = scan.InitializeTheFile(path, FolderPath(gsDBFolder));
     gProcessingPhases.scanNs += phase.nsecsElapsed();
     if (!scanned) {
@@ -152,7 +162,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
     // another run storing the same recordings commits either before it, and
     // is seen, or after this pass.
     StoredBeginning storedBefore;
-    const std::optional<FileFingerprint> file = FingerprintOf(path);
+    const std::optional<FileFingerprint> file = FingerprintOf(path, ServingEvents(window));
     if (!file || FindStoredBeginning(path, *file, storedBefore) < 0) {
         const QString why = file ? procdb::LastErrorText() : QStringLiteral("the file could not be read");
         dropScan();
@@ -337,7 +347,7 @@ long CycleRead(const QString& folder, ProcessingProgress* window)
             }
             // The record holds the text a file was stored with: the cleaned
             // one, for the same bytes given again.
-            if (DeleteIfAlreadyStored(folder + gsProcessFileName)) {
+            if (DeleteIfAlreadyStored(folder + gsProcessFileName, window)) {
                 gLastFate = FileFate::StoredBefore;
                 break;
             }
@@ -371,7 +381,7 @@ long ProcessGPSFile(const QString& folder, ProcessingProgress* window)
     }
     QElapsedTimer check;
     check.start();
-    const bool alreadyStored = DeleteIfAlreadyStored(folder + gsProcessFileName);
+    const bool alreadyStored = DeleteIfAlreadyStored(folder + gsProcessFileName, window);
     gProcessingPhases.checkNs = check.nsecsElapsed();
     if (alreadyStored) {
         gLastFate = FileFate::StoredBefore;

@@ -412,7 +412,7 @@ int FileRecordState(const FileFingerprint& file, bool& gone)
 
 }  // namespace
 
-std::optional<FileFingerprint> FingerprintOf(const QString& path)
+std::optional<FileFingerprint> FingerprintOf(const QString& path, const std::function<void()>& serveEvents)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -431,6 +431,7 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
     std::vector<unsigned char> chunk(1 << 20);
     qint64 size = 0;
     qint64 recordingsSize = 0;
+    qint64 unserved = 0;
     for (;;) {
         const ssize_t n = ::read(fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR)
@@ -444,6 +445,11 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path)
         crypto_hash_sha256_update(&recordings, chunk.data() + start, static_cast<unsigned long long>(n - start));
         size += n;
         recordingsSize += n - start;
+        unserved += n;
+        if (serveEvents && unserved >= (4 << 20)) {
+            unserved = 0;
+            serveEvents();
+        }
     }
     FileFingerprint fingerprint{FileNameOf(path), size, Hex(state), recordingsSize, Hex(recordings), QString(),
                                 size - recordingsSize, header.lines};

@@ -8,6 +8,7 @@
 // then stored again, all but their job, time, inventory and mark rows,
 // which neither deletes.
 #include <QString>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -66,7 +67,8 @@ struct StoredBeginning {
 };
 
 // Name, size and content hash of the file; nothing when it cannot be read.
-std::optional<FileFingerprint> FingerprintOf(const QString& path);
+// serveEvents, when given, is called after every few megabytes read.
+std::optional<FileFingerprint> FingerprintOf(const QString& path, const std::function<void()>& serveEvents = {});
 
 // 1 when the file (name, size and content) is recorded as processed and
 // what it stored is still on file: its download, or, for a file that

@@ -25,6 +25,7 @@ const QString kInitReading =
     QStringLiteral("Reading File. Error in Procedure: cFileScan.InitializeTheFile");
 const QString kLineUnexpected =
     QStringLiteral("Unexpected DOS error in Function: cFileScan.SingleLine");
+constexpr qint64 kServeEveryBytes = 4 << 20;
 const QString kLineClosing = QStringLiteral("Closing File. Error in Procedure: cFileScan.SingleLine");
 const QString kLineOpening = QStringLiteral("Opening File. Error in Procedure: cFileScan.SingleLine");
 const QString kLineDeleting =
@@ -59,6 +60,16 @@ void cFileScan::RemoveWorkCopy()
         QFile::remove(m_workPath);
 }
 
+void cFileScan::CountServed(qint64 bytes)
+{
+    m_unserved += bytes;
+    if (m_unserved < kServeEveryBytes)
+        return;
+    m_unserved = 0;
+    if (ServeEvents)
+        ServeEvents();
+}
+
 // Each run has a work copy of its own, named after its process and made
 // exclusively, so that two runs on one database never read each other's.
 bool cFileScan::MakeWorkCopy(const QString& source, const QString& folder)
@@ -73,9 +84,11 @@ bool cFileScan::MakeWorkCopy(const QString& source, const QString& folder)
         return false;
     m_workPath = out.fileName();
     QByteArray chunk;
+    m_unserved = 0;
     while (!(chunk = in.read(1 << 16)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
             return false;
+        CountServed(chunk.size());
     }
     return in.error() == QFileDevice::NoError && out.flush();
 }
@@ -201,6 +214,7 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
     LineCount = 0;
 
     QByteArray raw;
+    m_unserved = 0;
     for (;;) {
         RecordError(kErrOpening, kInitReading);
         if (!ts::ReadLine(*m_work, raw)) {
@@ -208,6 +222,7 @@ bool cFileScan::InitializeTheFile(const QString& source, const QString& workFold
                 return fail();
             break;
         }
+        CountServed(raw.size());
         const QByteArrayView line = ts::TrimmedLine(raw);
         if (line.isEmpty())
             continue;

@@ -58,6 +58,9 @@ public:
     // False once a timed record had the wrong field count or a date or time
     // of the wrong length. Informational: the file still goes on.
     bool FileIsValid = true;
+    // Called after every few megabytes InitializeTheFile copies or reads, so
+    // the window that started the scan stays live through a large file.
+    std::function<void()> ServeEvents;
 
     // Copies source to a new work copy in the work folder and reads it through.
     // False after a failure (the error is recorded and ScanError raised).
@@ -84,6 +87,7 @@ public:
     QString WorkPath() const { return m_workPath; }
 
 private:
+    qint64 m_unserved = 0;
     struct DayRow {
         QByteArray date;
         QByteArray firstTime;
@@ -98,6 +102,7 @@ private:
     void CloseWorkCopy();
     void RemoveWorkCopy();
     bool MakeWorkCopy(const QString& source, const QString& folder);
+    void CountServed(qint64 bytes);
     bool RemoveAbandonedWorkCopies(const QString& folder);
     static bool ProcessIsAlive(qint64 pid);
     void EndScan(QStringList& fields);

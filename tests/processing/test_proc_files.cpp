@@ -243,18 +243,24 @@ TEST_F(ProcFixture, MissingFile)
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
 }
 
-// Stop pressed in the middle of a long file: nothing lands, the file stays.
-TEST_F(ProcFixture, StopInTheMiddleLeavesEverythingAsItWas)
+// A file of one day's points, one a second, about 50 bytes a line.
+QByteArray LongFile(int points)
 {
-    QByteArray bytes = ReadData(QStringLiteral("proc_basic.GPS")).left(0);
-    bytes += "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT100\r\n";
-    for (int i = 0; i < 40000; ++i) {
+    QByteArray bytes = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT100\r\n";
+    for (int i = 0; i < points; ++i) {
         const int s = i % 86400;
         bytes += QStringLiteral("$,%1,4807.%2,N,01131.0000,E,12.5,150308\r\n")
                      .arg((s / 3600) * 10000 + (s / 60 % 60) * 100 + s % 60, 6, 10, QLatin1Char('0'))
                      .arg(i % 10000, 4, 10, QLatin1Char('0'))
                      .toLatin1();
     }
+    return bytes;
+}
+
+// Stop pressed in the middle of a long file: nothing lands, the file stays.
+TEST_F(ProcFixture, StopInTheMiddleLeavesEverythingAsItWas)
+{
+    const QByteArray bytes = LongFile(40000);
     window.onServe = [this]() {
         if (window.served == 1) {
             gbProcessingRun = false;  // what the window's Stop does
@@ -267,6 +273,28 @@ TEST_F(ProcFixture, StopInTheMiddleLeavesEverythingAsItWas)
     EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
     EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+}
+
+// A large file is read through twice before its first record (its content
+// checked against what is stored, then copied and counted): the window's
+// events run meanwhile, and a Stop given then is heeded before anything lands.
+TEST_F(ProcFixture, TheWindowStaysLiveWhileALargeFileIsReadThroughBeforeItsRecords)
+{
+    const QByteArray bytes = LongFile(200000);
+    ASSERT_GT(bytes.size(), 2 * (4 << 20));
+    qsizetype textsAtFirstServe = -1;
+    window.onServe = [&]() {
+        if (window.served == 1) {
+            textsAtFirstServe = window.texts.size();
+            gbProcessingRun = false;
+            gsResultCode = QStringLiteral("0");
+        }
+    };
+    EXPECT_EQ(Process(QStringLiteral("XL.FP"), bytes), -1);
+    EXPECT_EQ(textsAtFirstServe, 0) << "the first events ran only once records were read";
+    EXPECT_TRUE(InProc(QStringLiteral("XL.FP")));
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
 }
 
 // The download window's road: progress as values, 100 before the disposal.
