@@ -1,6 +1,7 @@
 #pragma once
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's
-// days-from-civil): plain arithmetic, no zone and no range check.
+// days-from-civil): plain arithmetic, no zone and no range check. Also the
+// checks of the date and time numbers (YYYYMMDD, HHMMSS) the tables hold.
 
 constexpr long long DaysFromCivil(long long y, long long m, long long d)
 {
@@ -24,6 +25,26 @@ constexpr void CivilFromDays(long long days, int& y, int& m, int& d)
     m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
+
+constexpr bool IsCivilLeapYear(long long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// A date number YYYYMMDD that is plainly a real date (years 100 to 9999).
+constexpr bool IsCivilDate(long long date)
+{
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const long long y = date / 10000, m = date / 100 % 100, d = date % 100;
+    if (date < 1000000 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    return d <= kDays[m - 1] + (m == 2 && IsCivilLeapYear(y) ? 1 : 0);
+}
+
+// A time number HHMMSS that is a time of day.
+constexpr bool IsClockTime(long long time)
+{
+    return time >= 0 && time / 10000 <= 23 && time / 100 % 100 <= 59 && time % 100 <= 59;
+}
+
+// Division rounded towards minus infinity (b > 0).
+constexpr long long FloorDivide(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 static_assert(DaysFromCivil(1970, 1, 1) == 0);
 static_assert(DaysFromCivil(1899, 12, 30) == -25569);

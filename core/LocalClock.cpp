@@ -9,23 +9,6 @@ namespace {
 
 constexpr qint64 kDaySeconds = 86400;
 
-bool IsLeap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-bool IsDate(long date)
-{
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const long y = date / 10000, m = date / 100 % 100, d = date % 100;
-    if (date < 1000000 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-    return d <= kDays[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
-}
-
-bool IsTime(long time)
-{
-    return time >= 0 && time / 10000 <= 23 && time / 100 % 100 <= 59 && time % 100 <= 59;
-}
-
-qint64 FloorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
 }  // namespace
 
 cLocalClock::cLocalClock() : cLocalClock(LocalTimeZone()) {}
@@ -59,7 +42,7 @@ void cLocalClock::ReadDay(long date)
 
 int cLocalClock::MomentsOf(long date, long time, Moment out[2])
 {
-    if (!IsDate(date) || !IsTime(time)) return 0;
+    if (!IsCivilDate(date) || !IsClockTime(time)) return 0;
     if (date != m_date) ReadDay(date);
     const qint64 local = m_dayStart + (time / 10000) * 3600 + (time / 100 % 100) * 60 + time % 100;
     if (m_spans.size() == 1) {
@@ -110,5 +93,5 @@ long SecondsBetweenMoments(Moment from, Moment to)
 long MinutesBetweenMoments(Moment from, Moment to)
 {
     if (from == kNoMoment || to == kNoMoment || to <= from) return 0;
-    return long(FloorDiv(to, 60) - FloorDiv(from, 60));
+    return long(FloorDivide(to, 60) - FloorDivide(from, 60));
 }

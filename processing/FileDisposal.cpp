@@ -235,19 +235,10 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
     // A unit never told to forget its recordings sends them again, and a
     // download cut off before it could tell the unit leaves its copy in the
     // processing folder: whichever copy comes second, on whichever road,
-    // adds nothing.
-    if (fingerprint && AreRecordingsStored(*fingerprint, download) == 1) {
-        EndPass(pass, false);
-        DeleteAsAlreadyStored(path, *fingerprint,
-                              QStringLiteral("The recordings of ") + path
-                                  + QStringLiteral(" were stored from an earlier download; the file is deleted as "
-                                                   "processed."));
-        return FileFate::StoredBefore;
-    }
-    // Every point and record it holds is on file (a copy of the beginning
-    // of recordings a longer file stored): it adds nothing, not even a
-    // download of its own.
-    if (fingerprint && storedrows::PassAddsNothing()) {
+    // adds nothing. Nor does a file every point and record of which is on
+    // file (a copy of the beginning of recordings a longer file stored), not
+    // even a download of its own.
+    if (fingerprint && (AreRecordingsStored(*fingerprint, download) == 1 || storedrows::PassAddsNothing())) {
         EndPass(pass, false);
         DeleteAsAlreadyStored(path, *fingerprint,
                               QStringLiteral("The recordings of ") + path
