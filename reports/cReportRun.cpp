@@ -229,9 +229,8 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         h.ReportStartDate = st.ReportParameters.StartDate;
         h.ReportStopDate = st.ReportParameters.StopDate;
         h.ReportStartTime = st.ReportParameters.StartTime;
-        // The period as taken: a stop time given to the minute runs to its
-        // last second, and the report says so.
-        h.ReportStopTime = PeriodStopTimeBound(st.ReportParameters.StopTime);
+        // The period as asked; only the queries run to the stop minute's end.
+        h.ReportStopTime = st.ReportParameters.StopTime;
         h.ReportStopTimeDuration = st.ReportParameters.TimeInterval;
         if (writers.WriteReportHeader(h)) {
             st.FailureText = writers.LastErrorText();  // logged by the writer

@@ -140,8 +140,8 @@ TEST_F(ClockChangeReportTest, StopTimeGivenToTheMinuteTakesInItsLastMinute)
     cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
     ASSERT_EQ(run.ProcessGPSReport(1, SubjectPoints(20260105, 20260105, false)), 0);
     EXPECT_EQ(Legs(), "235800|235930|1|3.00");
-    // The requested period prints as taken: to 23:59:59.
-    EXPECT_EQ(Count(QStringLiteral("SELECT ReportStopTime FROM GPSTrackingRPTHeader")), 235959);
+    // The requested period keeps the stop time as asked.
+    EXPECT_EQ(Count(QStringLiteral("SELECT ReportStopTime FROM GPSTrackingRPTHeader")), 235900);
 
     // The record check of a period whose only point is in the last minute.
     Exec(QStringLiteral("DELETE FROM GPSCoordinates WHERE RCVTime < 235930"));

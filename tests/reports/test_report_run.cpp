@@ -322,6 +322,33 @@ TEST_F(ReportRunTest, AReportWithoutRowsKeepsItsPeriodAndTotals)
               "> No records\n");
 }
 
+// The header keeps the stop time as asked, though the queries take in the
+// whole of its last minute: "to 08:15" takes the point at 08:15:30 and
+// prints 08:15:00; the default 23:59 prints 23:59:00.
+TEST_F(ReportRunTest, TheRequestedPeriodPrintsTheStopTimeAsAsked)
+{
+    AddDriveWithStop(1, 5, 9, kDay1, 8);
+    const struct {
+        long StopTime;
+        long LastPoint;
+        const char* Printed;
+    } cases[] = {
+        {81500, 81530, "> Requested period: 01/05/2026 08:00:00 to 01/05/2026 08:15:00\n"},
+        {235900, 82500, "> Requested period: 01/05/2026 08:00:00 to 01/05/2026 23:59:00\n"},
+    };
+    for (const auto& c : cases) {
+        m_state.ReportParameters = {kDay1, kDay1, 80000, c.StopTime, 1};
+        ASSERT_EQ(Run(1), 0) << UnwrappedLog().toStdString();
+        auto h = m_run.OpenRecordset(
+            QStringLiteral("SELECT ReportStopTime, StopTime FROM GPSTrackingRPTHeader WHERE ReportID = 1"));
+        ASSERT_TRUE(h && h->RecordCount() == 1);
+        EXPECT_EQ(h->Field(0).toLongLong(), c.StopTime);
+        EXPECT_EQ(h->Field(1).toLongLong(), c.LastPoint) << c.StopTime;
+        h.reset();
+        EXPECT_NE(Printed("EmployeeDailyTravel.rpt", 1).find(c.Printed), std::string::npos) << c.StopTime;
+    }
+}
+
 TEST_F(ReportRunTest, VehicleReportCompilesEachTrackOnce)
 {
     AddDriveWithStop(1, 5, 9, kDay1, 8);
