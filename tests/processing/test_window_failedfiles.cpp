@@ -98,8 +98,8 @@ TEST_F(FailedFilesTest, ResubmitMakesTheCopyDurableBeforeTheFailedFileAndItsRowG
     filesync::gStepObserver = nullptr;
     EXPECT_TRUE(done);
     const QString processFolder = QDir::cleanPath(processPath);
-    const QStringList expected{"sync-file " + copy + ".part (failed file and row there)",
-                               "rename " + copy + " (failed file and row there)",
+    const QStringList expected{"sync-file " + copy + " (failed file and row there)",
+                               "link " + copy + " (failed file and row there)",
                                "sync-folder " + processFolder + " (failed file and row there)"};
     ASSERT_GE(steps.size(), expected.size()) << steps.join('\n').toStdString();
     EXPECT_EQ(steps.mid(0, expected.size()), expected) << steps.join('\n').toStdString();
@@ -156,6 +156,21 @@ TEST_F(FailedFilesTest, DeleteTakesTheTextBeforeCleaningAlongResubmitKeepsIt)
     EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files).size(), 1);
     ASSERT_TRUE(RemoveWithOriginal(processPath + "B.FP"));
     EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList());
+}
+
+// A name of up to the 255 bytes a name may have is copied under its own
+// name: no longer name is needed while it is written.
+TEST_F(FailedFilesTest, ResubmitToTheLongestNameThereIs)
+{
+    const QString stem(251, QLatin1Char('L'));  // "<stem>.GPS" takes 255 bytes
+    AddFailure(stem + ".GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, stem + ".GPS", 10);
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile(stem + ".GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt.toStdString();
+    EXPECT_EQ(FailureRows(stem + ".GPS"), 0);
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + stem + ".GPS"));
+    EXPECT_EQ(QFileInfo(processPath + stem + ".FP").size(), 10);
+    EXPECT_EQ(QDir(processPath).entryList(QDir::Files | QDir::Hidden), QStringList{stem + ".FP"});
 }
 
 TEST_F(FailedFilesTest, ResubmitNeverOverwritesAWaitingFile)
