@@ -245,8 +245,25 @@ TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsSetAsideUn
     SetUp();
 }
 
+// Reads every file as the given device and inode number; with a folder
+// given, the files in it on device 2 and the rest on device 1.
+class FileIdentity {
+public:
+    FileIdentity(quint64 device, quint64 inode, const QString& otherFolder = QString())
+    {
+        gFileIdentitySeam = [=](const QString& path, quint64* d, quint64* i) {
+            *d = !otherFolder.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(otherFolder) ? 2 : device;
+            *i = inode;
+        };
+    }
+    ~FileIdentity() { gFileIdentitySeam = nullptr; }
+    FileIdentity(const FileIdentity&) = delete;
+    FileIdentity& operator=(const FileIdentity&) = delete;
+};
+
 // A file of any name keeps its text: the kept text's name fits in a file
-// name however long the file's is, and it is found again for its file.
+// name however long the file's is (with the widest device and inode number
+// and a mark after it), and it is found again for its file.
 TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
 {
     const struct {
@@ -255,13 +272,17 @@ TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
     } cases[] = {
         {"200 letters", QString(200, QLatin1Char('L'))},
         {"126 letters", QString(126, QLatin1Char('M'))},
+        {"89 letters: 90 bytes with the dot, kept whole", QString(89, QLatin1Char('K'))},
+        {"90 letters: shortened", QString(90, QLatin1Char('J'))},
         {"120 letters of two bytes", QString(120, QChar(0xE9))},
+        {"84 letters of three bytes", QString(84, QChar(0x20AC))},
         {"58 letters outside the first plane after one inside",
          QStringLiteral("a") + QString::fromUcs4(std::u32string(58, U'\U0001F69A').c_str())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
+        const FileIdentity widest(0xffffffffULL, ~0ULL);
         const QString name = c.stem + QStringLiteral(".FP");
         ASSERT_EQ(ProcessData(QStringLiteral("proc_noposition.GPS"), name), 0);  // stored once cleaned
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
@@ -271,10 +292,15 @@ TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
         const QByteArray first = ReadData(QStringLiteral("proc_year1997.GPS"));  // set aside once cleaned
         ProcessData(QStringLiteral("proc_year1997.GPS"), name);
         ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-        const QString aside = gsUnprocessedPath + c.stem + QStringLiteral(".gps");
+        const QStringList setAside = QDir(gsUnprocessedPath).entryList(QDir::Files);
+        ASSERT_EQ(setAside.size(), 1);
+        const QString aside = gsUnprocessedPath + setAside.first();
         EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
-        for (const QString& entry : KeptEntries())
-            EXPECT_LE(QFile::encodeName(entry).size(), 255) << entry.toStdString();
+        ASSERT_EQ(KeptEntries().size(), 1);
+        for (const QString& entry : KeptEntries()) {
+            EXPECT_TRUE(entry.endsWith(QStringLiteral(".ffffffff-18446744073709551615"))) << entry.toStdString();
+            EXPECT_LE(QFile::encodeName(entry + QStringLiteral(".wait")).size(), 255) << entry.toStdString();
+        }
         ForgetOrphanedOriginals();
         EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
         DeleteAsTheUserDoes(aside);
@@ -543,6 +569,47 @@ TEST_F(KeptTextTest, AFileCleanedAgainKeepsItsFirstText)
             EXPECT_EQ(KeptEntries().size(), 1);
         }
         DeleteAsTheUserDoes(file);
+        EXPECT_EQ(KeptEntries(), QStringList());
+        TearDown();
+    }
+    SetUp();
+}
+
+// Two files of one stem waiting in two processing folders on two file
+// systems, each file's inode number 3 (cleaned alike, or two copies of one
+// download): each keeps a text of its own, and storing one takes only its
+// own.
+TEST_F(KeptTextTest, FilesOfOneInodeNumberOnTwoFileSystemsKeepTheirOwnTexts)
+{
+    const QByteArray base = ReadData(QStringLiteral("proc_noposition.GPS"));
+    const struct {
+        const char* label;
+        QByteArray first, second;
+    } cases[] = {
+        {"two files of one stem cleaned alike", base + "noise 1 the cleaner drops\r\n",
+         base + "noise 2 the cleaner drops\r\n"},
+        {"two copies of one download", base + "noise the cleaner drops\r\n", base + "noise the cleaner drops\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        const QString other = ws->Path() + QStringLiteral("/other/");
+        ASSERT_TRUE(QDir().mkpath(other));
+        const FileIdentity inodeThree(1, 3, other);
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/R.FP"), c.first));
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("other/R.FP"), c.second));
+        ASSERT_TRUE(CleanGPSFile(gsProcessPath + QStringLiteral("R.FP")));
+        ASSERT_TRUE(CleanGPSFile(other + QStringLiteral("R.FP")));
+        ASSERT_EQ(BytesOf(gsProcessPath + QStringLiteral("R.FP")), BytesOf(other + QStringLiteral("R.FP")));
+        EXPECT_EQ(KeptEntries().size(), 2) << KeptEntries().join(' ').toStdString();
+
+        Run(QStringLiteral("R.FP"), gsProcessPath);
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::Stored);
+        EXPECT_EQ(KeptFor(other + QStringLiteral("R.FP")), QList<QByteArray>{c.second});
+        EXPECT_EQ(KeptEntries().size(), 1) << KeptEntries().join(' ').toStdString();
+        // Its recordings stored, the other goes too, and its text with it.
+        Run(QStringLiteral("R.FP"), other);
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("R.FP")));
         EXPECT_EQ(KeptEntries(), QStringList());
         TearDown();
     }
