@@ -10,8 +10,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace proctest {
@@ -611,6 +613,65 @@ TEST_F(KeptTextTest, FilesOfOneInodeNumberOnTwoFileSystemsKeepTheirOwnTexts)
         Run(QStringLiteral("R.FP"), other);
         EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("R.FP")));
         EXPECT_EQ(KeptEntries(), QStringList());
+        TearDown();
+    }
+    SetUp();
+}
+
+// A file set aside across file systems keeps its text for the copy before
+// the file goes, its old text marked to go: a run cut off at any step of
+// the move leaves each file that is left its text, and deleting them
+// leaves no text behind.
+TEST_F(KeptTextTest, SetAsideAcrossFileSystemsCutOffAtAnyStepLeavesNoTextBehind)
+{
+    struct stat shm {}, here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(ws->Path()).constData(), &here) != 0
+        || shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const QByteArray first = ReadData(QStringLiteral("proc_year1997.GPS"));
+    const auto setAside = [&](int killAt, QStringList* steps) {
+        StepCounter counter;
+        counter.killAt = killAt;
+        long result = 0;
+        try {
+            result = ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
+        } catch (const Killed&) {
+            *steps = counter.steps;
+            return false;
+        }
+        *steps = counter.steps;
+        return result != 0;
+    };
+    QTemporaryDir uncut(QStringLiteral("/dev/shm/orv-aside-XXXXXX"));
+    ASSERT_TRUE(uncut.isValid());
+    gsUnprocessedPath = uncut.path() + QStringLiteral("/unproc/");
+    QStringList steps;
+    ASSERT_TRUE(setAside(-1, &steps));
+    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+    const QString copy = gsUnprocessedPath + QStringLiteral("X.gps");
+    const qsizetype copied = steps.indexOf(QStringLiteral("sync-file ") + copy);
+    ASSERT_GE(copied, 0) << steps.join(QLatin1Char('\n')).toStdString();
+    TearDown();
+
+    for (qsizetype killAt = copied; killAt < steps.size(); ++killAt) {
+        SCOPED_TRACE(QStringLiteral("killed before \"%1\"").arg(steps[killAt]).toStdString());
+        SetUp();
+        QTemporaryDir other(QStringLiteral("/dev/shm/orv-aside-XXXXXX"));
+        ASSERT_TRUE(other.isValid());
+        gsUnprocessedPath = other.path() + QStringLiteral("/unproc/");
+        const QString file = gsProcessPath + QStringLiteral("X.FP");
+        const QString aside = gsUnprocessedPath + QStringLiteral("X.gps");
+        QStringList cut;
+        EXPECT_FALSE(setAside(static_cast<int>(killAt), &cut));
+        ForgetOrphanedOriginals();  // as the next run starts
+        QStringList left;
+        for (const QString& path : {file, aside})
+            if (QFileInfo::exists(path)) left << path;
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& path : left) EXPECT_TRUE(KeptFor(path).contains(first)) << path.toStdString();
+        for (const QString& path : left) DeleteAsTheUserDoes(path);
+        EXPECT_EQ(KeptEntries(), QStringList());
+        EXPECT_EQ(Marks(), QStringList());
         TearDown();
     }
     SetUp();
