@@ -22,15 +22,17 @@
 #include <unistd.h>
 
 std::function<bool(const QString& step)> gKeepTextStep;
+std::function<void(const QString& path, quint64* device, quint64* inode)> gFileIdentitySeam;
 
 namespace {
 
 const QString kPart = QStringLiteral(".part");
 
 // A kept text's name is its stem part, "<cleaned>.<own>.<tag>" (64, 64 and
-// at most 20 characters) and, while it is written, ".part": a stem part of
-// up to 100 bytes keeps the name within the 255 bytes a file name may have.
-constexpr qsizetype kMaxStemBytes = 100;
+// at most 29 characters) and, while it is written or marked, ".part",
+// ".gone" or ".wait": a stem part of up to 90 bytes keeps the name within
+// the 255 bytes a file name may have.
+constexpr qsizetype kMaxStemBytes = 90;
 // A longer stem is named by its first characters (at most 3 bytes each)
 // and a hash of the whole stem.
 constexpr qsizetype kShortStemChars = 24;
@@ -41,14 +43,38 @@ QString ContentHashOf(const QString& path)
     return fingerprint ? fingerprint->hash : QString();
 }
 
-// The file's inode: a rename keeps it, so it tells a file from another of
-// the same text wherever the file is set aside.
-QString InodeOf(const QString& path)
+// What tells the file from every other: its file system (device) and
+// inode. A rename keeps both, so they find the file wherever it is set
+// aside; two file systems may each have a file of one inode number.
+struct FileId {
+    QString tag;    // "<device in hex>-<inode>", as texts are named now
+    QString inode;  // the inode alone, as texts were named before
+    bool otherNames = false;  // another name links to the file
+};
+
+std::optional<FileId> IdOf(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QString();
-    return QString::number(static_cast<qulonglong>(st.st_ino));
+        return std::nullopt;
+    quint64 device = static_cast<quint64>(st.st_dev);
+    quint64 inode = static_cast<quint64>(st.st_ino);
+    if (gFileIdentitySeam)
+        gFileIdentitySeam(path, &device, &inode);
+    // A device number takes 32 bits on Linux; a wider one is folded so the
+    // tag keeps within the name.
+    const quint64 device32 = (device ^ (device >> 32)) & 0xffffffffULL;
+    FileId id;
+    id.tag = QString::number(device32, 16) + QLatin1Char('-') + QString::number(inode);
+    id.inode = QString::number(inode);
+    id.otherNames = st.st_nlink > 1;
+    return id;
+}
+
+QString TagOf(const QString& path)
+{
+    const std::optional<FileId> id = IdOf(path);
+    return id ? id->tag : QString();
 }
 
 bool IsHash(const QString& text)
@@ -64,6 +90,15 @@ bool IsNumber(const QString& text)
 {
     if (text.isEmpty() || text.size() > 20) return false;
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+bool IsDeviceAndInode(const QString& text)
+{
+    const qsizetype dash = text.indexOf(QLatin1Char('-'));
+    if (dash < 1 || dash > 8 || !IsNumber(text.mid(dash + 1))) return false;
+    return std::all_of(text.begin(), text.begin() + dash, [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
 }
 
 // The stem part of the kept texts of files of that stem: the stem itself,
@@ -90,16 +125,25 @@ QStringList KeptStemsOf(const QString& stem)
 
 QString KeyOfStem(const QString& keptStem) { return keptStem.toCaseFolded(); }
 
-// One entry of the originals folder: "A.<cleaned>.<own>.<tag>", or as the
-// first kept texts were named "A.<cleaned>.<own>" and "A.<cleaned>"; any of
-// them followed by ".part" while it is written.
+// One entry of the originals folder: "A.<cleaned>.<own>.<device>-<inode>",
+// or as earlier texts were named "A.<cleaned>.<own>.<inode>",
+// "A.<cleaned>.<own>" and "A.<cleaned>"; any of them followed by ".part"
+// while it is written.
 struct Kept {
     QString path;
     QString cleaned;  // the text of the file it was kept for
     QString own;      // its own text
-    QString tag;      // the inode of that file once cleaned ("" when not known)
+    QString tag;      // that file once cleaned: device and inode, or inode alone ("" when not known)
     bool part = false;
 };
+
+bool NamedByInodeAlone(const Kept& k) { return !k.tag.isEmpty() && !k.tag.contains(QLatin1Char('-')); }
+
+// Whether the file the id tells is the one the text is named by.
+bool IsTaggedWith(const Kept& k, const FileId& id)
+{
+    return !k.tag.isEmpty() && k.tag == (NamedByInodeAlone(k) ? id.inode : id.tag);
+}
 
 std::optional<Kept> ParseKept(const QString& folder, const QString& entry, QString* keptStem)
 {
@@ -114,7 +158,7 @@ std::optional<Kept> ParseKept(const QString& folder, const QString& entry, QStri
     }
     const QStringList fields = rest.split(QLatin1Char('.'));
     if (fields.size() > 3 || !IsHash(fields.first()) || (fields.size() >= 2 && !IsHash(fields.at(1)))
-        || (fields.size() == 3 && !IsNumber(fields.at(2))))
+        || (fields.size() == 3 && !IsNumber(fields.at(2)) && !IsDeviceAndInode(fields.at(2))))
         return std::nullopt;
     k.cleaned = fields.first();
     k.own = fields.size() >= 2 ? fields.at(1) : (k.part ? QString() : ContentHashOf(k.path));
@@ -198,16 +242,20 @@ const QString kWait = QStringLiteral(".wait");
 
 bool IsFor(const Kept& k, const QString& hash) { return !hash.isEmpty() && (k.cleaned == hash || k.own == hash); }
 
-// The texts a file owns: those named with its inode for its text, else
-// (texts kept before texts were named with an inode) the first kept for its
-// text without one. A text named with another inode belongs to another file.
+// The texts a file owns: those named with its device and inode for its
+// text, else (texts kept under the earlier names) those named with its inode
+// alone, else the first kept for its text without either. A text named with
+// another device or inode belongs to another file.
 QList<Kept> OwnTexts(const OriginalsOwner& owner)
 {
     QList<Kept> all = KeptTextsOf(owner.stem);
     std::sort(all.begin(), all.end(), [](const Kept& a, const Kept& b) { return a.path < b.path; });
     QList<Kept> own;
     for (const Kept& k : all)
-        if (!k.part && !k.tag.isEmpty() && k.tag == owner.inode && IsFor(k, owner.hash)) own << k;
+        if (!k.part && !owner.id.isEmpty() && k.tag == owner.id && IsFor(k, owner.hash)) own << k;
+    if (own.isEmpty())
+        for (const Kept& k : all)
+            if (!k.part && NamedByInodeAlone(k) && k.tag == owner.inode && IsFor(k, owner.hash)) own << k;
     if (own.isEmpty())
         for (const Kept& k : all)
             if (!k.part && k.tag.isEmpty() && IsFor(k, owner.hash)) return {k};
@@ -291,7 +339,8 @@ void SettleMarks(const std::optional<QStringList>& stems)
             continue;
         }
         const bool there = QFileInfo(file).isFile();
-        const bool holds = there && (k->tag.isEmpty() ? IsFor(*k, ContentHashOf(file)) : InodeOf(file) == k->tag);
+        const std::optional<FileId> id = there ? IdOf(file) : std::nullopt;
+        const bool holds = id && (k->tag.isEmpty() ? IsFor(*k, ContentHashOf(file)) : IsTaggedWith(*k, *id));
         if (kind == kGone) {
             // Its file was being deleted, or the text renamed for a cleaning.
             if (!holds) DeleteText(text);
@@ -362,37 +411,52 @@ OriginalsOwner OwnerAt(const QString& path)
     OriginalsOwner owner;
     owner.path = QFileInfo(path).absoluteFilePath();
     owner.stem = FileStemOf(FileNameOf(path));
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return owner;
-    owner.inode = QString::number(static_cast<qulonglong>(st.st_ino));
-    owner.otherNames = st.st_nlink > 1;
+    const std::optional<FileId> id = IdOf(path);
+    if (!id) return owner;
+    owner.id = id->tag;
+    owner.inode = id->inode;
+    owner.otherNames = id->otherNames;
     owner.hash = ContentHashOf(path);
     return owner;
 }
 
 }  // namespace
 
-void CarryOriginals(const OriginalsOwner& before, const QString& newPath)
+QStringList CarryOriginals(const OriginalsOwner& before, const QString& newPath)
 {
     const QString folder = OriginalsFolder();
-    if (before.hash.isEmpty() || !AnyOriginalKept()) return;
-    const QString inode = InodeOf(newPath);
+    if (before.hash.isEmpty() || !AnyOriginalKept()) return {};
+    const QString tag = TagOf(newPath);
     const QString stem = FileStemOf(FileNameOf(newPath));
-    if (inode.isEmpty() || (inode == before.inode && KeyOfStem(KeptStem(stem)) == KeyOfStem(KeptStem(before.stem))))
-        return;
+    if (tag.isEmpty() || (tag == before.id && KeyOfStem(KeptStem(stem)) == KeyOfStem(KeptStem(before.stem))))
+        return {};
     // Its marks were settled before it moved: a mark now would point where
     // the file no longer is.
     OriginalsLock lock(folder);
+    // Still under its old name (a copy made before the file goes), the file
+    // keeps its texts there too, marked to go with that name.
+    const std::optional<FileId> old = IdOf(before.path);
+    const bool oldThere = old && old->tag == before.id;
+    QStringList made;
     for (const Kept& k : OwnTexts(before)) {
         // The new name first: cut off in between, the text has both.
-        const QString target = folder + KeptStem(stem) + k.cleaned + QLatin1Char('.') + k.own + QLatin1Char('.') + inode;
+        const QString target = folder + KeptStem(stem) + k.cleaned + QLatin1Char('.') + k.own + QLatin1Char('.') + tag;
+        if (target == k.path) continue;
+        const bool isNew = !QFileInfo::exists(target);
         if (!KeepText(k.path, target)) {
             LogError(QStringLiteral("The text before cleaning of ") + newPath + QStringLiteral(" stays under ") + k.path
                      + QStringLiteral(": it could not be kept under ") + target);
             continue;
         }
-        if (target != k.path) DeleteText(k.path);
+        if (isNew) made << target;
+        if (oldThere) {
+            Mark(k.path, kGone, before.path);
+        } else {
+            DeleteText(k.path);
+            Unmark(k.path, kGone);
+        }
     }
+    return made;
 }
 
 bool RemoveWithOriginal(const QString& path, const std::function<void()>& beforeRemoving)
@@ -407,8 +471,10 @@ bool RemoveWithOriginal(const QString& path, const std::function<void()>& before
         for (const Kept& k : own) Mark(k.path, kGone, path);
     }
     if (beforeRemoving) beforeRemoving();
-    if (!QFile::remove(path)) {
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        const int cause = errno;
         for (const Kept& k : own) Unmark(k.path, kGone);
+        errno = cause;
         return false;
     }
     filesync::SyncFolder(filesync::FolderOf(path));
@@ -440,7 +506,7 @@ bool CleanKeepingOriginal(const QString& path, const std::function<bool(const Be
         const QString before = ContentHashOf(path);
         const QString after = ContentHashOf(cleanedCopy);
         if (!before.isEmpty() && before == after && !AnyOriginalKept()) return true;  // nothing dropped, nothing kept
-        tag = InodeOf(cleanedCopy);
+        tag = TagOf(cleanedCopy);
         bool kept = !folder.isEmpty() && !before.isEmpty() && !after.isEmpty() && !tag.isEmpty()
                     && filesync::MakeFolders(folder);
         if (kept) {
@@ -452,7 +518,10 @@ bool CleanKeepingOriginal(const QString& path, const std::function<bool(const Be
             me.path = QFileInfo(path).absoluteFilePath();
             me.stem = stem;
             me.hash = before;
-            me.inode = InodeOf(path);
+            if (const std::optional<FileId> id = IdOf(path)) {
+                me.id = id->tag;
+                me.inode = id->inode;
+            }
             QList<Kept> earlier = OwnTexts(me);
             const bool its = !earlier.isEmpty();
             if (!its)
@@ -484,7 +553,7 @@ bool CleanKeepingOriginal(const QString& path, const std::function<bool(const Be
     const bool cleaned = clean(keep);
     if (!lock) return cleaned;
     // The file holds the cleaned copy's inode once the copy took its name.
-    const bool replaced = !tag.isEmpty() && InodeOf(path) == tag;
+    const bool replaced = !tag.isEmpty() && TagOf(path) == tag;
     for (const QString& text : made) {
         if (!replaced || !keptAny) DeleteText(text);
         Unmark(text, kWait);

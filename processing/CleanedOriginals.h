@@ -4,9 +4,12 @@
 // named by the file's stem (the name up to its first ".", which setting the
 // file aside keeps; a stem too long for the name is shortened, always alike),
 // the content hash of the cleaned text, the content hash of the kept text
-// itself and the inode of the cleaned file: "A.<cleaned>.<kept>.<inode>". It
-// belongs to that file wherever it goes (set aside, resubmitted); two files
-// of one stem cleaned into the same text each keep their own text.
+// itself and the file system (device) and inode of the cleaned file:
+// "A.<cleaned>.<kept>.<device>-<inode>". It belongs to that file, holding
+// either text, wherever it goes (set aside, resubmitted); two files of one
+// stem cleaned into the same text each keep their own text, also on two file
+// systems with the same inode numbers. Texts named before (by the inode
+// alone, without it, with one hash) are still found.
 //
 // The kept text is on disk under its name (file and folder synced) before
 // the cleaner replaces the file, so a run cut off at any step leaves the
@@ -14,14 +17,14 @@
 // is not cleaned.
 //
 // A kept text goes only when its own file is known to be gone: when the
-// program stores or deletes that file, the text named with the file's inode
-// goes with it (not while another name links to the file). A file the
-// program moves to another inode (a copy across file systems, Re-Submit)
-// takes its text along under its new inode. A text whose file went any
-// other way (deleted, copied or edited by hand), or lies in a folder no run
-// looks at, stays. What a run cut off midway would leave is marked first:
-// "<text>.gone" (the text goes once the file the mark points to no longer
-// holds its inode) and "<text>.wait" (a text made for a cleaning that may
+// program stores or deletes that file, the text named with the file goes
+// with it (not while another name links to the file). A file the program
+// moves to another inode (a copy across file systems, Re-Submit) takes its
+// text along under its new name before the old name goes. A text whose file
+// went any other way (deleted, copied or edited by hand), or lies in a
+// folder no run looks at, stays. What a run cut off midway would leave is
+// marked first: "<text>.gone" (the text goes once the file the mark points
+// to is no longer the file it is named by) and "<text>.wait" (a text made for a cleaning that may
 // not have replaced the file yet; it goes when the file still holds that
 // text). The marks are settled under a lock on the folder, which cleaning
 // holds from keeping a text until the file is replaced.
@@ -64,18 +67,21 @@ struct OriginalsOwner {
     QString path;    // absolute
     QString stem;
     QString hash;    // of its content ("" when it cannot be read)
-    QString inode;
+    QString id;      // its device and inode, as texts are named
+    QString inode;   // its inode alone, as texts were named before
     bool otherNames = false;  // another name links to the same file
 };
 OriginalsOwner OwnerOfOriginals(const QString& path);
-// The file the owner describes now lies at newPath (moved or copied there by
-// the program, the old one gone): its texts follow it to its new name and
-// inode.
-void CarryOriginals(const OriginalsOwner& before, const QString& newPath);
+// The file the owner describes lies at newPath now (moved or copied there by
+// the program): its texts are kept under its new name and inode as well.
+// The old names go at once when the old file is gone; while it is still
+// there they are marked to go with it (the caller deletes it next, or a run
+// settles the marks). Returns the texts made under the new name.
+QStringList CarryOriginals(const OriginalsOwner& before, const QString& newPath);
 
-// Deletes the file and its own kept texts; false, with both left, when the
-// file cannot be deleted. beforeRemoving runs once the texts are marked to
-// go, right before the file is deleted.
+// Deletes the file and its own kept texts; false, with both left (errno
+// kept), when the file cannot be deleted. beforeRemoving runs once the texts
+// are marked to go, right before the file is deleted.
 bool RemoveWithOriginal(const QString& path, const std::function<void()>& beforeRemoving = {});
 // Run as processing starts: settles what runs cut off midway left (marked
 // texts, half-written copies). Texts without a mark stay.
@@ -86,3 +92,6 @@ void ForgetOrphanedOriginals();
 // copy); false makes that way fail as it does across devices or on a full
 // or read-only file system.
 extern std::function<bool(const QString& step)> gKeepTextStep;
+// Test seam: sees the device and inode number read for a file and may change
+// them (stands for files of two file systems with one inode number).
+extern std::function<void(const QString& path, quint64* device, quint64* inode)> gFileIdentitySeam;

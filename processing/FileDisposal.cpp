@@ -136,17 +136,23 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
     QString target;
     int error = EEXIST;
     QString why;
+    QStringList carried;  // texts kept for a copy before the file goes
     // A name another run takes meanwhile: the next free one.
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         target = SetAsideName(unprocessed, stem);
         if (target.isEmpty())
             return LeaveInPlace(path, note, QStringLiteral("No name of the stem ") + stem
                                                 + QStringLiteral(" fits in the unprocessed folder ") + unprocessed);
-        error = filesync::MoveWhole(path, unprocessed + target, &why);
+        // Across file systems the copy takes the file's text along before
+        // the file goes, the old text marked to go with it.
+        const QString copy = unprocessed + target;
+        error = filesync::MoveWhole(path, copy, &why, [&] { carried = CarryOriginals(owner, copy); });
     }
-    if (error != 0 && (IsExistingFile(path) || !IsExistingFile(unprocessed + target)))
+    if (error != 0 && (IsExistingFile(path) || !IsExistingFile(unprocessed + target))) {
+        for (const QString& text : carried) QFile::remove(text);
         return LeaveInPlace(path, note, QStringLiteral("Cannot move ") + path + QStringLiteral(" to ") + unprocessed
                                             + target + QStringLiteral(": ") + why);
+    }
     if (error != 0)  // moved, but the folders could not be synced
         LogError(kEndProcedure + QStringLiteral("The move of ") + path + QStringLiteral(" to ") + unprocessed + target
                  + QStringLiteral(" could not be synced: ") + why);

@@ -189,10 +189,8 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
     const QString failedName = FindIgnoringCase(unprocessedFolder, stem + QStringLiteral(".GPS"));
     const QString failedPath = failedName.isEmpty() ? QString() : unprocessedFolder + failedName;
     const QString resubmitPath = processFolder + stem + QStringLiteral(".FP");
-    if (action == FileAction::Resubmit && !failedPath.isEmpty() && QFileInfo::exists(resubmitPath)) {
-        LogError(context + QStringLiteral("\r\nA file waits already under the name ") + resubmitPath);
-        return false;
-    }
+    if (action == FileAction::Resubmit && !failedPath.isEmpty() && QFileInfo::exists(resubmitPath))
+        return Refuse(context, QStringLiteral("A file of this name is already waiting to be processed: ") + resubmitPath);
 
     if (!goDatabase || !goDatabase->IsOpen()) {
         LogError(context + QStringLiteral("\r\nNo database"));
@@ -205,10 +203,13 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
         if (filesync::CopyWhole(failedPath, resubmitPath, &why) != 0)
             return Refuse(context, QStringLiteral("Cannot copy ") + failedPath + QStringLiteral(" to ") + resubmitPath
                                        + QStringLiteral(": ") + why);
+        // Its text before cleaning is kept for the copy too; the failed
+        // file's own goes with that file below.
+        CarryOriginals(owner, resubmitPath);
     }
     // The row goes with the file: both, or neither.
     const auto takeBack = [&] {
-        if (action == FileAction::Resubmit && !failedPath.isEmpty()) QFile::remove(resubmitPath);
+        if (action == FileAction::Resubmit && !failedPath.isEmpty()) RemoveWithOriginal(resubmitPath);
     };
     db::cTransaction tx(*goDatabase);
     if (!tx.Active()
@@ -218,19 +219,14 @@ bool frmFailedFiles::HandleFailedFile(const QString& fileName, FileAction action
         return false;
     }
     if (!failedPath.isEmpty()) {
-        if (action == FileAction::Resubmit) {
-            if (!QFile::remove(failedPath)) {
-                const QString cause = QString::fromLocal8Bit(std::strerror(errno));
-                tx.Rollback();
-                takeBack();  // one file, in one place
-                return Refuse(context, QStringLiteral("Cannot delete ") + failedPath + QStringLiteral(": ") + cause);
-            }
-            filesync::SyncFolder(filesync::FolderOf(failedPath));
-            // Its text before cleaning follows the copy.
-            CarryOriginals(owner, resubmitPath);
-        } else if (!RemoveWithOriginal(failedPath)) {
+        // Its texts are marked before the file goes: a run cut off after
+        // that leaves them to the next run, which deletes them.
+        if (!RemoveWithOriginal(failedPath)) {
+            const QString cause = QString::fromLocal8Bit(std::strerror(errno));
             tx.Rollback();
-            return Refuse(context, QStringLiteral("Cannot delete ") + failedPath);
+            takeBack();  // one file, in one place
+            return Refuse(context, QStringLiteral("Cannot delete ") + failedPath
+                                       + (action == FileAction::Resubmit ? QStringLiteral(": ") + cause : QString()));
         }
     }
     if (tx.Commit()) return true;

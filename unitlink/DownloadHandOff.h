@@ -11,8 +11,9 @@
 extern QString gsDownloadFile;
 
 // Moves source to target without ever leaving a copy in both places: a
-// rename, or across file systems a copy under a temporary name, synced, then
-// renamed, and only then the source deleted. The folders are synced, so the
+// rename, or across file systems a copy into a work file of its own,
+// synced, then given the target's name (never over a file of that name),
+// and only then the source deleted. The folders are synced, so the
 // move outlasts a power cut. 0, or the system's error number (error, when
 // given, holds its text).
 int MoveFileWhole(const QString& source, const QString& target, QString* error);

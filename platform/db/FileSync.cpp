@@ -3,18 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace filesync {
 
 std::function<void(const QString& step, const QString& path)> gStepObserver;
+std::function<bool(const QString& way)> gCopyWayAllowed;
 
 namespace {
 
@@ -180,14 +183,139 @@ int Failed(int number, QString* error)
     return number;
 }
 
-// Copies source to target (a new file) byte for byte and syncs it: 0 or errno.
-int CopySynced(const QString& source, const QString& target)
+bool WayAllowed(const char* way) { return !gCopyWayAllowed || gCopyWayAllowed(QString::fromLatin1(way)); }
+
+// Copies the source's bytes into the open file out and syncs them: 0 or the
+// error number. shownAs names the file to the step observer.
+int CopyInto(const QString& source, int out, const QString& shownAs)
 {
-    bool created = false;
-    QString text;
-    if (WriteCopy(source, target, 0644, &created, &text))
-        return 0;
-    return errno != 0 ? errno : EIO;
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<char> buffer(kChunk);
+    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        return errno;
+    for (;;) {
+        const ssize_t n = ReadFully(in.get(), buffer.data(), kChunk);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        if (!WriteFully(out, buffer.data(), static_cast<size_t>(n)))
+            return errno;
+    }
+    Observe("sync-file", shownAs);
+    return ::fsync(out) == 0 ? 0 : errno;
+}
+
+// A copy's work file with a name: a dot, this prefix and eight letters or
+// digits, short enough beside any folder's longest name.
+const QByteArray kWorkPrefix = QByteArrayLiteral(".orv-copy-");
+constexpr char kWorkLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kWorkRandom = 8;
+
+bool IsWorkFileName(const QString& name)
+{
+    if (name.size() != kWorkPrefix.size() + kWorkRandom || !name.startsWith(QLatin1String(kWorkPrefix)))
+        return false;
+    for (const QChar c : name.mid(kWorkPrefix.size()))
+        if (c.unicode() > 127 || std::strchr(kWorkLetters, static_cast<char>(c.unicode())) == nullptr)
+            return false;
+    return true;
+}
+
+// An exclusive lock on a folder while in scope: making a work file and
+// sweeping the folder's stale ones exclude each other.
+class CopyFolderLock {
+public:
+    explicit CopyFolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+        }
+    }
+    ~CopyFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CopyFolderLock(const CopyFolderLock&) = delete;
+    CopyFolderLock& operator=(const CopyFolderLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+// Removes the work files of copies cut off before: a call locks its work
+// file as it makes it and holds the lock until the file has its name or is
+// gone, so one that can be locked here has no call left. Called with the
+// folder's lock held.
+void SweepWorkFiles(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!IsWorkFileName(name))
+            continue;
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        Descriptor left(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (left.get() < 0 || ::flock(left.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // being written
+        struct stat held {}, named {};
+        if (::fstat(left.get(), &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+            && held.st_ino == named.st_ino)
+            ::unlink(path.constData());
+    }
+}
+
+// Makes a work file of this call's own in the folder, locked: its
+// descriptor (path set), or -1 with errno.
+int MakeWorkFile(const QString& folder, QString* path)
+{
+    const CopyFolderLock lock(folder);
+    if (lock.Held())
+        SweepWorkFiles(folder);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = kWorkPrefix;
+        for (int i = 0; i < kWorkRandom; ++i)
+            name += kWorkLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kWorkLetters) - 1)];
+        *path = folder + QLatin1Char('/') + QString::fromLatin1(name);
+        const int fd = ::open(QFile::encodeName(*path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // Where the file system has no such locks no sweep can take
+            // the lock either, so the file is left alone.
+            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the written work file the target's name, never over a file of that
+// name: 0 or the error number (EEXIST when the name is taken).
+int PutInPlace(const QString& work, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(work);
+    if (WayAllowed("link")) {
+        Observe("link", target);
+        if (::link(from.constData(), QFile::encodeName(target).constData()) == 0) {
+            ::unlink(from.constData());
+            return 0;
+        }
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+            return errno;
+    }
+    // A file system without hard links.
+    return RenameNoReplace(work, target) ? 0 : errno;
 }
 
 }  // namespace
@@ -251,21 +379,41 @@ int CopyWhole(const QString& source, const QString& target, QString* error)
 {
     if (QFileInfo::exists(target))
         return Failed(EEXIST, error);
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);  // left by a copy cut off before
-    int e = CopySynced(source, part);
-    if (e == 0 && !RenameNoReplace(part, target))
-        e = errno;
+    const QString folder = FolderOf(target);
+    // An unnamed work file: nothing to name, nothing left behind when cut off.
+    if (WayAllowed("unnamed")) {
+        Descriptor out(::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+        if (out.get() >= 0) {
+            if (const int e = CopyInto(source, out.get(), target); e != 0)
+                return Failed(e, error);
+            Observe("link", target);
+            const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(out.get());
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(target).constData(), AT_SYMLINK_FOLLOW)
+                == 0)
+                return SyncFolder(folder) ? 0 : Failed(errno, error);
+            if (errno == EEXIST)
+                return Failed(EEXIST, error);
+            // It cannot be given a name here (no /proc): a named work file.
+        }
+    }
+    QString work;
+    const int fd = MakeWorkFile(folder, &work);
+    if (fd < 0)
+        return Failed(errno, error);
+    Descriptor out(fd);
+    int e = CopyInto(source, out.get(), work);
+    if (e == 0)
+        e = PutInPlace(work, target);
     if (e != 0) {
-        QFile::remove(part);
+        ::unlink(QFile::encodeName(work).constData());
         return Failed(e, error);
     }
-    if (!SyncFolder(FolderOf(target)))
-        return Failed(errno, error);
-    return 0;
+    out.Close();
+    return SyncFolder(folder) ? 0 : Failed(errno, error);
 }
 
-int MoveWhole(const QString& source, const QString& target, QString* error)
+int MoveWhole(const QString& source, const QString& target, QString* error,
+              const std::function<void()>& beforeSourceGoes)
 {
     const QString targetFolder = FolderOf(target);
     const QString sourceFolder = FolderOf(source);
@@ -280,6 +428,8 @@ int MoveWhole(const QString& source, const QString& target, QString* error)
         return Failed(errno, error);
     if (const int e = CopyWhole(source, target, error); e != 0)
         return e;
+    if (beforeSourceGoes)
+        beforeSourceGoes();
     if (::unlink(QFile::encodeName(source).constData()) != 0) {
         // The source stays: take the copy back, so the file is in one place.
         const int e = errno;

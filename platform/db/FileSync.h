@@ -33,19 +33,31 @@ bool MakeFolders(const QString& folder, QString* unsynced = nullptr);
 bool RenameNoReplace(const QString& from, const QString& to);
 
 // Copies source to a new file target (never over an existing one) and makes
-// it durable: written under target + ".part", synced, renamed, the folder
-// synced. 0, or the system's error number (error, when given, holds its
-// text); a failed copy leaves nothing behind.
+// it durable: written into a work file of this call's own in the target's
+// folder (unnamed where the file system allows, else a short name of its
+// own), synced, linked under the target's name, the folder synced. A target
+// another call takes meanwhile is a failure (EEXIST), never overwritten, and
+// a work file is only ever removed by the call that made it or, once that
+// call is gone (cut off), by a later copy into the folder. 0, or the
+// system's error number (error, when given, holds its text); a failed copy
+// leaves nothing behind.
 int CopyWhole(const QString& source, const QString& target, QString* error = nullptr);
 
 // Moves source to target (never over an existing file) without ever leaving
 // it in neither place: a rename, or across file systems a durable copy
-// (CopyWhole) and only then the source deleted. Both folders are synced, so
-// the move outlasts a power cut. 0, or the system's error number.
-int MoveWhole(const QString& source, const QString& target, QString* error = nullptr);
+// (CopyWhole) and only then the source deleted; beforeSourceGoes (when
+// given) runs between the two. Both folders are synced, so the move
+// outlasts a power cut. 0, or the system's error number.
+int MoveWhole(const QString& source, const QString& target, QString* error = nullptr,
+              const std::function<void()>& beforeSourceGoes = {});
 
 // Test seam: sees every step above in the order made ("sync-file",
-// "rename", "sync-folder"), with the path (for a rename, the target).
+// "rename", "link", "sync-folder"), with the path (for a rename or a link,
+// the target; for an unnamed work file, the target it is written for).
 extern std::function<void(const QString& step, const QString& path)> gStepObserver;
+// Test seam: asked before each way CopyWhole may take, "unnamed" (a work
+// file without a name) and "link" (a second name on the work file); false
+// makes that way fail as on a file system without it.
+extern std::function<bool(const QString& way)> gCopyWayAllowed;
 
 }  // namespace filesync

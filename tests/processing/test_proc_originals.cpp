@@ -10,8 +10,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace proctest {
@@ -245,8 +247,25 @@ TEST_F(KeptTextTest, TheTextIsOnDiskBeforeTheFileIsReplacedOrTheFileIsSetAsideUn
     SetUp();
 }
 
+// Reads every file as the given device and inode number; with a folder
+// given, the files in it on device 2 and the rest on device 1.
+class FileIdentity {
+public:
+    FileIdentity(quint64 device, quint64 inode, const QString& otherFolder = QString())
+    {
+        gFileIdentitySeam = [=](const QString& path, quint64* d, quint64* i) {
+            *d = !otherFolder.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(otherFolder) ? 2 : device;
+            *i = inode;
+        };
+    }
+    ~FileIdentity() { gFileIdentitySeam = nullptr; }
+    FileIdentity(const FileIdentity&) = delete;
+    FileIdentity& operator=(const FileIdentity&) = delete;
+};
+
 // A file of any name keeps its text: the kept text's name fits in a file
-// name however long the file's is, and it is found again for its file.
+// name however long the file's is (with the widest device and inode number
+// and a mark after it), and it is found again for its file.
 TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
 {
     const struct {
@@ -255,13 +274,17 @@ TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
     } cases[] = {
         {"200 letters", QString(200, QLatin1Char('L'))},
         {"126 letters", QString(126, QLatin1Char('M'))},
+        {"89 letters: 90 bytes with the dot, kept whole", QString(89, QLatin1Char('K'))},
+        {"90 letters: shortened", QString(90, QLatin1Char('J'))},
         {"120 letters of two bytes", QString(120, QChar(0xE9))},
+        {"84 letters of three bytes", QString(84, QChar(0x20AC))},
         {"58 letters outside the first plane after one inside",
          QStringLiteral("a") + QString::fromUcs4(std::u32string(58, U'\U0001F69A').c_str())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         SetUp();
+        const FileIdentity widest(0xffffffffULL, ~0ULL);
         const QString name = c.stem + QStringLiteral(".FP");
         ASSERT_EQ(ProcessData(QStringLiteral("proc_noposition.GPS"), name), 0);  // stored once cleaned
         EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 1);
@@ -271,10 +294,15 @@ TEST_F(KeptTextTest, AFileOfALongNameKeepsItsText)
         const QByteArray first = ReadData(QStringLiteral("proc_year1997.GPS"));  // set aside once cleaned
         ProcessData(QStringLiteral("proc_year1997.GPS"), name);
         ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
-        const QString aside = gsUnprocessedPath + c.stem + QStringLiteral(".gps");
+        const QStringList setAside = QDir(gsUnprocessedPath).entryList(QDir::Files);
+        ASSERT_EQ(setAside.size(), 1);
+        const QString aside = gsUnprocessedPath + setAside.first();
         EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
-        for (const QString& entry : KeptEntries())
-            EXPECT_LE(QFile::encodeName(entry).size(), 255) << entry.toStdString();
+        ASSERT_EQ(KeptEntries().size(), 1);
+        for (const QString& entry : KeptEntries()) {
+            EXPECT_TRUE(entry.endsWith(QStringLiteral(".ffffffff-18446744073709551615"))) << entry.toStdString();
+            EXPECT_LE(QFile::encodeName(entry + QStringLiteral(".wait")).size(), 255) << entry.toStdString();
+        }
         ForgetOrphanedOriginals();
         EXPECT_EQ(KeptFor(aside), QList<QByteArray>{first});
         DeleteAsTheUserDoes(aside);
@@ -544,6 +572,106 @@ TEST_F(KeptTextTest, AFileCleanedAgainKeepsItsFirstText)
         }
         DeleteAsTheUserDoes(file);
         EXPECT_EQ(KeptEntries(), QStringList());
+        TearDown();
+    }
+    SetUp();
+}
+
+// Two files of one stem waiting in two processing folders on two file
+// systems, each file's inode number 3 (cleaned alike, or two copies of one
+// download): each keeps a text of its own, and storing one takes only its
+// own.
+TEST_F(KeptTextTest, FilesOfOneInodeNumberOnTwoFileSystemsKeepTheirOwnTexts)
+{
+    const QByteArray base = ReadData(QStringLiteral("proc_noposition.GPS"));
+    const struct {
+        const char* label;
+        QByteArray first, second;
+    } cases[] = {
+        {"two files of one stem cleaned alike", base + "noise 1 the cleaner drops\r\n",
+         base + "noise 2 the cleaner drops\r\n"},
+        {"two copies of one download", base + "noise the cleaner drops\r\n", base + "noise the cleaner drops\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        const QString other = ws->Path() + QStringLiteral("/other/");
+        ASSERT_TRUE(QDir().mkpath(other));
+        const FileIdentity inodeThree(1, 3, other);
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/R.FP"), c.first));
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("other/R.FP"), c.second));
+        ASSERT_TRUE(CleanGPSFile(gsProcessPath + QStringLiteral("R.FP")));
+        ASSERT_TRUE(CleanGPSFile(other + QStringLiteral("R.FP")));
+        ASSERT_EQ(BytesOf(gsProcessPath + QStringLiteral("R.FP")), BytesOf(other + QStringLiteral("R.FP")));
+        EXPECT_EQ(KeptEntries().size(), 2) << KeptEntries().join(' ').toStdString();
+
+        Run(QStringLiteral("R.FP"), gsProcessPath);
+        ASSERT_EQ(LastFileOutcome(), FileOutcome::Stored);
+        EXPECT_EQ(KeptFor(other + QStringLiteral("R.FP")), QList<QByteArray>{c.second});
+        EXPECT_EQ(KeptEntries().size(), 1) << KeptEntries().join(' ').toStdString();
+        // Its recordings stored, the other goes too, and its text with it.
+        Run(QStringLiteral("R.FP"), other);
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral("R.FP")));
+        EXPECT_EQ(KeptEntries(), QStringList());
+        TearDown();
+    }
+    SetUp();
+}
+
+// A file set aside across file systems keeps its text for the copy before
+// the file goes, its old text marked to go: a run cut off at any step of
+// the move leaves each file that is left its text, and deleting them
+// leaves no text behind.
+TEST_F(KeptTextTest, SetAsideAcrossFileSystemsCutOffAtAnyStepLeavesNoTextBehind)
+{
+    struct stat shm {}, here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(ws->Path()).constData(), &here) != 0
+        || shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const QByteArray first = ReadData(QStringLiteral("proc_year1997.GPS"));
+    const auto setAside = [&](int killAt, QStringList* steps) {
+        StepCounter counter;
+        counter.killAt = killAt;
+        long result = 0;
+        try {
+            result = ProcessData(QStringLiteral("proc_year1997.GPS"), QStringLiteral("X.FP"));
+        } catch (const Killed&) {
+            *steps = counter.steps;
+            return false;
+        }
+        *steps = counter.steps;
+        return result != 0;
+    };
+    QTemporaryDir uncut(QStringLiteral("/dev/shm/orv-aside-XXXXXX"));
+    ASSERT_TRUE(uncut.isValid());
+    gsUnprocessedPath = uncut.path() + QStringLiteral("/unproc/");
+    QStringList steps;
+    ASSERT_TRUE(setAside(-1, &steps));
+    ASSERT_EQ(LastFileOutcome(), FileOutcome::SetAside);
+    const QString copy = gsUnprocessedPath + QStringLiteral("X.gps");
+    const qsizetype copied = steps.indexOf(QStringLiteral("sync-file ") + copy);
+    ASSERT_GE(copied, 0) << steps.join(QLatin1Char('\n')).toStdString();
+    TearDown();
+
+    for (qsizetype killAt = copied; killAt < steps.size(); ++killAt) {
+        SCOPED_TRACE(QStringLiteral("killed before \"%1\"").arg(steps[killAt]).toStdString());
+        SetUp();
+        QTemporaryDir other(QStringLiteral("/dev/shm/orv-aside-XXXXXX"));
+        ASSERT_TRUE(other.isValid());
+        gsUnprocessedPath = other.path() + QStringLiteral("/unproc/");
+        const QString file = gsProcessPath + QStringLiteral("X.FP");
+        const QString aside = gsUnprocessedPath + QStringLiteral("X.gps");
+        QStringList cut;
+        EXPECT_FALSE(setAside(static_cast<int>(killAt), &cut));
+        ForgetOrphanedOriginals();  // as the next run starts
+        QStringList left;
+        for (const QString& path : {file, aside})
+            if (QFileInfo::exists(path)) left << path;
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& path : left) EXPECT_TRUE(KeptFor(path).contains(first)) << path.toStdString();
+        for (const QString& path : left) DeleteAsTheUserDoes(path);
+        EXPECT_EQ(KeptEntries(), QStringList());
+        EXPECT_EQ(Marks(), QStringList());
         TearDown();
     }
     SetUp();

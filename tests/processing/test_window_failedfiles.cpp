@@ -1,5 +1,6 @@
 // The failed-files window and the file work behind its two buttons.
 #include "core/COM_Error.h"
+#include "core/ProgramTitle.h"
 #include "platform/db/FileSync.h"
 #include "processing/frmFailedFiles.h"
 #include "test_window_fixture.h"
@@ -98,8 +99,8 @@ TEST_F(FailedFilesTest, ResubmitMakesTheCopyDurableBeforeTheFailedFileAndItsRowG
     filesync::gStepObserver = nullptr;
     EXPECT_TRUE(done);
     const QString processFolder = QDir::cleanPath(processPath);
-    const QStringList expected{"sync-file " + copy + ".part (failed file and row there)",
-                               "rename " + copy + " (failed file and row there)",
+    const QStringList expected{"sync-file " + copy + " (failed file and row there)",
+                               "link " + copy + " (failed file and row there)",
                                "sync-folder " + processFolder + " (failed file and row there)"};
     ASSERT_GE(steps.size(), expected.size()) << steps.join('\n').toStdString();
     EXPECT_EQ(steps.mid(0, expected.size()), expected) << steps.join('\n').toStdString();
@@ -158,6 +159,75 @@ TEST_F(FailedFilesTest, DeleteTakesTheTextBeforeCleaningAlongResubmitKeepsIt)
     EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::Files), QStringList());
 }
 
+// Re-Submit cut off at any step: once the next run has settled what it
+// left, every file still there (the failed file, its copy) has its text
+// before cleaning, and deleting them leaves no text behind.
+TEST_F(FailedFilesTest, AResubmitCutOffAtAnyStepLeavesNoTextBehind)
+{
+    struct Killed {};
+    gsUnprocessedPath = unprocessedPath;
+    gsProcessPath = processPath;
+    const QByteArray first(100, 'x');  // cleaned into 50
+    const auto prepare = [&] {
+        for (const QString& folder : {processPath, unprocessedPath, OriginalsFolder()}) QDir(folder).removeRecursively();
+        QDir().mkpath(processPath);
+        QDir().mkpath(unprocessedPath);
+        ASSERT_TRUE(goDatabase->Execute(QStringLiteral("DELETE FROM FileProcessingFailures")));
+        AddFailure("A.GPS", "1", 0, 0, "x");
+        MakeFile(unprocessedPath, "A.GPS", first.size());
+        ASSERT_TRUE(CleanShorter(unprocessedPath + "A.GPS"));
+    };
+    prepare();
+    QStringList steps;
+    filesync::gStepObserver = [&](const QString& step, const QString& path) { steps << step + " " + path; };
+    ASSERT_TRUE(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit));
+    filesync::gStepObserver = nullptr;
+    ASSERT_TRUE(steps.contains("sync-folder " + QDir::cleanPath(unprocessedPath))) << steps.join('\n').toStdString();
+
+    for (qsizetype killAt = 0; killAt < steps.size(); ++killAt) {
+        SCOPED_TRACE("cut off before \"" + steps[killAt].toStdString() + "\"");
+        prepare();
+        qsizetype seen = 0;
+        filesync::gStepObserver = [&](const QString&, const QString&) {
+            if (seen++ == killAt) throw Killed{};
+        };
+        EXPECT_THROW(frmFailedFiles::HandleFailedFile("A.GPS", frmFailedFiles::FileAction::Resubmit), Killed);
+        filesync::gStepObserver = nullptr;
+        ForgetOrphanedOriginals();  // as the next run starts
+        QStringList left;
+        for (const QString& path : {processPath + "A.FP", unprocessedPath + "A.GPS"})
+            if (QFileInfo::exists(path)) left << path;
+        ASSERT_FALSE(left.isEmpty());
+        for (const QString& path : left) {
+            QList<QByteArray> texts;
+            for (const QString& kept : OriginalsOf(OriginalKeyOf(path))) {
+                QFile text(kept);
+                EXPECT_TRUE(text.open(QIODevice::ReadOnly));
+                texts << text.readAll();
+            }
+            EXPECT_TRUE(texts.contains(first)) << path.toStdString();
+        }
+        for (const QString& path : left) EXPECT_TRUE(RemoveWithOriginal(path));
+        EXPECT_EQ(QDir(OriginalsFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
+// A name of up to the 255 bytes a name may have is copied under its own
+// name: no longer name is needed while it is written.
+TEST_F(FailedFilesTest, ResubmitToTheLongestNameThereIs)
+{
+    const QString stem(251, QLatin1Char('L'));  // "<stem>.GPS" takes 255 bytes
+    AddFailure(stem + ".GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, stem + ".GPS", 10);
+    EXPECT_TRUE(frmFailedFiles::HandleFailedFile(stem + ".GPS", frmFailedFiles::FileAction::Resubmit));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt.toStdString();
+    EXPECT_EQ(FailureRows(stem + ".GPS"), 0);
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + stem + ".GPS"));
+    EXPECT_EQ(QFileInfo(processPath + stem + ".FP").size(), 10);
+    EXPECT_EQ(QDir(processPath).entryList(QDir::Files | QDir::Hidden), QStringList{stem + ".FP"});
+}
+
 TEST_F(FailedFilesTest, ResubmitNeverOverwritesAWaitingFile)
 {
     AddFailure("A.GPS", "1", 0, 0, "x");
@@ -201,6 +271,28 @@ TEST_F(FailedFilesTest, UnreadableFoldersStopTheActionBeforeTheRowGoes)
     EXPECT_TRUE(text.contains("Error occurred in the File Delete event of the frmProcessDatafiles"));
     EXPECT_TRUE(text.contains("Error occurred in the Form load event of the frmProcessDatafiles"));
     EXPECT_TRUE(text.contains("Failed to obtain the File processing path")) << text.toStdString();
+}
+
+// A file of the copy's name waiting in the processing folder: the user is
+// told why nothing happened, and nothing is.
+TEST_F(FailedFilesTest, AResubmitOntoAWaitingFileTellsTheUser)
+{
+    AddFailure("A.GPS", "1", 0, 0, "x");
+    MakeFile(unprocessedPath, "A.GPS", 10);
+    MakeFile(processPath, "A.FP", 20);
+    frmFailedFiles window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* list = window.findChild<QListWidget*>("lstFilesNotProcessed");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(window.SelectedFileName(), "A.GPS");
+    Click(&window, "cmdResubmitFile");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, kProgramTitle);
+    EXPECT_EQ(boxes.shown[0].prompt, "A file of this name is already waiting to be processed: " + processPath + "A.FP");
+    EXPECT_EQ(FailureRows("A.GPS"), 1);
+    EXPECT_EQ(QFileInfo(processPath + "A.FP").size(), 20);
+    EXPECT_EQ(QFileInfo(unprocessedPath + "A.GPS").size(), 10);
 }
 
 TEST_F(FailedFilesTest, ResubmitFromTheWindow)

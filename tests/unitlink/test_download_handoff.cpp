@@ -4,6 +4,7 @@
 #include "tests/unitlink/DownloadFixture.h"
 #include "unitlink/DownloadHandOff.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -237,8 +238,8 @@ TEST_P(StoredAlready, TheStatusSaysTheRecordingsWereStoredAlready)
 INSTANTIATE_TEST_SUITE_P(Clock, StoredAlready, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "sameSecond" : "later"); });
 
-// Across file systems the move copies under a temporary name, syncs and
-// renames before the source goes.
+// Across file systems the move copies into a work file of its own, syncs
+// it and gives it its name before the source goes; no work file stays.
 TEST(MoveFileWhole, AcrossFileSystemsTheFileEndsInOnePlace)
 {
     ResetGlobals();
@@ -252,7 +253,7 @@ TEST(MoveFileWhole, AcrossFileSystemsTheFileEndsInOnePlace)
     ASSERT_EQ(MoveFileWhole(ws.File("a.GPS"), target, &error), 0) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(ws.File("a.GPS")));
     EXPECT_EQ(ReadBytes(target), "bytes\r\n");
-    EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"a.FP"});
     // Never over an existing file.
     ASSERT_TRUE(ws.WriteFile("b.GPS", "b"));
     EXPECT_EQ(MoveFileWhole(ws.File("b.GPS"), target, &error), EEXIST);
