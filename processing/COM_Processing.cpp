@@ -81,17 +81,26 @@ std::function<void()> ServingEvents(ProcessingProgress* window)
 
 // A file whose rows an earlier run committed (and was cut off before it
 // could delete it) is deleted as processed, and nothing is written; not
-// once a purge or a removal took what it stored.
+// once a purge or a removal took what it stored. The answer that deletes
+// it is taken under the write lock, held until the file is gone; a file
+// not stored (most are) is passed on without waiting for the lock.
 bool DeleteIfAlreadyStored(const QString& path, ProcessingProgress* window)
 {
-    if (!procdb::Db())
+    db::cDatabase* d = procdb::Db();
+    if (!d)
         return false;
     const std::optional<FileFingerprint> file = FingerprintOf(path, ServingEvents(window));
     if (!file || IsRecordedAsProcessed(*file) != 1)
         return false;
+    db::cTransaction lock(*d);
+    if (!lock.Active() || IsRecordedAsProcessed(*file) != 1) {
+        procdb::ResetStatements();
+        return false;
+    }
     DeleteAsAlreadyStored(path, *file,
                           QStringLiteral("The rows of ") + path
-                              + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
+                              + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."),
+                          lock);
     return true;
 }
 
@@ -144,7 +153,7 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
     // The file is deleted right after this pass commits: the commit must be
     // on disk by then, or a power cut loses both.
     db::cSyncedCommits synced(*d);
-    db::cTransaction pass(*d);
+    PassTransaction pass(*d);
     if (!pass.Active()) {
         dropScan();
         if (d->LastErrorNumber() == db::kErrLocked) {
@@ -181,10 +190,11 @@ PassEnd ReadPass(const QString& folder, ProcessingProgress* window, bool& retry,
         // Another run stored it since it was first asked.
         dropScan();
         procdb::ResetStatements();
-        pass.Rollback();
+        pass.UndoWrites();
         DeleteAsAlreadyStored(path, *file,
                               QStringLiteral("The rows of ") + path
-                                  + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."));
+                                  + QStringLiteral(" were stored by an earlier run; the file is deleted as processed."),
+                              pass.Lock());
         gLastFate = FileFate::StoredBefore;
         return PassEnd::Settled;
     }

@@ -34,7 +34,7 @@ QString FindNoCase(const QString& folder, const QString& name)
     return QString();
 }
 
-void EndPass(db::cTransaction& pass, bool commit)
+void EndPass(PassTransaction& pass, bool commit)
 {
     procdb::ResetStatements();
     if (commit)
@@ -101,7 +101,7 @@ void DeleteCompanion(const QString& folder, const QString& name, const FileFinge
         LogError(kEndProcedure + QStringLiteral("Cannot delete ") + found);
 }
 
-FileFate SetAside(const QString& path, db::cTransaction& pass)
+FileFate SetAside(const QString& path, PassTransaction& pass)
 {
     EndPass(pass, false);
     if (!IsExistingFile(path)) {
@@ -170,29 +170,37 @@ FileFate SetAside(const QString& path, db::cTransaction& pass)
 
 std::function<void(const QString& path)> gAfterCommitHook;
 std::function<void(const QString& path)> gBeforeFinishHook;
+std::function<void(const QString& path)> gBeforeStoredFileGoesHook;
 
-void DeleteAsAlreadyStored(const QString& path, const FileFingerprint& file, const QString& why)
+void DeleteAsAlreadyStored(const QString& path, const FileFingerprint& file, const QString& why,
+                           db::cTransaction& lock)
 {
     LogError(why);
-    // The notes go before the file: cut off in between, the file is
-    // deleted as stored on the next run all the same.
     db::cDatabase* d = procdb::Db();
     bool forgotten = false;
-    if (d) {
-        db::cSyncedCommits synced(*d);
-        db::cTransaction tx(*d);
-        forgotten = tx.Active() && DeleteFailedFileEntries(FileNameOf(path)) && ForgetDownloadCopy(file);
+    if (d && lock.Active()) {
+        db::cTransaction notes(*d);
+        forgotten = notes.Active() && DeleteFailedFileEntries(FileNameOf(path)) && ForgetDownloadCopy(file);
         procdb::ResetStatements();
-        forgotten = forgotten && tx.Commit();
+        forgotten = forgotten && notes.Commit();
     }
+    // The file goes while the lock that found it stored is held: a purge or
+    // a removal committing in between would leave neither the file nor its
+    // rows. What makes it stored was committed before and is on disk; cut
+    // off before the commit below, only its notes and the record of a
+    // waiting copy stay behind, with no file to go with them.
+    if (gBeforeStoredFileGoesHook)
+        gBeforeStoredFileGoesHook(path);
+    if (IsExistingFile(path) && !RemoveWithOriginal(path))
+        LogError(QStringLiteral("Cannot delete ") + path);
+    procdb::ResetStatements();
+    forgotten = lock.Commit() && forgotten;
     if (!forgotten)
         LogError(QStringLiteral("The failure notes of ") + path + QStringLiteral(" could not be deleted: ")
                  + procdb::LastErrorText());
-    if (IsExistingFile(path) && !RemoveWithOriginal(path))
-        LogError(QStringLiteral("Cannot delete ") + path);
 }
 
-FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, const StoredLines& stored)
+FileFate FinishProcessedFile(const QString& folder, PassTransaction& pass, const StoredLines& stored)
 {
     if (!gbProcessingRun) {
         EndPass(pass, false);
@@ -223,11 +231,13 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
     if (codeOk && !hasData && stored.count > 0) {
         // What the stored recordings were followed by holds nothing to store.
         if (const std::optional<FileFingerprint> file = FingerprintOf(path)) {
-            EndPass(pass, false);
+            procdb::ResetStatements();
+            pass.UndoWrites();
             DeleteAsAlreadyStored(path, *file,
                                   QStringLiteral("The recordings of ") + path
                                       + QStringLiteral(" were stored from an earlier download and add nothing; "
-                                                       "the file is deleted as processed."));
+                                                       "the file is deleted as processed."),
+                                  pass.Lock());
             return FileFate::StoredBefore;
         }
     }
@@ -245,11 +255,13 @@ FileFate FinishProcessedFile(const QString& folder, db::cTransaction& pass, cons
     // file (a copy of the beginning of recordings a longer file stored), not
     // even a download of its own.
     if (fingerprint && (AreRecordingsStored(*fingerprint, download) == 1 || storedrows::PassAddsNothing())) {
-        EndPass(pass, false);
+        procdb::ResetStatements();
+        pass.UndoWrites();
         DeleteAsAlreadyStored(path, *fingerprint,
                               QStringLiteral("The recordings of ") + path
                                   + QStringLiteral(" were stored from an earlier download; the file is deleted as "
-                                                   "processed."));
+                                                   "processed."),
+                              pass.Lock());
         return FileFate::StoredBefore;
     }
     if (stored.count > 0)

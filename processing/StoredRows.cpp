@@ -1,11 +1,13 @@
 #include "processing/StoredRows.h"
 
+#include "core/LocalClock.h"
 #include "processing/ProcessingDb.h"
 
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 namespace storedrows {
 namespace {
@@ -57,6 +59,8 @@ struct PassState {
     QHash<QString, int> unmatched;
     long written = 0;
     long foundStored = 0;
+    // The zone in force, read once the pass first asks for a time.
+    std::optional<cLocalClock> clock;
 };
 PassState gPass;
 
@@ -115,10 +119,9 @@ bool WholeNumber(const QVariant& v, qlonglong& n)
 // A row with a date and a time. Without them (the unit's "no value" 888888,
 // or nothing) two entries of one kind cannot be told apart: such a row is
 // never taken for another.
-bool HasMoment(const db::Params& row, qlonglong& date)
+bool HasMoment(const db::Params& row, qlonglong& date, qlonglong& time)
 {
     constexpr qlonglong kNoValue = 888888;
-    qlonglong time = 0;
     return WholeNumber(row.at(0), date) && date > 0 && date != kNoValue && WholeNumber(row.at(1), time) && time >= 0
            && time != kNoValue;
 }
@@ -171,8 +174,8 @@ PassScope::~PassScope()
 int Take(Table table, const db::Params& row)
 {
     const TableSpec& spec = SpecOf(table);
-    qlonglong date = 0;
-    if (!gPass.active || row.size() != spec.columns.size() || !HasMoment(row, date))
+    qlonglong date = 0, time = 0;
+    if (!gPass.active || row.size() != spec.columns.size() || !HasMoment(row, date, time) || ShownTwice(date, time))
         return 0;
     // Read once per month and vehicle, and only before the pass writes a
     // row of that month and vehicle, so that what is read was on file
@@ -190,6 +193,14 @@ int Take(Table table, const db::Params& row)
         return 0;
     --*found;
     return 1;
+}
+
+bool ShownTwice(qlonglong date, qlonglong time)
+{
+    if (!gPass.clock)
+        gPass.clock.emplace();
+    Moment at[2];
+    return gPass.clock->MomentsOf(long(date), long(time), at) == 2;
 }
 
 void NoteWritten()

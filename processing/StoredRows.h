@@ -30,9 +30,17 @@ public:
 // export state; see StoredRows.cpp). 1: a row alike was on file before the
 // pass and no earlier row of the pass was matched to it; it is matched to
 // this one now, and this one is not written. 0: write it (no pass in hand,
-// no such row, or a row without a date and time, which cannot be told from
-// another entry of its kind). -1: the rows on file could not be read.
+// no such row, or a row without a date and time or with one the clocks
+// show twice, which cannot be told from another entry of its kind). -1:
+// the rows on file could not be read.
 int Take(Table table, const db::Params& row);
+
+// A local date (YYYYMMDD) and time (HHMMSS) the clocks show twice, in the
+// hour before they go back: it names two moments an hour apart, and a
+// point, reading or row alike on file may be of the other pass (a van
+// parked through the change), so none there is taken for a copy by its
+// values. Judged by the zone in force when the pass first asks.
+bool ShownTwice(qlonglong date, qlonglong time);
 
 // What the pass did with a point, a reading or a row keyed in at the unit.
 void NoteWritten();

@@ -66,7 +66,9 @@ long WritePoint(long trackId)
     const qlonglong time = p.RCVTime.toLongLong();
     const qlonglong stamp = date * 1000000 + time;
     auto fresh = gNewTracks.find(trackId);
-    if (fresh == gNewTracks.end() || stamp <= fresh->lastStamp) {
+    // A point of the hour the clocks show twice may be alike a point of the
+    // other pass: it is written as it comes.
+    if ((fresh == gNewTracks.end() || stamp <= fresh->lastStamp) && !storedrows::ShownTwice(date, time)) {
         static procdb::Query lookup(QStringLiteral(
             "SELECT 1 FROM GPSCoordinates WHERE TrackID = ? AND RCVDate = ? AND RCVTime = ? "
             "AND Longitude = ? AND Latitude = ? LIMIT 1"));
@@ -114,7 +116,9 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
         return 0;
     const qlonglong date = r.RCVDate.toLongLong();
     const qlonglong time = r.RCVTime.toLongLong();
-    const int dup = procdb::Exists(
+    // As a point: a reading of the hour the clocks show twice is written as
+    // it comes.
+    const int dup = storedrows::ShownTwice(date, time) ? 0 : procdb::Exists(
         QStringLiteral("SELECT 1 FROM EVMData WHERE TrackID = ? AND RCVDate = ? AND RCVTime = ? AND PortNum IS ? LIMIT 1"),
         {qlonglong(trackId), date, time, OrNull(r.PortNum > 0, r.PortNum)});
     if (dup < 0)

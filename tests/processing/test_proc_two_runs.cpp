@@ -1,6 +1,9 @@
 // What of a file is stored already, asked by a run while another stores
 // the same recordings: under the pass's write lock, and never passed over
-// when it cannot be answered. A pass inside a transaction begun elsewhere.
+// when it cannot be answered. A file found stored is deleted under that
+// lock, while another program purges. A pass inside a transaction begun
+// elsewhere.
+#include "core/TrackingDataDeletion.h"
 #include "processing/FileDisposal.h"
 #include "processing/ProcessedFiles.h"
 #include "test_proc_fixture.h"
@@ -53,6 +56,7 @@ protected:
     void TearDown() override
     {
         gAfterStoredLookupHook = nullptr;
+        gBeforeStoredFileGoesHook = nullptr;
         ProcFixture::TearDown();
     }
 
@@ -347,6 +351,54 @@ TEST_F(ProcTwoRunsTest, ALookUpThatFailsLeavesTheFileAndStoresNothing)
     EXPECT_EQ(Process(QStringLiteral("B.FP"), longer), 0);
     EXPECT_FALSE(InProc(QStringLiteral("B.FP")));
     EXPECT_EQ(Rows().toStdString(), "JobTimeRecords=2 InventoryUpdates=1 FieldMarkedLocations=1 GPSCoordinates=4");
+}
+
+// A file found stored, on each road that deletes it as such, while another
+// program purges all tracking data on a connection of its own just before
+// the file is removed (it does not wait for a lock). The purge never commits
+// between the answer and the removal: the file is deleted under the lock
+// that found it stored, so it never goes once what made it stored is gone.
+TEST_F(ProcTwoRunsTest, APurgeNeverLeavesNeitherTheFileNorItsRows)
+{
+    const QByteArray copy = kCopyHeader + kFirstRecordings;
+    const struct {
+        const char* name;
+        QByteArray first;
+        QByteArray again;
+        const char* againAs;
+    } cases[] = {
+        // Asked before the file is read.
+        {"the same file again", copy, copy, "A.FP"},
+        // Asked as the pass ends.
+        {"the same recordings under another name", copy, copy, "B.FP"},
+        {"a copy made by hand of a stored beginning", kLonger, kHandMadeCopy, "B.FP"},
+        {"a stored beginning followed by nothing to store", copy, kLongerHeader + kFirstRecordings + "\r\n", "B.FP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ASSERT_EQ(Process(QStringLiteral("A.FP"), c.first), 0);
+        ASSERT_GT(Count(QStringLiteral("DownloadTrackingTable")), 0);
+        bool purged = false;
+        int asked = 0;
+        gBeforeStoredFileGoesHook = [&](const QString&) {
+            ++asked;
+            db::cDatabase other;
+            ASSERT_TRUE(other.Open(DbPath(), kDefaultDBPassword));
+            other.SetBusyTimeout(0);
+            purged = PurgeTrackingData(other, 20991231) == 0;
+        };
+        const QString name = QLatin1String(c.againAs);
+        EXPECT_EQ(Process(name, c.again), 0);
+        gBeforeStoredFileGoesHook = nullptr;
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(LastFileWasStoredBefore());
+        EXPECT_FALSE(goDAO->Db->InTransaction());
+        EXPECT_TRUE(InProc(name) || Count(QStringLiteral("DownloadTrackingTable")) > 0)
+            << "purged: " << purged << ", points: " << Count(QStringLiteral("GPSCoordinates"));
+        EXPECT_TRUE(!purged || InProc(name));
+        TearDown();
+    }
 }
 
 // A pass on a connection inside a transaction begun elsewhere would commit

@@ -208,7 +208,7 @@ TEST_F(ProcUnits, DeletionOnRequestWritesNoNote)
     gbProcessingRun = true;
     SetProcessingResult(-99, QStringLiteral("-99"), true);
     {
-        db::cTransaction pass(*goDAO->Db);
+        PassTransaction pass(*goDAO->Db);
         goDAO->Db->Execute(QStringLiteral("INSERT INTO DownloadTrackingTable (DownloadID) VALUES (1)"));
         EXPECT_EQ(FinishProcessedFile(gsProcessPath, pass), FileFate::Killed);
     }
@@ -227,7 +227,7 @@ TEST_F(ProcUnits, StoppedRunTouchesNothing)
     ResetProcessingState();
     gsProcessFileName = QStringLiteral("C.FP");
     gbProcessingRun = false;
-    db::cTransaction pass(*goDAO->Db);
+    PassTransaction pass(*goDAO->Db);
     EXPECT_EQ(FinishProcessedFile(gsProcessPath, pass), FileFate::Untouched);
     EXPECT_TRUE(InProc(QStringLiteral("C.FP")));
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
