@@ -872,9 +872,9 @@ TEST(SpreadGrid, AClickOnACheckBoxMakesItsRowCurrent)
 }
 
 // A click on the check box of a line the view's lower edge cuts ticks that
-// line and makes it current, in a grid and in a check-box list alike: the
-// view does not bring the line into sight under the pointer first. Space
-// then acts on the same line.
+// line and makes it current and selected, in a grid and in a check-box list
+// alike: the view does not bring the line into sight under the pointer
+// first. Space then acts on the same line.
 TEST(CheckClicks, AClickOnTheBoxOfALineTheEdgeCutsTicksThatLine)
 {
     struct Case {
@@ -922,6 +922,12 @@ TEST(CheckClicks, AClickOnTheBoxOfALineTheEdgeCutsTicksThatLine)
         EXPECT_NE(cut.data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "Space acted elsewhere";
         EXPECT_NE(view->model()->index(6, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         EXPECT_NE(first.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        // A line made current by the program and left unselected (as a
+        // window puts its keyboard's place) is selected by the click too.
+        const QModelIndex placed = view->model()->index(2, 0);
+        view->selectionModel()->setCurrentIndex(placed, QItemSelectionModel::Clear);
+        ASSERT_FALSE(view->selectionModel()->isSelected(placed));
+        EXPECT_EQ(ClickCheckBoxOfCutLine(*view, placed), "");
     }
 }
 
