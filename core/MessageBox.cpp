@@ -1,9 +1,15 @@
 #include "core/MessageBox.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QTextStream>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +74,44 @@ bool HasVisibleGui()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Qt sizes a message box by its text, and by the title only as its own
+// title bars would draw it: a window manager's bold title and buttons need
+// more, and a short box ("Print Cancelled") showed its title cut.
+class TitleWideMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        // Qt fixes the box's size as it is shown and again on these.
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+            if (isVisible()) WidenToTitle();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
+
+private:
+    void WidenToTitle()
+    {
+        int needed = MsgBoxTitleWidth(windowTitle(), *this);
+        if (const QScreen* shown = screen()) needed = std::min(needed, shown->availableGeometry().width());
+        if (width() >= needed) return;
+        const int height = layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(needed) : this->height();
+        setFixedSize(needed, height);
+        // The request the new size leaves would narrow the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
+
 int ShowDefault(const QString& prompt, int style, const QString& title)
 {
     if (!HasVisibleGui()) {
@@ -76,12 +120,9 @@ int ShowDefault(const QString& prompt, int style, const QString& title)
             << Qt::endl;
         return DefaultAnswer(style);
     }
-    QMessageBox box(QtIcon(style), title.isEmpty() ? QCoreApplication::applicationName() : title,
-                    prompt);
+    const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, style, title);
     const std::vector<int> buttons = ButtonsOf(style);
-    for (int answer : buttons) box.addButton(QtButton(answer));
-    box.setDefaultButton(QtButton(DefaultAnswer(style)));
-    const int clicked = box.exec();
+    const int clicked = box->exec();
     for (int answer : buttons) {
         if (clicked == QtButton(answer)) return answer;
     }
@@ -93,6 +134,27 @@ int ShowDefault(const QString& prompt, int style, const QString& title)
 }
 
 }  // namespace
+
+int MsgBoxTitleWidth(const QString& title, const QWidget& box)
+{
+    // Window managers draw the title bold, as a rule.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The window's icon on one side and up to three buttons on the other,
+    // each about as wide as the bar is tall.
+    const int bar = std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box), metrics.height());
+    return metrics.horizontalAdvance(title) + 4 * bar;
+}
+
+std::unique_ptr<QMessageBox> MakeMsgBox(const QString& prompt, int style, const QString& title)
+{
+    auto box = std::make_unique<TitleWideMessageBox>(
+        QtIcon(style), title.isEmpty() ? QCoreApplication::applicationName() : title, prompt);
+    for (int answer : ButtonsOf(style)) box->addButton(QtButton(answer));
+    box->setDefaultButton(QtButton(DefaultAnswer(style)));
+    return box;
+}
 
 int MsgBox(const QString& prompt, int style, const QString& title)
 {

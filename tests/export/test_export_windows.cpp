@@ -12,6 +12,7 @@
 #include "export/frmTrackSubjects.h"
 #include "platform/calendar/cMonthCalendar.h"
 #include "platform/dialogs/CommonDialog.h"
+#include "platform/grid/CheckClicks.h"
 #include "platform/grid/cSpreadGrid.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <QVBoxLayout>
+#include <functional>
 
 using namespace pontera;
 
@@ -582,6 +585,79 @@ TEST_F(WindowTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
     EXPECT_EQ(TickMarks(*list), QStringLiteral("---"));
 }
 
+// In each of pontera's views with check boxes, a real click on the box of a
+// line the view's lower edge cuts ticks that line, makes it current and
+// selected; Space then clears it, and ticked again the window takes that
+// line: the field numbered first and previewed, the subject whose track the
+// calendar and the scan read.
+TEST_F(WindowTest, AClickOnTheBoxOfALineTheEdgeCutsTicksThatLine)
+{
+    gsIniFile = "Pomel.ini";
+    psArgument = "KTL11";
+    AddTimeRows(5);
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, LicenseNumber) VALUES (7, 'LIC7')");
+    for (int i = 1; i <= 8; ++i) {
+        Exec("INSERT INTO EmployeeInfo (EmployeeNumber, FirstName) VALUES (?, ?)", {i, QStringLiteral("Driver%1").arg(i)});
+        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
+             "VALUES (?, ?, 7, 20040301)",
+             {20 + i, i});
+    }
+    struct Case {
+        const char* view;
+        std::function<std::unique_ptr<QWidget>()> open;
+        int line;  // counted from 0
+        // "" when the window took the line ticked, else what it took.
+        std::function<std::string(QWidget& window, QAbstractItemView& view, int line)> taken;
+    };
+    const Case cases[] = {
+        {"fpFields",
+         [] {
+             auto w = std::make_unique<frmExport>();
+             w->SelectDataType("Time Data");
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         5,
+         [](QWidget& w, QAbstractItemView& view, int line) -> std::string {
+             auto& fields = static_cast<cSpreadGrid&>(view);
+             if (fields.Text(2, line + 1) != QLatin1String("Field 1"))
+                 return "the field numbered first is not the one ticked";
+             if (w.findChild<cSpreadGrid*>("fpRecords")->Text(2, 0) != fields.Text(3, line + 1))
+                 return "the records grid shows another field";
+             return {};
+         }},
+        {"lstTrackingSubject", [] { return std::unique_ptr<QWidget>(std::make_unique<frmTrackSubjects>()); }, 4,
+         [](QWidget& w, QAbstractItemView& view, int line) -> std::string {
+             QTest::mouseClick(ButtonOf(&w, "cmdOk"), Qt::LeftButton);
+             const int track = view.model()->index(line, 0).data(Qt::UserRole).toInt();
+             if (glSubjectTrackID != track || glSubjectTrackIDs != std::vector<qint32>{track})
+                 return "the chooser handed back track " + std::to_string(glSubjectTrackID) + ", not "
+                        + std::to_string(track);
+             return {};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        glSubjectTrackID = 0;
+        glSubjectTrackIDs.clear();
+        const std::unique_ptr<QWidget> window = c.open();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto* view = window->findChild<QAbstractItemView*>(c.view);
+        ASSERT_TRUE(view);
+        ASSERT_GT(view->model()->rowCount(), c.line + 1) << "a line below the one cut";
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        const QModelIndex cut = view->model()->index(c.line, 0);
+        EXPECT_EQ(ClickCheckBoxOfCutLine(*view, cut), "");
+        QTest::keyClick(view, Qt::Key_Space);
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            EXPECT_NE(view->model()->index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "line " << r;
+        ClickCheckBox(*view, cut);
+        EXPECT_EQ(cut.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_EQ(c.taken(*window, *view, c.line), "");
+    }
+}
+
 // Enter in the subject list is no OK (the chooser has no default button);
 // Escape is Cancel.
 TEST_F(WindowTest, SubjectChooserTakesEnterInTheListAsNothingAndEscapeAsCancel)
@@ -793,6 +869,66 @@ TEST(SpreadGrid, AClickOnACheckBoxMakesItsRowCurrent)
     EXPECT_EQ(grid->currentRow(), 2);
     const std::vector<std::pair<int, int>> expected = {{3, 3}, {3, 3}, {2, 2}, {3, 3}};
     EXPECT_EQ(seen, expected);
+}
+
+// A click on the check box of a line the view's lower edge cuts ticks that
+// line and makes it current and selected, in a grid and in a check-box list
+// alike: the view does not bring the line into sight under the pointer
+// first. Space then acts on the same line.
+TEST(CheckClicks, AClickOnTheBoxOfALineTheEdgeCutsTicksThatLine)
+{
+    struct Case {
+        const char* view;
+        std::function<QAbstractItemView*(QWidget&)> make;
+    };
+    const Case cases[] = {
+        {"grid",
+         [](QWidget& window) -> QAbstractItemView* {
+             auto* grid = new cSpreadGrid(&window);
+             grid->SetMaxCols(2);
+             grid->SetMaxRows(12);
+             for (int r = 1; r <= 12; ++r) {
+                 grid->SetCheckBox(1, r);
+                 grid->SetText(2, r, QStringLiteral("Field %1").arg(r));
+             }
+             return grid;
+         }},
+        {"list",
+         [](QWidget& window) -> QAbstractItemView* {
+             auto* list = new QListWidget(&window);
+             for (int r = 1; r <= 12; ++r) {
+                 auto* item = new QListWidgetItem(QStringLiteral("Driver%1").arg(r), list);
+                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                 item->setCheckState(Qt::Unchecked);
+             }
+             MakeCheckClicksCurrent(list);
+             return list;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QAbstractItemView* view = c.make(window);
+        layout->addWidget(view);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        view->setFocus();
+        const QModelIndex first = view->model()->index(0, 0);
+        view->setCurrentIndex(first);
+        const QModelIndex cut = view->model()->index(5, 0);
+        EXPECT_EQ(ClickCheckBoxOfCutLine(*view, cut), "");
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_NE(cut.data(Qt::CheckStateRole).toInt(), int(Qt::Checked)) << "Space acted elsewhere";
+        EXPECT_NE(view->model()->index(6, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_NE(first.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        // A line made current by the program and left unselected (as a
+        // window puts its keyboard's place) is selected by the click too.
+        const QModelIndex placed = view->model()->index(2, 0);
+        view->selectionModel()->setCurrentIndex(placed, QItemSelectionModel::Clear);
+        ASSERT_FALSE(view->selectionModel()->isSelected(placed));
+        EXPECT_EQ(ClickCheckBoxOfCutLine(*view, placed), "");
+    }
 }
 
 // A keyboard move in the file list is a click on the file, as the mouse's.

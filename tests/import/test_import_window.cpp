@@ -508,6 +508,47 @@ TEST_F(ImportWindowTest, AKeyboardUserTicksFieldsPastTheLockedOnes)
     EXPECT_TRUE(listed.contains(grid->Text(2, 4)) && listed.contains(grid->Text(2, 6))) << qPrintable(listed);
 }
 
+// For every data type of the full mode, a real click on the box of a field
+// whose line the grid's lower edge cuts (as a larger font leaves it), away
+// from the keyboard's place, ticks that field, makes it current and
+// selected, and the import's format lists it; Space then clears that same
+// field.
+TEST_F(ImportWindowTest, AClickOnTheBoxOfAFieldTheEdgeCutsTicksThatField)
+{
+    gsIniFile = "Pomel.ini";
+    const std::pair<QString, QString> cases[] = {
+        {"Customer Data", "Address1"},
+        {"Employee Data", "Address2"},
+        {"Vehicle Data", "Make"},
+        {"Map Locations Data", "Address2"},
+    };
+    for (const auto& [type, name] : cases) {
+        SCOPED_TRACE(type.toStdString());
+        MsgBoxRecorder boxes;
+        frmImport w;
+        ASSERT_EQ(w.findChild<QListWidget*>("lstTables")->findItems(type, Qt::MatchExactly).size(), 1);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.ShowTableFields(type);
+        cSpreadGrid* grid = Grid(&w);
+        int row = 1;
+        while (row <= grid->MaxRows() && grid->Text(2, row) != name) ++row;
+        ASSERT_LT(row, grid->MaxRows()) << "a line below the one cut";
+        ASSERT_FALSE(grid->Locked(1, row));
+        ASSERT_NE(grid->currentRow(), row - 1);
+        const QString field = "''" + name + "''";
+        ASSERT_FALSE(w.FormatText().contains(field));
+        const bool below = grid->Checked(1, row + 1);
+        grid->setFocus();
+        EXPECT_EQ(ClickCheckBoxOfCutLine(*grid, grid->model()->index(row - 1, 0)), "");
+        EXPECT_TRUE(w.FormatText().contains(field)) << qPrintable(w.FormatText());
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_FALSE(grid->Checked(1, row));
+        EXPECT_EQ(grid->Checked(1, row + 1), below);
+        EXPECT_FALSE(w.FormatText().contains(field)) << qPrintable(w.FormatText());
+    }
+}
+
 // The mouse ticks a field away from the keyboard's place; Space then clears
 // that same field, not the one the keyboard was on.
 TEST_F(ImportWindowTest, SpaceAfterAClickOnAFieldsBoxActsOnThatField)

@@ -328,6 +328,39 @@ TEST_F(TrackDisplayTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
     EXPECT_TRUE(Tracks->PlottedItemText().isEmpty());
 }
 
+// A real click on the box of a subject whose line the list's lower edge cuts
+// ticks that subject, makes it current and selected, and that subject is the
+// one presented; Space then takes it off the map.
+TEST_F(TrackDisplayTest, AClickOnTheBoxOfASubjectTheEdgeCutsTicksThatSubject)
+{
+    for (int i = 1; i <= 6; ++i) {
+        Employee(i, QStringLiteral("Driver%1").arg(i));
+        Vehicle(i, QStringLiteral("VAN%1").arg(i), QStringLiteral("S%1").arg(i));
+        Track(10 + i, i, i, 20240301);
+        Point(10 + i, 20240301, 80000, -1.00 - i * 0.01, 50.0);
+        Point(10 + i, 20240301, 80010, -1.01 - i * 0.01, 50.0);
+    }
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->RunMenuCommand("mnuSingle");
+    QListWidget* list = Tracks->lstTrackingSubject();
+    ASSERT_TRUE(list->isVisible());
+    const int driver4 = Row("VAN4 - Driver4");
+    ASSERT_GE(driver4, 0);
+    ASSERT_LT(driver4 + 1, list->count()) << "a line below the one cut";
+    list->setFocus();
+    list->setCurrentRow(0);
+
+    EXPECT_EQ(ClickCheckBoxOfCutLine(*list, list->model()->index(driver4, 0)), "");
+    EXPECT_EQ(DialogsShown, 1);
+    EXPECT_EQ(Offered.EmployeeText, "Driver4");
+    EXPECT_EQ(Tracks->TrackingInfo[0].VehicleNumber, 4);
+
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(TickMarks(*list), QString(list->count(), u'-'));
+    for (const auto& slot : Tracks->TrackingInfo) EXPECT_TRUE(IsTrackingSlotFree(slot));
+}
+
 // Escape with the focus off the buttons is the Close button: the subject
 // is unticked and nothing is plotted. The main window's hourglass gives way
 // while the dialog waits.

@@ -294,6 +294,73 @@ TEST_F(ReportWindowTest, SpaceAfterAClickOnAUnitsBoxActsOnThatUnit)
     EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
 }
 
+// A real click on the box of a line the list's lower edge cuts ticks that
+// line, makes it current and selected, and the window takes it; Space then
+// clears it. The subject list (filled and shown here, as below) makes the
+// line current as it is pressed; the unit list beside it does so once the
+// tick is taken.
+TEST_F(ReportWindowTest, AClickOnTheBoxOfALineTheEdgeCutsTicksThatLine)
+{
+    StandardCatalogue();
+    for (int e = 6; e <= 11; ++e) {
+        Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (?, ?)"),
+             {e, QStringLiteral("Driver%1").arg(e)});
+        AddTrack(e, e, 9, 20260105);
+    }
+    struct Case {
+        const char* list;
+        int line;
+        std::function<std::string(frmReports1&, int line)> taken;
+    };
+    const Case cases[] = {
+        {"lstVehicle", 3,
+         [](frmReports1& w, int line) -> std::string {
+             const QString text = w.lstVehicle()->item(line)->text();
+             if (!text.endsWith(QStringLiteral("ID#: %1").arg(glReportEmployee)))
+                 return "the window took employee " + std::to_string(glReportEmployee) + " for " + text.toStdString();
+             return {};
+         }},
+        {"lstSubject", 3,
+         [](frmReports1& w, int line) -> std::string {
+             const auto& subjects = w.Lists().Subjects;
+             for (int i = 0; i < int(subjects.size()); ++i)
+                 if (subjects[size_t(i)].Checked != (i == line))
+                     return "the window's subject " + std::to_string(i) + " is " + (subjects[size_t(i)].Checked ? "" : "not ")
+                            + "ticked";
+             return {};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        Pick(QStringLiteral("GPS Daily Travel by Employee"));
+        QListWidget* list = window->findChild<QListWidget*>(c.list);
+        if (list == window->lstSubject()) {
+            window->Lists().LoadlstTrackingSubject(true, -1);
+            const QSignalBlocker block(list);
+            for (const ReportListEntry& e : window->Lists().Subjects) {
+                auto* item = new QListWidgetItem(e.Text, list);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+            window->lstVehicle()->hide();
+            list->show();
+        }
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_GT(list->count(), c.line + 1) << "a line below the one cut";
+        list->setFocus();
+        list->setCurrentRow(0);
+        EXPECT_EQ(ClickCheckBoxOfCutLine(*list, list->model()->index(c.line, 0)), "");
+        EXPECT_EQ(c.taken(*window, c.line), "");
+        EXPECT_TRUE(window->cmdPrinttoScreen()->isEnabled());
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(TickMarks(*list), QString(list->count(), u'-'));
+        EXPECT_FALSE(window->cmdPrinttoScreen()->isEnabled());
+        window.reset();
+    }
+}
+
 // The subject list is never filled by the window and stays hidden; filled
 // and shown here, a click on a subject's check box makes that line current
 // as on the unit list, and Space then clears that subject, not the entry
