@@ -132,18 +132,18 @@ TEST(RecordingOrder, TheHourShownTwiceIsToldApartByTheOrderStored)
 
 // A point as recorded: its clock time (HHMMSS) and, in the hour shown
 // twice, its pass (1 or 2; 0 outside the hour).
-struct Recorded {
+struct RecordedPoint {
     long time;
     int pass;
 };
-Recorded At(long time) { return {time, 0}; }
-Recorded First(long time) { return {time, 1}; }
-Recorded Second(long time) { return {time, 2}; }
+RecordedPoint Outside(long time) { return {time, 0}; }
+RecordedPoint FirstPass(long time) { return {time, 1}; }
+RecordedPoint SecondPass(long time) { return {time, 2}; }
 
 struct DownloadsCase {
     const char* note;
-    std::vector<std::vector<Recorded>> downloads;  // in the order recorded, each with its points so
-    bool firstWithoutDownload = false;             // the first stored without a DownloadID
+    std::vector<std::vector<RecordedPoint>> downloads;  // in the order recorded, each with its points so
+    bool firstWithoutDownload = false;                  // the first stored without a DownloadID
 };
 
 // The downloads stored in every order: keys and DownloadIDs given in the
@@ -153,18 +153,22 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
     SetLocalTimeZone(QTimeZone());
     const std::vector<DownloadsCase> cases = {
         {"a cut-off copy in the first pass; the download after it takes the clocks back",
-         {{First(11000), First(12000), First(13000)},
-          {First(14000), First(15000), Second(10000), Second(11500), Second(13000)}}},
+         {{FirstPass(11000), FirstPass(12000), FirstPass(13000)},
+          {FirstPass(14000), FirstPass(15000), SecondPass(10000), SecondPass(11500), SecondPass(13000)}}},
         {"begun in the hour and through the change; the next begun in the second pass and past it",
-         {{First(11000), First(15000), Second(10500)}, {Second(12000), Second(15000), At(20500)}}},
+         {{FirstPass(11000), FirstPass(15000), SecondPass(10500)},
+          {SecondPass(12000), SecondPass(15000), Outside(20500)}}},
         {"begun before the hour and ended in its first pass; the next wholly in its second pass and past it",
-         {{At(5000), First(10500), First(14500)}, {Second(11000), Second(15000), At(21000)}}},
+         {{Outside(5000), FirstPass(10500), FirstPass(14500)},
+          {SecondPass(11000), SecondPass(15000), Outside(21000)}}},
         {"the middle of three a file given again",
-         {{At(3000), At(4500)}, {First(10000), First(12500)}, {First(13000), First(15900), Second(10000), Second(13000)}}},
+         {{Outside(3000), Outside(4500)},
+          {FirstPass(10000), FirstPass(12500)},
+          {FirstPass(13000), FirstPass(15900), SecondPass(10000), SecondPass(13000)}}},
         {"points stored without a download, then a download",
-         {{First(11000), First(12000)}, {First(13000), Second(10000), At(20000)}},
+         {{FirstPass(11000), FirstPass(12000)}, {FirstPass(13000), SecondPass(10000), Outside(20000)}},
          true},
-        {"no hour shown twice", {{At(3000), At(4000)}, {At(23000), At(30000)}}},
+        {"no hour shown twice", {{Outside(3000), Outside(4000)}, {Outside(23000), Outside(30000)}}},
     };
     cLocalClock clock{QTimeZone("America/New_York")};
     for (const DownloadsCase& c : cases) {
@@ -174,7 +178,7 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
             // Stored: each download's points in the order recorded, the
             // downloads in the order `storing` gives.
             std::vector<StoredTime> points;
-            std::vector<Recorded> truth;  // by point
+            std::vector<RecordedPoint> truth;  // by point
             std::vector<size_t> recordedAt;  // by point: its place in the order recorded
             qint64 key = 0;
             for (size_t n = 0; n < storing.size(); ++n) {
@@ -183,7 +187,8 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
                 for (size_t e = 0; e < d; ++e) before += c.downloads[e].size();
                 const bool noDownload = c.firstWithoutDownload && d == 0;
                 for (size_t k = 0; k < c.downloads[d].size(); ++k) {
-                    points.push_back({20261101, c.downloads[d][k].time, ++key, noDownload ? kNoDownload : qint64(n + 1)});
+                    const qint64 download = noDownload ? kNoDownload : qint64(n + 1);
+                    points.push_back({20261101, c.downloads[d][k].time, ++key, download});
                     truth.push_back(c.downloads[d][k]);
                     recordedAt.push_back(before + k);
                 }
@@ -207,7 +212,7 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
             for (const size_t d : storing) stored += std::to_string(d + 1);
             EXPECT_EQ(places, expected) << c.note << ", stored " << stored;
             for (size_t i = 0; i < read.size(); ++i) {
-                const Recorded& t = truth[byClock[i]];
+                const RecordedPoint& t = truth[byClock[i]];
                 Moment m[2];
                 clock.MomentsOf(20261101, t.time, m);
                 EXPECT_EQ(r.Moments[i], m[t.pass == 2 ? 1 : 0]) << c.note << ", stored " << stored << ", " << t.time;

@@ -31,7 +31,8 @@ protected:
     }
     void AddTrack(qint64 track, qint64 date, qint64 employee = 12)
     {
-        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) VALUES (?, ?, 3, ?)",
+        Exec("INSERT INTO EmployeeTrackActivity (TrackID, EmployeeNumber, VehicleNumber, TrackingDate) "
+             "VALUES (?, ?, 3, ?)",
              {track, employee, date});
     }
     void AddPoint(qint64 track, const QVariant& download, const QVariant& date, const QVariant& time, double longitude,
@@ -76,7 +77,8 @@ protected:
         QStringList out;
         cLocalClock clock;
         for (const qint64 subject : selection.subjects) {
-            auto of = goDatabase->Prepare("SELECT EmployeeNumber, VehicleNumber FROM EmployeeTrackActivity WHERE TrackID = ?");
+            auto of = goDatabase->Prepare(
+                "SELECT EmployeeNumber, VehicleNumber FROM EmployeeTrackActivity WHERE TrackID = ?");
             if (!of || !of->BindAll({subject}) || !of->Step()) continue;
             const QVariantList pair = {of->ColumnInt64(0), of->ColumnInt64(1)};
             of->Reset();
@@ -254,7 +256,8 @@ TEST_F(GpsOrderTest, TheOrderIsTheOneTheWholeTrackGives)
         AddTrack(9, 20261101, 77);  // another subject's, stored among ours
         double longitude = -80.0;
         for (const qint64 track : {1, 3})
-            for (int i = 0; i < 3; ++i) AddPoint(track, 1, track == 1 ? 20261031 : 20261102, 120000 + i, longitude -= 1e-4);
+            for (int i = 0; i < 3; ++i)
+                AddPoint(track, 1, track == 1 ? 20261031 : 20261102, 120000 + i, longitude -= 1e-4);
         if (round % 3 == 2) {
             // Anything at all: points at any time from 00:30 to 02:30, now
             // and then of the next year's hour shown twice, of any download,
@@ -295,19 +298,24 @@ TEST_F(GpsOrderTest, TheOrderIsTheOneTheWholeTrackGives)
             const bool otherDates = chance(20);
             if (otherDates) AddPoint(2, 1, 20261102, 120000, longitude -= 1e-4);
             for (size_t n = 0; n < storing.size(); ++n) {
-                const QVariant download = chance(10) ? QVariant() : QVariant(qlonglong(n > 0 && chance(10) ? n : n + 1));
+                const qlonglong id = n > 0 && chance(10) ? qlonglong(n) : qlonglong(n + 1);
+                const QVariant download = chance(10) ? QVariant() : QVariant(id);
                 std::vector<qint64> points(recorded.begin() + qsizetype(cuts[storing[n]]),
                                            recorded.begin() + qsizetype(cuts[storing[n] + 1]));
                 if (chance(10)) std::shuffle(points.begin(), points.end(), random);
                 for (const qint64 moment : points) {
                     const QDateTime local = QDateTime::fromSecsSinceEpoch(moment, zone);
-                    const qlonglong date = local.date().year() * 10000 + local.date().month() * 100 + local.date().day();
-                    const qlonglong time = local.time().hour() * 10000 + local.time().minute() * 100 + local.time().second();
+                    const QDate d = local.date();
+                    const QTime t = local.time();
+                    const qlonglong date = d.year() * 10000 + d.month() * 100 + d.day();
+                    const qlonglong time = t.hour() * 10000 + t.minute() * 100 + t.second();
                     if (date != 20261101 && !otherDates) continue;
                     if (chance(10)) AddPoint(9, 5, 20261101, time, -70.0);
                     if (chance(5)) AddPoint(2, download, date, time, -1.0);
-                    if (chance(5)) AddPoint(2, download, chance(50) ? QVariant() : QVariant(date), time + 60, longitude -= 1e-4);
-                    if (otherDates && chance(5)) AddPoint(2, download, 20271107, 10000 + between(0, 5959), longitude -= 1e-4);
+                    if (chance(5))  // without a date, or with a garbled time
+                        AddPoint(2, download, chance(50) ? QVariant() : QVariant(date), time + 60, longitude -= 1e-4);
+                    if (otherDates && chance(5))
+                        AddPoint(2, download, 20271107, 10000 + between(0, 5959), longitude -= 1e-4);
                     AddPoint(2, download, date, time, longitude -= 1e-4);
                 }
             }
