@@ -84,6 +84,22 @@ Moment cLocalClock::NextMoment(long date, long time, Moment previous)
     return at[0];
 }
 
+int cLocalClock::RepeatedRuns(long date)
+{
+    if (!IsCivilDate(date)) return 0;
+    if (date != m_date) ReadDay(date);
+    int runs = 0;
+    for (size_t k = 1; k < m_spans.size(); ++k) {
+        if (m_spans[k].Offset >= m_spans[k - 1].Offset) continue;
+        // The clock went back at the change: it showed the times from the
+        // change under the new offset up to the change under the old twice.
+        const qint64 from = m_spans[k].Start + m_spans[k].Offset;
+        const qint64 to = m_spans[k].Start + m_spans[k - 1].Offset;
+        if (to > m_dayStart && from < m_dayStart + kDaySeconds) ++runs;
+    }
+    return runs;
+}
+
 long SecondsBetweenMoments(Moment from, Moment to)
 {
     if (from == kNoMoment || to == kNoMoment || to <= from) return 0;

@@ -31,6 +31,10 @@ public:
     // unless that lies before `previous`; then the second.
     Moment NextMoment(long date, long time, Moment previous);
 
+    // How many runs of clock times of a date YYYYMMDD the clock shows twice
+    // (one the night the clocks go back, none on most dates).
+    int RepeatedRuns(long date);
+
 private:
     // The offsets in force around one local date: from each start (UTC
     // seconds) to the next, the zone's offset in seconds.

@@ -54,6 +54,60 @@ std::vector<Moment> AssignMoments(const std::vector<StoredTime>& points, const s
     return moments;
 }
 
+// The first moment of a download whose points (indices, in the order
+// stored) are given: as a track of its own would have it.
+Moment FirstMomentOf(const std::vector<StoredTime>& points, const std::vector<Candidates>& at,
+                     const std::vector<size_t>& download)
+{
+    for (size_t pos = 0; pos < download.size(); ++pos) {
+        const Candidates& c = at[download[pos]];
+        if (c.Count == 1) return c.At[0];
+        if (c.Count == 2) return StartsInSecondPass(points, at, download, pos) ? c.At[1] : c.At[0];
+    }
+    return kNoMoment;
+}
+
+// The points in the order recorded: each download's in the order stored,
+// the downloads by their first moments (a tie, or none, by the order
+// stored; a download without a moment last).
+std::vector<size_t> RecordingWalk(const std::vector<StoredTime>& points, const std::vector<Candidates>& at)
+{
+    std::vector<size_t> stored(points.size());
+    std::iota(stored.begin(), stored.end(), size_t(0));
+    std::stable_sort(stored.begin(), stored.end(), [&](size_t a, size_t b) {
+        return points[a].Download != points[b].Download ? points[a].Download < points[b].Download
+                                                        : points[a].Key < points[b].Key;
+    });
+    struct Download {
+        std::vector<size_t> Points;
+        Moment First = kNoMoment;
+        qint64 FirstKey = 0;  // the key of the point that gives First
+    };
+    std::vector<Download> downloads;
+    for (size_t pos = 0; pos < stored.size(); ++pos) {
+        if (pos == 0 || points[stored[pos]].Download != points[stored[pos - 1]].Download) downloads.emplace_back();
+        downloads.back().Points.push_back(stored[pos]);
+    }
+    if (downloads.size() == 1) return stored;
+    for (Download& d : downloads) {
+        d.First = FirstMomentOf(points, at, d.Points);
+        for (const size_t i : d.Points) {
+            if (at[i].Count > 0) {
+                d.FirstKey = points[i].Key;
+                break;
+            }
+        }
+    }
+    std::stable_sort(downloads.begin(), downloads.end(), [](const Download& a, const Download& b) {
+        if ((a.First == kNoMoment) != (b.First == kNoMoment)) return b.First == kNoMoment;
+        return a.First != b.First ? a.First < b.First : a.FirstKey < b.FirstKey;
+    });
+    std::vector<size_t> walk;
+    walk.reserve(points.size());
+    for (const Download& d : downloads) walk.insert(walk.end(), d.Points.begin(), d.Points.end());
+    return walk;
+}
+
 std::vector<Candidates> CandidatesOf(const std::vector<StoredTime>& points, cLocalClock& clock, bool& twice)
 {
     std::vector<Candidates> at(points.size());
@@ -72,14 +126,14 @@ RecordedOrder OrderAsRecorded(const std::vector<StoredTime>& points, cLocalClock
     RecordedOrder out;
     bool twice = false;
     const std::vector<Candidates> at = CandidatesOf(points, clock, twice);
-    std::vector<size_t> stored(points.size());
-    std::iota(stored.begin(), stored.end(), size_t(0));
+    std::vector<size_t> recorded(points.size());
     if (twice) {
-        // Only the hour shown twice needs the order of storing.
-        std::stable_sort(stored.begin(), stored.end(),
-                         [&](size_t a, size_t b) { return points[a].Key < points[b].Key; });
+        // Only the hour shown twice needs the order of recording.
+        recorded = RecordingWalk(points, at);
+    } else {
+        std::iota(recorded.begin(), recorded.end(), size_t(0));
     }
-    out.Moments = AssignMoments(points, at, stored);
+    out.Moments = AssignMoments(points, at, recorded);
     // A point without a moment stays behind the point before it.
     std::vector<Moment> keys(points.size());
     Moment carried = kNoMoment;

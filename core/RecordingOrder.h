@@ -2,20 +2,29 @@
 // The order in which a unit recorded a track's points. Read by date and
 // time, the points of the night the clocks go back interleave: the hour
 // before the change is shown twice, and its two passes share clock times.
-// The order the points were stored in (the file's order, the unit's own)
-// tells the passes apart; every point then has its real moment, and the
-// track is put in the order of those moments.
+// The order the unit recorded them in tells the passes apart: within one
+// download the order the points were stored in (the file's order, the
+// unit's own), and the downloads in the order of their own recordings, so
+// a download stored after a later one (a file processed late) still comes
+// first. Every point then has its real moment, and the track is put in the
+// order of those moments.
 #include "core/LocalClock.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
-// One point of a track as stored: its local date and time, and its storing
-// key (the row's id: larger for a point stored later).
+// The download of a point stored without one (its DownloadID Null).
+inline constexpr qint64 kNoDownload = std::numeric_limits<qint64>::min();
+
+// One point of a track as stored: its local date and time, its storing key
+// (the row's id: larger for a point stored later) and the download that
+// stored it.
 struct StoredTime {
     long Date = 0;
     long Time = 0;
     qint64 Key = 0;
+    qint64 Download = kNoDownload;
 };
 
 struct RecordedOrder {
@@ -29,7 +38,11 @@ struct RecordedOrder {
 
 // Points of one track, given by date and time: their moments and the order
 // recorded (by moment; points of one moment, and those without one, keep
-// their order among themselves).
+// their order among themselves). In the hour shown twice a download's
+// points run in the order stored, the first pass until the clock goes back;
+// the downloads follow one another by the first moment of each, as its own
+// points tell it (a download begun in that hour began in its first pass
+// unless its points run on past the hour without the clock going back).
 RecordedOrder OrderAsRecorded(const std::vector<StoredTime>& points, cLocalClock& clock);
 
 // Moments of points of one track already in the order recorded.

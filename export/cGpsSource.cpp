@@ -3,15 +3,16 @@
 #include "export/ExportFailureTexts.h"
 #include "export/ExportFileFormat.h"
 #include "export/PonteraServices.h"
-#include "core/RecordingOrder.h"
+#include "export/RepeatedHourMoments.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace pontera {
 
 namespace {
 
-enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed, pKey };
+enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed, pKey, pDownload };
 
 enum FieldCode { fNone, fFirstName, fLastName, fUnit, fLicence, fVehicleID, fTrack, fLongitude, fLatitude, fSpeed,
                  fDate, fTime };
@@ -109,11 +110,14 @@ bool cGpsSource::Start(const ExportSelection& selection, const QStringList& fiel
     m_subject = 0;
     m_lastTrack = -1;
     for (QString* slot : {&m_firstName, &m_lastName, &m_unitIdentifier, &m_licenseNumber, &m_vehicleID}) slot->clear();
-    m_rows.clear();
-    m_row = 0;
+    m_clock = cLocalClock();
+    m_ready.clear();
     m_pending.reset();
     m_readError.clear();
-    m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed, g.rowid")
+    m_trackRead = -1;
+    m_trackDownloads.clear();
+    m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed,"
+                                           " g.rowid, g.DownloadID")
                             + PointsWhere()
                             + QStringLiteral(" ORDER BY t.TrackingDate, t.TrackID, g.RCVDate, g.RCVTime"));
     if (!m_points) {
@@ -131,6 +135,7 @@ bool cGpsSource::OpenSubject(size_t index)
         if (subject.found) {
             m_points->Reset();
             m_subjectRead = false;
+            m_trackRead = -1;  // a subject's first track is read anew
             if (!m_points->BindAll({subject.employee, subject.vehicle, m_selection.start, m_selection.stop})) {
                 SetError(m_points->LastErrorText());
                 return false;
@@ -256,68 +261,146 @@ cGpsSource::PointRow cGpsSource::RowOf(db::cStatement& st)
     r.Date = integer(pDate);
     r.Time = integer(pTime);
     r.Key = st.ColumnInt64(pKey);
+    r.Download = st.ColumnIsNull(pDownload) ? kNoDownload : st.ColumnInt64(pDownload);
+    r.Count = m_clock.MomentsOf(long(r.Date.value_or(0)), long(r.Time.value_or(0)), r.At);
     return r;
 }
 
-bool cGpsSource::ReadTrack()
+cGpsSource::Read cGpsSource::ReadSubjectRow(PointRow& row)
 {
-    m_rows.clear();
-    m_row = 0;
-    if (!m_readError.isEmpty()) {
-        SetError(m_readError);
-        m_readError.clear();
-        return false;
-    }
-    if (!m_points) return false;
     if (m_pending) {
-        m_rows.push_back(*m_pending);
+        row = std::move(*m_pending);
         m_pending.reset();
+        return Read::Row;
     }
-    while (m_subject < m_selection.subjects.size()) {
-        if (!m_subjectRead && m_points->Step()) {
-            PointRow r = RowOf(*m_points);
-            if (!m_rows.empty() && r.Track != m_rows.front().Track) {
-                m_pending = std::move(r);
-                break;
-            }
-            m_rows.push_back(std::move(r));
-            continue;
-        }
-        if (!m_subjectRead && !m_points->Done()) {
-            // The points read before the failure go out first, as if read
-            // one by one; the failure comes with the next.
-            m_readError = m_points->LastErrorText();
-            m_points.reset();
-            if (!m_rows.empty()) break;
+    if (!m_readError.isEmpty()) return Read::Failed;
+    if (!m_points || m_subjectRead || m_subject >= m_selection.subjects.size()) return Read::End;
+    if (m_points->Step()) {
+        row = RowOf(*m_points);
+        return Read::Row;
+    }
+    if (!m_points->Done()) {
+        m_readError = m_points->LastErrorText();
+        m_points.reset();
+        return Read::Failed;
+    }
+    m_subjectRead = true;
+    return Read::End;
+}
+
+bool cGpsSource::NextPoint(PointRow& point)
+{
+    if (!m_ready.empty()) {
+        point = std::move(m_ready.front());
+        m_ready.pop_front();
+        return true;
+    }
+    PointRow r;
+    for (;;) {
+        const Read read = ReadSubjectRow(r);
+        if (read == Read::Row) break;
+        if (read == Read::Failed) {
+            // The points read before the failure are out; the failure comes
+            // with the next.
             SetError(m_readError);
             m_readError.clear();
             return false;
         }
-        m_subjectRead = true;
-        // The subject's last track goes out before the next subject opens.
-        if (!m_rows.empty()) break;
-        if (!OpenSubject(m_subject + 1)) {
+        // The subject's last track is out before the next subject opens.
+        if (!m_points || m_subject >= m_selection.subjects.size() || !OpenSubject(m_subject + 1)
+            || m_subject >= m_selection.subjects.size()) {
             m_points.reset();
             return false;
         }
     }
-    if (m_rows.empty()) {
-        m_points.reset();
-        return false;
+    if (r.Track != m_trackRead) {
+        m_trackRead = r.Track;
+        m_trackDownloads.clear();
     }
-    std::vector<StoredTime> times;
-    times.reserve(m_rows.size());
-    for (const PointRow& r : m_rows) times.push_back({long(r.Date.value_or(0)), long(r.Time.value_or(0)), r.Key});
-    cLocalClock clock;
-    ApplyOrder(m_rows, OrderAsRecorded(times, clock).Order);
+    if (r.Count == 2) {
+        OrderHourShownTwice(std::move(r));
+        point = std::move(m_ready.front());
+        m_ready.pop_front();
+        return true;
+    }
+    // Points before the hour shown twice, and those of a track without
+    // one, go out as read: their moments run with their clock times.
+    if (r.Count == 1 && (m_trackDownloads.empty() || r.Download != m_lastDownload)) {
+        m_trackDownloads.insert(r.Download);
+        m_lastDownload = r.Download;
+    }
+    point = std::move(r);
     return true;
+}
+
+void cGpsSource::ReadOnInTrack(std::vector<PointRow>& held)
+{
+    const qint64 track = held.front().Track;
+    PointRow r;
+    while (ReadSubjectRow(r) == Read::Row) {
+        if (r.Track != track) {
+            m_pending = std::move(r);
+            return;
+        }
+        held.push_back(std::move(r));
+    }
+}
+
+void cGpsSource::OrderHourShownTwice(PointRow first)
+{
+    std::vector<PointRow> held;
+    held.push_back(std::move(first));
+    const qint64 track = held.front().Track;
+    const long date = long(held.front().Date.value_or(0));
+    // The rest of the hour, to the first point after it.
+    bool ended = false;
+    for (;;) {
+        PointRow r;
+        if (ReadSubjectRow(r) != Read::Row) {
+            ended = true;
+            break;
+        }
+        if (r.Track != track) {
+            m_pending = std::move(r);
+            ended = true;
+            break;
+        }
+        const bool after = r.Count == 1;
+        held.push_back(std::move(r));
+        if (after) break;
+    }
+    // Another such hour in the track would weigh on this one's order.
+    if (!ended && MayHoldAnotherHourShownTwice(m_db, track, date, m_clock)) ReadOnInTrack(held);
+
+    std::vector<HeldTime> times;
+    for (const PointRow& p : held)
+        times.push_back({{long(p.Date.value_or(0)), long(p.Time.value_or(0)), p.Key, p.Download}, p.Count,
+                         {p.At[0], p.At[1]}});
+    QString error;
+    const std::vector<Moment> moments = RepeatedHourMoments(m_db, track, m_clock, m_trackDownloads, times, error);
+    if (!error.isEmpty()) {
+        // The points in hand go out first, in the order found; the failure
+        // comes with the next, and nothing is read after it.
+        if (m_readError.isEmpty()) m_readError = error;
+        m_points.reset();
+        m_pending.reset();
+    }
+    // In the order of the moments; a point without one stays behind the
+    // point read before it.
+    std::vector<Moment> keys(held.size());
+    Moment carried = kNoMoment;
+    for (size_t i = 0; i < held.size(); ++i) keys[i] = carried = moments[i] != kNoMoment ? moments[i] : carried;
+    std::vector<size_t> order(held.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    for (const size_t i : order) m_ready.push_back(std::move(held[i]));
 }
 
 bool cGpsSource::Next(QStringList& values)
 {
     values.clear();
-    if (m_row >= m_rows.size() && !ReadTrack()) return false;
-    const PointRow& p = m_rows[m_row++];
+    PointRow p;
+    if (!NextPoint(p)) return false;
     const qint64 track = p.Track;
     LookUpTrack(track);
     for (const int code : m_fieldCodes) {

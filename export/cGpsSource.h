@@ -3,12 +3,17 @@
 // employee and vehicle pair of one track; its points are those of the
 // pair's tracks in the period, in TrackingDate order and within a track in
 // the order the unit recorded them (by receive date and time, but for the
-// hour the clocks go back, whose two passes the order of storing tells
-// apart), without points at -1. The subject lookups run once per track and
-// set every slot they own (empty when nothing is found).
+// hour the clocks go back, whose two passes the order of recording tells
+// apart), without points at -1. Points are handed out as they are read;
+// only the points of that hour wait, until their order is known. The
+// subject lookups run once per track and set every slot they own (empty
+// when nothing is found).
+#include "core/RecordingOrder.h"
 #include "export/cExportSource.h"
 
+#include <deque>
 #include <optional>
+#include <set>
 
 namespace pontera {
 
@@ -24,6 +29,9 @@ public:
     struct Subject { qint64 employee = 0; qint64 vehicle = 0; bool found = false; };
     Subject SubjectOfTrack(qint64 trackID);
 
+    // Points read from the database and not handed out yet.
+    size_t PointsHeld() const { return m_ready.size() + (m_pending ? 1 : 0); }
+
 private:
     // One point as read, Null values empty.
     struct PointRow {
@@ -31,11 +39,21 @@ private:
         std::optional<double> Longitude, Latitude, Speed;
         std::optional<qint64> Date, Time;
         qint64 Key = 0;  // rowid: the order of storing
+        qint64 Download = kNoDownload;
+        int Count = 0;  // moments of its date and time: 2 in the hour shown twice
+        Moment At[2] = {kNoMoment, kNoMoment};
     };
-    static PointRow RowOf(db::cStatement& st);
-    // Reads the next track's points into m_rows in the order recorded;
-    // false at the end or on a failure.
-    bool ReadTrack();
+    PointRow RowOf(db::cStatement& st);
+    enum class Read { Row, End, Failed };
+    // The next point of the subject in hand.
+    Read ReadSubjectRow(PointRow& row);
+    // The next point in the order recorded; false at the end or on a failure.
+    bool NextPoint(PointRow& point);
+    // From the first point of a track in the hour shown twice: reads the
+    // hour and puts it in the order recorded, ready to hand out.
+    void OrderHourShownTwice(PointRow first);
+    // Reads the rest of the track into `held`.
+    void ReadOnInTrack(std::vector<PointRow>& held);
     bool OpenSubject(size_t index);
     void LookUpTrack(qint64 trackID);
     bool Wants(int fieldCode) const;
@@ -51,10 +69,15 @@ private:
     size_t m_subject = 0;
     std::unique_ptr<db::cStatement> m_points;
     bool m_subjectRead = false;  // m_points has no more rows for the subject
-    std::vector<PointRow> m_rows;  // the track in hand
-    size_t m_row = 0;              // its next point
-    std::optional<PointRow> m_pending;  // the next track's first point, read already
+    cLocalClock m_clock;
+    std::deque<PointRow> m_ready;       // read and ordered, to hand out first
+    std::optional<PointRow> m_pending;  // read, not looked at yet
     QString m_readError;  // a failure to read, given once the points before it are out
+    // The track being read and the downloads of its points so far (those
+    // with a moment).
+    qint64 m_trackRead = -1;
+    std::set<qint64> m_trackDownloads;
+    qint64 m_lastDownload = kNoDownload;
     qint64 m_lastTrack = -1;
     QString m_firstName;
     QString m_lastName;

@@ -22,8 +22,8 @@ bool ReadTrackPoints(db::cDatabase& database, qint32 trackId, qint32 startTime, 
 {
     points.clear();
     auto statement = database.Prepare(QStringLiteral(
-        "SELECT Longitude, Latitude, RCVDate, Speed, RCVTime, rowid FROM GPSCoordinates WHERE TrackID = ? AND "
-        "RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
+        "SELECT Longitude, Latitude, RCVDate, Speed, RCVTime, rowid, DownloadID FROM GPSCoordinates WHERE TrackID = ? "
+        "AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
     if (!statement
         || !statement->BindAll({qlonglong(trackId), qlonglong(startTime), qlonglong(PeriodStopTimeBound(stopTime))})) {
         if (error) *error = statement ? statement->LastErrorText() : database.LastErrorText();
@@ -33,7 +33,8 @@ bool ReadTrackPoints(db::cDatabase& database, qint32 trackId, qint32 startTime, 
     while (statement->Step()) {
         points.push_back({statement->ColumnDouble(0), statement->ColumnDouble(1), qint32(statement->ColumnInt64(2)),
                           statement->ColumnDouble(3)});
-        times.push_back({long(statement->ColumnInt64(2)), long(statement->ColumnInt64(4)), statement->ColumnInt64(5)});
+        times.push_back({long(statement->ColumnInt64(2)), long(statement->ColumnInt64(4)), statement->ColumnInt64(5),
+                         statement->ColumnIsNull(6) ? kNoDownload : statement->ColumnInt64(6)});
     }
     if (!statement->Done()) {
         if (error) *error = statement->LastErrorText();

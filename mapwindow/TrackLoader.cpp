@@ -30,13 +30,37 @@ qint32 GapSeconds(const Point& a, const Point& b)
 
 // Each date's points (one track) in the order the unit recorded them, with
 // their moments; read by date and time, the night the clocks go back the
-// repeated hour's two passes would interleave.
-void PutInRecordedOrder(std::vector<Point>& points, const std::vector<StoredTime>& times)
+// repeated hour's two passes would interleave. Which download stored a
+// point tells that order only on such a night: it is looked up for those
+// dates alone, so the load reads the points from their index without the
+// rows. False when a lookup fails (its error in number and text).
+bool PutInRecordedOrder(db::cDatabase& database, std::vector<Point>& points, std::vector<StoredTime>& times,
+                        long& number, QString& text)
 {
     cLocalClock clock;
+    std::unique_ptr<db::cStatement> lookup;
     for (size_t first = 0; first < points.size();) {
         size_t end = first;
         while (end < points.size() && points[end].Date == points[first].Date) ++end;
+        if (clock.RepeatedRuns(points[first].Date) > 0) {
+            if (!lookup)
+                lookup = database.Prepare(QStringLiteral("SELECT DownloadID FROM GPSCoordinates WHERE rowid = ?"));
+            if (!lookup) {
+                number = database.LastErrorNumber();
+                text = database.LastErrorText();
+                return false;
+            }
+            for (size_t i = first; i < end; ++i) {
+                const bool found = lookup->BindAll({times[i].Key}) && lookup->Step();
+                if (!found && !lookup->Done()) {
+                    number = lookup->LastErrorNumber();
+                    text = lookup->LastErrorText();
+                    return false;
+                }
+                if (found && !lookup->ColumnIsNull(0)) times[i].Download = lookup->ColumnInt64(0);
+                lookup->Reset();
+            }
+        }
         const std::vector<StoredTime> day(times.begin() + qsizetype(first), times.begin() + qsizetype(end));
         const RecordedOrder order = OrderAsRecorded(day, clock);
         std::vector<Point> part(points.begin() + qsizetype(first), points.begin() + qsizetype(end));
@@ -45,6 +69,7 @@ void PutInRecordedOrder(std::vector<Point>& points, const std::vector<StoredTime
         std::copy(part.begin(), part.end(), points.begin() + qsizetype(first));
         first = end;
     }
+    return true;
 }
 
 void StartDay(TrackDayRecord& day, const Point& p)
@@ -156,7 +181,9 @@ TrackLoadResult LoadTrackingSubjectArray(db::cDatabase& database, TrackingInfoTa
         times.push_back({long(statement->ColumnInt64(0)), long(statement->ColumnInt64(1)), statement->ColumnInt64(5)});
     }
     if (!statement->Done()) return fail(statement->LastErrorNumber(), statement->LastErrorText());
-    PutInRecordedOrder(points, times);
+    long number = 0;
+    QString text;
+    if (!PutInRecordedOrder(database, points, times, number, text)) return fail(number, text);
 
     // A stop interval of 0 or less would make every gap a stop: one minute.
     const qint32 threshold = StopThresholdSeconds(q.TimeInterval > 0 ? q.TimeInterval : 1);

@@ -72,7 +72,7 @@ void cPointPrefetcher::Work()
     std::unique_ptr<db::cStatement> st;
     if (open)
         st = database.Prepare(QStringLiteral(
-            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF, rowid "
+            "SELECT RCVDate, RCVTime, Speed, Longitude, Latitude, PowerOnOFF, rowid, DownloadID "
             "FROM GPSCoordinates WHERE TrackID = ? AND RCVTime >= ? AND RCVTime <= ? ORDER BY RCVDate, RCVTime"));
     cLocalClock clock;
     std::vector<StoredTime> times;
@@ -124,7 +124,8 @@ void cPointPrefetcher::Work()
                 p.Longitude = st->ColumnDouble(3);
                 p.Latitude = st->ColumnDouble(4);
                 p.PowerOnOFF = st->ColumnText(5);  // null when the column is
-                times.push_back({p.RCVDate, p.RCVTime, st->ColumnInt64(6)});
+                times.push_back({p.RCVDate, p.RCVTime, st->ColumnInt64(6),
+                                 st->ColumnIsNull(7) ? kNoDownload : st->ColumnInt64(7)});
                 slot.Points.push_back(std::move(p));
             }
             expected = std::max(expected, slot.Points.size() + slot.Points.size() / 16);

@@ -1,14 +1,18 @@
 // Times a GPS export in main-program mode (8 fields) of one subject.
 //
-//   export_bench --points N [--workdir DIR]
-//     makes a database with one subject and N points in tracks of 20,000
-//     (plus one point at -1 per track, which the export leaves out), exports
-//     them through the classes the export window uses, then times the
-//     sqlite3 shell's -csv output of the equivalent join into a file.
+//   export_bench --points N [--track-points K] [--workdir DIR]
+//     makes a database with one subject and N points in tracks of K (20,000;
+//     plus one point at -1 per track, which the export leaves out), reads
+//     the first 20 rows as Scan Database does, exports them all through the
+//     classes the export window uses, then times the sqlite3 shell's -csv
+//     output of the equivalent join into a file.
 //
-// Prints: rows=N export_seconds=S sqlite_seconds=T ratio=S/T peak_rss_mb=M;
-// ratio is ours over theirs (the export's time over sqlite3's), as in the
-// other benchmarks: below 1 the export is the faster.
+// Prints: first_rows_ms=F first_rows_held=H first_rows_rss_mb=R (the wait
+// before Scan Database shows its rows, the points then read and not handed
+// out, the peak memory by then), then rows=N export_seconds=S
+// sqlite_seconds=T ratio=S/T peak_rss_mb=M; ratio is ours over theirs (the
+// export's time over sqlite3's), as in the other benchmarks: below 1 the
+// export is the faster.
 // Exit status 1 when the two row counts differ.
 #include "bench/BenchMemory.h"
 #include "core/globals.h"
@@ -45,15 +49,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     cCommandLine line(QStringLiteral("export_bench"),
-                      QStringLiteral("usage: export_bench [--points N] [--workdir DIR]\n"
+                      QStringLiteral("usage: export_bench [--points N] [--track-points K] [--workdir DIR]\n"
                                      "  Times a GPS export of N points (100000) of one subject, against the sqlite3\n"
                                      "  shell's CSV output of the same join.\n"
+                                     "  --track-points  points a track (20000)\n"
                                      "  --workdir  keeps the database (bench.db) and files there\n"),
-                      {QStringLiteral("--points"), QStringLiteral("--workdir")});
+                      {QStringLiteral("--points"), QStringLiteral("--track-points"), QStringLiteral("--workdir")});
     if (const auto status = line.Parse(app.arguments().mid(1))) return *status;
     const auto pointCount = line.OptionCount(QStringLiteral("--points"), 100000);
     if (!pointCount) return 2;
     const long points = *pointCount;
+    const auto trackPoints = line.OptionCount(QStringLiteral("--track-points"), 20000);
+    if (!trackPoints) return 2;
     QString workdir = line.Value(QStringLiteral("--workdir"));
     QTemporaryDir temp;
     if (workdir.isEmpty()) workdir = temp.path();
@@ -78,8 +85,9 @@ int main(int argc, char** argv)
             const int date = 20040101 + (t - 1) % 28 + ((t - 1) / 28) * 100;
             track->Execute({t, date});
             point->Execute({t, -1.0, 33.0, date, 0, 0.0});
-            for (int i = 0; i < 20000 && written < points; ++i, ++written)
-                point->Execute({t, -84.0 - i * 1e-5, 33.0 + i * 1e-5, date, 60000 + i, 12.5 + i % 40});
+            for (long i = 0; i < *trackPoints && written < points; ++i, ++written)
+                point->Execute({t, -84.0 - double(i) * 1e-5, 33.0 + double(i) * 1e-5, date, qlonglong(60000 + i),
+                                12.5 + double(i % 40)});
         }
         tx.Commit();
     }
@@ -106,6 +114,20 @@ int main(int argc, char** argv)
     hooks.ask = [](const QString&) { return 6; };
     const QString out = workdir + QStringLiteral("/export.txt");
     QElapsedTimer timer;
+    {
+        // Scan Database's first wait: its 20 rows.
+        QStringList names;
+        for (const auto& c : columns) names << c.fieldName;
+        timer.start();
+        source.Start(selection, names);
+        QStringList values;
+        for (int row = 0; row < 20 && source.Next(values); ++row) {
+        }
+        const double firstMs = double(timer.nsecsElapsed()) / 1e6;
+        std::printf("first_rows_ms=%.3f first_rows_held=%zu first_rows_rss_mb=%.1f\n", firstMs, source.PointsHeld(),
+                    PeakRssMb());
+        std::fflush(stdout);
+    }
     if (qEnvironmentVariableIsSet("EXPORT_BENCH_READ_ONLY")) {
         timer.start();
         QStringList names;

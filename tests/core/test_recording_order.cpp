@@ -6,6 +6,11 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <tuple>
+
 namespace {
 
 Moment UtcMoment(int y, int mo, int d, int h, int mi, int s = 0)
@@ -45,6 +50,19 @@ TEST(LocalClock, MomentsOfAClockTimeByTheZonesRules)
         Moment out[2] = {kNoMoment, kNoMoment};
         const int n = clock.MomentsOf(c.date, c.time, out);
         EXPECT_EQ(std::vector<Moment>(out, out + n), c.moments) << c.zone << ": " << c.note;
+    }
+}
+
+TEST(LocalClock, RepeatedRunsAreTheClockTimesOfADateShownTwice)
+{
+    const std::vector<std::tuple<const char*, long, int>> cases = {
+        {"America/New_York", 20261101, 1}, {"America/New_York", 20261031, 0}, {"America/New_York", 20261102, 0},
+        {"America/New_York", 20260308, 0}, {"Europe/London", 20261025, 1},    {"UTC", 20261101, 0},
+        {"America/New_York", 20261341, 0},
+    };
+    for (const auto& [zone, date, runs] : cases) {
+        cLocalClock clock{QTimeZone(zone)};
+        EXPECT_EQ(clock.RepeatedRuns(date), runs) << zone << " " << date;
     }
 }
 
@@ -110,6 +128,97 @@ TEST(RecordingOrder, TheHourShownTwiceIsToldApartByTheOrderStored)
         MomentsInOrder(Stored(20261101, {{13000, 0}, {15900, 0}, {10000, 0}, {20000, 0}}), clock);
     EXPECT_EQ(inOrder, (std::vector<Moment>{UtcMoment(2026, 11, 1, 5, 30), UtcMoment(2026, 11, 1, 5, 59),
                                             UtcMoment(2026, 11, 1, 6, 0), UtcMoment(2026, 11, 1, 7, 0)}));
+}
+
+// A point as recorded: its clock time (HHMMSS) and, in the hour shown
+// twice, its pass (1 or 2; 0 outside the hour).
+struct RecordedPoint {
+    long time;
+    int pass;
+};
+RecordedPoint Outside(long time) { return {time, 0}; }
+RecordedPoint FirstPass(long time) { return {time, 1}; }
+RecordedPoint SecondPass(long time) { return {time, 2}; }
+
+struct DownloadsCase {
+    const char* note;
+    std::vector<std::vector<RecordedPoint>> downloads;  // in the order recorded, each with its points so
+    bool firstWithoutDownload = false;                  // the first stored without a DownloadID
+};
+
+// The downloads stored in every order: keys and DownloadIDs given in the
+// order stored, as processing gives them.
+TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrderStored)
+{
+    SetLocalTimeZone(QTimeZone());
+    const std::vector<DownloadsCase> cases = {
+        {"a cut-off copy in the first pass; the download after it takes the clocks back",
+         {{FirstPass(11000), FirstPass(12000), FirstPass(13000)},
+          {FirstPass(14000), FirstPass(15000), SecondPass(10000), SecondPass(11500), SecondPass(13000)}}},
+        {"begun in the hour and through the change; the next begun in the second pass and past it",
+         {{FirstPass(11000), FirstPass(15000), SecondPass(10500)},
+          {SecondPass(12000), SecondPass(15000), Outside(20500)}}},
+        {"begun before the hour and ended in its first pass; the next wholly in its second pass and past it",
+         {{Outside(5000), FirstPass(10500), FirstPass(14500)},
+          {SecondPass(11000), SecondPass(15000), Outside(21000)}}},
+        {"the middle of three a file given again",
+         {{Outside(3000), Outside(4500)},
+          {FirstPass(10000), FirstPass(12500)},
+          {FirstPass(13000), FirstPass(15900), SecondPass(10000), SecondPass(13000)}}},
+        {"points stored without a download, then a download",
+         {{FirstPass(11000), FirstPass(12000)}, {FirstPass(13000), SecondPass(10000), Outside(20000)}},
+         true},
+        {"no hour shown twice", {{Outside(3000), Outside(4000)}, {Outside(23000), Outside(30000)}}},
+    };
+    cLocalClock clock{QTimeZone("America/New_York")};
+    for (const DownloadsCase& c : cases) {
+        std::vector<size_t> storing(c.downloads.size());
+        std::iota(storing.begin(), storing.end(), size_t(0));
+        do {
+            // Stored: each download's points in the order recorded, the
+            // downloads in the order `storing` gives.
+            std::vector<StoredTime> points;
+            std::vector<RecordedPoint> truth;  // by point
+            std::vector<size_t> recordedAt;  // by point: its place in the order recorded
+            qint64 key = 0;
+            for (size_t n = 0; n < storing.size(); ++n) {
+                const size_t d = storing[n];
+                size_t before = 0;
+                for (size_t e = 0; e < d; ++e) before += c.downloads[e].size();
+                const bool noDownload = c.firstWithoutDownload && d == 0;
+                for (size_t k = 0; k < c.downloads[d].size(); ++k) {
+                    const qint64 download = noDownload ? kNoDownload : qint64(n + 1);
+                    points.push_back({20261101, c.downloads[d][k].time, ++key, download});
+                    truth.push_back(c.downloads[d][k]);
+                    recordedAt.push_back(before + k);
+                }
+            }
+            // Read by date and time.
+            std::vector<size_t> byClock(points.size());
+            std::iota(byClock.begin(), byClock.end(), size_t(0));
+            std::stable_sort(byClock.begin(), byClock.end(),
+                             [&](size_t a, size_t b) { return points[a].Time < points[b].Time; });
+            std::vector<StoredTime> read;
+            for (const size_t i : byClock) read.push_back(points[i]);
+            const RecordedOrder r = OrderAsRecorded(read, clock);
+            std::vector<size_t> order(read.size());
+            std::iota(order.begin(), order.end(), size_t(0));
+            if (!r.Order.empty()) order = r.Order;
+            std::vector<size_t> places;
+            for (const size_t i : order) places.push_back(recordedAt[byClock[i]]);
+            std::vector<size_t> expected(places.size());
+            std::iota(expected.begin(), expected.end(), size_t(0));
+            std::string stored;
+            for (const size_t d : storing) stored += std::to_string(d + 1);
+            EXPECT_EQ(places, expected) << c.note << ", stored " << stored;
+            for (size_t i = 0; i < read.size(); ++i) {
+                const RecordedPoint& t = truth[byClock[i]];
+                Moment m[2];
+                clock.MomentsOf(20261101, t.time, m);
+                EXPECT_EQ(r.Moments[i], m[t.pass == 2 ? 1 : 0]) << c.note << ", stored " << stored << ", " << t.time;
+            }
+        } while (std::next_permutation(storing.begin(), storing.end()));
+    }
 }
 
 TEST(RecordingOrder, ApplyOrderPutsItemsInTheOrderGiven)

@@ -351,8 +351,8 @@ TEST_F(FailingGpsTest, APointThatCannotBeReadStopsThePreviewWithItsStatus)
     w.ShowSubjectChooser = [](frmExport*) { glSubjectTrackID = 1; };
     w.cmdAll_Click();
     Exec("ALTER TABLE GPSCoordinates RENAME TO Kept");
-    Exec(QStringLiteral("CREATE VIEW GPSCoordinates AS SELECT TrackID, Longitude, Latitude, RCVDate, RCVTime, "
-                        "CASE WHEN RCVTime = 80001 THEN %1 ELSE Speed END AS Speed FROM Kept")
+    Exec(QStringLiteral("CREATE VIEW GPSCoordinates AS SELECT TrackID, DownloadID, Longitude, Latitude, RCVDate, "
+                        "RCVTime, CASE WHEN RCVTime = 80001 THEN %1 ELSE Speed END AS Speed FROM Kept")
              .arg(QLatin1String(kFailingValue)));
     PickDates(w, "03/01/2004", "03/01/2004");
     w.cmdOk_Click();

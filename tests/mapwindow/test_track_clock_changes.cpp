@@ -79,6 +79,33 @@ TEST_F(TrackClockTest, ClocksBackTheLineAndItsEndFollowTheDriveWithoutAStop)
     }
 }
 
+// A download begun in the hour shown twice and stored after the one that
+// followed it (a cut-off copy processed late, a file given again): the line
+// and the track's ends still follow the drive, without a stop.
+TEST_F(TrackClockTest, ADownloadStoredAfterALaterOneComesFirst)
+{
+    for (const ClockChange& change : clockdrives::BegunInTheHourShownTwice()) {
+        ASSERT_TRUE(Db->Execute("DELETE FROM GPSCoordinates"));
+        ASSERT_TRUE(Db->Execute("DELETE FROM EmployeeTrackActivity"));
+        Track(1, 10, 20, qint32(change.Date));
+        m_drive = clockdrives::Drive(change);
+        for (const auto& [p, download] : clockdrives::StoredLaterFirst(m_drive, 60))
+            ASSERT_TRUE(Db->Execute("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVDate, "
+                                    "RCVTime, Speed) VALUES (1,?,?,?,?,?,?)",
+                                    {download, p.Longitude, p.Latitude, qlonglong(p.Date), qlonglong(p.Time), p.Speed}));
+        EXPECT_EQ(DrawnLongitudes(), DriveLongitudes()) << change.Note;
+        const TrackLoadResult r = Load(qint32(change.Date), 1);
+        ASSERT_EQ(r.Outcome, TrackLoadOutcome::Loaded) << change.Note;
+        const TrackDayRecord& day = Table[r.Slot].TrackDays[0];
+        EXPECT_EQ(day.StartText.toStdString(), TrackPointText(qint32(change.Date), qint32(change.FirstTime)).toStdString())
+            << change.Note;
+        EXPECT_EQ(day.EndText.toStdString(), TrackPointText(qint32(change.Date), qint32(change.LastTime)).toStdString())
+            << change.Note;
+        EXPECT_DOUBLE_EQ(day.EndLongitude, m_drive.back().Longitude) << change.Note;
+        EXPECT_EQ(day.StopCount, 0) << change.Note;
+    }
+}
+
 TEST_F(TrackClockTest, ClocksForwardTheSkippedHourIsNoStop)
 {
     for (const ClockChange& change : clockdrives::ClocksForward()) {

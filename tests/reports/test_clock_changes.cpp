@@ -25,14 +25,22 @@ protected:
     }
 
     // Stores the drive as track 1 of employee 5 in van 9 and compiles report 1
-    // (one minute stop interval) over its date.
-    void RunOver(const ClockChange& change)
+    // (one minute stop interval) over its date. With a cut the drive is two
+    // downloads, the later stored first.
+    void RunOver(const ClockChange& change, size_t laterFirstCut = 0)
     {
         Exec(QStringLiteral("DELETE FROM GPSCoordinates"));
         Exec(QStringLiteral("DELETE FROM EmployeeTrackActivity"));
         const auto drive = clockdrives::Drive(change);
         AddTrack(1, 5, 9, change.Date);
-        for (const auto& p : drive) AddPoint(1, p.Date, p.Time, p.Speed, p.Longitude, p.Latitude);
+        if (laterFirstCut == 0) {
+            for (const auto& p : drive) AddPoint(1, p.Date, p.Time, p.Speed, p.Longitude, p.Latitude);
+        } else {
+            for (const auto& [p, download] : clockdrives::StoredLaterFirst(drive, laterFirstCut))
+                Exec(QStringLiteral("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVDate, "
+                                    "RCVTime, Speed) VALUES (1,?,?,?,?,?,?)"),
+                     {download, p.Longitude, p.Latitude, qlonglong(p.Date), qlonglong(p.Time), p.Speed});
+        }
         m_state.ReportParameters = {change.Date, change.Date, 0, 235900, 1};
         cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
         ASSERT_EQ(run.ProcessGPSReport(1, SubjectPoints(change.Date, change.Date, false)), 0) << change.Note;
@@ -87,6 +95,23 @@ TEST_F(ClockChangeReportTest, ClocksBackTwoHoursAreTwentyFourMilesInOneHundredTw
         EXPECT_EQ(t.stops, 0) << change.Note;
         // One leg from the first point recorded to the last, in that order.
         EXPECT_EQ(Legs(), QStringLiteral("%1|%2|120|24.00").arg(change.FirstTime).arg(change.LastTime).toStdString())
+            << change.Note;
+    }
+}
+
+// A download begun in the hour shown twice and stored after the one that
+// followed it (a cut-off copy processed late, a file given again): 80 real
+// minutes and 16 miles still, one leg from the first point to the last.
+TEST_F(ClockChangeReportTest, ADownloadStoredAfterALaterOneComesFirst)
+{
+    for (const ClockChange& change : clockdrives::BegunInTheHourShownTwice()) {
+        RunOver(change, 60);
+        const Totals t = Header();
+        EXPECT_NEAR(t.miles, 16.0, 1e-6) << change.Note;
+        EXPECT_EQ(t.minutes, 80) << change.Note;
+        EXPECT_EQ(t.transitMinutes, 80) << change.Note;
+        EXPECT_EQ(t.stops, 0) << change.Note;
+        EXPECT_EQ(Legs(), QStringLiteral("%1|%2|80|16.00").arg(change.FirstTime).arg(change.LastTime).toStdString())
             << change.Note;
     }
 }

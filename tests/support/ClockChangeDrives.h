@@ -58,6 +58,18 @@ inline std::vector<ClockChange> ClocksForward()
     };
 }
 
+// The clocks go back with the drive begun in the hour shown twice: from
+// 01:10 in its first pass for 80 minutes, to 01:30 in its second.
+inline std::vector<ClockChange> BegunInTheHourShownTwice()
+{
+    return {
+        {"America/New_York", "New York, 1 November 2026, from 01:10 EDT to 01:30 EST", Utc(2026, 11, 1, 5, 10), 80,
+         20261101, 11000, 13000},
+        {"Europe/London", "London, 25 October 2026, from 01:10 BST to 01:30 GMT", Utc(2026, 10, 25, 0, 10), 80,
+         20261025, 11000, 13000},
+    };
+}
+
 // The drive's points in the order recorded, with the change's zone in force
 // (the caller puts the zone back).
 inline std::vector<DrivePoint> Drive(const ClockChange& change)
@@ -74,6 +86,24 @@ inline std::vector<DrivePoint> Drive(const ClockChange& change)
         points.push_back(p);
     }
     return points;
+}
+
+// A point as stored, with the download that stored it.
+struct StoredPoint {
+    DrivePoint Point;
+    qint64 Download = 0;
+};
+
+// The drive as two downloads, the first cut off at point `cut` (a copy
+// processed late, a file given again), stored after the second: in the
+// order stored, the second download's points under download 1, then the
+// first's under download 2.
+inline std::vector<StoredPoint> StoredLaterFirst(const std::vector<DrivePoint>& drive, size_t cut)
+{
+    std::vector<StoredPoint> out;
+    for (size_t i = cut; i < drive.size(); ++i) out.push_back({drive[i], 1});
+    for (size_t i = 0; i < cut; ++i) out.push_back({drive[i], 2});
+    return out;
 }
 
 }  // namespace clockdrives
