@@ -479,7 +479,7 @@ TEST_F(RealTimeWindowTest, AWindowSystemsCloseDuringAConnectAttemptClosesTheWind
         QApplication::processEvents();
         EXPECT_TRUE(boxes.shown.empty()) << call;
         window.reset();
-        unit.reset();
+        StopUnit();
     }
 }
 
