@@ -95,21 +95,26 @@ QString GetComPortFromIni()
     return QStringLiteral("Com") + value.trimmed();
 }
 
+QString UnitInUseText()
+{
+    return QStringLiteral("The unit is in use by real-time tracking or file processing.\r\nTry again once it has ended.");
+}
+
 int InitializeComms(int speed, QString& message)
 {
+    message.clear();
+    TrackLibrary& library = GetTrackLibrary();
+    // Another window's link stays untouched: ending it here would cut it.
+    if (library.IsOpen())
+        return kUnitLinkInUse;
     gsUnitVersion.clear();
     gsUnitRate.clear();
     gsUnitSerial.clear();
-    message.clear();
     ShowLinkBusyPointer();
     ApplyLinkTimeouts();
 
-    TrackLibrary& library = GetTrackLibrary();
     gsComPort = GetComPortFromIni();
     const QByteArray port = Latin1(gsComPort);
-    // Another window's link stays untouched: ending it here would cut it.
-    if (library.IsOpen())
-        return -1;
     auto fail = [&] {
         library.EndComms(port);
         return -1;

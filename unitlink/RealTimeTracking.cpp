@@ -42,10 +42,12 @@ int RealTimeTracking::InitializeRealTime()
 {
     m_view.SetBusy(true);
     QString message;
-    if (InitializeComms(0, message) < 0) {
-        GetTrackLibrary().EndComms(gsComPort.toLatin1());
+    const int link = InitializeComms(0, message);
+    if (link < 0) {
+        // The set-up ended what it opened; one refused opened nothing, and
+        // the link open then is another window's.
         m_view.SetTitle(QStringLiteral("Connection Failed"));
-        return -1;
+        return link;
     }
     if (gsUnitVersion != QStringLiteral("3.9")) {
         m_view.SetTitle(QStringLiteral("Realtime not available"));
