@@ -2,6 +2,7 @@
 
 #include "core/EventPause.h"
 #include "core/globals.h"
+#include "platform/events/InputHold.h"
 #include "platform/ini/IniFile.h"
 #include "platform/track/TrackLibrary.h"
 
@@ -116,6 +117,10 @@ int InitializeComms(int speed, QString& message)
     gsComPort = GetComPortFromIni();
     const QByteArray port = Latin1(gsComPort);
     auto fail = [&] {
+        // The caller's failure box follows at once: a title-bar close given
+        // in this last call is kept and reaches its window as the call
+        // returns, as during the calls before it, and not dropped by the box.
+        InputHold hold;
         library.EndComms(port);
         return -1;
     };

@@ -1,6 +1,7 @@
 #include "unitlink/RealTimeTracking.h"
 
 #include "core/globals.h"
+#include "platform/events/InputHold.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "platform/track/TrackLibrary.h"
 #include "unitlink/COM_Communications.h"
@@ -52,6 +53,9 @@ int RealTimeTracking::InitializeRealTime()
     if (gsUnitVersion != QStringLiteral("3.9")) {
         m_view.SetTitle(QStringLiteral("Realtime not available"));
         QCoreApplication::processEvents();
+        // The window's failure box follows: a title-bar close given in this
+        // last call reaches the window as it returns (InputHold).
+        InputHold hold;
         GetTrackLibrary().EndComms(gsComPort.toLatin1());
         return -1;
     }

@@ -584,7 +584,7 @@ TEST_F(MaintenanceTest, WhileTheUnitIsInUseNoActionReachesItOrEndsTheLinkOpen)
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         QTest::mouseClick(Find<QPushButton>(w.get(), c.button), Qt::LeftButton);
-        EXPECT_EQ(Prompts(), QStringList{UnitInUseText()});
+        EXPECT_EQ(Prompts().join(" | ").toStdString(), UnitInUseText().toStdString());
         EXPECT_EQ(Heard(), heardBefore);
         EXPECT_EQ(unit->Memory(), holding.memory);
         EXPECT_EQ(GetTrackLibrary().IsOpen(), c.linkOpen);

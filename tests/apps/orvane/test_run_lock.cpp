@@ -346,7 +346,7 @@ TEST_F(RunLockTest, TheEraseWindowDoesNotReachTheUnitWhileTheRunGoesOnOutOfSight
         clicked = true;
     });
     ASSERT_TRUE(clicked);
-    EXPECT_EQ(Prompts(), QStringList{UnitInUseText()});
+    EXPECT_EQ(Prompts().join(" | ").toStdString(), UnitInUseText().toStdString());
     EXPECT_TRUE(unit->Commands().isEmpty()) << unit->Commands().join(" ").toStdString();
     EXPECT_EQ(unit->Memory(), memory);
     EXPECT_EQ(Waiting(), QStringList{"b.FP"});
@@ -382,7 +382,7 @@ TEST_F(RunLockTest, TheEraseWindowLeavesRealTimeTrackingItsLink)
     boxes.shown.clear();
     ASSERT_TRUE(erase && erase->isVisible() && erase->isEnabled());
     ClickErase(erase);
-    EXPECT_EQ(Prompts(), QStringList{UnitInUseText()});
+    EXPECT_EQ(Prompts().join(" | ").toStdString(), UnitInUseText().toStdString());
     EXPECT_TRUE(GetTrackLibrary().IsOpen());
     EXPECT_FALSE(gbRealTimeDisconnected);
     QStringList after = unit->Commands().mid(heard.size());
