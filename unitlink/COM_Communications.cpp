@@ -2,6 +2,7 @@
 
 #include "core/EventPause.h"
 #include "core/globals.h"
+#include "platform/events/InputHold.h"
 #include "platform/ini/IniFile.h"
 #include "platform/track/TrackLibrary.h"
 
@@ -95,22 +96,31 @@ QString GetComPortFromIni()
     return QStringLiteral("Com") + value.trimmed();
 }
 
+QString UnitInUseText()
+{
+    return QStringLiteral("The unit is in use by real-time tracking or file processing.\r\nTry again once it has ended.");
+}
+
 int InitializeComms(int speed, QString& message)
 {
+    message.clear();
+    TrackLibrary& library = GetTrackLibrary();
+    // Another window's link stays untouched: ending it here would cut it.
+    if (library.IsOpen())
+        return kUnitLinkInUse;
     gsUnitVersion.clear();
     gsUnitRate.clear();
     gsUnitSerial.clear();
-    message.clear();
     ShowLinkBusyPointer();
     ApplyLinkTimeouts();
 
-    TrackLibrary& library = GetTrackLibrary();
     gsComPort = GetComPortFromIni();
     const QByteArray port = Latin1(gsComPort);
-    // Another window's link stays untouched: ending it here would cut it.
-    if (library.IsOpen())
-        return -1;
     auto fail = [&] {
+        // The caller's failure box follows at once: a title-bar close given
+        // in this last call is kept and reaches its window as the call
+        // returns, as during the calls before it, and not dropped by the box.
+        InputHold hold;
         library.EndComms(port);
         return -1;
     };

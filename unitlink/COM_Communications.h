@@ -8,10 +8,17 @@
 #include <QString>
 
 // Opens the port named by GetComPortFromIni at the low speed, wakes the unit
-// and reads its identity: 1 = open, identity set; -1 = failed, port ended.
-// speed is passed to ReceiveInitialize (1 when StartCommsHigh follows).
-// message is emptied, and set only for an "Error" reply.
+// and reads its identity: 1 = open, identity set; -1 = failed, port ended;
+// kUnitLinkInUse = refused. speed is passed to ReceiveInitialize (1 when
+// StartCommsHigh follows). message is emptied, and set only for an "Error"
+// reply.
 int InitializeComms(int speed, QString& message);
+// InitializeComms' answer while a link is open already (another window's):
+// that link, its port and the unit's identity are left as they are, and
+// the caller, which opened nothing, ends nothing.
+inline constexpr int kUnitLinkInUse = -2;
+// What the user is told when the unit is in use elsewhere.
+QString UnitInUseText();
 // "Com" & the trimmed Communication/GPSDLComPort; "Com1" when unreadable.
 QString GetComPortFromIni();
 // The reply to "M" after "L", "Z" and the wake-up; empty when "L" or "Z"

@@ -1,6 +1,7 @@
 #include "unitlink/RealTimeTracking.h"
 
 #include "core/globals.h"
+#include "platform/events/InputHold.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "platform/track/TrackLibrary.h"
 #include "unitlink/COM_Communications.h"
@@ -42,14 +43,19 @@ int RealTimeTracking::InitializeRealTime()
 {
     m_view.SetBusy(true);
     QString message;
-    if (InitializeComms(0, message) < 0) {
-        GetTrackLibrary().EndComms(gsComPort.toLatin1());
+    const int link = InitializeComms(0, message);
+    if (link < 0) {
+        // The set-up ended what it opened; one refused opened nothing, and
+        // the link open then is another window's.
         m_view.SetTitle(QStringLiteral("Connection Failed"));
-        return -1;
+        return link;
     }
     if (gsUnitVersion != QStringLiteral("3.9")) {
         m_view.SetTitle(QStringLiteral("Realtime not available"));
         QCoreApplication::processEvents();
+        // The window's failure box follows: a title-bar close given in this
+        // last call reaches the window as it returns (InputHold).
+        InputHold hold;
         GetTrackLibrary().EndComms(gsComPort.toLatin1());
         return -1;
     }

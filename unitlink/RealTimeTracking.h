@@ -39,7 +39,8 @@ public:
     ~RealTimeTracking() override;
 
     // 1 when the link is open and the unit can do real time; -1 otherwise
-    // (the link is then ended). Writes its own title.
+    // (the link is then ended); kUnitLinkInUse while another window's link
+    // is open (left as it is). Writes its own title.
     int InitializeRealTime();
     // Starts polling; LoopEnded follows once a stop or pause is seen.
     void LoopTheRealTime();

@@ -132,11 +132,12 @@ void UnitDownload::EnableAfterEnding()
 }
 
 // E1 to E3: the link never came up as it should.
-void UnitDownload::EndBeforeDownload(const QString& status)
+void UnitDownload::EndBeforeDownload(const QString& status, bool ourLink)
 {
     m_view.SetScreen(QStringLiteral("DOWNLOAD"));
     m_view.SetWindowEnabled(true);
-    Aborting2();
+    if (ourLink)
+        Aborting2();
     m_view.EnableExit();
     m_view.SetComStatus(status);
     m_view.SetLabel1(QString());
@@ -316,7 +317,10 @@ void UnitDownload::Run()
     m_view.SetComStatus(QStringLiteral("Attempting Communications with your tracking unit!"));
 
     QString unused;
-    if (InitializeComms(gbLowSpeedTransfer ? 0 : 1, unused) < 0)
+    const int opened = InitializeComms(gbLowSpeedTransfer ? 0 : 1, unused);
+    if (opened == kUnitLinkInUse)
+        return EndBeforeDownload(UnitInUseText(), false);
+    if (opened < 0)
         return EndBeforeDownload(QStringLiteral("The unit is not communicating with your software.") + kCRLF
                                  + QStringLiteral("Please check your com port settings and your connection."));
     gsComPort = GetComPortFromIni();

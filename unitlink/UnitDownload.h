@@ -45,7 +45,9 @@ private:
     void Run();
     bool AskDriver();
     void SendLowSpeedL(bool whenLow);
-    void EndBeforeDownload(const QString& status);
+    // ourLink false: the set-up was refused, and the link open is another
+    // window's, left alone.
+    void EndBeforeDownload(const QString& status, bool ourLink = true);
     void EndError(const QString& description, const QString& downloadError, bool kept);
     void EnableAfterEnding();
     void EndAfterFileProblem();

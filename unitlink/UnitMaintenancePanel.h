@@ -62,6 +62,11 @@ public:
     virtual void SetEraseStatus(const QString& text) = 0;
     virtual void ShowEraseNotice(bool shown) = 0;
 
+    // True while the main window's lock keeps its unit commands out of
+    // reach (a processing run, real-time tracking): no action may reach
+    // the unit then.
+    virtual bool UnitCommandsLocked() const = 0;
+
     virtual void SetMaintenanceScreen(const QString& mode) = 0;
     virtual bool& NewUnit() = 0;              // mbNewUnit
     virtual TrackerInfo& Record() = 0;        // myTrackerInfo

@@ -25,6 +25,12 @@ bool HoldsRecordings(const QString& memoryText)
 
 void EraseUnit(UnitMaintenancePanel& p)
 {
+    // The window stays usable beside a processing run or real-time tracking:
+    // its erase is locked then as the main window's ways to the unit are.
+    if (p.UnitCommandsLocked()) {
+        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        return;
+    }
     p.SetBusy(true);
     p.SetWindowEnabled(false);
     p.ShowEraseNotice(true);
@@ -37,7 +43,14 @@ void EraseUnit(UnitMaintenancePanel& p)
         QApplication::processEvents();
     };
     QString message;
-    if (InitializeComms(0, message) < 0) {
+    const int link = InitializeComms(0, message);
+    if (link == kUnitLinkInUse) {
+        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        p.SetEraseStatus(QStringLiteral("Connect Unit then click Erase"));
+        done();
+        return;
+    }
+    if (link < 0) {
         EndLink();
         MsgBox(QStringLiteral("Could not communicate with the unit.\r\nMake sure you have the unit connected properly "
                               "with the right Communication Port Settings and try again."),
@@ -101,7 +114,13 @@ void ReadUnitMemory(UnitMaintenancePanel& p)
         restore();
     };
     QString message;
-    if (InitializeComms(0, message) < 0) {
+    const int link = InitializeComms(0, message);
+    if (link == kUnitLinkInUse) {
+        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        restore();
+        return;
+    }
+    if (link < 0) {
         troubleshoot();
         return;
     }

@@ -167,7 +167,13 @@ void cUnitRegistration::RunSteps()
         return;
     }
     QString message;
-    if (InitializeComms(0, message) < 0) {
+    const int link = InitializeComms(0, message);
+    if (link == kUnitLinkInUse) {
+        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        Stop();
+        return;
+    }
+    if (link < 0) {
         EndLink();
         ShowCouldNotCommunicate();
         Stop();

@@ -4,10 +4,12 @@
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/PlatformEvents.h"
+#include "core/ProgramTitle.h"
 #include "core/WindowPlacement.h"
 #include "core/globals.h"
 #include "platform/streetmap/cStreetMap.h"
 #include "platform/track/TrackLibrary.h"
+#include "unitlink/COM_Communications.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,7 +210,9 @@ void frmReal::cmdConnect_Click()
         SetBusy(false);
         return;
     }
-    if (gsUnitVersion == QStringLiteral("3.9") || gsUnitVersion.isEmpty()) {
+    if (result == kUnitLinkInUse) {
+        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+    } else if (gsUnitVersion == QStringLiteral("3.9") || gsUnitVersion.isEmpty()) {
         MsgBox(QStringLiteral("Communication could not be established.\r\nCheck your power and data connections then try again."),
                vbCritical, QStringLiteral("No Communications"));
     } else {

@@ -339,6 +339,13 @@ void frmTrackerMaintenance::cmdEraseTracker_Click()
     EraseUnit(*this);
 }
 
+// The erase window is the one that leaves the main window usable: it asks
+// the main window's lock as the menus do.
+bool frmTrackerMaintenance::UnitCommandsLocked() const
+{
+    return m_host && m_host->CommandLocked(QStringLiteral("mnuEraseTracker"));
+}
+
 // ---- lists -------------------------------------------------------------------
 
 void frmTrackerMaintenance::loadcboCollectionIntervals()

@@ -74,6 +74,7 @@ public:
     void RefreshWindow() override;
     void SetEraseStatus(const QString& text) override;
     void ShowEraseNotice(bool shown) override;
+    bool UnitCommandsLocked() const override;
     bool& NewUnit() override { return m_newUnit; }
     TrackerInfo& Record() override;
     long& NewDriverNumber() override;

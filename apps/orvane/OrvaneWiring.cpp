@@ -63,6 +63,7 @@ public:
 
     // UnitLinkHost and RecordsHost
     void ClearMap(bool flag) override { m_primary.ClearMap(flag); }
+    bool CommandLocked(const QString& command) const override { return m_primary.CommandLocked(command); }
     QList<qint64> PlottedVehicles() const override
     {
         QList<qint64> vehicles;

@@ -59,6 +59,17 @@ protected:
         ASSERT_TRUE(unit->Start(&error)) << error.toStdString();
         ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", QString::number(port)), QString());
         ASSERT_EQ(PutOneIniKey("Communication", QStringLiteral("Com%1Device").arg(port), unit->SlavePath()), QString());
+        unitPort = port;
+    }
+    // Switches the unit off and leaves its port naming a device that is not
+    // there: the pseudo-terminal it freed may be handed to any process next,
+    // which a later open of the old name would then reach.
+    void StopUnit()
+    {
+        unit.reset();
+        ASSERT_EQ(PutOneIniKey("Communication", QStringLiteral("Com%1Device").arg(unitPort),
+                               workspace.File(QStringLiteral("no-unit-on-com%1").arg(unitPort))),
+                  QString());
     }
     // The letter commands the unit heard, without their speeds.
     QStringList Heard() const
@@ -71,5 +82,6 @@ protected:
 
     testsupport::TempWorkspace workspace;
     std::unique_ptr<UnitSimulator> unit;
+    int unitPort = 1;
     TrackTimeouts saved;
 };

@@ -153,13 +153,21 @@ TEST_F(CommsTest, ThePortNamesTheNumberRead)
     EXPECT_EQ(GetComPortFromIni(), "Com3");
 }
 
+// A second set-up is refused as such, and leaves the open link, its port
+// and the unit's identity as they are: its caller opened nothing to end.
 TEST_F(CommsTest, ASecondLinkLeavesTheOpenOneAlone)
 {
     StartUnit();
     QString message;
     ASSERT_EQ(InitializeComms(0, message), 1);
-    EXPECT_EQ(InitializeComms(0, message), -1);
+    const QString serial = gsUnitSerial;
+    ASSERT_FALSE(serial.isEmpty());
+    ASSERT_EQ(PutOneIniKey("Communication", "GPSDLComPort", "2"), QString());
+    EXPECT_EQ(InitializeComms(0, message), kUnitLinkInUse);
     EXPECT_TRUE(GetTrackLibrary().IsOpen());
+    EXPECT_EQ(gsComPort, "Com1");
+    EXPECT_EQ(gsUnitSerial, serial);
+    EXPECT_EQ(gsUnitVersion, "3.9");
     EXPECT_EQ(GetTrackLibrary().EchoCommandA("L"), "L");
 }
 

@@ -240,6 +240,26 @@ TEST_F(DownloadRun, NoUnitOnThePortEndsFirst)
     EXPECT_TRUE(view.enabled);
 }
 
+// A set-up refused because another window's link is open ends nothing: that
+// link stays open and its unit hears nothing more; the status says the unit
+// is in use.
+TEST_F(DownloadRun, ARefusedSetUpLeavesTheLinkOpenAlone)
+{
+    StartMemory(TwoDays());
+    QString message;
+    ASSERT_EQ(InitializeComms(0, message), 1);
+    UnitDownload download(view);
+    Run(download);
+    EXPECT_EQ(view.status, UnitInUseText());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Heard(), QStringList({"L", "?"}));
+    EXPECT_TRUE(GetTrackLibrary().IsOpen());
+    EXPECT_EQ(GetTrackLibrary().EchoCommandA("L"), "L");
+    EXPECT_EQ(unit->Memory(), TwoDays());
+    EXPECT_TRUE(Files(downloadPath).isEmpty());
+    EXPECT_TRUE(view.enabled);
+}
+
 TEST_F(DownloadRun, AnUnknownUnitShowsItsBoxAndSendsLBeforeZ)
 {
     StartMemory(TwoDays(), UnitFaults(), "KT999");

@@ -349,7 +349,7 @@ TEST_F(PortWindowTest, ClosingDuringADetectionStopsItQuietlyAndCloses)
             EXPECT_FALSE(gbUnitTimedOut) << what << ": a wait ran out";
             EXPECT_EQ(Key("GPSTransferSpeed"), save ? "True" : "False") << what;
             window.reset();
-            unit.reset();
+            StopUnit();
         }
     }
 }
@@ -433,7 +433,7 @@ TEST_F(PortWindowTest, ASaveWithNoPortChosenStoresNoPortTheScanOnlyTried)
             EXPECT_EQ(Button("cmdClose")->text(), "Cancel") << c.what;
         }
         window.reset();
-        unit.reset();
+        StopUnit();
     }
 }
 

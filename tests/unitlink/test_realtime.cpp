@@ -479,8 +479,124 @@ TEST_F(RealTimeWindowTest, AWindowSystemsCloseDuringAConnectAttemptClosesTheWind
         QApplication::processEvents();
         EXPECT_TRUE(boxes.shown.empty()) << call;
         window.reset();
-        unit.reset();
+        StopUnit();
     }
+}
+
+// The serial library with the window system's close of a window queued
+// during each end-of-link call: the last moment of a failed attempt, just
+// before its failure box.
+class CloseDuringEndComms : public TrackLibrary {
+public:
+    CloseDuringEndComms() : m_serial(GetTrackLibrary())
+    {
+        connect(&m_serial, &TrackLibrary::EchoCommandDone, this, &TrackLibrary::EchoCommandDone);
+        SetTrackLibrary(this);
+    }
+    ~CloseDuringEndComms() override { SetTrackLibrary(nullptr); }
+    QPointer<QWidget> window;
+    int queued = 0;
+
+    long EndComms(const QByteArray& port) override
+    {
+        if (window) {
+            testsupport::QueueCloseByWindowSystem(window);
+            ++queued;
+        }
+        return m_serial.EndComms(port);
+    }
+    long StartCommsLow(const QByteArray& port) override { return m_serial.StartCommsLow(port); }
+    long StartCommsHigh(const QByteArray& port) override { return m_serial.StartCommsHigh(port); }
+    QByteArray EchoCommandA(const QByteArray& command) override { return m_serial.EchoCommandA(command); }
+    QByteArray ReceiveInitialize(int speed) override { return m_serial.ReceiveInitialize(speed); }
+    long DownloadData(const QByteArray& header, const QByteArray& file) override
+    {
+        return m_serial.DownloadData(header, file);
+    }
+    long CloseTrackerFileA(const QByteArray& file) override { return m_serial.CloseTrackerFileA(file); }
+    void EchoCommandAsync(const QByteArray& command) override { m_serial.EchoCommandAsync(command); }
+    QByteArray LastError() const override { return m_serial.LastError(); }
+    bool IsOpen() const override { return m_serial.IsOpen(); }
+    void SetTimeouts(const TrackTimeouts& timeouts) override { m_serial.SetTimeouts(timeouts); }
+    TrackTimeouts Timeouts() const override { return m_serial.Timeouts(); }
+
+private:
+    TrackLibrary& m_serial;
+};
+
+// A title-bar close given in a failed attempt's last call, the end of the
+// link, is kept as one given in the calls before it: the window closes as
+// the call returns, and no failure box follows.
+TEST_F(RealTimeWindowTest, AWindowSystemsCloseInAFailedAttemptsLastCallClosesTheWindowWithoutAFailureBox)
+{
+    TrackTimeouts timeouts = GetTrackLibrary().Timeouts();
+    timeouts.replyMs = 300;
+    GetTrackLibrary().SetTimeouts(timeouts);
+    enum class Unit { Silent, None, Older };
+    const struct {
+        const char* what;
+        Unit unit;
+    } cases[] = {
+        {"no answer (No Communications)", Unit::Silent},
+        {"no device (No Communications)", Unit::None},
+        {"an older unit (No Realtime Capability)", Unit::Older},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unit == Unit::Silent) {
+            UnitSimulator::Options options;
+            options.faults.silentFrom = 1;
+            StartUnit(options);
+        } else if (c.unit == Unit::Older) {
+            StartUnit(WithFixes({kFixA}, "2.9"));
+        } else {
+            ASSERT_EQ(PutOneIniKey("Communication", "Com1Device", workspace.File("no-such-tty")), QString());
+        }
+        CloseDuringEndComms library;
+        auto window = OpenWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        boxes.shown.clear();
+        host.calls.clear();
+        library.window = window.get();
+        QTest::mouseClick(Button(window.get(), "cmdConnect"), Qt::LeftButton);
+        library.window = nullptr;
+        ASSERT_GE(library.queued, 1);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size() << " box(es), the first \""
+                                         << (boxes.shown.empty() ? QString() : boxes.shown[0].title).toStdString()
+                                         << "\"";
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Connection Closed"));
+        EXPECT_EQ(host.calls, GiveBackCalls());
+        EXPECT_FALSE(GetTrackLibrary().IsOpen());
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.shown.empty());
+        window.reset();
+        StopUnit();
+    }
+}
+
+// Connect while another window's link is open: the set-up is refused, that
+// link stays open, and the user is told the unit is in use.
+TEST_F(RealTimeWindowTest, ConnectWhileAnotherWindowsLinkIsOpenLeavesItAndSaysTheUnitIsInUse)
+{
+    StartUnit(WithFixes({kFixA}));
+    QString message;
+    ASSERT_EQ(InitializeComms(0, message), 1);
+    auto window = OpenWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    boxes.shown.clear();
+    QTest::mouseClick(Button(window.get(), "cmdConnect"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, UnitInUseText());
+    EXPECT_EQ(Heard(), QStringList({"L", "?"}));
+    EXPECT_TRUE(GetTrackLibrary().IsOpen());
+    EXPECT_TRUE(gbRealTimeDisconnected);
+    EXPECT_EQ(Enabled(window.get()), QStringLiteral("1000110"));  // Disconnected
+    // Closed unlinked, the window leaves the other's link alone too.
+    testsupport::CloseByTitleBar(window.get());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(GetTrackLibrary().IsOpen());
+    EXPECT_EQ(GetTrackLibrary().EchoCommandA("L"), "L");
 }
 
 TEST_F(RealTimeWindowTest, OpenedAgainAfterClosingItIsANewWindowThatClosesToo)

@@ -30,8 +30,14 @@ class FakeUnitHost : public UnitLinkHost {
 public:
     QStringList* log = nullptr;
     QList<qint64> plotted;
+    bool locked = false;  // the main window's lock: a run or real-time tracking
     void ClearMap(bool keep) override { log->append(QStringLiteral("ClearMap %1").arg(keep)); }
     QList<qint64> PlottedVehicles() const override { return plotted; }
+    bool CommandLocked(const QString& command) const override
+    {
+        log->append(QStringLiteral("CommandLocked ") + command);
+        return locked;
+    }
 };
 
 class MaintenanceTest : public UnitFixture {
@@ -536,6 +542,77 @@ TEST_F(MaintenanceTest, EraseRefusesOtherVersionsAndAMissingUnit)
     w->cmdEraseTracker_Click();
     EXPECT_EQ(Find<QLabel>(w.get(), "Label1")->text(), QStringLiteral("Connect Unit then click Erase"));
     EXPECT_EQ(boxes.shown.back().title, QStringLiteral("Korvin Tracker Lite"));
+}
+
+// While the unit is in use elsewhere no action reaches it: the erase, whose
+// window leaves the main window usable, asks the main window's lock first;
+// and a set-up refused because another window's link is open leaves that
+// link open. Either way the user is told the unit is in use.
+TEST_F(MaintenanceTest, WhileTheUnitIsInUseNoActionReachesItOrEndsTheLinkOpen)
+{
+    const struct {
+        const char* what;
+        const char* mode;
+        const char* caption;
+        const char* maint;
+        const char* button;
+        bool locked;     // the main window's lock
+        bool linkOpen;   // another window's link
+    } cases[] = {
+        {"Erase, the main window locked", "Erase", "Erase a Unit", "", "CMDErase", true, false},
+        {"Erase, another window's link open", "Erase", "Erase a Unit", "", "CMDErase", false, true},
+        {"Memory, another window's link open", "mnuGetKorvTrack", "Get Unit Serial Number", "", "cmdMemory", false,
+         true},
+        {"Set Rate, another window's link open", "mnuAddKorvTrack", "Set Rate", "Set Rate", "cmdSetTrackerInfo", false,
+         true},
+    };
+    Exec("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier, TrackerSerialNumber) VALUES (3, 'Van 7', 'KT100')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitSimulator::Options holding = Unit();
+        holding.memory = "$,120000,3829.8000,N,08929.4000,W,12,140326\r\n";
+        StartUnit(holding);
+        QString message;
+        if (c.linkOpen) {
+            ASSERT_EQ(InitializeComms(0, message), 1);
+        }
+        const QStringList heardBefore = Heard();
+        host.locked = c.locked;
+        events.clear();
+        boxes.shown.clear();
+        auto w = Open(QString::fromLatin1(c.mode), QString::fromLatin1(c.caption), QString::fromLatin1(c.maint));
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QTest::mouseClick(Find<QPushButton>(w.get(), c.button), Qt::LeftButton);
+        EXPECT_EQ(Prompts().join(" | ").toStdString(), UnitInUseText().toStdString());
+        EXPECT_EQ(Heard(), heardBefore);
+        EXPECT_EQ(unit->Memory(), holding.memory);
+        EXPECT_EQ(GetTrackLibrary().IsOpen(), c.linkOpen);
+        if (c.linkOpen) {
+            EXPECT_EQ(GetTrackLibrary().EchoCommandA("L"), "L");
+        }
+        if (QByteArray(c.button) == "CMDErase") {
+            EXPECT_TRUE(events.contains(QStringLiteral("CommandLocked mnuEraseTracker"))) << events.join(", ").toStdString();
+            EXPECT_TRUE(Find(w.get(), "FraErase")->isHidden());
+            EXPECT_FALSE(w->isVisible());  // Erase closes the window whatever the outcome
+        } else {
+            EXPECT_TRUE(w->isEnabled());
+            EXPECT_TRUE(Find(w.get(), c.button)->isEnabled());
+        }
+        w.reset();
+        if (GetTrackLibrary().IsOpen()) GetTrackLibrary().EndComms(gsComPort.toLatin1());
+        StopUnit();
+    }
+    // The lock over, the erase reaches the unit again.
+    host.locked = false;
+    StartUnit(Unit());
+    boxes.shown.clear();
+    auto w = Open("Erase", "Erase a Unit");
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTest::mouseClick(Find<QPushButton>(w.get(), "CMDErase"), Qt::LeftButton);
+    EXPECT_EQ(Heard().count(QStringLiteral("E")), 1);
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("Tracking unit was successfully erased.")));
 }
 
 TEST_F(MaintenanceTest, MemoryReadOutShowsTheUnitAndItsRecord)

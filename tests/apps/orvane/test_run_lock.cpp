@@ -15,12 +15,15 @@
 #include "processing/frmProcessFile.h"
 #include "tests/unitlink/UnitFixture.h"
 #include "unitlink/frmKTStraightDownload.h"
+#include "unitlink/frmReal.h"
+#include "unitlink/frmTrackerMaintenance.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -201,6 +204,33 @@ protected:
 
     void ExitDuringTheRun(bool titleBar);
 
+    // Unit > Erase a Unit: the one window that leaves the main window usable.
+    frmTrackerMaintenance* OpenEraseWindow()
+    {
+        EXPECT_TRUE(ClickMenu({"mnuKorvinTracker", "mnuEraseTracker"}));
+        for (frmTrackerMaintenance* w : primary->findChildren<frmTrackerMaintenance*>())
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    static void ClickErase(frmTrackerMaintenance* window)
+    {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CMDErase")), Qt::LeftButton);
+    }
+    QStringList Prompts() const
+    {
+        QStringList prompts;
+        for (const auto& shown : boxes.shown) prompts << shown.prompt;
+        return prompts;
+    }
+    // Serves events until the condition holds; false if it never does.
+    static bool ServeUntil(const std::function<bool()>& condition)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return condition();
+    }
+
     std::unique_ptr<Primary> primary;
     QPointer<frmProcessFile> runWindow;  // the window of the run under test
     QString processPath;
@@ -298,6 +328,75 @@ TEST_F(RunLockTest, RealTimeTrackingLocksTheStripsDownloadToo)
     ASSERT_FALSE(realTime->isVisible());
     EXPECT_TRUE(primary->ToolbarSimulate(3)->isEnabled());
     EXPECT_TRUE(primary->MenuItemEnabled("mnuDownloadKorvinTracker"));
+}
+
+// The Erase window opened before Process Files: once the processing window
+// is closed by its title bar and the run goes on out of sight, its Erase is
+// locked as every other way to the unit is, and says the unit is in use.
+// The run over, it reaches the unit again.
+TEST_F(RunLockTest, TheEraseWindowDoesNotReachTheUnitWhileTheRunGoesOnOutOfSight)
+{
+    const QByteArray memory = unit->Memory();
+    QPointer<frmTrackerMaintenance> erase = OpenEraseWindow();
+    ASSERT_TRUE(erase);
+    bool clicked = false;
+    RunAllClosedDuringTheFirstFile([&] {
+        ASSERT_TRUE(erase && erase->isVisible() && erase->isEnabled());
+        ClickErase(erase);
+        clicked = true;
+    });
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(Prompts().join(" | ").toStdString(), UnitInUseText().toStdString());
+    EXPECT_TRUE(unit->Commands().isEmpty()) << unit->Commands().join(" ").toStdString();
+    EXPECT_EQ(unit->Memory(), memory);
+    EXPECT_EQ(Waiting(), QStringList{"b.FP"});
+
+    boxes.shown.clear();
+    erase = OpenEraseWindow();
+    ASSERT_TRUE(erase);
+    ClickErase(erase);  // "still holds recordings": Yes
+    EXPECT_TRUE(Prompts().contains(QStringLiteral("Tracking unit was successfully erased.")))
+        << Prompts().join(" | ").toStdString();
+    EXPECT_TRUE(unit->Memory().isEmpty());
+}
+
+// The Erase window opened before real-time tracking: its Erase neither
+// reaches the tracked unit nor ends the real-time link, which goes on
+// polling and plotting; the user is told the unit is in use.
+TEST_F(RunLockTest, TheEraseWindowLeavesRealTimeTrackingItsLink)
+{
+    QPointer<frmTrackerMaintenance> erase = OpenEraseWindow();
+    ASSERT_TRUE(erase);
+    ClickToolbar("Real");
+    auto* realTime = primary->findChild<frmReal*>(QStringLiteral("frmReal"));
+    ASSERT_NE(realTime, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(realTime));
+    realTime->Tracking().SetPollPauseMs(20);
+    const auto polls = [this] { return unit->Commands().filter(QRegularExpression(QStringLiteral("^R@"))).size(); };
+    QTest::mouseClick(realTime->findChild<QPushButton*>(QStringLiteral("cmdConnect")), Qt::LeftButton);
+    ASSERT_FALSE(gbRealTimeDisconnected);
+    QTest::mouseClick(realTime->findChild<QPushButton*>(QStringLiteral("cmdPlot")), Qt::LeftButton);
+    ASSERT_TRUE(ServeUntil([&] { return realTime->windowTitle().startsWith(QStringLiteral("Plotted Location")); }));
+    const QStringList heard = unit->Commands();
+
+    boxes.shown.clear();
+    ASSERT_TRUE(erase && erase->isVisible() && erase->isEnabled());
+    ClickErase(erase);
+    EXPECT_EQ(Prompts().join(" | ").toStdString(), UnitInUseText().toStdString());
+    EXPECT_TRUE(GetTrackLibrary().IsOpen());
+    EXPECT_FALSE(gbRealTimeDisconnected);
+    QStringList after = unit->Commands().mid(heard.size());
+    after.removeAll(QStringLiteral("R@9600"));
+    EXPECT_TRUE(after.isEmpty()) << after.join(" ").toStdString();
+
+    // Tracking goes on: the next polls are answered and plotted.
+    const qsizetype before = polls();
+    realTime->SetTitle(QString());
+    ASSERT_TRUE(ServeUntil([&] { return polls() >= before + 2 && !realTime->windowTitle().isEmpty(); }));
+    EXPECT_TRUE(realTime->windowTitle().startsWith(QStringLiteral("Plotted Location")))
+        << realTime->windowTitle().toStdString();
+    testsupport::CloseByTitleBar(realTime);
+    EXPECT_FALSE(GetTrackLibrary().IsOpen());
 }
 
 }  // namespace
