@@ -134,15 +134,21 @@ RecordedOrder OrderAsRecorded(const std::vector<StoredTime>& points, cLocalClock
         std::iota(recorded.begin(), recorded.end(), size_t(0));
     }
     out.Moments = AssignMoments(points, at, recorded);
-    // A point without a moment stays behind the point before it.
-    std::vector<Moment> keys(points.size());
-    Moment carried = kNoMoment;
-    for (size_t i = 0; i < points.size(); ++i) keys[i] = carried = out.Moments[i] != kNoMoment ? out.Moments[i] : carried;
-    if (std::is_sorted(keys.begin(), keys.end())) return out;
-    out.Order.resize(points.size());
-    std::iota(out.Order.begin(), out.Order.end(), size_t(0));
-    std::stable_sort(out.Order.begin(), out.Order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    out.Order = OrderOfMoments(out.Moments);
     return out;
+}
+
+std::vector<size_t> OrderOfMoments(const std::vector<Moment>& moments)
+{
+    // A point without a moment stays behind the point before it.
+    std::vector<Moment> keys(moments.size());
+    Moment carried = kNoMoment;
+    for (size_t i = 0; i < moments.size(); ++i) keys[i] = carried = moments[i] != kNoMoment ? moments[i] : carried;
+    if (std::is_sorted(keys.begin(), keys.end())) return {};
+    std::vector<size_t> order(moments.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    return order;
 }
 
 std::vector<Moment> MomentsInOrder(const std::vector<StoredTime>& points, cLocalClock& clock)

@@ -45,6 +45,11 @@ struct RecordedOrder {
 // unless its points run on past the hour without the clock going back).
 RecordedOrder OrderAsRecorded(const std::vector<StoredTime>& points, cLocalClock& clock);
 
+// The order of points by their moments (indices into moments), a point
+// without one kept behind the point before it; empty when that is the
+// order given.
+std::vector<size_t> OrderOfMoments(const std::vector<Moment>& moments);
+
 // Moments of points of one track already in the order recorded.
 std::vector<Moment> MomentsInOrder(const std::vector<StoredTime>& points, cLocalClock& clock);
 

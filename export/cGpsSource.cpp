@@ -6,7 +6,6 @@
 #include "export/RepeatedHourMoments.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace pontera {
 
@@ -387,13 +386,8 @@ void cGpsSource::OrderHourShownTwice(PointRow first)
     }
     // In the order of the moments; a point without one stays behind the
     // point read before it.
-    std::vector<Moment> keys(held.size());
-    Moment carried = kNoMoment;
-    for (size_t i = 0; i < held.size(); ++i) keys[i] = carried = moments[i] != kNoMoment ? moments[i] : carried;
-    std::vector<size_t> order(held.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-    for (const size_t i : order) m_ready.push_back(std::move(held[i]));
+    ApplyOrder(held, OrderOfMoments(moments));
+    for (PointRow& p : held) m_ready.push_back(std::move(p));
 }
 
 bool cGpsSource::Next(QStringList& values)

@@ -1,6 +1,8 @@
 #include "unitlink/COM_Communications.h"
 
 #include "core/EventPause.h"
+#include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/events/InputHold.h"
 #include "platform/ini/IniFile.h"
@@ -100,6 +102,8 @@ QString UnitInUseText()
 {
     return QStringLiteral("The unit is in use by real-time tracking or file processing.\r\nTry again once it has ended.");
 }
+
+void ShowUnitInUse() { MsgBox(UnitInUseText(), vbExclamation, kProgramTitle); }
 
 int InitializeComms(int speed, QString& message)
 {

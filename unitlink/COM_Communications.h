@@ -19,6 +19,8 @@ int InitializeComms(int speed, QString& message);
 inline constexpr int kUnitLinkInUse = -2;
 // What the user is told when the unit is in use elsewhere.
 QString UnitInUseText();
+// Tells the user so, in a box.
+void ShowUnitInUse();
 // "Com" & the trimmed Communication/GPSDLComPort; "Com1" when unreadable.
 QString GetComPortFromIni();
 // The reply to "M" after "L", "Z" and the wake-up; empty when "L" or "Z"

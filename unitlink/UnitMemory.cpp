@@ -28,7 +28,7 @@ void EraseUnit(UnitMaintenancePanel& p)
     // The window stays usable beside a processing run or real-time tracking:
     // its erase is locked then as the main window's ways to the unit are.
     if (p.UnitCommandsLocked()) {
-        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        ShowUnitInUse();
         return;
     }
     p.SetBusy(true);
@@ -45,7 +45,7 @@ void EraseUnit(UnitMaintenancePanel& p)
     QString message;
     const int link = InitializeComms(0, message);
     if (link == kUnitLinkInUse) {
-        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        ShowUnitInUse();
         p.SetEraseStatus(QStringLiteral("Connect Unit then click Erase"));
         done();
         return;
@@ -116,7 +116,7 @@ void ReadUnitMemory(UnitMaintenancePanel& p)
     QString message;
     const int link = InitializeComms(0, message);
     if (link == kUnitLinkInUse) {
-        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        ShowUnitInUse();
         restore();
         return;
     }

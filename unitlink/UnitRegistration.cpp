@@ -169,7 +169,7 @@ void cUnitRegistration::RunSteps()
     QString message;
     const int link = InitializeComms(0, message);
     if (link == kUnitLinkInUse) {
-        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        ShowUnitInUse();
         Stop();
         return;
     }

@@ -4,7 +4,6 @@
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/PlatformEvents.h"
-#include "core/ProgramTitle.h"
 #include "core/WindowPlacement.h"
 #include "core/globals.h"
 #include "platform/streetmap/cStreetMap.h"
@@ -211,7 +210,7 @@ void frmReal::cmdConnect_Click()
         return;
     }
     if (result == kUnitLinkInUse) {
-        MsgBox(UnitInUseText(), vbExclamation, kProgramTitle);
+        ShowUnitInUse();
     } else if (gsUnitVersion == QStringLiteral("3.9") || gsUnitVersion.isEmpty()) {
         MsgBox(QStringLiteral("Communication could not be established.\r\nCheck your power and data connections then try again."),
                vbCritical, QStringLiteral("No Communications"));

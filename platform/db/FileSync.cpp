@@ -98,6 +98,24 @@ bool WriteFully(int fd, const char* buffer, size_t size)
     return true;
 }
 
+enum class CopySide { None, Read, Write };
+
+// Copies all of in into out; the side that failed (errno kept), or None.
+CopySide CopyBytes(int in, int out)
+{
+    constexpr size_t kChunk = 1 << 20;
+    std::vector<char> buffer(kChunk);
+    for (;;) {
+        const ssize_t n = ReadFully(in, buffer.data(), kChunk);
+        if (n < 0)
+            return CopySide::Read;
+        if (n == 0)
+            return CopySide::None;
+        if (!WriteFully(out, buffer.data(), static_cast<size_t>(n)))
+            return CopySide::Write;
+    }
+}
+
 // Keeps errno for callers that report the number.
 QString ErrnoText(const QString& what, const QString& path)
 {
@@ -111,8 +129,6 @@ QString ErrnoText(const QString& what, const QString& path)
 // A database copy is the owner's alone; a tracker file keeps the usual mode.
 bool WriteCopy(const QString& from, const QString& to, mode_t mode, bool* created, QString* error)
 {
-    constexpr size_t kChunk = 1 << 20;
-    std::vector<char> buffer(kChunk);
     Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) {
         *error = ErrnoText(QStringLiteral("Cannot read"), from);
@@ -124,18 +140,15 @@ bool WriteCopy(const QString& from, const QString& to, mode_t mode, bool* create
         return false;
     }
     *created = true;
-    for (;;) {
-        const ssize_t n = ReadFully(in.get(), buffer.data(), kChunk);
-        if (n < 0) {
-            *error = ErrnoText(QStringLiteral("Cannot read"), from);
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (!WriteFully(out.get(), buffer.data(), static_cast<size_t>(n))) {
-            *error = ErrnoText(QStringLiteral("Cannot write"), to);
-            return false;
-        }
+    switch (CopyBytes(in.get(), out.get())) {
+    case CopySide::Read:
+        *error = ErrnoText(QStringLiteral("Cannot read"), from);
+        return false;
+    case CopySide::Write:
+        *error = ErrnoText(QStringLiteral("Cannot write"), to);
+        return false;
+    case CopySide::None:
+        break;
     }
     Observe("sync-file", to);
     if (::fsync(out.get()) != 0 || !out.Close()) {
@@ -189,20 +202,9 @@ bool WayAllowed(const char* way) { return !gCopyWayAllowed || gCopyWayAllowed(QS
 // error number. shownAs names the file to the step observer.
 int CopyInto(const QString& source, int out, const QString& shownAs)
 {
-    constexpr size_t kChunk = 1 << 20;
-    std::vector<char> buffer(kChunk);
     Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0)
+    if (in.get() < 0 || CopyBytes(in.get(), out) != CopySide::None)
         return errno;
-    for (;;) {
-        const ssize_t n = ReadFully(in.get(), buffer.data(), kChunk);
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            break;
-        if (!WriteFully(out, buffer.data(), static_cast<size_t>(n)))
-            return errno;
-    }
     Observe("sync-file", shownAs);
     return ::fsync(out) == 0 ? 0 : errno;
 }

@@ -93,6 +93,25 @@ protected:
         window->lstReportTypes_Click();
     }
     void CheckVehicle(int row) { window->lstVehicle()->item(row)->setCheckState(Qt::Checked); }
+    // The subject list is never filled by the window and stays hidden: filled
+    // with check boxes from the window's subjects and shown in place of the
+    // unit list.
+    QListWidget* ShowSubjectList()
+    {
+        window->Lists().LoadlstTrackingSubject(true, -1);
+        QListWidget* list = window->lstSubject();
+        {
+            const QSignalBlocker block(list);
+            for (const ReportListEntry& e : window->Lists().Subjects) {
+                auto* item = new QListWidgetItem(e.Text, list);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+        }
+        window->lstVehicle()->hide();
+        list->show();
+        return list;
+    }
     // A dialog that hands back a period, as its OK does.
     std::function<void()> Period(long start = 20260105, long stop = 20260105, long from = 0, long to = 235959)
     {
@@ -336,17 +355,7 @@ TEST_F(ReportWindowTest, AClickOnTheBoxOfALineTheEdgeCutsTicksThatLine)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         Pick(QStringLiteral("GPS Daily Travel by Employee"));
         QListWidget* list = window->findChild<QListWidget*>(c.list);
-        if (list == window->lstSubject()) {
-            window->Lists().LoadlstTrackingSubject(true, -1);
-            const QSignalBlocker block(list);
-            for (const ReportListEntry& e : window->Lists().Subjects) {
-                auto* item = new QListWidgetItem(e.Text, list);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            }
-            window->lstVehicle()->hide();
-            list->show();
-        }
+        if (list == window->lstSubject()) ShowSubjectList();
         ASSERT_TRUE(list->isVisible());
         ASSERT_GT(list->count(), c.line + 1) << "a line below the one cut";
         list->setFocus();
@@ -373,18 +382,7 @@ TEST_F(ReportWindowTest, SpaceAfterAClickOnASubjectsBoxActsOnThatSubject)
     Open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     Pick(QStringLiteral("GPS Daily Travel by Employee"));
-    window->Lists().LoadlstTrackingSubject(true, -1);
-    QListWidget* list = window->lstSubject();
-    {
-        const QSignalBlocker block(list);
-        for (const ReportListEntry& e : window->Lists().Subjects) {
-            auto* item = new QListWidgetItem(e.Text, list);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
-    }
-    window->lstVehicle()->hide();
-    list->show();
+    QListWidget* list = ShowSubjectList();
     ASSERT_EQ(list->count(), 3);
     ASSERT_EQ(list->item(0)->text(), QStringLiteral(" All Employees"));
     list->setFocus();
