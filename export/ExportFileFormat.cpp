@@ -1,6 +1,7 @@
 #include "export/ExportFileFormat.h"
 
 #include "core/COM_Date.h"
+#include "core/NumberText.h"
 
 #include <charconv>
 
@@ -13,26 +14,11 @@ ExportKind KindOfType(const QString& typeText)
     return ExportKind::Text;
 }
 
-QString ShortestNumberText(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
-
 namespace {
 
 void AppendNumber(QString& out, double value)
 {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    int significant = 0;
-    for (const char* c = buffer; c < result.ptr && *c != 'e'; ++c) {
-        if (*c >= '0' && *c <= '9' && (significant > 0 || *c != '0')) ++significant;
-    }
-    if (significant > 15)
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    out.append(QLatin1StringView(buffer, result.ptr - buffer));
+    orv::AppendPlainNumber(out, value);
 }
 
 void AppendQuoted(QString& out, QStringView text)

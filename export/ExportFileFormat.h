@@ -1,7 +1,6 @@
 #pragma once
 // The export file's line format: values separated by bare commas, lines
-// ended by CR LF. Numbers are written bare (C locale, the shortest decimal
-// that reads back), Booleans as #TRUE#/#FALSE#, everything else in double
+// ended by CR LF. Numbers are written bare (C locale, plain decimal digits), Booleans as #TRUE#/#FALSE#, everything else in double
 // quotes with inner quotes doubled; line breaks stay inside the quotes.
 #include <QString>
 #include <QStringList>
@@ -16,10 +15,8 @@ enum class ExportKind { Number, Boolean, Text };
 ExportKind KindOfType(const QString& typeText);
 // The value of a text that reads as a number (as IsNumeric reads it).
 std::optional<double> ReadNumberText(QStringView text);
-// Shortest decimal text of a double that reads back to the same value.
-QString ShortestNumberText(double value);
-// A number as the file and the preview carry it: the shortest decimal that
-// reads back, cut to the 15 significant digits a database value holds, so
+// A number as the file and the preview carry it: its decimal text, never an
+// exponent, cut to the 15 significant digits a database value holds, so
 // that 38 + 30.0123/60 reads 38.500205 and not 38.500205000000005.
 QString ExportNumberText(double value);
 // One value as it stands in the file.

@@ -1,5 +1,6 @@
 #include "import/FieldChecks.h"
 
+#include "core/NumberText.h"
 #include "export/ExportFileFormat.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ int CheckNumberRange(QString& value, const QString& field, double minimum, doubl
 {
     if (value.isEmpty()) return 9;
     const std::optional<double> number = NumberOf(value);
-    if (number) value = ShortestNumberText(*number);
+    if (number) value = orv::ExactNumberText(*number);
     report.errorDetail = ShownValue(value);
     report.currentField = field;
     report.lengthLimit = 0;

@@ -271,7 +271,7 @@ TEST(ExportNumbers, CarryTheDigitsTheValueNeedsUpToFifteen)
     const std::vector<Case> cases = {
         {38 + 30.0123 / 60, "38.500205"}, {-(89 + 30.12 / 60), "-89.502"}, {0.1 + 0.2, "0.3"},
         {1.0 / 3.0, "0.333333333333333"}, {-84.123456789012, "-84.123456789012"}, {20050317, "20050317"},
-        {12.5, "12.5"}, {0, "0"}, {1e-7, "1e-07"}};
+        {12.5, "12.5"}, {0, "0"}, {1e-7, "0.0000001"}};
     for (const Case& c : cases) EXPECT_EQ(ExportNumberText(c.value), QString::fromLatin1(c.text)) << c.text;
     EXPECT_EQ(FormatExportValue(ExportKind::Number, "38.500205000000005"), QStringLiteral("38.500205"));
 }

@@ -44,14 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"Number", "1 2", "\"1 2\""}, ValueCase{"Number", "-", "\"-\""},
                       ValueCase{"Number", "0x10", "\"0x10\""}));
 
-TEST(ExportNumberText, IsTheShortestDecimalThatReadsBack)
+TEST(ExportNumberText, IsADecimalThatReadsBackWithoutAnExponent)
 {
-    for (const double v : {0.1, 1.0 / 3.0, -84.123456789012, 29.9999999, 1e-7, 123456789.0}) {
-        const QString text = ShortestNumberText(v);
-        EXPECT_EQ(text.toDouble(), v) << text.toStdString();
+    for (const double v : {0.1, 1.0 / 3.0, -84.123456789012, 29.9999999, 1e-7, 123456789.0, 100000.0, 0.00001}) {
+        const QString text = ExportNumberText(v);
+        EXPECT_NEAR(text.toDouble(), v, 1e-15) << text.toStdString();
         EXPECT_FALSE(text.contains(QLatin1Char(','))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1Char('e'))) << text.toStdString();
     }
-    EXPECT_EQ(ShortestNumberText(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(ExportNumberText(0.1), QStringLiteral("0.1"));
 }
 
 TEST(ExportLine, JoinsWithBareCommasAndEndsWithCrLf)
