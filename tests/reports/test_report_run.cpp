@@ -36,10 +36,34 @@ protected:
 
     SubjectQuery Subject(long reportId) { return SubjectPoints(kDay1, kDay2, reportId >= 21 || reportId == 2); }
 
-    long Run(long reportId)
+    long Run(long reportId) { return Run(reportId, Subject(reportId)); }
+    long Run(long reportId, const SubjectQuery& subject)
     {
         cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
-        return run.ProcessGPSReport(reportId, Subject(reportId));
+        return run.ProcessGPSReport(reportId, subject);
+    }
+
+    // The points of several employees, or vehicles, between two days.
+    static SubjectQuery SubjectsPoints(long firstDay, long lastDay, bool byVehicle, const std::vector<long>& numbers)
+    {
+        SubjectQuery q;
+        q.Sql = QStringLiteral(
+                    "SELECT EmployeeTrackActivity.*, GPSCoordinates.* FROM EmployeeTrackActivity INNER JOIN GPSCoordinates "
+                    "ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID WHERE GPSCoordinates.RCVDate >= ? "
+                    "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 IN (%2) "
+                    "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
+                    .arg(byVehicle ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber"),
+                         QStringList(qsizetype(numbers.size()), QStringLiteral("?")).join(u','));
+        q.Params = {qlonglong(firstDay), qlonglong(lastDay)};
+        for (long n : numbers) q.Params << qlonglong(n);
+        return q;
+    }
+
+    // A time number so many seconds after a whole hour.
+    static long At(long hour, long seconds)
+    {
+        const long s = hour * 3600 + seconds;
+        return s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60;
     }
 
     // The run's report as printed: its page text, or "" when it failed.
@@ -440,6 +464,76 @@ TEST_F(ReportRunTest, OneWorkerAndSeveralGiveTheSameRows)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 30);
     EXPECT_EQ(runWith(4).toStdString(), one.toStdString());
     EXPECT_EQ(runWith(2).toStdString(), one.toStdString());
+}
+
+// With several subjects, each prints the speed line of its own points under
+// its date: the employee in report 1, the vehicle in report 2 (whose line
+// holds every driver of the van).
+TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
+{
+    Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (6, 'Kim, Bo')"));
+    Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (3, 'Van 3')"));
+    // Points every 30 seconds for 10 minutes: fast at 60 then 40 mph, slow at 30 and 35.
+    std::vector<double> fast, slow;
+    for (int k = 0; k < 21; ++k) {
+        fast.push_back(k < 13 ? 60 : 40);
+        slow.push_back(k % 2 ? 35 : 30);
+    }
+    struct Drive { long employee, vehicle; const std::vector<double>* speeds; };
+    struct Block { const char* heading; std::vector<int> drives; };
+    struct Case { long report; const char* layout; std::vector<Drive> drives; std::vector<Block> blocks; };
+    const Case cases[] = {
+        {1, "EmployeeDailyTravel.rpt", {{5, 9, &fast}, {6, 3, &slow}},
+         {{"Employee: Doe, Jane", {0}}, {"Employee: Kim, Bo", {1}}}},
+        {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 3, &slow}}, {{"Vehicle: Van 9", {0}}, {"Vehicle: Van 3", {1}}}},
+        {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 9, &slow}}, {{"Vehicle: Van 9", {0, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", " + c.blocks.front().heading);
+        Exec(QStringLiteral("DELETE FROM GPSCoordinates"));
+        Exec(QStringLiteral("DELETE FROM EmployeeTrackActivity"));
+        std::vector<long> subjects;
+        for (size_t d = 0; d < c.drives.size(); ++d) {
+            const Drive& drive = c.drives[d];
+            const long track = long(d) + 1;
+            AddTrack(track, drive.employee, drive.vehicle, kDay1);
+            double lon = -100.0;
+            for (size_t k = 0; k < drive.speeds->size(); ++k)
+                AddPoint(track, kDay1, At(8 + 2 * long(d), long(k) * 30), (*drive.speeds)[k], lon += 0.01);
+            const long subject = c.report == 2 ? drive.vehicle : drive.employee;
+            if (std::find(subjects.begin(), subjects.end(), subject) == subjects.end()) subjects.push_back(subject);
+        }
+        ASSERT_EQ(Run(c.report, SubjectsPoints(kDay1, kDay1, c.report == 2, subjects)), 0) << UnwrappedLog().toStdString();
+        const QString page = QString::fromStdString(Printed(c.layout, c.report));
+        for (const Block& b : c.blocks) {
+            // The block's own points: the mean of their speeds; 30 seconds
+            // over the limit after each point at 55 or more; 10 minutes
+            // travelling a drive.
+            double sum = 0;
+            long count = 0, overSeconds = 0, travelling = 0;
+            for (int d : b.drives) {
+                const std::vector<double>& speeds = *c.drives[size_t(d)].speeds;
+                for (size_t k = 0; k < speeds.size(); ++k) {
+                    sum += speeds[k];
+                    ++count;
+                    if (k > 0 && speeds[k - 1] >= 55) overSeconds += 30;
+                }
+                travelling += 10;
+            }
+            const long overMinutes = overSeconds / 60;
+            const QString line = QStringLiteral("> Mean speed %1 mph; over 55 mph for %2 min, %3 % of the time travelling\n")
+                                     .arg(QString::number(sum / double(count), 'f', 2))
+                                     .arg(overMinutes)
+                                     .arg(std::lround(double(overMinutes) * 100.0 / double(travelling)));
+            const qsizetype from = page.indexOf(QLatin1String(b.heading) + u'\n');
+            ASSERT_GE(from, 0) << b.heading << "\n" << page.toStdString();
+            qsizetype to = page.indexOf(QRegularExpression(QStringLiteral("\n(Employee|Vehicle): ")), from + 1);
+            if (to < 0) to = page.size();
+            const QString block = page.mid(from, to - from);
+            EXPECT_TRUE(block.contains(line)) << line.toStdString() << "\n" << page.toStdString();
+            EXPECT_EQ(block.count(QLatin1String("> Mean speed")), 1) << page.toStdString();
+        }
+    }
 }
 
 }  // namespace
