@@ -536,4 +536,98 @@ TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
     }
 }
 
+// The run's totals carry every date's seconds and divide once, so they
+// print as the page's own total does and as the points' stops add up; the
+// date rows keep their own whole minutes.
+TEST_F(ReportRunTest, TheRunsTotalsCarryTheSecondsOfEveryDate)
+{
+    m_state.ReportParameters.TimeInterval = 450;
+    // Each date: a leg of so many minutes (a point every 10 seconds; a leg
+    // of one point has none), then parked for 50 s.
+    struct Case { const char* name; long legMinutes; };
+    const Case cases[] = {{"a drive that parks 50 s each date", 2}, {"a unit that only stands 50 s each date", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM GPSCoordinates"));
+        Exec(QStringLiteral("DELETE FROM EmployeeTrackActivity"));
+        long track = 0;
+        for (const long date : {kDay1, kDay2}) {
+            AddTrack(++track, 5, 9, date);
+            double lon = -100.0;
+            const long parked = c.legMinutes * 60;
+            for (long s = 0; s <= parked; s += 10) AddPoint(track, date, At(8, s), 30, lon += 0.01);
+            AddPoint(track, date, At(8, parked + 50), 0, lon);
+        }
+        const long stopSeconds = 2 * 50;
+        const long travelling = 2 * c.legMinutes;
+        const long stopped = stopSeconds / 60;
+        const long time = travelling + stopped;
+        const QString totals = QStringLiteral("> Run totals: time %1 min; travelling %2 min, legs 2; stopped %3 min, stops 2;")
+                                   .arg(time)
+                                   .arg(travelling)
+                                   .arg(stopped);
+        struct Printing { long report; const char* layout; long total; };
+        for (const Printing& p : {Printing{1, "EmployeeDailyTravel.rpt", time}, Printing{8, "EmployeeStop.rpt", stopped}}) {
+            SCOPED_TRACE(p.layout);
+            ASSERT_EQ(Run(p.report), 0) << UnwrappedLog().toStdString();
+            // Each date's row: 50 s are no whole minute.
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSDateSummary WHERE ReportID = ? AND TotalStopTime = 0 "
+                                           "AND TotalNumberOfStops = 1 AND TotalTime = ?"),
+                            {qlonglong(p.report), qlonglong(c.legMinutes)}),
+                      2);
+            const QString page = QString::fromStdString(Printed(p.layout, p.report));
+            EXPECT_TRUE(page.contains(totals)) << totals.toStdString() << "\n" << page.toStdString();
+            const QString reportTotal = page.section(QStringLiteral("= Report total"), 1).section(u'\n', 0, 0);
+            EXPECT_TRUE(reportTotal.contains(QStringLiteral("| %1 min").arg(p.total))) << page.toStdString();
+        }
+    }
+}
+
+// A month at a 45-second interval: the run's totals, the page's own total
+// and the points' stops agree, whatever each date leaves over.
+TEST_F(ReportRunTest, AMonthAt45SecondsTotalsAsThePageDoes)
+{
+    m_state.ReportParameters = {20240201, 20240229, 0, 235959, 450};
+    long stopSeconds = 0, dateStopMinutes = 0;
+    Exec(QStringLiteral("BEGIN"));
+    for (long day = 1; day <= 29; ++day) {
+        const long date = 20240200 + day;
+        AddTrack(day, 5, 9, date);
+        // Two legs of 2 minutes, a point every 10 seconds, each followed by
+        // a stop: 50 s, then 45 to 104 s.
+        const long stops[] = {50, 45 + day * 13 % 60};
+        double lon = -100.0;
+        long s = 0;
+        for (const long stop : stops) {
+            for (long k = 0; k <= 12; ++k) AddPoint(day, date, At(9, s + k * 10), 30, lon += 0.001);
+            s += 120 + stop;
+        }
+        AddPoint(day, date, At(9, s), 0, lon);
+        stopSeconds += stops[0] + stops[1];
+        const long dateSeconds = stops[0] + stops[1];
+        dateStopMinutes += dateSeconds > 60 ? dateSeconds / 60 : 0;
+    }
+    Exec(QStringLiteral("COMMIT"));
+    const SubjectQuery month = SubjectPoints(20240201, 20240229, false);
+    const long travelling = 29 * 2 * 2;
+    const long stopped = stopSeconds / 60;
+    const long time = travelling + stopped;
+    struct Printing { long report; const char* layout; long total; };
+    for (const Printing& p : {Printing{1, "EmployeeDailyTravel.rpt", time}, Printing{8, "EmployeeStop.rpt", stopped}}) {
+        SCOPED_TRACE(p.layout);
+        ASSERT_EQ(Run(p.report, month), 0) << UnwrappedLog().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("SELECT SUM(TotalStopTime) FROM GPSDateSummary WHERE ReportID = ?"),
+                        {qlonglong(p.report)}),
+                  dateStopMinutes);
+        const QString page = QString::fromStdString(Printed(p.layout, p.report));
+        const QString totals = QStringLiteral("> Run totals: time %1 min; travelling %2 min, legs 58; stopped %3 min, stops 58;")
+                                   .arg(time)
+                                   .arg(travelling)
+                                   .arg(stopped);
+        EXPECT_TRUE(page.contains(totals)) << totals.toStdString() << "\n" << page.right(600).toStdString();
+        const QString reportTotal = page.section(QStringLiteral("= Report total"), 1).section(u'\n', 0, 0);
+        EXPECT_TRUE(reportTotal.contains(QStringLiteral("| %1 min").arg(p.total))) << reportTotal.toStdString();
+    }
+}
+
 }  // namespace
