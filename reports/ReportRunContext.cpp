@@ -75,16 +75,19 @@ long WriteTrackSummaries(ReportRunContext& c, const SummaryPlan& plan, long trac
     }
     c.Progress.SetTrackStatus(false, QString(), kTrackStatusYellow);
 
-    // Parameter row of the track's first date: it is printed as the date's,
-    // so it holds what all the date's tracks so far add up to (an employee
-    // who drives two vans has two tracks on the date).
+    // Parameter row of the track's subject and first date: it is printed
+    // under the subject's date, so it holds what the subject's tracks of the
+    // date so far add up to (an employee who drives two vans has two tracks
+    // on the date), and no other subject's.
     if (plan.ParameterRow) {
-        DateSpeeds& date = c.Totals.SpeedsOfDate(trackDate);
+        const long subject = plan.ParameterRowPerVehicle ? cur.VehicleNumber : employee;
+        DateSpeeds& date = c.Totals.SpeedsOf(subject, trackDate);
         date.Add(st.Speeds, transitSeconds);
-        const auto rows = c.Totals.Dates().find(trackDate);
-        const long dateTransitAll = rows == c.Totals.Dates().end() ? 0 : rows->second.TransitMinutes;
+        const RowTotals* rows = plan.ParameterRowPerVehicle ? c.Totals.VehicleDate(subject, trackDate)
+                                                            : c.Totals.EmployeeDate(subject, trackDate);
+        const long subjectTransit = rows ? rows->TransitMinutes : 0;
         const long rc = c.Writers.WriteParameterRow(
-            trackDate, st.CurrentReportID, date.Speeds, date.TransitSeconds, dateTransitAll, st.MaxSpeedText,
+            trackDate, subject, date.Speeds, date.TransitSeconds, subjectTransit, st.MaxSpeedText,
             cTrackCompiler::StopIntervalText(st.ReportParameters.TimeInterval));
         if (rc != 0) return WriterFailed(c, rc);
     }

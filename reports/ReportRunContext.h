@@ -24,6 +24,7 @@ struct SummaryPlan {
     bool EmployeeDate = true;     // EmployeeDateSummary, else VehicleDateSummary
     bool StopAsClock = true;      // the employee date summary's stop time as HHMMSS
     bool ParameterRow = false;    // Extra1 (reports 1 and 2)
+    bool ParameterRowPerVehicle = false;  // its subject: the vehicle, else the employee
     bool SubjectSummary = true;
     bool EmployeeSubject = true;  // EmployeeGPSSummary, else VehicleGPSSummary
 };

@@ -27,7 +27,8 @@ void FillTotals(SummaryRecord& out, const RowTotals& totals, bool stopAsClock);
 // out's totals := a's minus b's.
 void SubtractTotals(SummaryRecord& out, const SummaryRecord& a, const SummaryRecord& b);
 
-// A date's speed statistics and transit seconds, summed over its tracks.
+// A subject's speed statistics and transit seconds on a date, summed over
+// its tracks of that date.
 struct DateSpeeds {
     SpeedStatistics Speeds;
     long TransitSeconds = 0;
@@ -45,8 +46,9 @@ public:
     const RowTotals* Vehicle(long vehicle) const { return Find(m_vehicle, {vehicle, 0}); }
     // Per date, in date order.
     const std::map<long, RowTotals>& Dates() const { return m_date; }
-    // The speed statistics of the tracks of a date so far (first dates).
-    DateSpeeds& SpeedsOfDate(long date) { return m_dateSpeeds[date]; }
+    // The speed statistics of a subject's tracks of a date so far (first
+    // dates): each subject of a date has its own.
+    DateSpeeds& SpeedsOf(long subject, long date) { return m_dateSpeeds[{subject, date}]; }
 
     // What the subject summary rows already hold of a subject's totals, so
     // each track adds only its growth.
@@ -62,6 +64,6 @@ private:
     }
     std::map<Key, RowTotals> m_employeeDate, m_vehicleDate, m_employee, m_vehicle;
     std::map<long, RowTotals> m_date;
-    std::map<long, DateSpeeds> m_dateSpeeds;
+    std::map<Key, DateSpeeds> m_dateSpeeds;
     std::map<long, SummaryRecord> m_givenEmployee, m_givenVehicle;
 };

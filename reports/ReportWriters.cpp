@@ -181,13 +181,14 @@ long cReportWriters::WriteGPSDateSummary(long reportId, long reportNumber, const
     return 0;
 }
 
-long cReportWriters::WriteParameterRow(long trackDate, long reportId, const SpeedStatistics& sp, long transitSeconds,
-                                       long dateTransitMinutes, const QString& maxSpeedText,
+long cReportWriters::WriteParameterRow(long trackDate, long subject, const SpeedStatistics& sp, long transitSeconds,
+                                       long subjectTransitMinutes, const QString& maxSpeedText,
                                        const QString& stopInterval)
 {
     const QString first = QStringLiteral("Error Occured in ProcessIndividualGPSReport:frmReports1");
     if (!m_extraFind) {
-        m_extraFind = m_db.Prepare(QStringLiteral("SELECT rowid FROM Extra1 WHERE UniqueID = ? ORDER BY rowid LIMIT 1"));
+        m_extraFind = m_db.Prepare(
+            QStringLiteral("SELECT rowid FROM Extra1 WHERE UniqueID = ? AND OtherID = ? ORDER BY rowid LIMIT 1"));
         m_extraInsert = m_db.Prepare(QStringLiteral(
             "INSERT INTO Extra1 (OtherID, Extra1, Extra2, Extra3, Extra4, Extra5, Extra6, Extra7, Extra8, uniqueID) "
             "VALUES (?,?,?,?,?,?,?,?,?,?)"));
@@ -199,17 +200,21 @@ long cReportWriters::WriteParameterRow(long trackDate, long reportId, const Spee
         return Fail(first, m_db.LastErrorNumber(), m_db.LastErrorText());
     m_extraFind->Reset();
     m_extraFind->BindInt64(1, trackDate);
+    m_extraFind->BindInt64(2, subject);
     const bool exists = m_extraFind->Step();
     if (!exists && !m_extraFind->Done())
         return Fail(first, m_extraFind->LastErrorNumber(), m_extraFind->LastErrorText());
     const qint64 rowid = exists ? m_extraFind->ColumnInt64(0) : 0;
     m_extraFind->Reset();
 
-    // The row is printed as the date's mean speed, whether it is new or not.
+    // The row is printed as the subject's mean speed of the date, whether it
+    // is new or not.
     const QVariant mean = sp.SpeedCount > 0 ? sp.SpeedSum / double(sp.SpeedCount) : 0.0;
     const long overMinutes = SecondsToMinutes(sp.OverLimitSeconds);
-    const long share = dateTransitMinutes > 0 ? long(CIntRound(double(overMinutes) * 100.0 / double(dateTransitMinutes))) : 0;
-    db::Params p = {qlonglong(reportId), mean, qlonglong(transitSeconds), qlonglong(overMinutes), qlonglong(share),
+    const long share = subjectTransitMinutes > 0
+                           ? long(CIntRound(double(overMinutes) * 100.0 / double(subjectTransitMinutes)))
+                           : 0;
+    db::Params p = {qlonglong(subject), mean, qlonglong(transitSeconds), qlonglong(overMinutes), qlonglong(share),
                     qlonglong(sp.OverLimitSpeedSum), qlonglong(sp.OverLimitCount), Val(maxSpeedText), stopInterval,
                     qlonglong(trackDate)};
     db::cStatement& s = exists ? *m_extraUpdate : *m_extraInsert;

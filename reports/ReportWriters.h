@@ -40,12 +40,14 @@ public:
     long WriteGPSDateSummary(long reportId, long reportNumber, const DateRow& row, double maxSpeed,
                              long minSpeed);
 
-    // The parameter row of a date in Extra1 (reports 1 and 2), new or
-    // rewritten, from the date's statistics: the mean speed, the over-limit
-    // minutes and their share of dateTransitMinutes, the date's transit
-    // time. 0, else the error number.
-    long WriteParameterRow(long trackDate, long reportId, const SpeedStatistics& speeds, long transitSeconds,
-                           long dateTransitMinutes, const QString& maxSpeedText, const QString& stopInterval);
+    // The parameter row of a subject's date in Extra1 (reports 1 and 2), new
+    // or rewritten, keyed by the date (UniqueID) and the subject's number
+    // (OtherID: the employee, or the vehicle for a report by vehicle), from
+    // the subject's statistics of the date: the mean speed, the over-limit
+    // minutes and their share of subjectTransitMinutes, the subject's transit
+    // time on the date. 0, else the error number.
+    long WriteParameterRow(long trackDate, long subject, const SpeedStatistics& speeds, long transitSeconds,
+                           long subjectTransitMinutes, const QString& maxSpeedText, const QString& stopInterval);
 
     // The text of the last failure (logged as it happened).
     const QString& LastErrorText() const { return m_lastError; }

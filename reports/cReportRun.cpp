@@ -180,9 +180,12 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
     m_progress.SetReportStatusFrame(QStringLiteral("CompilingReport"));
     if (st.CancelPrintFlag) return cancelled();
 
-    // Date totals: a middle date whose times are all 0 (power rows only)
-    // gets no row; the last date always does.
+    // Date totals: a middle date without any time (power rows only) gets
+    // no row; the last date always does. A date's row drops the seconds
+    // left over from its whole minutes, so the run's times are summed from
+    // the dates' minutes and seconds and divided once.
     std::vector<cReportWriters::DateRow> dateRows;
+    DurationSum runTime, runStopTime;
     const auto& dates = totals.Dates();
     st.NewTrackFlag = true;
     for (auto it = dates.begin(); it != dates.end(); ++it) {
@@ -198,7 +201,9 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         row.StartTime = d.FirstStartTime;
         row.StopTime = d.LastStopTime;
         const bool last = std::next(it) == dates.end();
-        if (!last && row.TotalTime <= 0 && row.TotalTransitTime <= 0 && row.TotalStopTime <= 0) continue;
+        const bool anyTime = d.Total.Minutes > 0 || d.Total.Seconds > 0 || d.TransitMinutes > 0 || d.Stop.Minutes > 0
+                             || d.Stop.Seconds > 0;
+        if (!last && !anyTime) continue;
         const long rc = writers.WriteGPSDateSummary(reportId, st.CurrentReportNumber, row, maxSpeedValue,
                                                     st.ReportParameters.TimeInterval);
         if (rc != 0) {
@@ -206,6 +211,8 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
             return rc;
         }
         dateRows.push_back(row);
+        runTime.Add(d.Total);
+        runStopTime.Add(d.Stop);
     }
 
     // Header, from the date rows in date order.
@@ -220,12 +227,12 @@ long cReportRun::ProcessGPSReport(long reportId, const SubjectQuery& subject)
         h.StopTime = dateRows.back().StopTime;
         for (const auto& r : dateRows) {
             h.TotalMileage += r.Mileage;
-            h.totaltime += r.TotalTime;
             h.TotalNumberOfTransitRoutes += r.TransitRoutes;
             h.TotalTransittime += r.TotalTransitTime;
             h.TotalNumberOfStops += r.Stops;
-            h.TotalStopTime += r.TotalStopTime;
         }
+        h.totaltime = runTime.TotalMinutes();
+        h.TotalStopTime = runStopTime.TotalMinutes();
         h.ReportStartDate = st.ReportParameters.StartDate;
         h.ReportStopDate = st.ReportParameters.StopDate;
         h.ReportStartTime = st.ReportParameters.StartTime;

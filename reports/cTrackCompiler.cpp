@@ -470,6 +470,7 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     SummaryPlan plan;
     plan.EmployeeDate = plan.StopAsClock = HasEmployeeDateSummary(st.CurrentReportID);
     plan.ParameterRow = st.CurrentReportID == 1 || st.CurrentReportID == 2;
+    plan.ParameterRowPerVehicle = IsVehicleReport(st.CurrentReportID);
     plan.EmployeeSubject = HasEmployeeSubjectSummary(st.CurrentReportID);
     const long rc = WriteTrackSummaries(m_c, plan, trackDate, employee, transitSeconds);
     if (rc != 0) return rc;

@@ -476,7 +476,8 @@ CREATE TABLE FileProcessingFailures (
 );
 CREATE INDEX FileProcessingFailures_File ON FileProcessingFailures (FileName);
 
--- Parameter rows of the GPS reports (one per track date and report).
+-- Parameter rows of the GPS reports: one per subject and track date of the
+-- run (UniqueID = the date, OtherID = the employee or vehicle number).
 CREATE TABLE Extra1 (
     UniqueID INTEGER,
     OtherID  NUMERIC,

@@ -16,8 +16,10 @@ namespace reportengine {
 
 namespace {
 
-// Stored durations are whole minutes, except stops kept in seconds, which
-// carry the digits "40" in front (45 s -> 4045); minutes never look so.
+// A row's stored duration is whole minutes, except a stop kept in seconds,
+// which carries the digits "40" in front (45 s -> 4045); a row's minutes
+// stay within a day and never look so. Sums of minutes (a run's totals) may,
+// so they are printed as "minutes", which never reads the marker.
 bool IsMarkedDuration(qint64 stored)
 {
     const QString text = QString::number(stored);
@@ -32,6 +34,7 @@ QString FormatValue(const QVariant& v, const QString& format)
         if (IsMarkedDuration(stored)) return QString::number(QString::number(stored).mid(2).toLongLong()) + QStringLiteral(" s");
         return QString::number(stored) + QStringLiteral(" min");
     }
+    if (format == QLatin1String("minutes")) return QString::number(v.toLongLong()) + QStringLiteral(" min");
     if (format == QLatin1String("date")) {
         const QString s = QString::number(v.toLongLong());
         return s.size() == 8 ? s.mid(4, 2) + u'/' + s.mid(6, 2) + u'/' + s.left(4) : s;
@@ -306,8 +309,10 @@ std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QStr
             else if (format == QLatin1String("duration"))
                 t.Cells << DurationTotal(s.Values[size_t(i)], s.Seconds[size_t(i)]);
             else
-                t.Cells << FormatValue(s.Values[size_t(i)], format == QLatin1String("miles") ? QStringLiteral("miles")
-                                                                                              : QStringLiteral("number"));
+                t.Cells << FormatValue(s.Values[size_t(i)],
+                                       format == QLatin1String("miles") || format == QLatin1String("minutes")
+                                           ? format
+                                           : QStringLiteral("number"));
         }
         doc.Lines.push_back(t);
     };

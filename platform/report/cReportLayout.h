@@ -10,7 +10,9 @@
 // of the table whose key columns equal the row's fields (with "after": the
 // next row in that column's order), its columns read as "As.Column";
 // "columns" [{ "field": "Table.Column" | "Column", "heading", "width",
-// "format": "text|date|time|bool|number|miles|duration|interval", "total": true
+// "format": "text|date|time|bool|number|miles|duration|minutes|interval" (duration:
+// a row's stored duration, minutes or marked seconds; minutes: plain minutes,
+// such as a run's totals), "total": true
 // (a sum) or "max" (the largest value), "fallback": field shown when the field
 // is empty, "when": field that must be set (non-zero) for the cell to show and count }],
 // "groups" [{ "field", "heading", "format", "label": field, "footer": [texts] }] (outermost

@@ -36,10 +36,34 @@ protected:
 
     SubjectQuery Subject(long reportId) { return SubjectPoints(kDay1, kDay2, reportId >= 21 || reportId == 2); }
 
-    long Run(long reportId)
+    long Run(long reportId) { return Run(reportId, Subject(reportId)); }
+    long Run(long reportId, const SubjectQuery& subject)
     {
         cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
-        return run.ProcessGPSReport(reportId, Subject(reportId));
+        return run.ProcessGPSReport(reportId, subject);
+    }
+
+    // The points of several employees, or vehicles, between two days.
+    static SubjectQuery SubjectsPoints(long firstDay, long lastDay, bool byVehicle, const std::vector<long>& numbers)
+    {
+        SubjectQuery q;
+        q.Sql = QStringLiteral(
+                    "SELECT EmployeeTrackActivity.*, GPSCoordinates.* FROM EmployeeTrackActivity INNER JOIN GPSCoordinates "
+                    "ON EmployeeTrackActivity.TrackID = GPSCoordinates.TrackID WHERE GPSCoordinates.RCVDate >= ? "
+                    "AND GPSCoordinates.RCVDate <= ? AND EmployeeTrackActivity.%1 IN (%2) "
+                    "ORDER BY EmployeeTrackActivity.TrackID, GPSCoordinates.RcvDate, GPSCoordinates.RcvTime")
+                    .arg(byVehicle ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber"),
+                         QStringList(qsizetype(numbers.size()), QStringLiteral("?")).join(u','));
+        q.Params = {qlonglong(firstDay), qlonglong(lastDay)};
+        for (long n : numbers) q.Params << qlonglong(n);
+        return q;
+    }
+
+    // A time number so many seconds after a whole hour.
+    static long At(long hour, long seconds)
+    {
+        const long s = hour * 3600 + seconds;
+        return s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60;
     }
 
     // The run's report as printed: its page text, or "" when it failed.
@@ -440,6 +464,170 @@ TEST_F(ReportRunTest, OneWorkerAndSeveralGiveTheSameRows)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSTrackRPT")), 30);
     EXPECT_EQ(runWith(4).toStdString(), one.toStdString());
     EXPECT_EQ(runWith(2).toStdString(), one.toStdString());
+}
+
+// With several subjects, each prints the speed line of its own points under
+// its date: the employee in report 1, the vehicle in report 2 (whose line
+// holds every driver of the van).
+TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
+{
+    Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (6, 'Kim, Bo')"));
+    Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (3, 'Van 3')"));
+    // Points every 30 seconds for 10 minutes: fast at 60 then 40 mph, slow at 30 and 35.
+    std::vector<double> fast, slow;
+    for (int k = 0; k < 21; ++k) {
+        fast.push_back(k < 13 ? 60 : 40);
+        slow.push_back(k % 2 ? 35 : 30);
+    }
+    struct Drive { long employee, vehicle; const std::vector<double>* speeds; };
+    struct Block { const char* heading; std::vector<int> drives; };
+    struct Case { long report; const char* layout; std::vector<Drive> drives; std::vector<Block> blocks; };
+    const Case cases[] = {
+        {1, "EmployeeDailyTravel.rpt", {{5, 9, &fast}, {6, 3, &slow}},
+         {{"Employee: Doe, Jane", {0}}, {"Employee: Kim, Bo", {1}}}},
+        {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 3, &slow}}, {{"Vehicle: Van 9", {0}}, {"Vehicle: Van 3", {1}}}},
+        {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 9, &slow}}, {{"Vehicle: Van 9", {0, 1}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + ", " + c.blocks.front().heading);
+        Exec(QStringLiteral("DELETE FROM GPSCoordinates"));
+        Exec(QStringLiteral("DELETE FROM EmployeeTrackActivity"));
+        std::vector<long> subjects;
+        for (size_t d = 0; d < c.drives.size(); ++d) {
+            const Drive& drive = c.drives[d];
+            const long track = long(d) + 1;
+            AddTrack(track, drive.employee, drive.vehicle, kDay1);
+            double lon = -100.0;
+            for (size_t k = 0; k < drive.speeds->size(); ++k)
+                AddPoint(track, kDay1, At(8 + 2 * long(d), long(k) * 30), (*drive.speeds)[k], lon += 0.01);
+            const long subject = c.report == 2 ? drive.vehicle : drive.employee;
+            if (std::find(subjects.begin(), subjects.end(), subject) == subjects.end()) subjects.push_back(subject);
+        }
+        ASSERT_EQ(Run(c.report, SubjectsPoints(kDay1, kDay1, c.report == 2, subjects)), 0) << UnwrappedLog().toStdString();
+        const QString page = QString::fromStdString(Printed(c.layout, c.report));
+        for (const Block& b : c.blocks) {
+            // The block's own points: the mean of their speeds; 30 seconds
+            // over the limit after each point at 55 or more; 10 minutes
+            // travelling a drive.
+            double sum = 0;
+            long count = 0, overSeconds = 0, travelling = 0;
+            for (int d : b.drives) {
+                const std::vector<double>& speeds = *c.drives[size_t(d)].speeds;
+                for (size_t k = 0; k < speeds.size(); ++k) {
+                    sum += speeds[k];
+                    ++count;
+                    if (k > 0 && speeds[k - 1] >= 55) overSeconds += 30;
+                }
+                travelling += 10;
+            }
+            const long overMinutes = overSeconds / 60;
+            const QString line = QStringLiteral("> Mean speed %1 mph; over 55 mph for %2 min, %3 % of the time travelling\n")
+                                     .arg(QString::number(sum / double(count), 'f', 2))
+                                     .arg(overMinutes)
+                                     .arg(std::lround(double(overMinutes) * 100.0 / double(travelling)));
+            const qsizetype from = page.indexOf(QLatin1String(b.heading) + u'\n');
+            ASSERT_GE(from, 0) << b.heading << "\n" << page.toStdString();
+            qsizetype to = page.indexOf(QRegularExpression(QStringLiteral("\n(Employee|Vehicle): ")), from + 1);
+            if (to < 0) to = page.size();
+            const QString block = page.mid(from, to - from);
+            EXPECT_TRUE(block.contains(line)) << line.toStdString() << "\n" << page.toStdString();
+            EXPECT_EQ(block.count(QLatin1String("> Mean speed")), 1) << page.toStdString();
+        }
+    }
+}
+
+// The run's totals carry every date's seconds and divide once, so they
+// print as the page's own total does and as the points' stops add up; the
+// date rows keep their own whole minutes.
+TEST_F(ReportRunTest, TheRunsTotalsCarryTheSecondsOfEveryDate)
+{
+    m_state.ReportParameters.TimeInterval = 450;
+    // Each date: a leg of so many minutes (a point every 10 seconds; a leg
+    // of one point has none), then parked for 50 s.
+    struct Case { const char* name; long legMinutes; };
+    const Case cases[] = {{"a drive that parks 50 s each date", 2}, {"a unit that only stands 50 s each date", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM GPSCoordinates"));
+        Exec(QStringLiteral("DELETE FROM EmployeeTrackActivity"));
+        long track = 0;
+        for (const long date : {kDay1, kDay2}) {
+            AddTrack(++track, 5, 9, date);
+            double lon = -100.0;
+            const long parked = c.legMinutes * 60;
+            for (long s = 0; s <= parked; s += 10) AddPoint(track, date, At(8, s), 30, lon += 0.01);
+            AddPoint(track, date, At(8, parked + 50), 0, lon);
+        }
+        const long stopSeconds = 2 * 50;
+        const long travelling = 2 * c.legMinutes;
+        const long stopped = stopSeconds / 60;
+        const long time = travelling + stopped;
+        const QString totals = QStringLiteral("> Run totals: time %1 min; travelling %2 min, legs 2; stopped %3 min, stops 2;")
+                                   .arg(time)
+                                   .arg(travelling)
+                                   .arg(stopped);
+        struct Printing { long report; const char* layout; long total; };
+        for (const Printing& p : {Printing{1, "EmployeeDailyTravel.rpt", time}, Printing{8, "EmployeeStop.rpt", stopped}}) {
+            SCOPED_TRACE(p.layout);
+            ASSERT_EQ(Run(p.report), 0) << UnwrappedLog().toStdString();
+            // Each date's row: 50 s are no whole minute.
+            EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM GPSDateSummary WHERE ReportID = ? AND TotalStopTime = 0 "
+                                           "AND TotalNumberOfStops = 1 AND TotalTime = ?"),
+                            {qlonglong(p.report), qlonglong(c.legMinutes)}),
+                      2);
+            const QString page = QString::fromStdString(Printed(p.layout, p.report));
+            EXPECT_TRUE(page.contains(totals)) << totals.toStdString() << "\n" << page.toStdString();
+            const QString reportTotal = page.section(QStringLiteral("= Report total"), 1).section(u'\n', 0, 0);
+            EXPECT_TRUE(reportTotal.contains(QStringLiteral("| %1 min").arg(p.total))) << page.toStdString();
+        }
+    }
+}
+
+// A month at a 45-second interval: the run's totals, the page's own total
+// and the points' stops agree, whatever each date leaves over.
+TEST_F(ReportRunTest, AMonthAt45SecondsTotalsAsThePageDoes)
+{
+    m_state.ReportParameters = {20240201, 20240229, 0, 235959, 450};
+    long stopSeconds = 0, dateStopMinutes = 0;
+    Exec(QStringLiteral("BEGIN"));
+    for (long day = 1; day <= 29; ++day) {
+        const long date = 20240200 + day;
+        AddTrack(day, 5, 9, date);
+        // Two legs of 2 minutes, a point every 10 seconds, each followed by
+        // a stop: 50 s, then 45 to 104 s.
+        const long stops[] = {50, 45 + day * 13 % 60};
+        double lon = -100.0;
+        long s = 0;
+        for (const long stop : stops) {
+            for (long k = 0; k <= 12; ++k) AddPoint(day, date, At(9, s + k * 10), 30, lon += 0.001);
+            s += 120 + stop;
+        }
+        AddPoint(day, date, At(9, s), 0, lon);
+        stopSeconds += stops[0] + stops[1];
+        const long dateSeconds = stops[0] + stops[1];
+        dateStopMinutes += dateSeconds > 60 ? dateSeconds / 60 : 0;
+    }
+    Exec(QStringLiteral("COMMIT"));
+    const SubjectQuery month = SubjectPoints(20240201, 20240229, false);
+    const long travelling = 29 * 2 * 2;
+    const long stopped = stopSeconds / 60;
+    const long time = travelling + stopped;
+    struct Printing { long report; const char* layout; long total; };
+    for (const Printing& p : {Printing{1, "EmployeeDailyTravel.rpt", time}, Printing{8, "EmployeeStop.rpt", stopped}}) {
+        SCOPED_TRACE(p.layout);
+        ASSERT_EQ(Run(p.report, month), 0) << UnwrappedLog().toStdString();
+        EXPECT_EQ(Count(QStringLiteral("SELECT SUM(TotalStopTime) FROM GPSDateSummary WHERE ReportID = ?"),
+                        {qlonglong(p.report)}),
+                  dateStopMinutes);
+        const QString page = QString::fromStdString(Printed(p.layout, p.report));
+        const QString totals = QStringLiteral("> Run totals: time %1 min; travelling %2 min, legs 58; stopped %3 min, stops 58;")
+                                   .arg(time)
+                                   .arg(travelling)
+                                   .arg(stopped);
+        EXPECT_TRUE(page.contains(totals)) << totals.toStdString() << "\n" << page.right(600).toStdString();
+        const QString reportTotal = page.section(QStringLiteral("= Report total"), 1).section(u'\n', 0, 0);
+        EXPECT_TRUE(reportTotal.contains(QStringLiteral("| %1 min").arg(p.total))) << reportTotal.toStdString();
+    }
 }
 
 }  // namespace

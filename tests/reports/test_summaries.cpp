@@ -99,7 +99,7 @@ TEST_F(SummariesTest, ReportTwoKeepsDatesPerEmployeeAndSubjectsPerVehicle)
         "SELECT UniqueID, OtherID, Extra1, Extra2, Extra3, Extra4, Extra5, Extra6, Extra7, Extra8 FROM Extra1"));
     ASSERT_EQ(x.size(), 10);
     EXPECT_EQ(x[0].toLongLong(), kDate);
-    EXPECT_EQ(x[1].toLongLong(), 2);
+    EXPECT_EQ(x[1].toLongLong(), 9);  // keyed by the vehicle, the report's subject
     EXPECT_DOUBLE_EQ(x[2].toDouble(), 20.0);  // mean speed
     EXPECT_EQ(x[3].toLongLong(), 10 + 5 + 10);  // transit seconds of the legs
     EXPECT_EQ(x[8].toLongLong(), 55);

@@ -133,6 +133,40 @@ TEST_F(ReportEngineTest, StopDurationsInSecondsAreDecodedAndTotalled)
     EXPECT_EQ(durations, QStringList({"45 s", "130 s", "3 min", "5 min", "5 min", "5 min"}));
 }
 
+// A run's totals are plain minutes summed over its dates: those whose text
+// starts with "40" (4000-4099, 40000-40999) print as minutes all the same,
+// beside a stop row whose marked 45 seconds print as seconds.
+TEST_F(ReportEngineTest, RunTotalsPrintAsMinutesBesideAStopInSeconds)
+{
+    struct Family { const char* layout; bool durationColumn; };
+    const Family families[] = {{"EmployeeDailyTravel.rpt", true}, {"VehicleDailyTravel.rpt", true},
+                               {"KTGPSVehMove.rpt", true},        {"EmployeeStop.rpt", true},
+                               {"VehicleStop.rpt", true},         {"EmployeePowerActivity.rpt", false},
+                               {"VehiclePowerActivity.rpt", false}};
+    Exec(QStringLiteral("INSERT INTO GPSTrackRPT (ReportID, ReportNumber, DateOfTracking, EmployeeName, VehicleName, "
+                        "StartTime, StopTime, TimeDuration, IsStop, LocationType, LocationName) "
+                        "VALUES (8, 1, 20240229, 'Lee, Ann', 'VAN 1', 80000, 80045, 4045, 1, 'U', 'Depot')"));
+    for (const long minutes : {59L, 60L, 4000L, 4050L, 4099L, 4100L, 40000L, 40100L, 40999L}) {
+        Exec(QStringLiteral("DELETE FROM GPSTrackingRPTHeader"));
+        Exec(QStringLiteral("INSERT INTO GPSTrackingRPTHeader (ReportID, ReportNumber, TotalTime, TotalTransitTime, "
+                            "TotalStopTime, TotalNumberOfStops, TotalNumberOfTransitRoutes, TotalMileage) "
+                            "VALUES (8, 1, ?, ?, ?, 1, 0, 0)"),
+             {qlonglong(minutes), qlonglong(minutes), qlonglong(minutes)});
+        const std::string totals = QStringLiteral("> Run totals: time %1 min; travelling %1 min, legs 0; "
+                                                  "stopped %1 min, stops 1; miles 0.00\n")
+                                       .arg(minutes)
+                                       .toStdString();
+        for (const Family& f : families) {
+            SCOPED_TRACE(std::string(f.layout) + " " + std::to_string(minutes));
+            const std::string page = Printed(Layout(QString::fromLatin1(f.layout)), QStringLiteral("{GPSTrackRPT.ReportID} = 8"));
+            EXPECT_NE(page.find(totals), std::string::npos) << page;
+            if (f.durationColumn) {
+                EXPECT_NE(page.find("| 45 s"), std::string::npos) << page;
+            }
+        }
+    }
+}
+
 TEST_F(ReportEngineTest, BadLayoutsAndFormulasAreRefused)
 {
     QString error;
