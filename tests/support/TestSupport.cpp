@@ -164,8 +164,8 @@ namespace {
 
 const char* const kCommaLocale = "de_DE.UTF-8";
 
-// The folder localedef built the locale in; empty when the machine has it
-// or none could be built. Built on the first call only.
+// The locale as localedef built it into a temporary folder, on the first
+// call only; or why it could not.
 struct BuiltLocale {
     std::unique_ptr<QTemporaryDir> dir;
     QString failure;
@@ -186,7 +186,7 @@ const BuiltLocale& BuildCommaLocale()
         QProcess run;
         // -c: written despite the warnings some locale sources give.
         run.start(localedef, {"-c", "-i", "de_DE", "-f", "UTF-8", b.dir->filePath(QLatin1String(kCommaLocale))});
-        if (!run.waitForFinished(120000) || !QFileInfo(b.dir->filePath(QLatin1String(kCommaLocale))).isDir())
+        if (!run.waitForFinished(-1) || !QFileInfo(b.dir->filePath(QLatin1String(kCommaLocale))).isDir())
             b.failure = QStringLiteral("localedef failed: ") + QString::fromLocal8Bit(run.readAllStandardError());
         return b;
     }();
