@@ -1,5 +1,7 @@
 #include "import/ImportConfirmation.h"
 
+#include "core/NumberText.h"
+
 #include <algorithm>
 
 namespace pontera {
@@ -73,8 +75,8 @@ QString LocationConfirmationView(const QString& checkedNames, const std::vector<
         if (has(LocationField::City)) values << Quoted(r.City);
         if (has(LocationField::State)) values << Quoted(r.State);
         if (has(LocationField::ZipCode)) values << Quoted(r.ZipCode);
-        if (has(LocationField::Longitude)) values << QString::number(r.Longitude, 'g', 15);
-        if (has(LocationField::Latitude)) values << QString::number(r.Latitude, 'g', 15);
+        if (has(LocationField::Longitude)) values << orv::PlainNumberText(r.Longitude);
+        if (has(LocationField::Latitude)) values << orv::PlainNumberText(r.Latitude);
         view += br + values.join(QStringLiteral(" , "));
     }
     return view + kTail;

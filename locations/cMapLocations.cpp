@@ -5,6 +5,7 @@
 #include "core/COM_Mapping.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
+#include "core/NumberText.h"
 #include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
@@ -48,6 +49,16 @@ QLabel* AddLabel(QFrame* frame, QVBoxLayout* layout, const QString& name, const 
     label->setWordWrap(true);
     layout->addWidget(label);
     return label;
+}
+
+// A record's stored coordinate as the panel shows it: its decimal text. The
+// database's own text of a REAL reads 1.0e-05 and -90.0.
+QString CoordinateText(const db::cStatement& row, int column)
+{
+    const QVariant value = row.Column(column);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+        return orv::PlainNumberText(value.toDouble());
+    return value.toString();
 }
 
 QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text, const QString& tip)
@@ -788,8 +799,8 @@ void cMapLocations::optCommonLocation_Click()
         if (statement) {
             while (statement->Step())
                 m_markRecords.push_back({int(statement->ColumnInt64(0)), statement->ColumnText(1),
-                                         statement->ColumnText(2), statement->ColumnText(3), statement->ColumnText(4),
-                                         statement->ColumnText(5)});
+                                         statement->ColumnText(2), statement->ColumnText(3),
+                                         CoordinateText(*statement, 4), CoordinateText(*statement, 5)});
             if (!statement->Done()) ReportFailure(QStringLiteral("optCommonLocation_Click"), statement->LastErrorText());
         }
     }

@@ -1,6 +1,7 @@
 #include "mapwindow/MapSettings.h"
 
 #include "core/MessageBox.h"
+#include "core/NumberText.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
@@ -32,11 +33,6 @@ std::optional<double> ReadNumber(const QString& key)
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok) return std::nullopt;
     return value;
-}
-
-QString NumberText(double value)
-{
-    return QString::number(value, 'g', 15);
 }
 }  // namespace
 
@@ -136,8 +132,8 @@ bool cMapSettings::MapSettings(const QString& action)
         return allWritten;
     }
     if (action == QLatin1String("Put Center Settings")) {
-        if (!PutOneIniKey(kGPS, QStringLiteral("StartMapCenterX"), NumberText(StartCenterX)).isEmpty() ||
-            !PutOneIniKey(kGPS, QStringLiteral("StartMapCenterY"), NumberText(StartCenterY)).isEmpty()) {
+        if (!PutOneIniKey(kGPS, QStringLiteral("StartMapCenterX"), orv::PlainNumberText(StartCenterX)).isEmpty() ||
+            !PutOneIniKey(kGPS, QStringLiteral("StartMapCenterY"), orv::PlainNumberText(StartCenterY)).isEmpty()) {
             Inform(QStringLiteral("Failed to set MapCentering Coordinate!"));
             return false;
         }
@@ -145,7 +141,8 @@ bool cMapSettings::MapSettings(const QString& action)
             Inform(QStringLiteral("Failed to set Map magnitude!"));
             return false;
         }
-        const QString error = PutOneIniKey(kGPS, QStringLiteral("StartMiles"), NumberText(m_map.ViewWidthMiles()));
+        const QString error =
+            PutOneIniKey(kGPS, QStringLiteral("StartMiles"), orv::PlainNumberText(m_map.ViewWidthMiles()));
         if (!error.isEmpty()) {
             Inform(error);
             return false;

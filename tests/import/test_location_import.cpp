@@ -215,6 +215,33 @@ TEST_F(LocationImportTest, ACoordinateThatFailsLeavesTheRecordWithoutCoordinates
     EXPECT_EQ(Count("SELECT count(*) FROM CommonLocations WHERE Longitude = 0 AND Latitude = 0"), 6);
 }
 
+// The confirmation view shows each coordinate as its decimal text, however
+// the file wrote it: never an exponent, the digits a stored value holds.
+TEST_F(LocationImportTest, TheConfirmationViewShowsCoordinatesAsDecimalText)
+{
+    const struct {
+        const char* longitude;
+        const char* latitude;
+        const char* shown;
+    } cases[] = {
+        {"0.00001", "0.0005", "0.00001 , 0.0005"},
+        {"-0.0001", "1e-7", "-0.0001 , 0.0000001"},
+        {"1E-5", "-0.00001", "0.00001 , -0.00001"},
+        {"-180", "90", "-180 , 90"},
+        {"180.0", "-90.00", "180 , -90"},
+        {"-89.502", "38.500205000000005", "-89.502 , 38.500205"},
+        {"0", "0", "0 , 0"},
+    };
+    QByteArray file = "LocationName,Address1,Longitude,Latitude\n";
+    for (const auto& c : cases) file += QByteArray("P,1 Main,") + c.longitude + "," + c.latitude + "\n";
+    const LocationScan scan = Scan(file, {"Longitude", "Latitude"});
+    ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    const QStringList lines = LocationConfirmationView("names", scan.rows, scan.carried).split("\r\n");
+    ASSERT_EQ(lines.size(), qsizetype(std::size(cases)) + 4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[qsizetype(i) + 3].toStdString(), "''P'' , ''1 Main'' , " + std::string(cases[i].shown));
+}
+
 TEST_F(LocationImportTest, ManyOrLongForgivenValuesAreCountedButFewAndShortAreKept)
 {
     // One value of a megabyte and a thousand more bad ones in an optional field.

@@ -1,4 +1,5 @@
 // Map-location and pinpoint values: fields in order, required and optional.
+#include "import/ImportMessages.h"
 #include "import/cLocationValidator.h"
 #include "tests/export/ExportFixture.h"
 #include "tests/import/ValidatorLine.h"
@@ -105,4 +106,36 @@ TEST_F(LocationValidatorTest, AValueWithoutAFieldStops)
     EXPECT_EQ(Line(false, {F::LocationName}, {"LOCATIONNAME"}, {"n", "extra"}).first, 15);
     EXPECT_EQ(report.currentField, QStringLiteral("extra"));
     EXPECT_EQ(report.errorDetail, QStringLiteral("extra"));
+}
+
+// A coordinate out of range is shown in its message as the decimal text of
+// the value read, however the file wrote it.
+TEST_F(LocationValidatorTest, ARefusedCoordinateIsShownAsItsDecimalText)
+{
+    const struct {
+        F field;
+        const char* written;
+        const char* found;
+    } cases[] = {
+        {F::Longitude, "100000", "100000 - expected range -180 to +180"},
+        {F::Longitude, "1e5", "100000 - expected range -180 to +180"},
+        {F::Longitude, "1E+06", "1000000 - expected range -180 to +180"},
+        {F::Longitude, "1e15", "1000000000000000 - expected range -180 to +180"},
+        {F::Longitude, "-180.0000001", "-180.0000001 - expected range -180 to +180"},
+        {F::Latitude, "235959", "235959 - expected range -90 to +90"},
+        {F::Latitude, "90.00001", "90.00001 - expected range -90 to +90"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString name = c.field == F::Longitude ? QStringLiteral("LONGITUDE") : QStringLiteral("LATITUDE");
+        const int code = Line(false, {c.field}, {name}, {QString::fromLatin1(c.written)}).first;
+        ASSERT_EQ(code, 9);
+        EXPECT_EQ(report.errorDetail.toStdString(), c.found);
+        ImportFailure failure;
+        failure.status = code;
+        failure.currentField = report.currentField;
+        failure.errorDetail = report.errorDetail;
+        EXPECT_EQ(ImportErrorMessage(failure).split("\r\n").constLast().toStdString(),
+                  std::string("Found Value = ") + c.found);
+    }
 }

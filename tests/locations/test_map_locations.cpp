@@ -508,6 +508,37 @@ TEST_F(MapLocationsTest, StopListRelabelledWithSelectionKept)
     EXPECT_FALSE(Locations->MarkLocationPanelVisible());  // the list's click did not run
 }
 
+// The mark panel shows a record's stored coordinates as their decimal text:
+// never an exponent nor a ".0" after a whole degree.
+TEST_F(MapLocationsTest, TheMarkPanelShowsCoordinatesAsDecimalText)
+{
+    const struct {
+        double x, y;
+        const char* xText;
+        const char* yText;
+    } cases[] = {
+        {0.00001, 0.0005, "0.00001", "0.0005"},
+        {-0.0001, 1e-7, "-0.0001", "0.0000001"},
+        {-180, 90, "-180", "90"},
+        {-89.502, 38 + 30.0123 / 60, "-89.502", "38.500205"},
+        {0, 0, "0", "0"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        AddPinpoint(i + 1, QStringLiteral("P%1").arg(i + 1), cases[i].x, cases[i].y);
+    Map->SetViewWidthMiles(0.02);
+    Window->RunMenuCommand("mnuMarkALocation");
+    Click(kX, kY);
+    ASSERT_TRUE(Locations->MarkRecordsOpen());
+    auto* next = static_cast<QPushButton*>(Locations->Control("cmdNext"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i + 1);
+        if (i > 0) QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(static_cast<QLabel*>(Locations->Control("lbl1"))->text(), QStringLiteral("P%1").arg(i + 1));
+        EXPECT_EQ(static_cast<QLabel*>(Locations->Control("Label5"))->text().toStdString(), cases[i].xText);
+        EXPECT_EQ(static_cast<QLabel*>(Locations->Control("Label6"))->text().toStdString(), cases[i].yText);
+    }
+}
+
 TEST_F(MapLocationsTest, MarkALocationScreenshot)
 {
     AddPinpoint(1, "Depot", kX + 0.0003, kY + 0.0002);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -121,6 +122,38 @@ TEST_F(MapSettingsTest, StartViewSetAndGo)
     EXPECT_NEAR(Map->CenterY(), 38.5, 1e-6);
     EXPECT_EQ(Map->ViewWidthMiles(), 2.0);
     EXPECT_TRUE(Map->RedrawEnabled());
+}
+
+// The start view goes into the settings file as decimal text, never an
+// exponent: a centre a few feet off the prime meridian or the equator, a
+// whole degree, a narrow view. The centre comes from the view's extent, so
+// it carries the extent's rounding in its last digits.
+TEST_F(MapSettingsTest, TheStartViewIsWrittenAsDecimalText)
+{
+    const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    const struct {
+        double x, y, miles;
+        const char* milesText;
+    } cases[] = {
+        {-0.00001, 51.5, 2.0, "2"},
+        {0.0005, -0.0001, 0.05, "0.05"},
+        {-180, 0.00001, 500, "500"},
+        {-89.5, 38.5, 0.01, "0.01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        Boxes.shown.clear();
+        Map->CenterOn(c.x, c.y);
+        Map->SetViewWidthMiles(c.miles);
+        Window->MenuItem("mnuSetStartPresentation")->trigger();
+        ASSERT_EQ(Prompts(), QStringList({"Start Up map settings have been successfully changed."}));
+        const QString x = Get("GPS", "StartMapCenterX"), y = Get("GPS", "StartMapCenterY");
+        EXPECT_TRUE(plain.match(x).hasMatch()) << x.toStdString();
+        EXPECT_TRUE(plain.match(y).hasMatch()) << y.toStdString();
+        EXPECT_NEAR(x.toDouble(), c.x, 1e-9);
+        EXPECT_NEAR(y.toDouble(), c.y, 1e-5);
+        EXPECT_EQ(Get("GPS", "StartMiles").toStdString(), c.milesText);
+    }
 }
 
 TEST_F(MapSettingsTest, ZeroStartCentreIsNotAppliedButTheWidthIs)

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 #include "platform/db/cDatabase.h"
@@ -15,7 +17,9 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <clocale>
 #include <cstdlib>
+#include <string>
 
 // Qt's entry for a window system's events. Its header ships only with Qt's
 // private headers; the one call the tests make is declared here as Qt
@@ -154,6 +158,77 @@ void CloseByTitleBar(QWidget* window)
 void QueueCloseByWindowSystem(QWidget* window)
 {
     QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window->windowHandle());
+}
+
+namespace {
+
+const char* const kCommaLocale = "de_DE.UTF-8";
+
+// The locale as localedef built it into a temporary folder, on the first
+// call only; or why it could not.
+struct BuiltLocale {
+    std::unique_ptr<QTemporaryDir> dir;
+    QString failure;
+    bool noLocaledef = false;
+};
+
+const BuiltLocale& BuildCommaLocale()
+{
+    static const BuiltLocale built = [] {
+        BuiltLocale b;
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty()) {
+            b.noLocaledef = true;
+            b.failure = QStringLiteral("no localedef on this machine");
+            return b;
+        }
+        b.dir = std::make_unique<QTemporaryDir>();
+        QProcess run;
+        // -c: written despite the warnings some locale sources give.
+        run.start(localedef, {"-c", "-i", "de_DE", "-f", "UTF-8", b.dir->filePath(QLatin1String(kCommaLocale))});
+        if (!run.waitForFinished(-1) || !QFileInfo(b.dir->filePath(QLatin1String(kCommaLocale))).isDir())
+            b.failure = QStringLiteral("localedef failed: ") + QString::fromLocal8Bit(run.readAllStandardError());
+        return b;
+    }();
+    return built;
+}
+
+}  // namespace
+
+CommaLocale::CommaLocale()
+{
+    m_before = std::setlocale(LC_ALL, nullptr);
+    m_hadLocpath = qEnvironmentVariableIsSet("LOCPATH");
+    m_oldLocpath = qgetenv("LOCPATH");
+    if (!std::setlocale(LC_ALL, kCommaLocale)) {
+        const BuiltLocale& built = BuildCommaLocale();
+        m_noLocaledef = built.noLocaledef;
+        m_failure = built.failure;
+        if (!m_failure.isEmpty()) return;
+        qputenv("LOCPATH", built.dir->path().toLocal8Bit());
+        if (!std::setlocale(LC_ALL, kCommaLocale)) {
+            m_failure = QStringLiteral("the built locale does not load");
+            return;
+        }
+    }
+    if (std::string(std::localeconv()->decimal_point) != ",")
+        m_failure = QStringLiteral("the locale's decimal point is not a comma");
+}
+
+CommaLocale::~CommaLocale()
+{
+    std::setlocale(LC_ALL, m_before.constData());
+    if (m_hadLocpath) qputenv("LOCPATH", m_oldLocpath);
+    else qunsetenv("LOCPATH");
+}
+
+QProcessEnvironment CommaLocale::Environment() const
+{
+    // LOCPATH, when the locale was built, is in the environment while the
+    // object lives.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(kCommaLocale));
+    return env;
 }
 
 }  // namespace testsupport

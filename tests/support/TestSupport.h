@@ -1,6 +1,7 @@
 #pragma once
 // Shared fixtures for tests: temporary folders, a settings folder of their
 // own, and databases made from the shipped schema.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -60,5 +61,30 @@ void CloseByTitleBar(QWidget* window);
 // that takes no user input holds it back, as it does with X11's close.
 // Nothing is served here.
 void QueueCloseByWindowSystem(QWidget* window);
+
+// A user's locale that writes numbers with a decimal comma (German, as
+// LC_ALL=de_DE.UTF-8 gives it). A machine without it gets one built with
+// localedef into a temporary folder, once per test program. While the object
+// lives the C library works in that locale; the locale before comes back
+// with its end.
+class CommaLocale {
+public:
+    CommaLocale();
+    ~CommaLocale();
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+    // Empty when the locale is in force, else why it is not.
+    QString Failure() const { return m_failure; }
+    // True when the machine has no localedef to build one with.
+    bool NoLocaledef() const { return m_noLocaledef; }
+    // The environment of a program started under the locale.
+    QProcessEnvironment Environment() const;
+private:
+    QByteArray m_before;
+    QByteArray m_oldLocpath;
+    bool m_hadLocpath = false;
+    QString m_failure;
+    bool m_noLocaledef = false;
+};
 
 }  // namespace testsupport

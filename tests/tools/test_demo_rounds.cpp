@@ -3,6 +3,7 @@
 // every collection interval, and the simulated unit's days over before the
 // moment it is asked for them.
 #include "platform/streetmap/cMapLoader.h"
+#include "tests/support/TestSupport.h"
 #include "tools/trackgen/DemoTours.h"
 #include "tools/unitsim/DriveGenerator.h"
 
@@ -160,3 +161,39 @@ TEST(DemoRounds, TheSyntheticDriveEndsBeforeNow)
 }
 
 }  // namespace
+
+// A point's position in its record as a unit writes it (DDMM.MMMM,
+// DDDMM.MMMM, with a point), also for a user whose locale writes a decimal
+// comma.
+TEST(DemoRounds, TheRecordsWriteDegreesAndMinutesWithAPointUnderACommaLocale)
+{
+    testsupport::CommaLocale comma;
+    if (comma.NoLocaledef()) GTEST_SKIP() << comma.Failure().toStdString();
+    ASSERT_TRUE(comma.Failure().isEmpty()) << comma.Failure().toStdString();
+    const struct {
+        double Latitude;
+        double Longitude;
+        const char* Position;
+    } cases[] = {
+        {38.5, -89.5, "3830.0000,N,08930.0000,W"},
+        {0.5 / 60, 0.5 / 60, "0000.5000,N,00000.5000,E"},
+        {-30.5 / 60, -59.9999 / 60, "0030.5000,S,00059.9999,W"},
+        {1, -1, "0100.0000,N,00100.0000,W"},
+        {59 + 59.9999 / 60, 179 + 59.9999 / 60, "5959.9999,N,17959.9999,E"},
+        {-90, -180, "9000.0000,S,18000.0000,W"},
+        {0, 0, "0000.0000,N,00000.0000,E"},
+        // Minutes that round to 60 are the next whole degree.
+        {38.99999999999, -179.99999999999, "3900.0000,N,18000.0000,W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Position);
+        GeneratedPoint p;
+        p.Date = 20261210;
+        p.Time = 140000;
+        p.Latitude = c.Latitude;
+        p.Longitude = c.Longitude;
+        const QList<QByteArray> lines = trackgen::TrackerRecords({p}).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.at(1).toStdString(), "$,140000," + std::string(c.Position) + ",0.0,101226\r");
+    }
+}

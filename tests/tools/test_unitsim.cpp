@@ -51,6 +51,33 @@ TEST(UnitsimProgram, PrintsItsPathServesAndEndsWhenStdinCloses)
     EXPECT_TRUE(workspace.ReadFile("unit.log").contains("? -> 4.0,KT777,05"));
 }
 
+// A user whose locale writes a decimal comma gets the fixes a unit sends,
+// with a point: the first recorded point of a drive from 38.5,-89.5.
+TEST(UnitsimProgram, SendsItsFixesWithAPointUnderACommaLocale)
+{
+    testsupport::CommaLocale comma;
+    if (comma.NoLocaledef()) GTEST_SKIP() << comma.Failure().toStdString();
+    ASSERT_TRUE(comma.Failure().isEmpty()) << comma.Failure().toStdString();
+    testsupport::TempWorkspace workspace;
+    QProcess sim;
+    sim.setProcessEnvironment(comma.Environment());
+    sim.start(kProgram, {"--serial", "KT777", "--points", "30", "--start", "38.5,-89.5", "--ini",
+                         workspace.File("Orvane.ini"), "--com", "3"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(sim.waitForReadyRead(5000)) << sim.readAllStandardError().toStdString();
+    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+
+    cTrack track;
+    track.SetTimeouts({2000, 2000});
+    ASSERT_EQ(track.StartCommsLow(path.toLocal8Bit()), 1);
+    const QList<QByteArray> fix = track.EchoCommandA("R").split(',');
+    track.EndComms(path.toLocal8Bit());
+    sim.closeWriteChannel();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    ASSERT_EQ(fix.size(), 8) << fix.join(',').constData();
+    EXPECT_EQ(fix.mid(0, 7).join(',').toStdString(), "RY,060000,3830.0000,N,08929.9982,W,20.0");
+}
+
 TEST(UnitsimProgram, RefusesAnUnknownFault)
 {
     QProcess sim;
@@ -94,6 +121,37 @@ TEST(DriveGenerator, EndsOnTheGivenDayWithStopsAndMarkers)
     EXPECT_TRUE(records.contains("|\r\n"));
     EXPECT_TRUE(lines.at(lines.size() - 2).startsWith("#I1,121226,"));
     EXPECT_FALSE(records.startsWith("*"));
+}
+
+// The drive's records give a position as a unit writes it (DDMM.MMMM,
+// DDDMM.MMMM, with a point), also under a locale that writes a decimal
+// comma. The first point lies 0.00003 degrees east of the start.
+TEST(DriveGenerator, WritesDegreesAndMinutesWithAPointUnderACommaLocale)
+{
+    testsupport::CommaLocale comma;
+    if (comma.NoLocaledef()) GTEST_SKIP() << comma.Failure().toStdString();
+    ASSERT_TRUE(comma.Failure().isEmpty()) << comma.Failure().toStdString();
+    const struct {
+        double latitude;
+        double longitude;
+        const char* position;
+    } cases[] = {
+        {41.85, -87.65, "4151.0000,N,08738.9982,W"},
+        {38.5, -89.5, "3830.0000,N,08929.9982,W"},
+        {-33.25, 151.12497, "3315.0000,S,15107.5000,E"},
+        // Minutes that round to 60 are the next whole degree.
+        {38.99999999999, -180.00002999999, "3900.0000,N,18000.0000,W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        DriveOptions drive;
+        drive.points = 1;
+        drive.startLatitude = c.latitude;
+        drive.startLongitude = c.longitude;
+        drive.firstDay = QDate(2026, 12, 11);
+        EXPECT_EQ(DriveRecords(drive).split('\n').value(0).toStdString(),
+                  "$,060000," + std::string(c.position) + ",20.0,111226\r");
+    }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QDate>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 namespace trackgen {
 
@@ -170,13 +172,21 @@ int SecondOfTime(qint32 time)
     return time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
 }
 
+// DDMM.MMMM (DDDMM.MMMM for a longitude) as a unit writes it, whatever the
+// user's locale: to_chars writes the point where printf writes the locale's
+// decimal comma. Minutes that round to 60 are the next whole degree.
 QByteArray Degrees(double value, int degreeDigits)
 {
     const double a = std::fabs(value);
-    const int whole = int(a);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d%07.4f", degreeDigits, whole, (a - whole) * 60.0);
-    return buf;
+    int whole = int(a);
+    char minutes[32];
+    char* end = std::to_chars(minutes, minutes + sizeof minutes, (a - whole) * 60.0, std::chars_format::fixed, 4).ptr;
+    if (std::string_view(minutes, end - minutes) == "60.0000") {
+        ++whole;
+        end = std::to_chars(minutes, minutes + sizeof minutes, 0.0, std::chars_format::fixed, 4).ptr;
+    }
+    return QByteArray::number(whole).rightJustified(degreeDigits, '0')
+           + QByteArray(minutes, end - minutes).rightJustified(7, '0');
 }
 }  // namespace
 

@@ -2,21 +2,29 @@
 
 #include <QBuffer>
 #include <QIODevice>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 namespace {
 
 constexpr long kPointsPerDay = 20000;
 
+// DDMM.MMMM (DDDMM.MMMM for a longitude) as a unit writes it, whatever the
+// user's locale: to_chars writes the point where printf writes the locale's
+// decimal comma. Minutes that round to 60 are the next whole degree.
 QByteArray Coordinate(double degrees, int degreeDigits)
 {
     const double a = std::fabs(degrees);
-    const int whole = static_cast<int>(a);
-    const double minutes = (a - whole) * 60.0;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*d%07.4f", degreeDigits, whole, minutes);
-    return QByteArray(buf);
+    int whole = static_cast<int>(a);
+    char minutes[32];
+    char* end = std::to_chars(minutes, minutes + sizeof minutes, (a - whole) * 60.0, std::chars_format::fixed, 4).ptr;
+    if (std::string_view(minutes, end - minutes) == "60.0000") {
+        ++whole;
+        end = std::to_chars(minutes, minutes + sizeof minutes, 0.0, std::chars_format::fixed, 4).ptr;
+    }
+    return QByteArray::number(whole).rightJustified(degreeDigits, '0')
+           + QByteArray(minutes, end - minutes).rightJustified(7, '0');
 }
 
 QByteArray Hhmmss(long seconds)
