@@ -3,6 +3,14 @@
 #include "core/KorvinMapper.h"
 #include "core/globals.h"
 
+QString EmployeeNameFromParts(const QString& firstName, const QString& lastName)
+{
+    QString name = (firstName.trimmed() + QLatin1Char(' ') + lastName.trimmed()).trimmed();
+    name.truncate(kEmployeeNameLength);
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+}
+
 std::vector<DriverEntry> LoadDriverEntries(bool* ok)
 {
     if (ok) *ok = true;
