@@ -19,8 +19,9 @@ struct DriverEntry {
     long number = 0;
 };
 
-// Every employee's Name with its EmployeeNumber, in number order. ok is
-// false when the table could not be read.
+// Every employee that has a Name, with its EmployeeNumber, in number order;
+// one without a name (Null or blank) is left out, and those after it stay.
+// ok is false when the table could not be read.
 std::vector<DriverEntry> LoadDriverEntries(bool* ok = nullptr);
 // Highest EmployeeNumber + 1; 1 for an empty table; 0 without a database
 // location or on a failure.
