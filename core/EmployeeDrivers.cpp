@@ -3,6 +3,14 @@
 #include "core/KorvinMapper.h"
 #include "core/globals.h"
 
+QString EmployeeNameFromParts(const QString& firstName, const QString& lastName)
+{
+    QString name = (firstName.trimmed() + QLatin1Char(' ') + lastName.trimmed()).trimmed();
+    name.truncate(kEmployeeNameLength);
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+}
+
 std::vector<DriverEntry> LoadDriverEntries(bool* ok)
 {
     if (ok) *ok = true;
@@ -15,9 +23,12 @@ std::vector<DriverEntry> LoadDriverEntries(bool* ok)
         if (ok) *ok = false;
         return entries;
     }
-    for (; !rs->AtEOF(); rs->MoveNext())
-        entries.push_back({rs->Text(QStringLiteral("Name")),
-                           static_cast<long>(rs->Field(QStringLiteral("EmployeeNumber")).toLongLong())});
+    for (; !rs->AtEOF(); rs->MoveNext()) {
+        // Nobody can choose an employee without a name; the list goes on past it.
+        const QString name = rs->Text(QStringLiteral("Name"));
+        if (name.trimmed().isEmpty()) continue;
+        entries.push_back({name, static_cast<long>(rs->Field(QStringLiteral("EmployeeNumber")).toLongLong())});
+    }
     return entries;
 }
 

@@ -1,17 +1,27 @@
 #pragma once
-// Employees as drivers of units: the driver list, the next employee number
-// and a new employee made from a typed driver name. All on goDatabase, so a
+// Employees as drivers of units: the driver list, the next employee number,
+// a new employee made from a typed driver name, and the Name that an
+// employee with a first and a last name goes by. All on goDatabase, so a
 // caller's transaction covers them.
 #include <QString>
 #include <vector>
+
+// The longest Name that Driver Records shows and edits whole.
+constexpr int kEmployeeNameLength = 30;
+
+// The Name of an employee known by first and last name: "Kim Doe", each
+// part trimmed, cut to kEmployeeNameLength without blanks left at its end.
+// Empty when both parts are blank.
+QString EmployeeNameFromParts(const QString& firstName, const QString& lastName);
 
 struct DriverEntry {
     QString name;
     long number = 0;
 };
 
-// Every employee's Name with its EmployeeNumber, in number order. ok is
-// false when the table could not be read.
+// Every employee that has a Name, with its EmployeeNumber, in number order;
+// one without a name (Null or blank) is left out, and those after it stay.
+// ok is false when the table could not be read.
 std::vector<DriverEntry> LoadDriverEntries(bool* ok = nullptr);
 // Highest EmployeeNumber + 1; 1 for an empty table; 0 without a database
 // location or on a failure.

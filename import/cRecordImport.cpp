@@ -1,5 +1,6 @@
 #include "import/cRecordImport.h"
 
+#include "core/EmployeeDrivers.h"
 #include "core/MessageBox.h"
 #include "export/PonteraServices.h"
 
@@ -231,6 +232,10 @@ ImportWriteResult WriteRecordRows(db::cDatabase& database, RecordScan& scan,
             for (const char* name : {"AccountingID", "Address1", "Address2", "City", "LastName", "MI", "FirstName", "State"}) {
                 if (carried(name)) put(name, trimmed(name));
             }
+            // Every list of drivers, and a driver typed by name, goes by Name.
+            const QString name = EmployeeNameFromParts(carried("FirstName") ? trimmed("FirstName") : QString(),
+                                                       carried("LastName") ? trimmed("LastName") : QString());
+            if (!name.isEmpty()) put("Name", name);
             put("Zip", maskOr("ZipCode", kZipMask));
             put("MobilePhone", maskOr("MobilePhone", kPhoneMask));
             put("WorkPhone", maskOr("WorkPhone", kPhoneMask));

@@ -44,7 +44,7 @@ frmEmployeeInfo::frmEmployeeInfo(QWidget* parent)
 
     fraInfo = Named(new QGroupBox(this), "fraInfo");
     txtid = Edit(fraInfo, "txtid", 9);
-    txtLastName = Edit(fraInfo, "txtLastName", 30);
+    txtLastName = Edit(fraInfo, "txtLastName", kEmployeeNameLength);
     txtAddress1 = Edit(fraInfo, "txtAddress1", 30);
     txtAddress2 = Edit(fraInfo, "txtAddress2", 30);
     txtCity = Edit(fraInfo, "txtCity", 20);

@@ -3,6 +3,7 @@
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
+#include "core/EmployeeDrivers.h"
 #include "core/HelpSteps.h"
 #include "core/MessageBox.h"
 #include "core/PlatformEvents.h"
@@ -359,19 +360,18 @@ int frmTrackerMaintenance::loadcboDriver()
 {
     cboDriver->clear();
     if (gsDBFolder.isEmpty() || gsDBName.isEmpty() || !goDatabase) return 0;
-    auto rs = goDatabase->OpenRecordset(QStringLiteral("SELECT EmployeeNumber, Name FROM EmployeeInfo ORDER BY EmployeeNumber"));
-    const auto failed = [](long number) {
+    // Every employee with a name: one without is passed over, never the end
+    // of the list.
+    bool ok = true;
+    const std::vector<DriverEntry> entries = LoadDriverEntries(&ok);
+    if (!ok) {
+        const long number = goDatabase->LastErrorNumber() ? goDatabase->LastErrorNumber() : -1;
         LogError(QStringLiteral("Critical Error:  loadcboDriver: CommonRoutines\r\n") + QString::number(number));
         return static_cast<int>(number);
-    };
-    if (!rs) return failed(goDatabase->LastErrorNumber() ? goDatabase->LastErrorNumber() : -1);
-    if (rs->AtEOF()) return -2;
-    cboDriver->addItem(QString());
-    for (; !rs->AtEOF(); rs->MoveNext()) {
-        // A Null name stops the filling where it stands (invalid use of Null).
-        if (rs->IsNull(QStringLiteral("Name"))) return failed(94);
-        cboDriver->addItem(rs->Text(QStringLiteral("Name")), rs->Field(QStringLiteral("EmployeeNumber")).toLongLong());
     }
+    if (entries.empty()) return -2;
+    cboDriver->addItem(QString());
+    for (const DriverEntry& entry : entries) cboDriver->addItem(entry.name, static_cast<qlonglong>(entry.number));
     cboDriver->setCurrentIndex(-1);
     return 0;
 }

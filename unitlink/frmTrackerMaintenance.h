@@ -26,8 +26,8 @@ public:
     ~frmTrackerMaintenance() override;
 
     void SetMaintenanceScreen(const QString& mode) override;
-    // Fills the lists; loadcboDriver answers 0, -2 (no employees) or the
-    // error that stopped it.
+    // Fills the lists; loadcboDriver answers 0, -2 (no employee with a name)
+    // or the error that stopped it.
     void loadcboCollectionIntervals();
     int loadcboDriver();
     void loadcboSpeed();

@@ -122,6 +122,43 @@ TEST_F(RecordImportTest, EmployeesGetTheMasks)
     EXPECT_EQ(Count("SELECT count(*) FROM EmployeeInfo WHERE MobilePhone = '(   )    -    ' AND Phone = '(   )    -    '"), 2);
 }
 
+// Every list of drivers goes by Name: an imported employee gets its first
+// and last name, cut to what Driver Records holds (30), with no blank left
+// at the end of a cut.
+TEST_F(RecordImportTest, EmployeesGetANameOfFirstAndLastName)
+{
+    const QString first20 = QStringLiteral("Abcdefghijklmnopqrst");
+    const struct {
+        const char* label;
+        QString first, last, name;
+    } cases[] = {
+        {"plain", "Kim", "Doe", "Kim Doe"},
+        {"blanks around and inside", "  Mary Ann ", " Van Dyke  ", "Mary Ann Van Dyke"},
+        {"one under the limit", first20, "Abcdefgh", first20 + " Abcdefgh"},
+        {"at the limit", first20, "Abcdefghi", first20 + " Abcdefghi"},
+        {"one past the limit", first20, "Abcdefghij", first20 + " Abcdefghi"},
+        {"a cut that ends on a blank", first20, "Abcdefgh Xyz", first20 + " Abcdefgh"},
+        {"both at their import limits", first20, QString(30, 'Z'), first20 + QLatin1Char(' ') + QString(9, 'Z')},
+        {"a one-letter first name", "K", QString(30, 'Z'), "K " + QString(28, 'Z')},
+    };
+    QByteArray file = "EmployeeNumber,LastName,FirstName,BranchNumber\r\n";
+    int number = 0;
+    for (const auto& c : cases)
+        file += QByteArray::number(++number) + ',' + c.last.toLatin1() + ',' + c.first.toLatin1() + ",1\r\n";
+    RecordScan scan = Scan("Employee Data", RecordKind::Employee, file);
+    ASSERT_EQ(scan.failure.status, 0) << ImportErrorMessage(scan.failure).toStdString();
+    ASSERT_EQ(Write(scan).status, 0);
+    number = 0;
+    for (const auto& c : cases) {
+        ++number;
+        EXPECT_EQ(goDatabase->Scalar("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = ?", {number}).toString(), c.name)
+            << c.label;
+    }
+    // The parts are kept as they were.
+    EXPECT_EQ(goDatabase->Scalar("SELECT FirstName || '|' || LastName FROM EmployeeInfo WHERE EmployeeNumber = 2").toString(),
+              QStringLiteral("Mary Ann|Van Dyke"));
+}
+
 TEST_F(RecordImportTest, CustomersAreFittedToTheirColumns)
 {
     RecordScan scan = Scan("Customer Data", RecordKind::Customer,

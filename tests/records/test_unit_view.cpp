@@ -526,6 +526,25 @@ TEST_F(UnitViewTest, AUnitWithoutIdentifierHasAnEmptyEntryAndTheUnitsAfterItStay
     EXPECT_FALSE(LogText().contains("Critical Error"));
 }
 
+// An employee without a name cannot be chosen: the driver list passes over
+// it and goes on with the employees after it.
+TEST_F(UnitViewTest, TheDriverListPassesOverEmployeesWithoutAName)
+{
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (4, NULL), (5, ''), (6, '  '), (7, 'Cy Young')");
+    AddUnit(1, "A", "S1", 0, 7);
+    auto w = Open();
+    auto* drivers = C<QComboBox>(*w, "cboDriver");
+    QStringList texts;
+    QList<qlonglong> numbers;
+    for (int i = 0; i < drivers->count(); ++i) {
+        texts << drivers->itemText(i);
+        numbers << drivers->itemData(i).toLongLong();
+    }
+    EXPECT_EQ(texts, QStringList({"", "Ann Lee", "Bob Ray", "Bob Ray", "Cy Young"}));
+    EXPECT_EQ(numbers, QList<qlonglong>({0, 1, 2, 3, 7}));
+    EXPECT_EQ(Driver(*w), "Cy Young");
+}
+
 TEST_F(UnitViewTest, ViewAllUnitsLeavesTheMenuStepsToTheNavigation)
 {
     std::map<QString, WindowOpener> openers;

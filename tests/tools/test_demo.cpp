@@ -382,6 +382,7 @@ TEST_F(MadeDemo, TheSampleFilesImportAndPutDemo0002Right)
     for (const auto& box : boxes.shown) ADD_FAILURE() << box.prompt.toStdString();
 
     EXPECT_EQ(Process(QStringLiteral("DEMO0002.gps"), gsUnprocessedPath), 0);
+    EXPECT_EQ(gFileHeader.EmployeeName, QStringLiteral("Kim Lane"));  // named as Driver Records shows her
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM DownloadTrackingTable")), downloads + 1);
     EXPECT_FALSE(QFile::exists(gsUnprocessedPath + QStringLiteral("DEMO0002.gps")));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM Extra2 WHERE OtherID IS NOT NULL")), 0);

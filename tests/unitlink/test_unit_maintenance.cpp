@@ -161,10 +161,24 @@ TEST_F(MaintenanceTest, DriverListEdgesAndKeys)
     auto empty = Open("mnuAddKorvTrack", "Add a Unit");
     EXPECT_EQ(Find<QComboBox>(empty.get(), "cboDriver")->count(), 0);
     EXPECT_EQ(empty->loadcboDriver(), -2);
-    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (1, 'Ann'), (2, NULL), (3, 'Bo')");
+    // Employees without a name are passed over; those after them stay.
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (1, 'Ann'), (2, NULL), (3, 'Bo'), (4, ''), (5, '  '), "
+         "(6, 'Cy')");
     auto nulled = Open("mnuAddKorvTrack", "Add a Unit");
-    EXPECT_NE(nulled->loadcboDriver(), 0);
-    EXPECT_EQ(Find<QComboBox>(nulled.get(), "cboDriver")->count(), 2);  // "" and Ann
+    EXPECT_EQ(nulled->loadcboDriver(), 0);
+    auto* offered = Find<QComboBox>(nulled.get(), "cboDriver");
+    QStringList texts;
+    QList<qlonglong> numbers;
+    for (int i = 0; i < offered->count(); ++i) {
+        texts << offered->itemText(i);
+        numbers << offered->itemData(i).toLongLong();
+    }
+    EXPECT_EQ(texts, QStringList({"", "Ann", "Bo", "Cy"}));
+    EXPECT_EQ(numbers, QList<qlonglong>({0, 1, 3, 6}));
+    EXPECT_EQ(offered->currentIndex(), -1);
+    Exec("UPDATE EmployeeInfo SET Name = NULL");
+    EXPECT_EQ(nulled->loadcboDriver(), -2);  // nobody to offer
+    EXPECT_EQ(offered->count(), 0);
 
     auto* identifier = Find<QLineEdit>(nulled.get(), "txtUniqueIdentifier");
     QTest::keyClicks(identifier, "Van 7.x_");
