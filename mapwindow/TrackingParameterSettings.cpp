@@ -23,11 +23,14 @@ QString DateKeyText(const QString& key, const QDate& today)
 {
     const std::optional<QString> value = ReadKey(key);
     const QString text = value ? value->trimmed() : QString();
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    // No date stored yet (the first query) or none readable: today, and
-    // nothing for the log; only a stored date goes through the conversion.
-    if (text.size() != 8 || !date.isValid()) return today.toString(QStringLiteral("MM/dd/yyyy"));
-    return ConvertField2StandardDate(text);
+    const QString todayText = today.toString(QStringLiteral("MM/dd/yyyy"));
+    // A text that is no date would convert to one the picker cannot show.
+    if (!text.isEmpty()
+        && (text.size() != 8 || !QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid()))
+        return todayText;
+    // A missing or empty date fails the conversion, which logs it.
+    const QString converted = ConvertField2StandardDate(text);
+    return converted == kInvalidParameter ? todayText : converted;
 }
 
 // "HH:MM" of a stored HHMMSS value; fallback when missing or not a time.

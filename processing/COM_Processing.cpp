@@ -420,7 +420,9 @@ long ProcessCurrentFile(const QString& fileName, const QString& folder, Processi
         LogError(QStringLiteral("Error  in ProcessCurrentFile  procedure on frmProcessDataFiles: "
                                 "Failed to locate this gps File for processing!\r\n")
                  + gsProcessPath + folder);
-        return 0;
+        // Not found is no success: the code ProcessGPSFile gives a file it cannot find.
+        gsProcessMessage = QStringLiteral("Failed to locate indicated gps data file\r\n") + gsProcessFolder;
+        return -1;
     }
     const long result = ProcessGPSFile(folder, window);
     if (result == 0 && gLastFate == FileFate::Processed && IsExistingFile(path))

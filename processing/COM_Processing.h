@@ -11,8 +11,8 @@
 #include <functional>
 
 // Processes folder + fileName (the caller has set gsProcessFileName to the
-// same name). Returns the result of ProcessGPSFile, or 0 when the file was
-// not there.
+// same name). Returns the result of ProcessGPSFile, or -1 (as that gives)
+// when the file was not there: 0 only for a file processed.
 long ProcessCurrentFile(const QString& fileName, const QString& folder, ProcessingProgress* window);
 
 // Processes folder + gsProcessFileName. Returns 0 only when the file was

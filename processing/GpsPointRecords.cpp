@@ -28,24 +28,19 @@ bool NoPosition(double v)
     return a == 0.0 || a == kWholeNudge;
 }
 
-// Reads a coordinate by the layout: the nudge of whole numbers and the sign.
+// Reads a coordinate by the layout: the nudge of whole numbers, then the
+// sign. The nudge goes on the magnitude: after the sign it would pull a fix
+// on a whole degree south or west towards the equator, into 99.9999 minutes.
 bool ReadCoordinate(Layout layout, const QString& text, bool negate, double& value)
 {
     if (!ParseNumber(text, value))
         return false;
-    if (layout == Layout::Standard || layout == Layout::Late) {
-        if (!text.contains(QLatin1Char('.')))
-            value += kWholeNudge;
-        if (negate)
-            value = -value;
-        if (IsWhole(value))
-            value += kWholeNudge;
-    } else {
-        if (IsWhole(value))
-            value += kWholeNudge;
-        if (negate)
-            value = -value;
-    }
+    if ((layout == Layout::Standard || layout == Layout::Late) && !text.contains(QLatin1Char('.')))
+        value += kWholeNudge;
+    if (IsWhole(value))
+        value += kWholeNudge;
+    if (negate)
+        value = -value;
     return true;
 }
 

@@ -74,8 +74,9 @@ bool ProcessFileList::IsPlainFileName(const QString& name)
 {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
+    // "/" alone separates folders here; a backslash is a character of the
+    // name ("a\b.FP" lies in the folder like any other file).
+    return !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 std::vector<ProcessFileRow> ProcessFileList::BuildRows(const QString& folder, const QStringList& names,

@@ -40,8 +40,8 @@ public:
     static QString FolderWithSlash(const QString& folder);
     // folder + name.
     static QString JoinPath(const QString& folder, const QString& name);
-    // True for a bare file name that stays inside its folder (no separator,
-    // not "." or "..", not empty).
+    // True for a bare file name that stays inside its folder (no "/", not
+    // "." or "..", not empty; a backslash is part of a name).
     static bool IsPlainFileName(const QString& name);
 
     // Rows for the given names of a folder. A file that vanished since the

@@ -9,6 +9,7 @@
 #include "processing/UnitLookups.h"
 #include "core/COM_DBValues.h"
 #include "core/KorvinMapper.h"
+#include "core/NumberText.h"
 
 #include <QHash>
 #include <algorithm>
@@ -262,14 +263,14 @@ long WriteToDatabase(bool isReading, long monitorId, long vehicle, long employee
 
 namespace {
 
-// Degrees and minutes of a DDMM.MMMM text: the characters before the two
-// digits ahead of the dot are degrees, the rest minutes; with the dot at
-// position 3 or earlier (or none) the first two characters are degrees.
+// Degrees and minutes of a DDMM.MMMM or DDDMM.MMMM text: the last two
+// digits before the dot (or before the end, with no dot) and the fraction
+// are minutes, anything ahead of them degrees. The text of a number has lost
+// the field's leading zeros, so "30.5" (0030.5000) is 0 degrees 30.5 minutes.
 bool DegreesOfText(const char* text, size_t size, double& result)
 {
     const char* end = text + size;
     const char* dot = std::find(text, end, '.');
-    const size_t p = dot == end ? 0 : static_cast<size_t>(dot - text) + 1;
     double degrees = 0.0, minutes = 0.0;
     auto read = [](const char* from, const char* to, double& v) {
         if (from < to && *from == '+')
@@ -277,12 +278,11 @@ bool DegreesOfText(const char* text, size_t size, double& result)
         const auto r = std::from_chars(from, to, v);
         return r.ec == std::errc() && r.ptr == to && from != to;
     };
-    if (p <= 3) {
-        if (!read(text, text + std::min<size_t>(2, size), degrees))
-            return false;
-    } else if (!read(text, text + (p - 3), degrees) || !read(text + (p - 3), end, minutes)) {
+    const char* minutesFrom = dot - text > 2 ? dot - 2 : text;
+    if (minutesFrom > text && !read(text, minutesFrom, degrees))
         return false;
-    }
+    if (!read(minutesFrom, end, minutes))
+        return false;
     result = degrees + minutes / 60.0;
     return true;
 }
@@ -314,10 +314,14 @@ bool ParseNumber(QStringView text, double& value)
 
 double DecimalDegreesOf(double value)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::general, 15);
+    // A field of zeros reads 0, or 0.0001 once nudged as a whole number: no
+    // position, which stays 0 for the writer to refuse.
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0 || magnitude == 0.0001)
+        return 0.0;
+    const std::string text = orv::PlainNumberBytes(magnitude);
     double d = 0.0;
-    if (r.ec != std::errc() || !DegreesOfText(buf, static_cast<size_t>(r.ptr - buf), d))
+    if (!DegreesOfText(text.data(), text.size(), d))
         return 0.0;
     return value < 0 ? -d : d;
 }

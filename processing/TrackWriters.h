@@ -36,5 +36,6 @@ QString NumberText(double value);
 bool ParseNumber(QStringView text, double& value);
 
 // ConvStr2LatLonDownload of the decimal text of a value's magnitude, with
-// the value's sign; without building a QString.
+// the value's sign; without building a QString. A field of zeros (0, or
+// 0.0001 after the whole-number nudge) is no position and gives 0.
 double DecimalDegreesOf(double value);

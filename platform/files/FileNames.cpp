@@ -1,12 +1,14 @@
 #include "platform/files/FileNames.h"
 
 #include <QFile>
-#include <algorithm>
 #include <unistd.h>
 
 QString FileNameOf(const QString& path)
 {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    // A backslash is a character of a name ("a\b.FP"); it separates only in
+    // a path written Windows-style, which holds no "/".
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const int cut = slash >= 0 ? slash : path.lastIndexOf(QLatin1Char('\\'));
     return cut < 0 ? path : path.mid(cut + 1);
 }
 

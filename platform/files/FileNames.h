@@ -2,7 +2,8 @@
 // Names of files given with or without their folder.
 #include <QString>
 
-// Name after the last "/" or "\" (the whole text when it holds none).
+// Name after the last "/"; in a path without "/" (written Windows-style)
+// after the last "\"; the whole text when it holds neither.
 QString FileNameOf(const QString& path);
 // Stem: the name up to and including its first "." (the name and a "."
 // when it holds none): "A.FP" and "A.gps" share the stem "A.".

@@ -39,10 +39,15 @@ bool IsExistingFile(const QString& path)
     if (path.isEmpty() || path.endsWith(QLatin1Char(':')) || path.endsWith(QLatin1Char('\\'))
         || path.endsWith(QLatin1Char('/')))
         return false;
+    // A file is found by its own name first: a backslash is an ordinary
+    // character of a name here (a unit's file "a\b.FP"). Only a path that
+    // names nothing as written is read as written Windows-style (settings).
+    const QFileInfo asWritten(path);
+    if (asWritten.exists() && !asWritten.isDir()) return true;
     const QFileInfo info(NormaliseFolder(path));
     const QString last = info.fileName();
     if (!last.contains(QLatin1Char('*')) && !last.contains(QLatin1Char('?')))
-        return info.exists() && !info.isDir();
+        return path.contains(QLatin1Char('\\')) && info.exists() && !info.isDir();
 
     // A pattern: true when any file (hidden ones included) in the folder matches.
     const QDir dir = info.absoluteDir();

@@ -9,7 +9,8 @@ QString NormaliseFolder(const QString& folder);
 // trailing "/" ("" stays "").
 QString FolderPath(const QString& folder);
 
-// True when the path denotes an existing file (not a folder); a pattern with
-// "*" or "?" in its last piece is True when any file matches.
+// True when the path denotes an existing file (not a folder), by its name as
+// written, else with its "\" read as "/" (a path written Windows-style); a
+// pattern with "*" or "?" in its last piece is True when any file matches.
 bool IsExistingFile(const QString& path);
 bool IsMissingFile(const QString& path);

@@ -80,6 +80,54 @@ TEST_F(TrackingParametersTest, StoredValuesAndOddOnes)
     EXPECT_EQ(ToScreen().StopTime, "23:59");
 }
 
+// A missing or empty stored date goes through the date conversion, which
+// writes its log entry; the picker shows today. A stored text that is no
+// date shows today without an entry.
+TEST_F(TrackingParametersTest, MissingOrEmptyDateIsLoggedAndShowsToday)
+{
+    CloseLogFile();
+    gsDBFolder = Ws.Path() + "/";
+    const QString logLine = "        Date_1:ConvertField2StandardDate:ERROR:Invalid Parameter";
+    struct Case {
+        const char* name;
+        const char* start;  // nullptr: no key
+        const char* stop;
+        int entries;
+        QDate startShown, stopShown;
+    };
+    const Case cases[] = {
+        {"none stored", nullptr, nullptr, 2, kToday, kToday},
+        {"start missing", nullptr, "20240309", 1, kToday, QDate(2024, 3, 9)},
+        {"start empty", "", "20240309", 1, kToday, QDate(2024, 3, 9)},
+        {"stop empty", "20240301", "", 1, QDate(2024, 3, 1), kToday},
+        {"both empty", "", "", 2, kToday, kToday},
+        {"both stored", "20240301", "20240309", 0, QDate(2024, 3, 1), QDate(2024, 3, 9)},
+        {"stop no date", "20240301", "notadate", 0, QDate(2024, 3, 1), kToday},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(ResolveIniPath(QString()));
+        if (c.start) Put("StartDate", c.start);
+        if (c.stop) Put("StopDate", c.stop);
+        CloseLogFile();
+        QFile::remove(LogFilePath());
+        const TrackingParameterInputs in = ToScreen();
+        EXPECT_EQ(in.StartDate, c.startShown) << c.name;
+        EXPECT_EQ(in.StopDate, c.stopShown) << c.name;
+        CloseLogFile();
+        QFile log(LogFilePath());
+        const QStringList lines =
+            log.open(QIODevice::ReadOnly) ? QString::fromLatin1(log.readAll()).split("\r\n", Qt::SkipEmptyParts)
+                                          : QStringList();
+        // Each entry: the log's header line, then the message as its one line.
+        EXPECT_EQ(lines.size(), 2 * c.entries) << c.name << "\n" << lines.join("\n").toStdString();
+        for (int i = 0; i + 1 < lines.size(); i += 2) {
+            EXPECT_TRUE(lines[i].contains(" GMT  System:")) << c.name << " " << lines[i].toStdString();
+            EXPECT_EQ(lines[i + 1], logLine) << c.name;
+        }
+    }
+    CloseLogFile();
+}
+
 TEST_F(TrackingParametersTest, SubjectDatesAndTheReportTwoRule)
 {
     Track(1, 10, 20, 20240302);

@@ -234,13 +234,58 @@ TEST_F(ProcFixture, ProcessedFileTakesItsOldNotesAlong)
     EXPECT_FALSE(InUnproc(QStringLiteral("N.gps")));
 }
 
+// A file that is not there is never reported processed: both entries give
+// the code of a file not found, and nothing is stored or noted.
 TEST_F(ProcFixture, MissingFile)
 {
     gsProcessFileName = QStringLiteral("none.FP");
     gbProcessingRun = true;
     EXPECT_EQ(ProcessGPSFile(gsProcessPath, &window), -1);
-    EXPECT_EQ(ProcessCurrentFile(QStringLiteral("none.FP"), gsProcessPath, &window), 0);
+    EXPECT_EQ(LastFileOutcome(), FileOutcome::Skipped);
+    EXPECT_EQ(ProcessCurrentFile(QStringLiteral("none.FP"), gsProcessPath, &window), -1);
+    EXPECT_EQ(LastFileOutcome(), FileOutcome::Skipped);
     EXPECT_EQ(Count(QStringLiteral("Extra2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DownloadTrackingTable")), 0);
+}
+
+// A backslash is a character of a file's name, not a folder: the file is
+// found by its own name and stored, cleaned and read again, or set aside
+// with its note under its own name, beside a folder that the name would
+// spell as a path.
+TEST_F(ProcFixture, AFileNamedWithABackslashIsFoundByItsOwnName)
+{
+    const struct {
+        const char* data;
+        const char* name;
+        long result;
+        const char* setAsideAs;  // nullptr: deleted as processed
+        const char* note;
+        qlonglong points;
+    } cases[] = {
+        {"proc_basic.GPS", "a\\b.FP", 0, nullptr, "", 3},
+        {"proc_noposition.GPS", "c\\d.FP", 0, nullptr, "", 2},
+        {"proc_noemployee.GPS", "e\\f.FP", -68, "e\\f.gps", "Employee not found", 0},
+    };
+    for (const auto& c : cases) {
+        const QString name = QLatin1String(c.name);
+        // What the name would be as a path: a folder and a file in it.
+        const QString asPath = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        ASSERT_TRUE(ws->WriteFile(QStringLiteral("proc/") + asPath, "not a tracker file"));
+        // Each file on its own: no point of another case's download counts as stored.
+        for (const char* table : {"GPSCoordinates", "EmployeeTrackActivity", "DownloadTrackingTable"})
+            ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table)));
+        EXPECT_EQ(ProcessData(QLatin1String(c.data), name), c.result) << c.name;
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), c.points) << c.name;
+        EXPECT_FALSE(InProc(name)) << c.name;
+        EXPECT_EQ(LastFileOutcome(), c.setAsideAs ? FileOutcome::SetAside : FileOutcome::Stored) << c.name;
+        if (c.setAsideAs) {
+            EXPECT_TRUE(InUnproc(QLatin1String(c.setAsideAs))) << c.name;
+            EXPECT_EQ(Note(QLatin1String(c.setAsideAs)), QLatin1String(c.note)) << c.name;
+        }
+        EXPECT_EQ(trackertest::ReadAll(gsProcessPath + asPath), QByteArray("not a tracker file")) << c.name;
+    }
+    EXPECT_EQ(Count(QStringLiteral("Extra2")), 1);
+    EXPECT_EQ(QDir(gsUnprocessedPath).entryList(QDir::Files), QStringList{QStringLiteral("e\\f.gps")});
 }
 
 // A file of one day's points, one a second, about 50 bytes a line.

@@ -51,7 +51,7 @@ TEST_F(ProcOutcomeTest, EachFileCountsAsWhatBecameOfIt)
         if (c.before == Before::Vanished) {
             gsProcessFileName = name;
             gbProcessingRun = true;
-            EXPECT_EQ(ProcessCurrentFile(name, gsProcessPath, &window), 0);  // not there: 0, as ever
+            EXPECT_EQ(ProcessCurrentFile(name, gsProcessPath, &window), -1);  // not there: never 0
         } else {
             Process(name, bytes);
         }

@@ -57,8 +57,13 @@ TEST(ProcRecords, FailureNoteTexts)
 TEST(ProcConversions, DegreesAndMinutes)
 {
     const struct { const char* text; double degrees; } cases[] = {
-        {"3012.0", 30.2}, {"09530.0", 95.5}, {"12", 12.0}, {"4807.0381", 48.1173016667},
-        {"1131.0001", 11.5166683333}, {"abc.def", 0.0},
+        {"3012.0", 30.2}, {"09530.0", 95.5}, {"4807.0381", 48.1173016667}, {"1131.0001", 11.5166683333},
+        {"abc.def", 0.0}, {"", 0.0},
+        // The text of a number has lost the field's leading zeros: what is
+        // left ahead of the last two whole digits is degrees, or none.
+        {"12", 0.2}, {"30.5", 0.5083333333}, {"0.5", 0.0083333333}, {"59.9999", 0.9999983333},
+        {"0030.5000", 0.5083333333}, {"00000.5000", 0.0083333333}, {"100.0001", 1.0000016667},
+        {"18000.0001", 180.0000016667},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(ConvStr2LatLonDownload(QLatin1String(c.text)), c.degrees, 1e-9) << c.text;

@@ -33,7 +33,9 @@ TEST(ProcessFileListNames, PlainFileNamesStayInTheirFolder)
     struct Case { const char* name; bool plain; };
     const Case cases[] = {
         {"A.GPS", true}, {"..gps", true}, {"", false}, {".", false}, {"..", false},
-        {"../A.GPS", false}, {"sub/A.GPS", false}, {"..\\A.GPS", false}, {"/etc/passwd", false},
+        {"../A.GPS", false}, {"sub/A.GPS", false}, {"/etc/passwd", false},
+        // A backslash is a character of a name, as a unit's file may have.
+        {"a\\b.FP", true}, {"..\\A.GPS", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProcessFileList::IsPlainFileName(QString::fromLatin1(c.name)), c.plain) << c.name;

@@ -99,6 +99,58 @@ TEST_F(RealDriverTest, AGoodFileIsStoredAndAFailedOneSetAsideWithItsNote)
     EXPECT_EQ(window->PanelText(1), "No files to process");
 }
 
+// A file whose name holds a backslash is listed, processed by its own name
+// and stored; a file gone since the listing is counted skipped, never stored.
+TEST_F(RealDriverTest, AFileNamedWithABackslashIsStoredAndOneGoneSinceTheListingIsSkipped)
+{
+    ASSERT_TRUE(QFile::remove(processPath + "window_bad.FP"));
+    ASSERT_TRUE(QFile::rename(processPath + "window_good.FP", processPath + "a\\b.FP"));
+    ASSERT_TRUE(ws.WriteFile("process/gone.FP", ReadData("window_good.FP")));
+    auto window = std::make_unique<frmProcessFile>(&mainWindow);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->FileRowCount(), 2);
+    EXPECT_EQ(window->CellText(1, 0), "a\\b.FP");
+    EXPECT_EQ(window->CellText(2, 0), "gone.FP");
+    ASSERT_TRUE(QFile::remove(processPath + "gone.FP"));
+
+    Click(window.get(), "ChkALL");
+    Click(window.get(), "cmdNow");
+    EXPECT_FALSE(QFileInfo::exists(processPath + "a\\b.FP"));
+    EXPECT_EQ(Count("DownloadTrackingTable"), 1);
+    EXPECT_EQ(Count("GPSCoordinates"), 3);
+    EXPECT_EQ(Count("Extra2"), 0);
+    EXPECT_EQ(window->PanelText(3), "1 stored, 0 set aside, 1 skipped");
+    EXPECT_EQ(window->FileRowCount(), 0);
+}
+
+// One file, processed alone, that fails: set aside under its own name with
+// its note, listed there, and deleted from there with its note.
+TEST_F(RealDriverTest, AFailedFileNamedWithABackslashIsSetAsideAndDeletedByItsOwnName)
+{
+    ASSERT_TRUE(QFile::remove(processPath + "window_good.FP"));
+    ASSERT_TRUE(QFile::rename(processPath + "window_bad.FP", processPath + "c\\d.FP"));
+    auto window = std::make_unique<frmProcessFile>(&mainWindow);
+    window->show();
+    QApplication::processEvents();
+    ASSERT_EQ(window->FileRowCount(), 1);
+    window->PickRow(1);
+    Click(window.get(), "cmdNow");
+    EXPECT_EQ(window->PanelText(3), "0 stored, 1 set aside");
+    EXPECT_TRUE(QFileInfo::exists(unprocessedPath + "c\\d.gps"));
+
+    QTest::mouseClick(window->findChild<QRadioButton*>("OptLocator1"), Qt::LeftButton);
+    ASSERT_EQ(window->FileRowCount(), 1);
+    EXPECT_EQ(window->CellText(1, 0), "c\\d.gps");
+    EXPECT_EQ(window->CellText(1, 3), "Employee not found");
+    window->PickRow(1);
+    Click(window.get(), "cmdDelete");
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, "Are you sure you want to delete " + unprocessedPath + "c\\d.gps?");
+    EXPECT_FALSE(QFileInfo::exists(unprocessedPath + "c\\d.gps"));
+    EXPECT_EQ(Count("Extra2"), 0);
+}
+
 // The close box during an "All" run, with processing itself behind the
 // window: the window is gone at once; the file in hand is stored whole and
 // deleted, the next one is neither started nor touched.

@@ -229,7 +229,9 @@ TEST_F(MadeDemo, DownloadsFromTheSimulatedUnitThroughItsOwnSettings)
 
 // Opening a track as Track > Display > Historical > Single does: the query
 // window on the demo's settings (no dates stored yet), then the day's track.
-TEST_F(MadeDemo, OpeningATrackLogsNoInvalidDate)
+// The missing start and stop dates are logged by the date conversion, once
+// each; the track itself logs no invalid date.
+TEST_F(MadeDemo, OpeningATrackLogsOnlyTheMissingStoredDates)
 {
     glReportEmployee = 12;
     glReportVehicle = 7;
@@ -239,6 +241,9 @@ TEST_F(MadeDemo, OpeningATrackLogsNoInvalidDate)
         query.show();
         QTest::qWait(5);
     }
+    EXPECT_EQ(Log().count("Date_1:ConvertField2StandardDate:ERROR:Invalid Parameter"), 2) << Log().toStdString();
+    CloseLogFile();
+    QFile::remove(LogFilePath());
     TrackingInfoTable table{};
     TrackSymbolPool pool;
     const TrackLoadResult result = LoadTrackingSubjectArray(*goDatabase, table, SubjectDayRequest(12, 7, 20261207, 2), pool);

@@ -1,6 +1,7 @@
 // processfiles takes the tracker files of its folder, the ones the
 // processing window lists, and nothing else that lies there.
 #include "core/globals.h"
+#include "platform/db/cDatabase.h"
 #include "tests/support/TestSupport.h"
 #include "tools/makedb/MakeDatabase.h"
 
@@ -54,6 +55,39 @@ TEST(ProcessFiles, TakesTrackerFilesOnly)
     EXPECT_TRUE(lines[0].startsWith("E.FP: ")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("f.gps: ")) << lines[1].toStdString();
     EXPECT_EQ(QDir(ws.File("tracks")).entryList(QDir::Files), strays);
+}
+
+// A file whose name holds a backslash is taken by its own name: stored and
+// deleted, or set aside with its note under that name; each says so.
+TEST(ProcessFiles, AFileNamedWithABackslashIsTakenByItsOwnName)
+{
+    testsupport::TempWorkspace ws;
+    MakeSetUp(ws);
+    {
+        db::cDatabase db;
+        ASSERT_TRUE(db.Open(ws.File("data/tracking.db"), kDefaultDBPassword));
+        for (const char* sql :
+             {"INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (12, 'Pat Doe')",
+              "INSERT INTO VehicleInfo (VehicleNumber, TrackerSerialNumber, DriverNumber) VALUES (7, 'KT100', 12)",
+              "INSERT INTO VehicleIssue (VehicleIssueID, VehicleNumber, EmployeeID, StartDateofIssue, "
+              "EndDateofIssue, StartTimeofIssue, EndTimeofIssue) VALUES (1, 7, 12, 20080101, 20081231, 0, 235959)"})
+            ASSERT_TRUE(db.Execute(QString::fromLatin1(sql))) << sql << " " << db.LastErrorText().toStdString();
+    }
+    const QByteArray points = "}3.0\r\n@KT100\r\n$,083015,4807.0381,N,01131.0000,E,12.5,150308\r\n"
+                              "$,083020,4807.0500,N,01131.0200,E,0,150308\r\n";
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("tracks/a\\b.FP"), "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n" + points));
+    // An employee nobody has: set aside.
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("tracks/c\\d.FP"), "*E99\r\n*V7\r\n*D20080315\r\n*T093000\r\n" + points));
+
+    const QStringList lines = RunProcessFiles(ws, ws.File("tracks"));
+    EXPECT_EQ(lines, (QStringList{"a\\b.FP: processed", "c\\d.FP: -68"}));
+    EXPECT_EQ(QDir(ws.File("tracks")).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(QDir(ws.File("unprocessed")).entryList(QDir::Files), QStringList{"c\\d.gps"});
+    db::cDatabase db;
+    ASSERT_TRUE(db.Open(ws.File("data/tracking.db"), kDefaultDBPassword));
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM GPSCoordinates").toInt(), 2);
+    EXPECT_EQ(db.Scalar("SELECT Extra1 FROM Extra2 WHERE OtherID = ?", {QStringLiteral("c\\d.gps")}).toString(),
+              "Employee not found");
 }
 
 // A run starts by settling what a run cut off midway left: the text marked

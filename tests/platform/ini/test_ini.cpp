@@ -1,6 +1,8 @@
 // Settings files: reading and writing one key, and the file tests.
 #include "platform/ini/IniDocument.h"
 #include "platform/ini/IniFile.h"
+#include "platform/files/FileNames.h"
+#include "platform/files/FilePaths.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -347,6 +349,44 @@ TEST_F(IniTest, FileTests)
         EXPECT_EQ(IsMissingFile(c.path), !c.existing) << c.label;
         EXPECT_EQ(FileExists(c.path), c.plain) << c.label;
     }
+}
+
+// A backslash is a character of a file's name ("a\\b.GPS", as a unit's file
+// may be called); a path written Windows-style, as settings may hold one,
+// is still found when nothing answers to it as written.
+TEST_F(IniTest, AFileIsFoundByItsOwnNameBeforeAWindowsStylePath)
+{
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("names/a\\b.GPS"), "x"));
+    ASSERT_TRUE(ws.WriteFile(QStringLiteral("names/c/d.GPS"), "x"));
+    ASSERT_TRUE(QDir().mkpath(ws.File("names/e\\f")));
+    const QString dir = ws.File("names");
+    QString windowsStyle = dir + "/c/d.GPS";
+    windowsStyle.replace('/', '\\');
+    const struct {
+        const char* label;
+        QString path;
+        bool existing;
+    } cases[] = {
+        {"name holding a backslash", dir + "/a\\b.GPS", true},
+        {"name holding a backslash, missing", dir + "/a\\c.GPS", false},
+        {"the name read as a path", dir + "/a/b.GPS", false},
+        {"folder named with a backslash", dir + "/e\\f", false},
+        {"path written Windows-style", windowsStyle, true},
+        {"folder and name joined by a backslash", dir + "\\c\\d.GPS", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsExistingFile(c.path), c.existing) << c.label;
+}
+
+TEST(FileNameOfTest, TheNameAfterTheLastFolder)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"/srv/process/A.FP", "A.FP"},
+        {"/srv/process/a\\b.FP", "a\\b.FP"},
+        {"C:\\Data\\A.GPS", "A.GPS"},
+        {"A.GPS", "A.GPS"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(FileNameOf(in), out) << in.toStdString();
 }
 
 TEST(NormaliseFolderTest, TurnsBackslashesIntoSlashes)

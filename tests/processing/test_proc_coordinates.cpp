@@ -1,0 +1,139 @@
+// Positions through processing: a tracker file's degrees and minutes, as the
+// unit writes them (DDMM.MMMM, DDDMM.MMMM with leading zeros), stored as
+// decimal degrees in points, monitor readings and marked locations.
+#include "test_proc_fixture.h"
+#include <ostream>
+
+namespace proccoords {
+
+using namespace proctest;
+
+// One value of degrees and minutes: its latitude and longitude fields, and
+// whether it is a valid latitude at all.
+struct Angle {
+    int degrees;
+    double minutes;
+    const char* latitude;   // nullptr: beyond 90 degrees
+    const char* longitude;
+};
+
+const Angle kAngles[] = {
+    {0, 0.5, "0000.5000", "00000.5000"},
+    {0, 30.5, "0030.5000", "00030.5000"},
+    {0, 59.9999, "0059.9999", "00059.9999"},
+    {1, 0.0, "0100.0000", "00100.0000"},
+    {59, 59.9999, "5959.9999", "05959.9999"},
+    {90, 0.0, "9000.0000", "09000.0000"},
+    {179, 59.9999, nullptr, "17959.9999"},
+    {180, 0.0, nullptr, "18000.0000"},
+};
+
+// A longitude case beyond 90 degrees pairs with this latitude.
+const Angle kOtherLatitude = {48, 7.0381, "4807.0381", nullptr};
+
+// The unit nudges a whole number of minutes by 0.0001 of a minute.
+constexpr double kNudgeDegrees = 0.0001 / 60.0;
+
+double Degrees(const Angle& a, bool negative)
+{
+    const double d = a.degrees + a.minutes / 60.0;
+    return negative ? -d : d;
+}
+
+// One row of the file: a value in one hemisphere pair, recorded at its own
+// second so that no row is the twin of another.
+struct Row {
+    const Angle* latitude;
+    const Angle* longitude;
+    bool south, west;
+    int second;
+    QByteArray Time() const { return QByteArray("0830") + QByteArray::number(second).rightJustified(2, '0'); }
+    // Local time of the stored row (one hour east of GMT).
+    long StoredTime() const { return 93000 + second; }
+};
+
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows;
+    int second = 0;
+    for (const Angle& a : kAngles)
+        for (bool negative : {false, true})
+            rows.push_back({a.latitude ? &a : &kOtherLatitude, &a, negative, negative, second++});
+    return rows;
+}
+
+QByteArray Fields(const Row& r)
+{
+    return QByteArray(r.latitude->latitude) + (r.south ? ",S," : ",N,") + r.longitude->longitude
+           + (r.west ? ",W" : ",E");
+}
+
+const QByteArray kCoordinateHeader = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT100\r\n";
+
+class ProcCoordinates : public ProcFixture {
+protected:
+    // The stored position of the row against degrees + minutes / 60.
+    void ExpectPosition(const char* table, const char* timeColumn, const Row& r, const std::string& label)
+    {
+        const QString sql = QStringLiteral("SELECT %1 FROM ") + QLatin1String(table) + QStringLiteral(" WHERE ")
+                            + QLatin1String(timeColumn) + QStringLiteral(" = ?");
+        const db::Params at = {qlonglong(r.StoredTime())};
+        const std::string what = label + " " + table + " " + Fields(r).toStdString();
+        const QVariant latitude = Value(sql.arg(QStringLiteral("Latitude")), at);
+        const QVariant longitude = Value(sql.arg(QStringLiteral("Longitude")), at);
+        ASSERT_TRUE(latitude.isValid() && !latitude.isNull()) << what << " not stored";
+        EXPECT_NEAR(latitude.toDouble(), Degrees(*r.latitude, r.south), kNudgeDegrees + 1e-9) << what;
+        EXPECT_NEAR(longitude.toDouble(), Degrees(*r.longitude, r.west), kNudgeDegrees + 1e-9) << what;
+    }
+};
+
+// Every value of the table lands as degrees + minutes / 60, in points,
+// monitor readings and marks alike, north and south, east and west.
+TEST_F(ProcCoordinates, DegreesAndMinutesAsWrittenBecomeTrueDecimalDegrees)
+{
+    const std::vector<Row> rows = Rows();
+    QByteArray file = kCoordinateHeader;
+    for (const Row& r : rows)
+        file += "$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
+    for (const Row& r : rows)
+        file += "[,1,4,3,Y,$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
+    for (const Row& r : rows)
+        file += "!MRK:12,9," + r.Time() + "," + Fields(r) + ",x,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("C.FP"), file), 0);
+    EXPECT_TRUE(gsProcessMessage.isEmpty()) << gsProcessMessage.toStdString();
+    // No value was refused as "no position".
+    EXPECT_FALSE(LogText().contains(QLatin1String("Write To Database procedure failed"))) << LogText().toStdString();
+
+    const struct {
+        const char* table;
+        const char* time;
+    } tables[] = {{"GPSCoordinates", "RCVTime"}, {"EVMData", "RCVTime"}, {"FieldMarkedLocations", "Time"}};
+    for (const auto& t : tables) {
+        EXPECT_EQ(Count(QLatin1String(t.table)), qlonglong(rows.size())) << t.table;
+        for (const Row& r : rows)
+            ExpectPosition(t.table, t.time, r, "3.0");
+    }
+}
+
+// Each version layout of the point record reads the same position: a whole
+// degree south and west stays on its degree, under one degree stays under.
+TEST_F(ProcCoordinates, EveryPointLayoutReadsDegreesAndMinutesAsWritten)
+{
+    const struct {
+        const char* version;
+        const char* afterCoordinates;  // speed and date as the layout has them, each file its own day
+    } layouts[] = {{"1.0", ",12.5,110308"}, {"2.3", ",120308"}, {"2.9", ",12.5,130308"}, {"4.1", ",12.5,140308"}};
+    const std::vector<Row> rows = Rows();
+    for (const auto& l : layouts) {
+        QByteArray file = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}" + QByteArray(l.version) + "\r\n@KT100\r\n";
+        for (const Row& r : rows)
+            file += "$," + r.Time() + "," + Fields(r) + l.afterCoordinates + "\r\n";
+        ASSERT_EQ(Process(QStringLiteral("L.FP"), file), 0) << l.version;
+        ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), qlonglong(rows.size())) << l.version;
+        for (const Row& r : rows)
+            ExpectPosition("GPSCoordinates", "RCVTime", r, l.version);
+        ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("DELETE FROM GPSCoordinates")));
+    }
+}
+
+}  // namespace proccoords
