@@ -1,11 +1,11 @@
 #include "mapwindow/frmSpeed.h"
 
+#include "core/MessageBox.h"
 #include "core/PlatformEvents.h"
 #include "core/globals.h"
 #include "mapwindow/SpeedBands.h"
 
 #include <QEvent>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -26,10 +26,9 @@ frmSpeed::frmSpeed(QWidget* owner) : QDialog(owner, Qt::Tool)
         layout->addWidget(label);
         m_labels[std::size_t(i)] = label;
     }
-    // Wide enough for its whole title beside the title bar's buttons.
-    QFont title = font();
-    title.setBold(true);
-    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + 80);
+    // Wide enough for its whole title in a window manager's title bar, as
+    // a message box is: the bar's bold font, its icon and buttons.
+    setMinimumWidth(MsgBoxTitleWidth(windowTitle(), *this));
     // No Close button: Escape does nothing. Closing and reject end in
     // finished: the unload of the legend.
     InstallWindowRules(this, {});

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -117,6 +118,21 @@ void frmGetPathAndFile::BuildControls()
             [this](const QModelIndex& current) {
                 if (current.isValid()) FolderChanged(m_dirModel->filePath(current));
             });
+    // The folders beside the chosen one are listed after the window opens,
+    // and sorted after that: each time the chosen folder may move out of
+    // sight. It is brought back until the user takes the tree in hand.
+    connect(m_dirModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+        for (QModelIndex above = m_dir1->currentIndex().parent(); above.isValid(); above = above.parent()) {
+            if (above == parent) {
+                KeepChosenFolderInView();
+                return;
+            }
+        }
+    });
+    connect(m_dirModel, &QAbstractItemModel::layoutChanged, this, &frmGetPathAndFile::KeepChosenFolderInView);
+    for (QWidget* part : {static_cast<QWidget*>(m_dir1), m_dir1->viewport(),
+                          static_cast<QWidget*>(m_dir1->verticalScrollBar())})
+        part->installEventFilter(this);
     resize(520, 380);
 }
 
@@ -179,11 +195,39 @@ void frmGetPathAndFile::SetFolder(const QString& folder)
     m_dirModel->setRootPath(root);
     m_dir1->setRootIndex(m_dirModel->index(root));
     const QModelIndex index = m_dirModel->index(clean);
+    m_treeUsed = false;
     if (index.isValid() && index != m_dir1->currentIndex()) {
         m_dir1->setCurrentIndex(index);  // sets off FolderChanged
         m_dir1->scrollTo(index);
     }
     if (m_folder != clean) FolderChanged(clean);
+}
+
+void frmGetPathAndFile::KeepChosenFolderInView()
+{
+    if (m_treeUsed || !m_dir1->currentIndex().isValid()) return;
+    m_dir1->scrollTo(m_dir1->currentIndex());
+}
+
+bool frmGetPathAndFile::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_treeUsed = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmGetPathAndFile::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The tree has its own size only now.
+    KeepChosenFolderInView();
 }
 
 void frmGetPathAndFile::FolderChanged(const QString& folder)

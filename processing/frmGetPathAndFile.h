@@ -45,15 +45,21 @@ public slots:
     void cmdOK_Click();
     void cmdCancel_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void BuildControls();
     void FillDriveList();
     void FolderChanged(const QString& folder);
     void RefreshFileList();
     int DriveIndexOf(const QString& folder) const;
+    void KeepChosenFolderInView();
 
     frmProcessFile* m_owner;
     QString m_folder;  // without closing "/" unless it is the root
+    bool m_treeUsed = false;  // clicked, scrolled or keyed since the chooser last placed a folder
 
     QComboBox* m_drive1 = nullptr;
     QTreeView* m_dir1 = nullptr;

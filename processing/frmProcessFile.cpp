@@ -7,6 +7,7 @@
 #include "core/PlatformEvents.h"
 #include "core/ProgramTitle.h"
 #include "core/globals.h"
+#include "platform/events/ResumableWork.h"
 #include "platform/ini/IniFile.h"
 #include "processing/CleanedOriginals.h"
 #include "processing/MainWindowServices.h"
@@ -588,7 +589,7 @@ void frmProcessFile::cmdNow_Click()
             // before a row has been picked.
             gsProcessFileName = CurrentRow() >= 1 ? CurrentCellText() : QString();
             if (!gsProcessFileName.isEmpty() && m_driver.ProcessCurrentFile) {
-                m_driver.ProcessCurrentFile(gsProcessFileName, folder, this);
+                RunResumable([&] { m_driver.ProcessCurrentFile(gsProcessFileName, folder, this); });
                 tally.Count(m_driver.LastOutcome());
             }
         } else {
@@ -601,7 +602,9 @@ void frmProcessFile::cmdNow_Click()
                 gsProcessFileName = CellText(i, 0);
                 SetPanel(1, QString());
                 if (!gsProcessFileName.isEmpty() && m_driver.ProcessGPSFile) {
-                    m_driver.ProcessGPSFile(folder, this);
+                    // The file goes on while a box or window opened meanwhile
+                    // is open, also once this window is out of sight.
+                    RunResumable([&] { m_driver.ProcessGPSFile(folder, this); });
                     tally.Count(m_driver.LastOutcome());
                 }
                 ServeEvents();
@@ -733,6 +736,6 @@ void frmProcessFile::SetProgressValue(int percent)
     SetPanel(2, QString::number(percent) + QStringLiteral(" % Complete"));
 }
 
-void frmProcessFile::ServeEvents() { QCoreApplication::processEvents(); }
+void frmProcessFile::ServeEvents() { ServeEventsFromWork(); }
 
 #include "moc_frmProcessFile.cpp"

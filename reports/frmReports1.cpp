@@ -77,8 +77,7 @@ frmReports1::frmReports1(QWidget* owner) : QDialog(owner), m_control(std::make_u
         auto doc = reportengine::BuildJobDocument(job, &error);
         if (!doc) return error;
         if (job.Destination == 1) {
-            if (!doc->Render(m_printer, &error))
-                return m_printer.printerName() + QStringLiteral(": ") + error;
+            if (!doc->Print(m_printer, &error)) return error;
             return QString();
         }
         const std::lock_guard lock(m_builtMutex);

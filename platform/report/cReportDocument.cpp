@@ -2,6 +2,7 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 
 namespace {
 
@@ -141,6 +142,23 @@ bool cReportDocument::Render(QPagedPaintDevice& device, QString* error) const
         PaintPage(painter, pages[i], int(i), int(pages.size()), device.width(), device.height());
     }
     return painter.end();
+}
+
+bool cReportDocument::Print(QPrinter& printer, QString* error) const
+{
+    // With no printer set up Qt writes a PDF file, and with no file named
+    // the painter fails to begin but leaves the printer active for good:
+    // every later setting (Print to File among them) is refused.
+    const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    if (target.isEmpty() || (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())) {
+        if (error)
+            *error = QStringLiteral("No printer is set up. Choose a printer or Print to File (PDF) in Printer Settings.");
+        return false;
+    }
+    QString why;
+    if (Render(printer, &why)) return true;
+    if (error) *error = target + QStringLiteral(": ") + why;
+    return false;
 }
 
 QString cReportDocument::ToHtml() const

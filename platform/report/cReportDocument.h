@@ -11,6 +11,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 struct ReportLine {
     // Note: a line of text across the page (a footer line, "No records").
@@ -41,6 +42,10 @@ public:
     int LinesPerPage(const QPagedPaintDevice& device) const;
     // Paints every page; false with error when painting cannot start.
     bool Render(QPagedPaintDevice& device, QString* error = nullptr) const;
+    // Paints every page on the printer. A print that fails leaves the
+    // printer as it was, so the settings chosen next take; error begins
+    // with the printer's name (or its file's), or says none is set up.
+    bool Print(QPrinter& printer, QString* error = nullptr) const;
     // Paints one page (0-based) of pageCount on a painter whose device is width x height.
     void PaintPage(QPainter& painter, const ReportPage& page, int number, int pageCount, int width, int height) const;
     QString ToHtml() const;

@@ -169,12 +169,7 @@ void cReportPreview::Redraw()
 bool cReportPreview::PrintReport(QString* error)
 {
     if (!m_printer) return false;
-    QString why;
-    if (!m_doc.Render(*m_printer, &why)) {
-        if (error) *error = m_printer->printerName() + QStringLiteral(": ") + why;
-        return false;
-    }
-    return true;
+    return m_doc.Print(*m_printer, error);
 }
 
 bool cReportPreview::Export(const QString& path, bool pdf, const QString& filter, QString* error)

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include "core/MessageBox.h"
 #include "mapwindow/TrackDisplay.h"
 #include "mapwindow/frmSpeed.h"
 #include "mapwindow/frmTrackingParameters.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTest>
 
 using namespace mainwindowtest;
 
@@ -114,11 +116,16 @@ TEST_F(TrackScreenshotTest, QueryDialogSingleAndRange)
     SaveShot(dialog, "query-dialog-range.png");
 }
 
+// The legend is as wide as its title needs in a window manager's title bar,
+// as a message box is: its title showed cut ("Speed L…d: MPH").
 TEST_F(TrackScreenshotTest, SpeedLegend)
 {
     giSpeedBand = 5;
     frmSpeed legend;
     legend.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&legend));
+    EXPECT_EQ(legend.windowTitle(), "Speed Legend: MPH");
+    EXPECT_GE(legend.width(), MsgBoxTitleWidth(legend.windowTitle(), legend));
     SaveShot(legend, "speed-legend.png");
 }
 

@@ -2,7 +2,9 @@
 #include "processing/frmGetPathAndFile.h"
 #include "test_window_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QPushButton>
+#include <QTreeView>
 #include <QtTest/QTest>
 
 using windowtest::Click;
@@ -57,6 +59,52 @@ TEST_F(ChooserTest, OpensOnTheProcessingFolder)
     // The root keeps its one slash.
     chooser.SetFolder("/");
     EXPECT_EQ(chooser.ChosenFolder(), "/");
+}
+
+// Re-locate opens on the processing folder, selected and in sight, also in
+// a tree taller than the view whose folders are listed and sorted after the
+// chooser opens: they pushed it out of sight below.
+TEST_F(ChooserTest, ReLocateShowsTheProcessingFolderInSight)
+{
+    // The home folder is the chooser's first drive: the tree starts at the
+    // workspace, whose folders before "process" fill many views.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", ws.Path().toLocal8Bit());
+    for (int i = 0; i < 60; ++i) QDir().mkpath(ws.Path() + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
+    const QStringList folders =
+        QDir(ws.Path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    auto window = OpenWindow();
+    bool checked = false;
+    OnChooser([&](frmGetPathAndFile& chooser) {
+        // The chooser closes however the checks end.
+        [&] {
+            auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("Dir1"));
+            ASSERT_NE(tree, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+            // Until the workspace's folders are listed in their order.
+            const auto listed = [&] {
+                QStringList rows;
+                for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+                    rows << tree->model()->index(r, 0, tree->rootIndex()).data().toString();
+                return rows;
+            };
+            const QDeadlineTimer deadline(10000);
+            while (listed() != folders && !deadline.hasExpired()) QTest::qWait(5);
+            ASSERT_EQ(listed(), folders);
+            QApplication::processEvents();
+            const QModelIndex current = tree->currentIndex();
+            EXPECT_EQ(current.data().toString(), "process");
+            EXPECT_TRUE(tree->selectionModel()->isSelected(current));
+            const QRect row = tree->visualRect(current);
+            EXPECT_TRUE(tree->viewport()->rect().contains(row)) << "row at " << row.y() << ".." << row.bottom()
+                                                                << ", view 0.." << tree->viewport()->height();
+            checked = true;
+        }();
+        Click(&chooser, "cmdCancel");
+    });
+    Click(window.get(), "cmdRelocate");
+    qputenv("HOME", home);
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ChooserTest, OkUsesTheFolderWhileTheWindowIsOpen)

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -1069,6 +1070,54 @@ TEST_F(ReportWindowTest, PrintToPrinterWritesThroughTheWindowsPrinter)
     EXPECT_EQ(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page>") + bytes.count("/Type /Page ")
                   + bytes.count("/Type /Page\r")), pages);
     EXPECT_EQ(window->Preview(), nullptr);
+}
+
+// A print to the printer that fails leaves the window's printer as it was:
+// Printer Settings' Print to File (PDF) takes, and the next print writes the
+// file. The failed printer had stayed active and refused every setting, and
+// each print failed again. The message names the printer's file, or says
+// that no printer is set up (it began with ": ").
+TEST_F(ReportWindowTest, AFailedPrintLeavesThePrinterToTheNextSettings)
+{
+    StandardCatalogue();
+    Open(true);
+    Pick(QStringLiteral("Employee Data Sheet"));
+    const QString missing = m_ws.File(QStringLiteral("missing/report.pdf"));
+    const struct {
+        const char* what;
+        QString file;  // the printer's file before the failed print
+        QString second;  // the message's second line
+    } cases[] = {
+        // What Qt gives a machine without a printer: a PDF file not named.
+        {"no printer", QString(),
+         QStringLiteral("No printer is set up. Choose a printer or Print to File (PDF) in Printer Settings.")},
+        {"a file in a missing folder", missing, missing + QStringLiteral(": The output could not be opened.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->Printer().setOutputFormat(QPrinter::PdfFormat);
+        window->Printer().setOutputFileName(c.file);
+        ASSERT_TRUE(window->cmdPrintReporttoPrinter()->isEnabled());
+        boxes.shown.clear();
+        QTest::mouseClick(window->cmdPrintReporttoPrinter(), Qt::LeftButton);
+        EXPECT_EQ(Prompts().join(" | ").toStdString(),
+                  (QStringLiteral("The report could not be printed.\r\n") + c.second).toStdString());
+        EXPECT_NE(window->Printer().printerState(), QPrinter::Active);
+
+        // Printer Settings: Print to File (PDF) and a file, as the dialog sets them.
+        const QString out = m_ws.File(QStringLiteral("after %1.pdf").arg(QLatin1String(c.what)));
+        window->ShowPrinterDialog = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            return true;
+        };
+        QTest::mouseClick(window->cmdPrinterSettings(), Qt::LeftButton);
+        EXPECT_EQ(window->Printer().outputFileName().toStdString(), out.toStdString());
+        boxes.shown.clear();
+        QTest::mouseClick(window->cmdPrintReporttoPrinter(), Qt::LeftButton);
+        EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(" | ").toStdString();
+        EXPECT_TRUE(m_ws.ReadFile(QFileInfo(out).fileName()).startsWith("%PDF"));
+    }
 }
 
 TEST_F(ReportWindowTest, ScreenshotOfTheCompilingStatus)

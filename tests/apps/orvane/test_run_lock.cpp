@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -358,6 +359,47 @@ TEST_F(RunLockTest, TheEraseWindowDoesNotReachTheUnitWhileTheRunGoesOnOutOfSight
     EXPECT_TRUE(Prompts().contains(QStringLiteral("Tracking unit was successfully erased.")))
         << Prompts().join(" | ").toStdString();
     EXPECT_TRUE(unit->Memory().isEmpty());
+}
+
+// The run out of sight goes on while a box is open: Erase's "in use" box,
+// shown as the program shows it, stays open until the file in hand has been
+// stored and deleted. The run had stopped below the box until its OK.
+TEST_F(RunLockTest, TheRunOutOfSightGoesOnWhileTheEraseBoxIsOpen)
+{
+    QPointer<frmTrackerMaintenance> erase = OpenEraseWindow();
+    ASSERT_TRUE(erase);
+    const auto stored = [this] { return !QFile::exists(processPath + QStringLiteral("a.FP")); };
+    QStringList shown;
+    bool storedWhileOpen = false;
+    SetMsgBoxHandler([&](const QString& prompt, int style, const QString& title) {
+        shown << prompt;
+        const std::unique_ptr<QMessageBox> box = MakeMsgBox(prompt, style, title);
+        // OK once the file is stored, or after a while: a run stuck below
+        // the box fails the test instead of hanging it.
+        QElapsedTimer open;
+        open.start();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, box.get(), [&] {
+            if (!box->isVisible()) return;
+            storedWhileOpen = stored();
+            if (storedWhileOpen || open.elapsed() > 10000) box->buttons().first()->click();
+        });
+        watch.start(1);
+        box->exec();
+        return vbOK;
+    });
+    RunAllClosedDuringTheFirstFile([&] {
+        ASSERT_TRUE(erase && erase->isVisible() && erase->isEnabled());
+        // The click waits for the run's next turn, as the user's does.
+        QTimer::singleShot(0, erase, [&] { ClickErase(erase); });
+        runWindow->ServeEvents();
+    });
+    EXPECT_EQ(shown.join(" | ").toStdString(), UnitInUseText().toStdString());
+    EXPECT_TRUE(storedWhileOpen);
+    EXPECT_EQ(Waiting(), QStringList{"b.FP"});
+    EXPECT_EQ(Count("GPSCoordinates"), 3);
+    EXPECT_TRUE(unit->Commands().isEmpty()) << unit->Commands().join(" ").toStdString();
+    EXPECT_TRUE(primary->MenuItemEnabled("mnuProcessFile"));
 }
 
 // The Erase window opened before real-time tracking: its Erase neither
