@@ -154,7 +154,7 @@ long WriteReading(long monitorId, long vehicle, long employee, long trackId)
 
 QString NumberText(double value)
 {
-    return QString::number(value, 'g', 15);
+    return orv::PlainNumberText(value);
 }
 
 long WriteDownloadInfo(long userId, long vehicle, long employee)

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers the HTML writers of cXMLreport share.
 #include "core/LineBreaks.h"
+#include "core/NumberText.h"
 #include "platform/xmldom/XmlDom.h"
 #include "reports/cXMLreport.h"
 
@@ -12,11 +13,12 @@ namespace xmlreport {
 // own markup is never passed through here.
 using xmldom::Escaped;
 
-// A field's value as printed: empty for Null, doubles to 15 significant digits.
+// A field's value as printed: empty for Null, doubles as decimal text to 15
+// significant digits.
 inline QString TextOfValue(const QVariant& v)
 {
     if (!v.isValid() || cXMLreport::IsNull(v)) return QString();
-    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::Double) return orv::PlainNumberText(v.toDouble());
     return v.toString();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/cXMLreport.h"
 
 #include "core/COM_Date.h"
+#include "core/NumberText.h"
 
 #include <QDate>
 #include <QLocale>
@@ -14,14 +15,14 @@ using xmldom::cElement;
 namespace {
 
 // The text form of a value: empty and null give "", truth values "True" and
-// "False", numbers their shortest decimal text.
+// "False", numbers their decimal text (never an exponent).
 QString TextOf(const QVariant& v)
 {
     if (!v.isValid() || cXMLreport::IsNull(v)) return QString();
     switch (v.typeId()) {
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
-    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return orv::PlainNumberText(v.toDouble());
     case QMetaType::QDate: return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
     default: return v.toString();
     }
@@ -458,7 +459,7 @@ std::optional<QString> cXMLreport::Round2digits(const QVariant& nValue)
     const auto v = NumberOf(nValue);
     if (!v) return Fail(QStringLiteral("Type mismatch")), std::nullopt;
     const double rounded = double(CIntRound(*v * 100.0)) / 100.0;
-    QString t = QString::number(rounded, 'g', 15);
+    QString t = orv::PlainNumberText(rounded);
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
     if (dot < 0) return t + QStringLiteral(".00");
     if (t.size() - dot - 1 == 1) return t + QStringLiteral("0");

@@ -156,7 +156,7 @@ QString cXMLreport::html_PageHeader()
     if (mbUSR_GPS_Settings) {
         const double interval = Val(TextOfValue(mUSR_TimeDuration));
         line(info, QStringLiteral("Time Interval:"),
-             interval >= 60 ? QString::number(interval / 60.0, 'g', 15) + QStringLiteral(" Minute(s)")
+             interval >= 60 ? orv::PlainNumberText(interval / 60.0) + QStringLiteral(" Minute(s)")
                             : Escaped(TextOfValue(mUSR_TimeDuration)) + QStringLiteral(" Second(s)"));
         line(info, QStringLiteral("Speed Setting:"), Escaped(TextOfValue(mUSR_MaxSpeed)) + QStringLiteral(" Mph"));
     }

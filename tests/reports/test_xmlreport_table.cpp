@@ -1,4 +1,5 @@
 // cXMLreport's report tables and field formatters.
+#include "reports/XmlReportText.h"
 #include "reports/cXMLreport.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,10 @@ TEST(XmlReportFormatters, Table)
         {x.FieldHours(125), "02:05:00"}, {x.FieldHours(0), "00:00:00"}, {x.FieldHours(QString()), "0"},
         {x.Round2digits(0.125), "0.12"}, {x.Round2digits(0.375), "0.38"}, {x.Round2digits(QString()), "0.00"},
         {x.Round2digits(7), "7.00"}, {x.Round2digits(0.5), "0.50"}, {x.Round2digits(1.256), "1.26"},
-        {x.Round2digits(2.5), "2.50"}, {x.Round2digits(1.234), "1.23"},
+        {x.Round2digits(2.5), "2.50"}, {x.Round2digits(1.234), "1.23"}, {x.Round2digits(0), "0.00"},
+        {x.Round2digits(100000), "100000.00"}, {x.Round2digits(1000000), "1000000.00"},
+        {x.Round2digits(1e15), "1000000000000000.00"}, {x.Round2digits(0.00001), "0.00"},
+        {x.Round2digits(-0.0005), "0.00"}, {x.Round2digits(-0.125), "-0.12"},
         {x.FieldTime(143000), "14:30:00"}, {x.FieldTime(5), "00:00:05"},
         {x.ShortTimeField(QTime(14, 30)), "02:30PM"}, {x.ShortTimeField(QStringLiteral("9:05")), "09:05AM"},
         {x.ShortTimeField(QTime(0, 10)), "12:10AM"}, {x.ShortHoursField(QTime(14, 30)), "14:30"},
@@ -195,4 +199,16 @@ TEST(XmlReportFormatters, Table)
     EXPECT_FALSE(*x.UnProperSelection(5, -1));
     EXPECT_TRUE(*x.UnProperSelection(QStringLiteral("0"), QVariant()));
     EXPECT_FALSE(x.UnProperSelection(QStringLiteral("many"), 1));
+}
+
+// A double field printed on a page: decimal text at the edges where a short
+// form turns to an exponent.
+TEST(XmlReportText, ADoubleIsPrintedAsItsDecimalText)
+{
+    struct Case { double value; const char* want; };
+    const Case cases[] = {{0, "0"}, {100000, "100000"}, {235959, "235959"}, {1000000, "1000000"},
+                          {1e15, "1000000000000000"}, {0.0005, "0.0005"}, {-0.0001, "-0.0001"},
+                          {0.00001, "0.00001"}, {1e-7, "0.0000001"}, {38.500205000000005, "38.500205"}};
+    for (const Case& c : cases) EXPECT_EQ(xmlreport::TextOfValue(QVariant(c.value)).toStdString(), c.want);
+    EXPECT_EQ(xmlreport::TextOfValue(QVariant()).toStdString(), "");
 }
