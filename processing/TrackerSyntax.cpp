@@ -471,7 +471,11 @@ bool IsValidCoordinate(QByteArrayView c)
     const qsizetype point = c.indexOf('.');
     if (point < 0 || point != c.size() - 5)
         return false;
-    if (PartValue(c.first(4)) == 0)
+    // No fix reads 0, or 0.0001 once a unit nudged it; any other value is a
+    // position, also under one degree (0030.5000) or ten minutes of a whole
+    // one (00007.1234), where the first four characters read as 0.
+    const double value = PartValue(c);
+    if (value == 0 || value == 0.0001)
         return false;
     return c.size() == 9 || c.size() == 10;
 }

@@ -115,6 +115,32 @@ TEST_F(ProcCoordinates, DegreesAndMinutesAsWrittenBecomeTrueDecimalDegrees)
     }
 }
 
+// A damaged file is cleaned and read again: the cleaner keeps every
+// position the table holds, under one degree and near a whole one alike.
+TEST_F(ProcCoordinates, ACleanedFileKeepsEveryPosition)
+{
+    const std::vector<Row> rows = Rows();
+    QByteArray file = kCoordinateHeader;
+    for (const Row& r : rows)
+        file += "$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
+    // A point that lost its speed fails the first pass; the cleaner drops it.
+    file += "$,083100,4807.0381,N,01131.0000,E,150308\r\n";
+    for (const Row& r : rows)
+        file += "[,1,4,3,Y,$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
+    for (const Row& r : rows)
+        file += "!MRK:12,9," + r.Time() + "," + Fields(r) + ",x,150308\r\n";
+    ASSERT_EQ(Process(QStringLiteral("D.FP"), file), 0);
+    const struct {
+        const char* table;
+        const char* time;
+    } tables[] = {{"GPSCoordinates", "RCVTime"}, {"EVMData", "RCVTime"}, {"FieldMarkedLocations", "Time"}};
+    for (const auto& t : tables) {
+        EXPECT_EQ(Count(QLatin1String(t.table)), qlonglong(rows.size())) << t.table;
+        for (const Row& r : rows)
+            ExpectPosition(t.table, t.time, r, "cleaned");
+    }
+}
+
 // Each version layout of the point record reads the same position: a whole
 // degree south and west stays on its degree, under one degree stays under.
 TEST_F(ProcCoordinates, EveryPointLayoutReadsDegreesAndMinutesAsWritten)

@@ -179,6 +179,10 @@ TEST(TrackerSyntax, Coordinates)
         {"04807.0381", true},  {"1131.0000", true},   {"00000.0001", false},
         {"0000.0001", false},  {"48070381", false},   {"48A7.0381", false},
         {"", false},           {"123456.0000", false},
+        // Under one degree, or within ten minutes of the prime meridian.
+        {"0000.5000", true},   {"00000.5000", true},  {"0030.5000", true},
+        {"00007.1234", true},  {"00059.9999", true},  {"0000.0002", true},
+        {"00000.0000", false},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(ts::IsValidCoordinate(QByteArrayView(c.text)), c.valid) << c.text;
