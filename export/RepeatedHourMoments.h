@@ -5,12 +5,12 @@
 // the first point after it, until their moments are known. Those are the
 // moments OrderAsRecorded gives the whole track, but they rest on a few of
 // the track's other points only: the first and the last point of each
-// download, and a download's points stored just before, among and just
-// after its points in the hour. These are looked up by download and key,
-// so the track is not read on past the hour to order it. (A download with
-// no point before the hour's end is not looked for: it follows every
-// download that has one, and the point after the hour in hand already
-// settles what it could.)
+// download (the time it spans, which a download wholly in the hour must
+// keep clear of), and a download's points stored just before, among and
+// just after its points in the hour. These are looked up by download and
+// key, so the track is not read on past the hour to order it. (A download
+// with no point before the hour's end is not looked for: it lies after the
+// hour, clear of either pass.)
 #include "core/RecordingOrder.h"
 #include "platform/db/cDatabase.h"
 
