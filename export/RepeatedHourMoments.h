@@ -31,6 +31,14 @@ struct HeldTime {
 // or of a date the clocks go back on twice.
 bool MayHoldAnotherHourShownTwice(db::cDatabase& database, qint64 track, long date, cLocalClock& clock);
 
+// The downloads the moments rest on, read only for a track that reaches
+// such an hour: into each held point's Stored.Download (by its key), and
+// into `before` those of the track's points with a moment that the export
+// read before the first held point (by date and time). False on a failure,
+// its text in `error`.
+bool LookUpDownloads(db::cDatabase& database, qint64 track, std::vector<HeldTime>& held, std::set<qint64>& before,
+                     QString& error);
+
 // The moments of the points in hand (kNoMoment for a point without one):
 // points of `track` (those the export reads, none at -1) in the order
 // read, from its first in the hour shown twice through the first point
