@@ -16,61 +16,96 @@ bool ClockBefore(const StoredTime& a, const StoredTime& b)
     return a.Date < b.Date || (a.Date == b.Date && a.Time < b.Time);
 }
 
-// Whether a track whose first recorded points fall in the hour shown twice
-// began in its second pass: so when those points run on without the clock
-// going back, and the second pass still leads up to the next point outside
-// the hour (the first pass would leave an hour that no point accounts for).
-bool StartsInSecondPass(const std::vector<StoredTime>& points, const std::vector<Candidates>& at,
-                        const std::vector<size_t>& recorded, size_t first)
+// The pass in which a walk of points whose first with a moment falls in the
+// hour shown twice began, as those points tell it.
+enum class Pass { First, Second, Open };
+
+// Second when the points run on past the hour without the clock going
+// back, and the second pass still leads up to the next point outside it (the
+// first would leave an hour that no point accounts for); first when the
+// clock goes back among them, or the point after the hour does not follow
+// the second pass; open when every point lies in the hour and the clock
+// never goes back: either pass would do.
+Pass PassOfStart(const std::vector<StoredTime>& points, const std::vector<Candidates>& at,
+                 const std::vector<size_t>& walk, size_t first)
 {
-    size_t last = recorded[first];
-    for (size_t pos = first + 1; pos < recorded.size(); ++pos) {
-        const size_t i = recorded[pos];
+    size_t last = walk[first];
+    for (size_t pos = first + 1; pos < walk.size(); ++pos) {
+        const size_t i = walk[pos];
         if (at[i].Count == 0) continue;
-        if (at[i].Count == 1) return at[last].At[1] <= at[i].At[0];
-        if (ClockBefore(points[i], points[last])) return false;  // the clock went back: the first pass ended
+        if (at[i].Count == 1) return at[last].At[1] <= at[i].At[0] ? Pass::Second : Pass::First;
+        if (ClockBefore(points[i], points[last])) return Pass::First;  // the clock went back: the first pass ended
         last = i;
     }
-    return false;
+    return Pass::Open;
 }
 
-// Each point's moment, walking them in the order recorded: in the hour
-// shown twice the first pass until the clock goes back, then the second.
-std::vector<Moment> AssignMoments(const std::vector<StoredTime>& points, const std::vector<Candidates>& at,
-                                  const std::vector<size_t>& recorded)
+// The moments of the points of `walk` (indices, in the order recorded) into
+// `moments`: in the hour shown twice the first pass until the clock goes
+// back, then the second. A walk begun in that hour begins in the pass its
+// points tell, or in `open` when they cannot tell.
+void AssignMoments(const std::vector<StoredTime>& points, const std::vector<Candidates>& at,
+                   const std::vector<size_t>& walk, Pass open, std::vector<Moment>& moments)
 {
-    std::vector<Moment> moments(points.size(), kNoMoment);
     Moment previous = kNoMoment;
-    for (size_t pos = 0; pos < recorded.size(); ++pos) {
-        const size_t i = recorded[pos];
+    for (size_t pos = 0; pos < walk.size(); ++pos) {
+        const size_t i = walk[pos];
         const Candidates& c = at[i];
         if (c.Count == 0) continue;
-        if (c.Count == 2 && previous == kNoMoment && StartsInSecondPass(points, at, recorded, pos))
-            previous = c.At[1];
+        if (c.Count == 2 && previous == kNoMoment) {
+            Pass start = PassOfStart(points, at, walk, pos);
+            if (start == Pass::Open) start = open;
+            if (start == Pass::Second) previous = c.At[1];
+        }
         const bool second = c.Count == 2 && previous != kNoMoment && c.At[0] < previous;
         moments[i] = second ? c.At[1] : c.At[0];
         previous = moments[i];
     }
-    return moments;
 }
 
-// The first moment of a download whose points (indices, in the order
-// stored) are given: as a track of its own would have it.
-Moment FirstMomentOf(const std::vector<StoredTime>& points, const std::vector<Candidates>& at,
-                     const std::vector<size_t>& download)
+// The time from one download's first point to its last.
+struct Span {
+    Moment From = kNoMoment;
+    Moment To = kNoMoment;
+};
+
+// Sharing an end is no overlap: a download may begin the moment the one
+// before it ended.
+bool Overlap(const Span& a, const Span& b)
 {
-    for (size_t pos = 0; pos < download.size(); ++pos) {
-        const Candidates& c = at[download[pos]];
-        if (c.Count == 1) return c.At[0];
-        if (c.Count == 2) return StartsInSecondPass(points, at, download, pos) ? c.At[1] : c.At[0];
-    }
-    return kNoMoment;
+    return a.From < b.To && b.From < a.To;
 }
 
-// The points in the order recorded: each download's in the order stored,
-// the downloads by their first moments (a tie, or none, by the order
-// stored; a download without a moment last).
-std::vector<size_t> RecordingWalk(const std::vector<StoredTime>& points, const std::vector<Candidates>& at)
+struct Download {
+    std::vector<size_t> Points;  // in the order stored
+    size_t First = 0, Last = 0;  // its first and last point with a moment
+    bool Timed = false;          // has a point with a moment
+    bool Settled = false;        // its pass is known
+    std::array<Span, 2> Spans;   // by the pass it began in
+    int Began = 0;               // the pass it began in, once settled
+};
+
+Span SpanOf(const Download& d, const std::vector<Moment>& moments)
+{
+    const Moment a = moments[d.First];
+    const Moment b = moments[d.Last];
+    return {std::min(a, b), std::max(a, b)};
+}
+
+Pass PassNumbered(int pass)
+{
+    return pass == 0 ? Pass::First : Pass::Second;
+}
+
+// The moments of a track's points across the downloads that stored them.
+// Each download's own points give its moments, as a track of its own would
+// have them. One that lies wholly in the hour shown twice, the clock never
+// going back, cannot tell its pass from them: it takes the pass that keeps
+// it apart from the unit's other downloads, since a unit's downloads never
+// overlap (each is the next stretch of its memory). Where both passes do
+// (or neither), the order stored decides: the first pass, unless that would
+// begin before the end of such a download stored before it.
+std::vector<Moment> MomentsByDownload(const std::vector<StoredTime>& points, const std::vector<Candidates>& at)
 {
     std::vector<size_t> stored(points.size());
     std::iota(stored.begin(), stored.end(), size_t(0));
@@ -78,34 +113,78 @@ std::vector<size_t> RecordingWalk(const std::vector<StoredTime>& points, const s
         return points[a].Download != points[b].Download ? points[a].Download < points[b].Download
                                                         : points[a].Key < points[b].Key;
     });
-    struct Download {
-        std::vector<size_t> Points;
-        Moment First = kNoMoment;
-        qint64 FirstKey = 0;  // the key of the point that gives First
-    };
+    std::vector<Moment> moments(points.size(), kNoMoment);
     std::vector<Download> downloads;
     for (size_t pos = 0; pos < stored.size(); ++pos) {
         if (pos == 0 || points[stored[pos]].Download != points[stored[pos - 1]].Download) downloads.emplace_back();
         downloads.back().Points.push_back(stored[pos]);
     }
-    if (downloads.size() == 1) return stored;
+    if (downloads.size() == 1) {
+        AssignMoments(points, at, stored, Pass::First, moments);
+        return moments;
+    }
+
+    std::vector<Span> placed;     // of the downloads settled
+    std::vector<Download*> open;  // the others, in the order stored
     for (Download& d : downloads) {
-        d.First = FirstMomentOf(points, at, d.Points);
-        for (const size_t i : d.Points) {
-            if (at[i].Count > 0) {
-                d.FirstKey = points[i].Key;
-                break;
+        size_t firstPos = 0;
+        for (size_t pos = 0; pos < d.Points.size(); ++pos) {
+            if (at[d.Points[pos]].Count == 0) continue;
+            if (!d.Timed) firstPos = pos;
+            d.Timed = true;
+            d.Last = d.Points[pos];
+        }
+        if (!d.Timed) continue;
+        d.First = d.Points[firstPos];
+        if (at[d.First].Count == 2 && PassOfStart(points, at, d.Points, firstPos) == Pass::Open) {
+            for (const int pass : {1, 0}) {
+                AssignMoments(points, at, d.Points, PassNumbered(pass), moments);
+                d.Spans[size_t(pass)] = SpanOf(d, moments);
             }
+            open.push_back(&d);
+        } else {
+            AssignMoments(points, at, d.Points, Pass::First, moments);
+            placed.push_back(SpanOf(d, moments));
+            d.Settled = true;
         }
     }
-    std::stable_sort(downloads.begin(), downloads.end(), [](const Download& a, const Download& b) {
-        if ((a.First == kNoMoment) != (b.First == kNoMoment)) return b.First == kNoMoment;
-        return a.First != b.First ? a.First < b.First : a.FirstKey < b.FirstKey;
-    });
-    std::vector<size_t> walk;
-    walk.reserve(points.size());
-    for (const Download& d : downloads) walk.insert(walk.end(), d.Points.begin(), d.Points.end());
-    return walk;
+    if (open.empty()) return moments;
+    std::stable_sort(open.begin(), open.end(),
+                     [&](const Download* a, const Download* b) { return points[a->First].Key < points[b->First].Key; });
+
+    auto fits = [&](const Download& d, int pass) {
+        return std::none_of(placed.begin(), placed.end(),
+                            [&](const Span& s) { return Overlap(d.Spans[size_t(pass)], s); });
+    };
+    auto settle = [&](Download& d, int pass) {
+        d.Began = pass;
+        d.Settled = true;
+        placed.push_back(d.Spans[size_t(pass)]);
+        AssignMoments(points, at, d.Points, PassNumbered(pass), moments);
+    };
+    // One that only one pass keeps apart from those settled takes that
+    // pass, which may settle others.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Download* d : open) {
+            if (d->Settled) continue;
+            const bool first = fits(*d, 0);
+            if (first == fits(*d, 1)) continue;
+            settle(*d, first ? 0 : 1);
+            changed = true;
+        }
+    }
+    // The rest by the order stored.
+    Moment previousEnd = kNoMoment;
+    for (Download* d : open) {
+        if (!d->Settled) {
+            const int byStoring = previousEnd != kNoMoment && d->Spans[0].From < previousEnd ? 1 : 0;
+            const bool first = fits(*d, 0);
+            settle(*d, first == fits(*d, 1) ? byStoring : (first ? 0 : 1));
+        }
+        previousEnd = d->Spans[size_t(d->Began)].To;
+    }
+    return moments;
 }
 
 std::vector<Candidates> CandidatesOf(const std::vector<StoredTime>& points, cLocalClock& clock, bool& twice)
@@ -126,14 +205,13 @@ RecordedOrder OrderAsRecorded(const std::vector<StoredTime>& points, cLocalClock
     RecordedOrder out;
     bool twice = false;
     const std::vector<Candidates> at = CandidatesOf(points, clock, twice);
-    std::vector<size_t> recorded(points.size());
     if (twice) {
         // Only the hour shown twice needs the order of recording.
-        recorded = RecordingWalk(points, at);
+        out.Moments = MomentsByDownload(points, at);
     } else {
-        std::iota(recorded.begin(), recorded.end(), size_t(0));
+        out.Moments.resize(points.size());
+        for (size_t i = 0; i < points.size(); ++i) out.Moments[i] = at[i].Count > 0 ? at[i].At[0] : kNoMoment;
     }
-    out.Moments = AssignMoments(points, at, recorded);
     out.Order = OrderOfMoments(out.Moments);
     return out;
 }
@@ -157,5 +235,7 @@ std::vector<Moment> MomentsInOrder(const std::vector<StoredTime>& points, cLocal
     const std::vector<Candidates> at = CandidatesOf(points, clock, twice);
     std::vector<size_t> recorded(points.size());
     std::iota(recorded.begin(), recorded.end(), size_t(0));
-    return AssignMoments(points, at, recorded);
+    std::vector<Moment> moments(points.size(), kNoMoment);
+    AssignMoments(points, at, recorded, Pass::First, moments);
+    return moments;
 }

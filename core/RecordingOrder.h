@@ -4,10 +4,10 @@
 // before the change is shown twice, and its two passes share clock times.
 // The order the unit recorded them in tells the passes apart: within one
 // download the order the points were stored in (the file's order, the
-// unit's own), and the downloads in the order of their own recordings, so
-// a download stored after a later one (a file processed late) still comes
-// first. Every point then has its real moment, and the track is put in the
-// order of those moments.
+// unit's own); a download that lies wholly in that hour is placed where it
+// keeps clear of the unit's other downloads, which never overlap in time.
+// Every point then has its real moment, and the track is put in the order
+// of those moments.
 #include "core/LocalClock.h"
 
 #include <cstddef>
@@ -39,10 +39,13 @@ struct RecordedOrder {
 // Points of one track, given by date and time: their moments and the order
 // recorded (by moment; points of one moment, and those without one, keep
 // their order among themselves). In the hour shown twice a download's
-// points run in the order stored, the first pass until the clock goes back;
-// the downloads follow one another by the first moment of each, as its own
-// points tell it (a download begun in that hour began in its first pass
-// unless its points run on past the hour without the clock going back).
+// points run in the order stored, the first pass until the clock goes back.
+// A download begun in that hour began in its first pass when the clock goes
+// back among its points, in its second when they run on past the hour
+// without it. One wholly in the hour, the clock never going back, takes the
+// pass that keeps it from overlapping the track's other downloads; where
+// both passes do (or neither), the order stored decides: the first pass
+// unless that begins before the end of such a download stored before it.
 RecordedOrder OrderAsRecorded(const std::vector<StoredTime>& points, cLocalClock& clock);
 
 // The order of points by their moments (indices into moments), a point

@@ -1,5 +1,7 @@
 #include "export/RepeatedHourMoments.h"
 
+#include "core/CivilDays.h"
+
 #include <limits>
 #include <map>
 #include <memory>
@@ -82,6 +84,47 @@ private:
 };
 
 }  // namespace
+
+bool LookUpDownloads(db::cDatabase& database, qint64 track, std::vector<HeldTime>& held, std::set<qint64>& before,
+                     QString& error)
+{
+    before.clear();
+    if (held.empty()) return true;
+    const StoredTime& first = held.front().Stored;
+    auto earlier = database.Prepare(QStringLiteral(
+        "SELECT DownloadID, RCVDate, RCVTime FROM GPSCoordinates WHERE TrackID = ? AND (RCVDate, RCVTime) < (?, ?)"
+        " AND IFNULL(Longitude, 0) <> -1 AND IFNULL(Latitude, 0) <> -1"));
+    if (!earlier || !earlier->BindAll({track, qlonglong(first.Date), qlonglong(first.Time)})) {
+        error = earlier ? earlier->LastErrorText() : database.LastErrorText();
+        return false;
+    }
+    while (earlier->Step()) {
+        // Only points with a moment count, as when they were read.
+        if (!IsCivilDate(earlier->ColumnInt64(1)) || !IsClockTime(earlier->ColumnInt64(2))) continue;
+        before.insert(earlier->ColumnIsNull(0) ? kNoDownload : earlier->ColumnInt64(0));
+    }
+    if (!earlier->Done()) {
+        error = earlier->LastErrorText();
+        return false;
+    }
+    auto ofKey = database.Prepare(QStringLiteral("SELECT DownloadID FROM GPSCoordinates WHERE rowid = ?"));
+    if (!ofKey) {
+        error = database.LastErrorText();
+        return false;
+    }
+    for (HeldTime& h : held) {
+        if (h.Count == 0) continue;
+        ofKey->Reset();
+        const bool found = ofKey->BindInt64(1, h.Stored.Key) && ofKey->Step();
+        if (!found && !ofKey->Done()) {
+            error = ofKey->LastErrorText();
+            return false;
+        }
+        h.Stored.Download = found && !ofKey->ColumnIsNull(0) ? ofKey->ColumnInt64(0) : kNoDownload;
+    }
+    ofKey->Reset();
+    return true;
+}
 
 bool MayHoldAnotherHourShownTwice(db::cDatabase& database, qint64 track, long date, cLocalClock& clock)
 {

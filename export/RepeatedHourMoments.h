@@ -5,12 +5,12 @@
 // the first point after it, until their moments are known. Those are the
 // moments OrderAsRecorded gives the whole track, but they rest on a few of
 // the track's other points only: the first and the last point of each
-// download, and a download's points stored just before, among and just
-// after its points in the hour. These are looked up by download and key,
-// so the track is not read on past the hour to order it. (A download with
-// no point before the hour's end is not looked for: it follows every
-// download that has one, and the point after the hour in hand already
-// settles what it could.)
+// download (the time it spans, which a download wholly in the hour must
+// keep clear of), and a download's points stored just before, among and
+// just after its points in the hour. These are looked up by download and
+// key, so the track is not read on past the hour to order it. (A download
+// with no point before the hour's end is not looked for: it lies after the
+// hour, clear of either pass.)
 #include "core/RecordingOrder.h"
 #include "platform/db/cDatabase.h"
 
@@ -30,6 +30,14 @@ struct HeldTime {
 // of `date`: only points of a later date could be (a track is one date's),
 // or of a date the clocks go back on twice.
 bool MayHoldAnotherHourShownTwice(db::cDatabase& database, qint64 track, long date, cLocalClock& clock);
+
+// The downloads the moments rest on, read only for a track that reaches
+// such an hour: into each held point's Stored.Download (by its key), and
+// into `before` those of the track's points with a moment that the export
+// read before the first held point (by date and time). False on a failure,
+// its text in `error`.
+bool LookUpDownloads(db::cDatabase& database, qint64 track, std::vector<HeldTime>& held, std::set<qint64>& before,
+                     QString& error);
 
 // The moments of the points in hand (kNoMoment for a point without one):
 // points of `track` (those the export reads, none at -1) in the order

@@ -53,16 +53,38 @@ Pass WritePass(cExportSource& source, const ExportSelection& selection, const st
         return pass;
     };
     if (!source.Start(selection, names)) return readFailed(0);
+    // Numbers the source gives as the file writes them go in as they stand;
+    // a value the row before gave goes in as it was written then (a
+    // subject's name, track and date run on for many rows).
+    std::vector<bool> asGiven;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        asGiven.push_back(kinds[i] == ExportKind::Number && source.GivesFileNumbers(i));
+    std::vector<QString> lastValue(kinds.size());
+    std::vector<QString> lastWritten(kinds.size());
+    std::vector<bool> written(kinds.size(), false);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QStringList values;
     QString text;
     text.reserve(512);
     while (source.Next(values)) {
-        text.clear();
+        text.truncate(0);  // keeps its room: clear() would give it up
         for (qsizetype i = 0; i < values.size(); ++i) {
             if (i > 0) text.append(QLatin1Char(','));
-            AppendExportValue(text, kinds[size_t(i)], values.at(i));
+            const size_t k = size_t(i);
+            const QString& value = values.at(i);
+            if (asGiven[k] && !value.isEmpty()) {
+                text.append(value);
+            } else if (written[k] && value == lastValue[k]) {
+                text.append(lastWritten[k]);
+            } else {
+                const qsizetype at = text.size();
+                AppendExportValue(text, kinds[k], value);
+                lastValue[k] = value;
+                lastWritten[k].resize(0);
+                lastWritten[k].append(QStringView(text).mid(at));
+                written[k] = true;
+            }
         }
         text.append(QLatin1StringView("\r\n"));
         if (!writeText(text)) return pass;

@@ -36,6 +36,15 @@ public:
     virtual bool Start(const ExportSelection& selection, const QStringList& fieldNames) = 0;
     // Next row; false at the end or on failure (Failed()).
     virtual bool Next(QStringList& values) = 0;
+    // Whether every value of the field at `index` (in the order Start was
+    // given) that is not empty is a number in the very text a Number column
+    // of the file gives it (ExportNumberText): the file then takes it as it
+    // stands, without reading it back and writing it again.
+    virtual bool GivesFileNumbers(size_t index) const
+    {
+        (void)index;
+        return false;
+    }
     bool Failed() const { return !m_error.isEmpty(); }
     // Count stopped because Cancelled answered true (GPS, between subjects).
     bool WasCancelled() const { return m_cancelled; }

@@ -1,5 +1,6 @@
 #include "export/cGpsSource.h"
 
+#include "core/CivilDays.h"
 #include "export/ExportFailureTexts.h"
 #include "export/ExportFileFormat.h"
 #include "export/PonteraServices.h"
@@ -11,7 +12,7 @@ namespace pontera {
 
 namespace {
 
-enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed, pKey, pDownload };
+enum PointColumn { pTrack, pLongitude, pLatitude, pDate, pTime, pSpeed, pKey };
 
 enum FieldCode { fNone, fFirstName, fLastName, fUnit, fLicence, fVehicleID, fTrack, fLongitude, fLatitude, fSpeed,
                  fDate, fTime };
@@ -110,13 +111,15 @@ bool cGpsSource::Start(const ExportSelection& selection, const QStringList& fiel
     m_lastTrack = -1;
     for (QString* slot : {&m_firstName, &m_lastName, &m_unitIdentifier, &m_licenseNumber, &m_vehicleID}) slot->clear();
     m_clock = cLocalClock();
+    m_clockDate = -1;
+    m_trackText.clear();
+    m_dateValue.reset();
+    m_dateText.clear();
     m_ready.clear();
     m_pending.reset();
     m_readError.clear();
-    m_trackRead = -1;
-    m_trackDownloads.clear();
     m_points = m_db.Prepare(QStringLiteral("SELECT g.TrackID, g.Longitude, g.Latitude, g.RCVDate, g.RCVTime, g.Speed,"
-                                           " g.rowid, g.DownloadID")
+                                           " g.rowid")
                             + PointsWhere()
                             + QStringLiteral(" ORDER BY t.TrackingDate, t.TrackID, g.RCVDate, g.RCVTime"));
     if (!m_points) {
@@ -134,7 +137,6 @@ bool cGpsSource::OpenSubject(size_t index)
         if (subject.found) {
             m_points->Reset();
             m_subjectRead = false;
-            m_trackRead = -1;  // a subject's first track is read anew
             if (!m_points->BindAll({subject.employee, subject.vehicle, m_selection.start, m_selection.stop})) {
                 SetError(m_points->LastErrorText());
                 return false;
@@ -248,6 +250,15 @@ void cGpsSource::LookUpTrack(qint64 trackID)
     }
 }
 
+bool cGpsSource::GivesFileNumbers(size_t index) const
+{
+    // Longitude, latitude and speed are handed out as ExportNumberText
+    // writes them.
+    if (index >= m_fieldCodes.size()) return false;
+    const int code = m_fieldCodes[index];
+    return code == fLongitude || code == fLatitude || code == fSpeed;
+}
+
 cGpsSource::PointRow cGpsSource::RowOf(db::cStatement& st)
 {
     PointRow r;
@@ -260,8 +271,16 @@ cGpsSource::PointRow cGpsSource::RowOf(db::cStatement& st)
     r.Date = integer(pDate);
     r.Time = integer(pTime);
     r.Key = st.ColumnInt64(pKey);
-    r.Download = st.ColumnIsNull(pDownload) ? kNoDownload : st.ColumnInt64(pDownload);
-    r.Count = m_clock.MomentsOf(long(r.Date.value_or(0)), long(r.Time.value_or(0)), r.At);
+    const long date = long(r.Date.value_or(0));
+    const long time = long(r.Time.value_or(0));
+    if (date != m_clockDate) {
+        m_clockDate = date;
+        m_dateRepeats = m_clock.RepeatedRuns(date) > 0;
+    }
+    // A date without an hour shown twice: each clock time is one moment,
+    // worked out only if the point is held with such an hour's points.
+    if (m_dateRepeats) r.Count = m_clock.MomentsOf(date, time, r.At);
+    else r.Count = IsCivilDate(date) && IsClockTime(time) ? 1 : 0;
     return r;
 }
 
@@ -312,10 +331,6 @@ bool cGpsSource::NextPoint(PointRow& point)
             return false;
         }
     }
-    if (r.Track != m_trackRead) {
-        m_trackRead = r.Track;
-        m_trackDownloads.clear();
-    }
     if (r.Count == 2) {
         OrderHourShownTwice(std::move(r));
         point = std::move(m_ready.front());
@@ -324,10 +339,6 @@ bool cGpsSource::NextPoint(PointRow& point)
     }
     // Points before the hour shown twice, and those of a track without
     // one, go out as read: their moments run with their clock times.
-    if (r.Count == 1 && (m_trackDownloads.empty() || r.Download != m_lastDownload)) {
-        m_trackDownloads.insert(r.Download);
-        m_lastDownload = r.Download;
-    }
     point = std::move(r);
     return true;
 }
@@ -372,11 +383,19 @@ void cGpsSource::OrderHourShownTwice(PointRow first)
     if (!ended && MayHoldAnotherHourShownTwice(m_db, track, date, m_clock)) ReadOnInTrack(held);
 
     std::vector<HeldTime> times;
-    for (const PointRow& p : held)
-        times.push_back({{long(p.Date.value_or(0)), long(p.Time.value_or(0)), p.Key, p.Download}, p.Count,
-                         {p.At[0], p.At[1]}});
+    for (PointRow& p : held) {
+        const long pointDate = long(p.Date.value_or(0));
+        const long pointTime = long(p.Time.value_or(0));
+        if (p.Count == 1 && p.At[0] == kNoMoment) m_clock.MomentsOf(pointDate, pointTime, p.At);
+        times.push_back({{pointDate, pointTime, p.Key, kNoDownload}, p.Count, {p.At[0], p.At[1]}});
+    }
+    // Only now are downloads read: those of the points held, and those of
+    // the track's points that went out before them.
     QString error;
-    const std::vector<Moment> moments = RepeatedHourMoments(m_db, track, m_clock, m_trackDownloads, times, error);
+    std::set<qint64> before;
+    std::vector<Moment> moments(times.size(), kNoMoment);
+    if (LookUpDownloads(m_db, track, times, before, error))
+        moments = RepeatedHourMoments(m_db, track, m_clock, before, times, error);
     if (!error.isEmpty()) {
         // The points in hand go out first, in the order found; the failure
         // comes with the next, and nothing is read after it.
@@ -396,6 +415,7 @@ bool cGpsSource::Next(QStringList& values)
     PointRow p;
     if (!NextPoint(p)) return false;
     const qint64 track = p.Track;
+    if (track != m_lastTrack) m_trackText = QString::number(track);
     LookUpTrack(track);
     for (const int code : m_fieldCodes) {
         QString value;
@@ -405,11 +425,17 @@ bool cGpsSource::Next(QStringList& values)
         case fUnit: value = m_unitIdentifier; break;
         case fLicence: value = m_licenseNumber; break;
         case fVehicleID: value = m_vehicleID; break;
-        case fTrack: value = QString::number(track); break;
+        case fTrack: value = m_trackText; break;
         case fLongitude: value = RealText(p.Longitude); break;
         case fLatitude: value = RealText(p.Latitude); break;
         case fSpeed: value = RealText(p.Speed); break;
-        case fDate: value = DateValueText(IntegerText(p.Date), m_selection.formatDate); break;
+        case fDate:
+            if (p.Date != m_dateValue || m_dateText.isNull()) {
+                m_dateValue = p.Date;
+                m_dateText = DateValueText(IntegerText(p.Date), m_selection.formatDate);
+            }
+            value = m_dateText;
+            break;
         case fTime: value = TimeValueText(IntegerText(p.Time), m_selection.formatTime); break;
         default: break;
         }

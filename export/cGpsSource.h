@@ -13,7 +13,6 @@
 
 #include <deque>
 #include <optional>
-#include <set>
 
 namespace pontera {
 
@@ -28,6 +27,7 @@ public:
     // Lookups (also used by the preview).
     struct Subject { qint64 employee = 0; qint64 vehicle = 0; bool found = false; };
     Subject SubjectOfTrack(qint64 trackID);
+    bool GivesFileNumbers(size_t index) const override;
 
     // Points read from the database and not handed out yet.
     size_t PointsHeld() const { return m_ready.size() + (m_pending ? 1 : 0); }
@@ -39,7 +39,6 @@ private:
         std::optional<double> Longitude, Latitude, Speed;
         std::optional<qint64> Date, Time;
         qint64 Key = 0;  // rowid: the order of storing
-        qint64 Download = kNoDownload;
         int Count = 0;  // moments of its date and time: 2 in the hour shown twice
         Moment At[2] = {kNoMoment, kNoMoment};
     };
@@ -73,12 +72,15 @@ private:
     std::deque<PointRow> m_ready;       // read and ordered, to hand out first
     std::optional<PointRow> m_pending;  // read, not looked at yet
     QString m_readError;  // a failure to read, given once the points before it are out
-    // The track being read and the downloads of its points so far (those
-    // with a moment).
-    qint64 m_trackRead = -1;
-    std::set<qint64> m_trackDownloads;
-    qint64 m_lastDownload = kNoDownload;
     qint64 m_lastTrack = -1;
+    // Whether the date last read shows an hour twice: only such a date's
+    // points need their moments while they are read.
+    long m_clockDate = -1;
+    bool m_dateRepeats = false;
+    // The texts of the track and date last handed out.
+    QString m_trackText;
+    std::optional<qint64> m_dateValue;
+    QString m_dateText;
     QString m_firstName;
     QString m_lastName;
     QString m_unitIdentifier;

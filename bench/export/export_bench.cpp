@@ -12,7 +12,9 @@
 // out, the peak memory by then), then rows=N export_seconds=S
 // sqlite_seconds=T ratio=S/T peak_rss_mb=M; ratio is ours over theirs (the
 // export's time over sqlite3's), as in the other benchmarks: below 1 the
-// export is the faster.
+// export is the faster. Then export_cpu_seconds=C sqlite_cpu_seconds=D
+// cpu_ratio=C/D: the processor time of each, which a machine busy with other
+// work sways less than the time on the clock.
 // Exit status 1 when the two row counts differ.
 #include "bench/BenchMemory.h"
 #include "core/globals.h"
@@ -28,8 +30,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
+
+// Processor seconds (user and system) of this process, or of its finished
+// children: on a shared machine they vary less than the time on the clock.
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 long CountLines(const QString& path)
 {
@@ -138,9 +151,11 @@ int main(int argc, char** argv)
         while (source.Next(values)) ++n;
         std::printf("read only: %ld rows in %.3f s\n", n, timer.elapsed() / 1000.0);
     }
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     timer.start();
     const pontera::ExportRunResult result = pontera::RunExport(source, selection, columns, out, true, hooks);
     const double exportSeconds = timer.elapsed() / 1000.0;
+    const double exportCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
     const double rss = PeakRssMb();
     pontera::CloseExportDatabase();
     if (result.outcome != pontera::ExportRunResult::Outcome::Written) {
@@ -162,11 +177,14 @@ int main(int argc, char** argv)
     shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), dbPath, sql});
     shell.waitForFinished(-1);
     const double sqliteSeconds = timer.elapsed() / 1000.0;
+    const double sqliteCpu = CpuSeconds(RUSAGE_CHILDREN);
 
     const long exportRows = CountLines(out) - 1;
     const long sqliteRows = CountLines(sqliteOut);
     std::printf("rows=%ld export_seconds=%.3f sqlite_seconds=%.3f ratio=%.2f peak_rss_mb=%.1f\n", exportRows,
                 exportSeconds, sqliteSeconds, sqliteSeconds > 0 ? exportSeconds / sqliteSeconds : 0.0, rss);
+    std::printf("export_cpu_seconds=%.3f sqlite_cpu_seconds=%.3f cpu_ratio=%.2f\n", exportCpu, sqliteCpu,
+                sqliteCpu > 0 ? exportCpu / sqliteCpu : 0.0);
     if (exportRows != sqliteRows || exportRows != points) {
         std::fprintf(stderr, "row counts differ: export %ld, sqlite3 %ld, points %ld\n", exportRows, sqliteRows, points);
         return 1;

@@ -144,6 +144,7 @@ struct DownloadsCase {
     const char* note;
     std::vector<std::vector<RecordedPoint>> downloads;  // in the order recorded, each with its points so
     bool firstWithoutDownload = false;                  // the first stored without a DownloadID
+    bool asRecordedOnly = false;  // only the order stored tells it: stored as recorded alone
 };
 
 // The downloads stored in every order: keys and DownloadIDs given in the
@@ -169,6 +170,25 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
          {{FirstPass(11000), FirstPass(12000)}, {FirstPass(13000), SecondPass(10000), Outside(20000)}},
          true},
         {"no hour shown twice", {{Outside(3000), Outside(4000)}, {Outside(23000), Outside(30000)}}},
+        // Downloads wholly in the hour, the clock never going back, that
+        // only one pass keeps clear of the others.
+        {"through the change; the next wholly in the second pass; the last on past the hour",
+         {{FirstPass(11000), FirstPass(15900), SecondPass(10000), SecondPass(10530)},
+          {SecondPass(10600), SecondPass(13000), SecondPass(15000)},
+          {SecondPass(15030), Outside(20000), Outside(23000)}}},
+        {"a drive from before the hour cut in its first pass and again in its second",
+         {{Outside(0), Outside(3000), FirstPass(10000), FirstPass(10930)},
+          {FirstPass(11000), FirstPass(15900), SecondPass(10000), SecondPass(10430)},
+          {SecondPass(10500), SecondPass(12000), SecondPass(13000)}}},
+        {"begun before the hour; through the change; wholly in the second pass",
+         {{Outside(5000), FirstPass(10000), FirstPass(10500)},
+          {FirstPass(12500), FirstPass(15900), SecondPass(10200)},
+          {SecondPass(10500), SecondPass(12000), SecondPass(14000)}}},
+        {"each wholly in the hour, one in each pass: the order stored tells",
+         {{FirstPass(12000), FirstPass(13500), FirstPass(15000)},
+          {SecondPass(11000), SecondPass(13000), SecondPass(14500)}},
+         false,
+         true},
     };
     cLocalClock clock{QTimeZone("America/New_York")};
     for (const DownloadsCase& c : cases) {
@@ -217,8 +237,42 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
                 clock.MomentsOf(20261101, t.time, m);
                 EXPECT_EQ(r.Moments[i], m[t.pass == 2 ? 1 : 0]) << c.note << ", stored " << stored << ", " << t.time;
             }
-        } while (std::next_permutation(storing.begin(), storing.end()));
+        } while (!c.asRecordedOnly && std::next_permutation(storing.begin(), storing.end()));
     }
+}
+
+// A download wholly in the hour shown twice, the clock never going back in
+// it, takes the pass that keeps it apart from the others: beginning the
+// moment the one before it ended is no overlap, a second earlier is. Where
+// both passes keep it apart (or neither), the download stored later is the
+// later.
+TEST(RecordingOrder, ADownloadWhollyInTheHourTakesThePassThatKeepsItApart)
+{
+    SetLocalTimeZone(QTimeZone());
+    cLocalClock clock{QTimeZone("America/New_York")};
+    auto edt = [](int mi, int s = 0) { return UtcMoment(2026, 11, 1, 5, mi, s); };
+    auto est = [](int mi, int s = 0) { return UtcMoment(2026, 11, 1, 6, mi, s); };
+    struct Case {
+        const char* note;
+        std::vector<StoredTime> points;  // date, time, key, download; by time
+        std::vector<Moment> moments;
+    };
+    const long d = 20261101;
+    const std::vector<Case> cases = {
+        {"download 2 begins the moment download 1 ended (01:05 EST): the second pass",
+         {{d, 10500, 3, 1}, {d, 10500, 4, 2}, {d, 11000, 1, 1}, {d, 12000, 5, 2}, {d, 15000, 2, 1}},
+         {est(5), est(5), edt(10), est(20), edt(50)}},
+        {"a second before it ended: neither pass keeps it apart, and as the only such download it takes the first",
+         {{d, 10459, 4, 2}, {d, 10500, 3, 1}, {d, 11000, 1, 1}, {d, 12000, 5, 2}, {d, 15000, 2, 1}},
+         {edt(4, 59), est(5), edt(10), edt(20), edt(50)}},
+        {"01:20-01:50 EDT stored before 01:10-01:45 EST: as recorded",
+         {{d, 11000, 4, 2}, {d, 12000, 1, 1}, {d, 13500, 2, 1}, {d, 14500, 5, 2}, {d, 15000, 3, 1}},
+         {est(10), edt(20), edt(35), est(45), edt(50)}},
+        {"the same stored the other way round: the one stored later is the later",
+         {{d, 11000, 1, 1}, {d, 12000, 4, 2}, {d, 13500, 5, 2}, {d, 14500, 2, 1}, {d, 15000, 6, 2}},
+         {edt(10), est(20), est(35), edt(45), est(50)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OrderAsRecorded(c.points, clock).Moments, c.moments) << c.note;
 }
 
 TEST(RecordingOrder, ApplyOrderPutsItemsInTheOrderGiven)

@@ -4,6 +4,7 @@
 #include "export/cGpsSource.h"
 #include "export/cLocationSource.h"
 #include "export/cTimeInventorySource.h"
+#include "export/ExportFileFormat.h"
 #include "platform/textfile/cTextScanner.h"
 #include "tests/support/ClockChangeDrives.h"
 
@@ -308,6 +309,64 @@ TEST_F(GpsExportTest, SubjectsComeInOrderAndMinus99HasItsNames)
     EXPECT_EQ(ReadText(), QStringLiteral("\"EmployeeFirstName\",\"EmployeeLastName\",\"VehicleID\",\"LicenseNumber\"\r\n"
                                          "\"Ann\",\"Lee\",-99,\"Unknown\"\r\n"
                                          "\"UnAssigned Individual\",\"\",3,\"LIC3\"\r\n"));
+}
+
+// Longitude, latitude and speed go into a Number column as the source hands
+// them out, not read back and written again: each is what the file makes of
+// that text, at the values' edges; a Text column quotes the text, and a
+// Null is an empty text.
+TEST_F(GpsExportTest, PositionsAndSpeedsGoInAsTheFileWritesThem)
+{
+    const std::vector<double> values = {0,    100000, 1000000, 0.00001, 0.0005, -0.0001, 1e-7,
+                                        1e15, -180,   90,      38.500205000000005, 0.1 + 0.2};
+    AddTrack(1, 12, 3, 20040301);
+    QString expected = "\"Longitude\",\"Latitude\",\"Speed\",\"Speed\"\r\n";
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (1, ?, ?, "
+             "20040301, ?, ?)",
+             {v, -v, qlonglong(80000 + i), v / 3});
+        expected += FormatExportValue(ExportKind::Number, ExportNumberText(v)) + ","
+                    + FormatExportValue(ExportKind::Number, ExportNumberText(-v)) + ","
+                    + FormatExportValue(ExportKind::Number, ExportNumberText(v / 3)) + ","
+                    + FormatExportValue(ExportKind::Text, ExportNumberText(v / 3)) + "\r\n";
+    }
+    Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime) VALUES (1, 1, 2, 20040301, 90000)");
+    expected += "1,2,\"\",\"\"\r\n";
+    cGpsSource source(*goDatabase);
+    Run(source, Period({1}),
+        Columns({{"Longitude", "Number"}, {"Latitude", "Number"}, {"Speed", "Number"}, {"Speed", "Text"}}));
+    EXPECT_EQ(ReadText().toStdString(), expected.toStdString());
+}
+
+// A day without the hour the clocks show twice reads no download: with the
+// table's DownloadID gone its export goes through, while the night the
+// clocks go back, whose order rests on the downloads, fails on it.
+TEST_F(GpsExportTest, ADayWithoutTheHourShownTwiceReadsNoDownload)
+{
+    struct ZoneBack {
+        ~ZoneBack() { SetLocalTimeZone(QTimeZone()); }
+    } zoneBack;
+    SetLocalTimeZone(QTimeZone("America/New_York"));
+    AddTrack(1, 12, 3, 20261031);
+    AddTrack(2, 12, 3, 20261101);
+    for (const auto& [track, date] : {std::pair{1, 20261031}, std::pair{2, 20261101}}) {
+        for (const int time : {3000, 13000, 23000})
+            Exec("INSERT INTO GPSCoordinates (TrackID, Longitude, Latitude, RCVDate, RCVTime, Speed) VALUES (?, -84, 33, "
+                 "?, ?, 12)",
+                 {track, date, time});
+    }
+    Exec("DROP INDEX GPSCoordinates_Download");
+    Exec("ALTER TABLE GPSCoordinates DROP COLUMN DownloadID");
+    ExportSelection day = Period({1});
+    day.start = day.stop = 20261031;
+    cGpsSource source(*goDatabase);
+    const auto columns = Columns({{"Time", "Number"}});
+    EXPECT_EQ(Run(source, day, columns).outcome, ExportRunResult::Outcome::Written);
+    EXPECT_EQ(ReadText().toStdString(), "\"Time\"\r\n3000\r\n13000\r\n23000\r\n");
+    ExportSelection night = Period({2});
+    night.start = night.stop = 20261101;
+    EXPECT_NE(Run(source, night, columns).outcome, ExportRunResult::Outcome::Written);
 }
 
 // Within a track the points go out in the order the unit recorded them:

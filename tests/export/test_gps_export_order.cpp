@@ -174,6 +174,29 @@ TEST_F(GpsOrderTest, ADownloadStoredAfterALaterOneGoesOutFirst)
     }
 }
 
+// Downloads of the hour shown twice that their own points cannot place
+// (wholly in the hour, the clock never going back) go out in the order
+// driven, each point once, in every order stored, or as recorded where only
+// the order stored tells it.
+TEST_F(GpsOrderTest, DownloadsWhollyInTheHourShownTwiceGoOutInTheOrderDriven)
+{
+    for (const clockdrives::DownloadsNight& night : clockdrives::DownloadsInTheHourShownTwice()) {
+        const auto downloads = clockdrives::DownloadDrives(night);
+        QStringList driven;
+        for (const auto& p : clockdrives::Driven(downloads)) driven << PointText(1, p.Longitude);
+        for (const std::vector<size_t>& storing : clockdrives::StoringOrders(night)) {
+            Exec("DELETE FROM GPSCoordinates");
+            Exec("DELETE FROM EmployeeTrackActivity");
+            AddTrack(1, night.Date);
+            for (const auto& [p, download] : clockdrives::StoredInOrder(downloads, storing))
+                AddPoint(1, download, qlonglong(p.Date), qlonglong(p.Time), p.Longitude);
+            EXPECT_EQ(Export(Over({1}, qint32(night.Date), qint32(night.Date))).join("; ").toStdString(),
+                      driven.join("; ").toStdString())
+                << night.Note << ", " << clockdrives::StoringText(storing);
+        }
+    }
+}
+
 // Points go out as they are read: a track without an hour shown twice
 // holds nothing back, and a track through that hour holds back no more
 // than the hour's points and the one after them.

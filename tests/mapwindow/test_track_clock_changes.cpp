@@ -106,6 +106,43 @@ TEST_F(TrackClockTest, ADownloadStoredAfterALaterOneComesFirst)
     }
 }
 
+// Downloads of the hour shown twice that their own points cannot place
+// (wholly in the hour, the clock never going back): the line, the day's
+// ends and its stops follow the drive in every order stored, or as recorded
+// where only the order stored tells it.
+TEST_F(TrackClockTest, DownloadsWhollyInTheHourShownTwiceFollowTheDrive)
+{
+    for (const clockdrives::DownloadsNight& night : clockdrives::DownloadsInTheHourShownTwice()) {
+        const auto downloads = clockdrives::DownloadDrives(night);
+        m_drive = clockdrives::Driven(downloads);
+        for (const std::vector<size_t>& storing : clockdrives::StoringOrders(night)) {
+            const std::string note = std::string(night.Note) + ", " + clockdrives::StoringText(storing);
+            ASSERT_TRUE(Db->Execute("DELETE FROM GPSCoordinates"));
+            ASSERT_TRUE(Db->Execute("DELETE FROM EmployeeTrackActivity"));
+            Track(1, 10, 20, qint32(night.Date));
+            for (const auto& [p, download] : clockdrives::StoredInOrder(downloads, storing))
+                ASSERT_TRUE(Db->Execute("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, "
+                                        "RCVDate, RCVTime, Speed) VALUES (1,?,?,?,?,?,?)",
+                                        {download, p.Longitude, p.Latitude, qlonglong(p.Date), qlonglong(p.Time),
+                                         p.Speed}));
+            EXPECT_EQ(DrawnLongitudes(), DriveLongitudes()) << note;
+            const TrackLoadResult r = Load(qint32(night.Date), 1);
+            ASSERT_EQ(r.Outcome, TrackLoadOutcome::Loaded) << note;
+            const TrackDayRecord& day = Table[r.Slot].TrackDays[0];
+            EXPECT_EQ(day.StartText.toStdString(),
+                      TrackPointText(qint32(night.Date), qint32(night.FirstTime)).toStdString())
+                << note;
+            EXPECT_EQ(day.EndText.toStdString(), TrackPointText(qint32(night.Date), qint32(night.LastTime)).toStdString())
+                << note;
+            EXPECT_DOUBLE_EQ(day.EndLongitude, m_drive.back().Longitude) << note;
+            EXPECT_EQ(day.StopCount, night.Stops) << note;
+            double stopped = 0;
+            for (int k = 0; k < day.StopCount; ++k) stopped += day.Stops[size_t(k)].Duration;
+            EXPECT_DOUBLE_EQ(stopped, night.StopMinutes * 60.0) << note;
+        }
+    }
+}
+
 TEST_F(TrackClockTest, ClocksForwardTheSkippedHourIsNoStop)
 {
     for (const ClockChange& change : clockdrives::ClocksForward()) {

@@ -46,6 +46,22 @@ protected:
         ASSERT_EQ(run.ProcessGPSReport(1, SubjectPoints(change.Date, change.Date, false)), 0) << change.Note;
     }
 
+    // Stores points of downloads as track 1 of employee 5 in van 9 and
+    // compiles report 1 (one minute stop interval) over their date.
+    void RunOverStored(long date, const std::vector<clockdrives::StoredPoint>& stored, const std::string& note)
+    {
+        Exec(QStringLiteral("DELETE FROM GPSCoordinates"));
+        Exec(QStringLiteral("DELETE FROM EmployeeTrackActivity"));
+        AddTrack(1, 5, 9, date);
+        for (const auto& [p, download] : stored)
+            Exec(QStringLiteral("INSERT INTO GPSCoordinates (TrackID, DownloadID, Longitude, Latitude, RCVDate, "
+                                "RCVTime, Speed) VALUES (1,?,?,?,?,?,?)"),
+                 {download, p.Longitude, p.Latitude, qlonglong(p.Date), qlonglong(p.Time), p.Speed});
+        m_state.ReportParameters = {date, date, 0, 235900, 1};
+        cReportRun run(m_state, m_run, m_progress, m_addresses, &FakeDistance);
+        ASSERT_EQ(run.ProcessGPSReport(1, SubjectPoints(date, date, false)), 0) << note;
+    }
+
     struct Totals {
         double miles = 0;
         long minutes = 0, transitMinutes = 0, stops = 0;
@@ -75,6 +91,22 @@ protected:
                        .arg(rs->Field(2).toLongLong())
                        .arg(rs->Field(3).toDouble(), 0, 'f', 2);
         return out.join(QStringLiteral("; ")).toStdString();
+    }
+
+    struct Leg {
+        long start = 0, stop = 0, minutes = 0;
+        double miles = 0;
+    };
+    std::vector<Leg> LegRows()
+    {
+        std::vector<Leg> out;
+        auto rs = m_run.OpenRecordset(QStringLiteral(
+            "SELECT StartTime, StopTime, TimeDuration, totalMiles FROM GPSTrackRPT WHERE IsTransit "
+            "ORDER BY ReportRecordNumber"));
+        for (; rs && !rs->AtEOF(); rs->MoveNext())
+            out.push_back({rs->Field(0).toLongLong(), rs->Field(1).toLongLong(), rs->Field(2).toLongLong(),
+                           rs->Field(3).toDouble()});
+        return out;
     }
 
     ReportState m_state;
@@ -113,6 +145,40 @@ TEST_F(ClockChangeReportTest, ADownloadStoredAfterALaterOneComesFirst)
         EXPECT_EQ(t.stops, 0) << change.Note;
         EXPECT_EQ(Legs(), QStringLiteral("%1|%2|80|16.00").arg(change.FirstTime).arg(change.LastTime).toStdString())
             << change.Note;
+    }
+}
+
+// Downloads of the hour shown twice that their own points cannot place
+// (wholly in the hour, the clock never going back): miles, minutes and
+// stops are the drive's in every order stored, or as recorded where only
+// the order stored tells it; the legs run from the first point to the last.
+TEST_F(ClockChangeReportTest, DownloadsWhollyInTheHourShownTwiceAreTheDrivesMilesAndMinutes)
+{
+    for (const clockdrives::DownloadsNight& night : clockdrives::DownloadsInTheHourShownTwice()) {
+        const auto downloads = clockdrives::DownloadDrives(night);
+        const size_t points = clockdrives::Driven(downloads).size();
+        for (const std::vector<size_t>& storing : clockdrives::StoringOrders(night)) {
+            const std::string note = std::string(night.Note) + ", " + clockdrives::StoringText(storing);
+            RunOverStored(night.Date, clockdrives::StoredInOrder(downloads, storing), note);
+            const Totals t = Header();
+            EXPECT_NEAR(t.miles, 0.1 * double(points - 1), 1e-6) << note;
+            EXPECT_EQ(t.minutes, night.Minutes) << note;
+            EXPECT_EQ(t.transitMinutes, night.Minutes - night.StopMinutes) << note;
+            EXPECT_EQ(t.stops, night.Stops) << note;
+            // The legs between the stops, from the first point to the last.
+            const std::vector<Leg> legs = LegRows();
+            ASSERT_EQ(legs.size(), size_t(night.Stops + 1)) << note << ": " << Legs();
+            EXPECT_EQ(legs.front().start, night.FirstTime) << note << ": " << Legs();
+            EXPECT_EQ(legs.back().stop, night.LastTime) << note << ": " << Legs();
+            long minutes = 0;
+            double miles = 0;
+            for (const Leg& leg : legs) {
+                minutes += leg.minutes;
+                miles += leg.miles;
+            }
+            EXPECT_EQ(minutes, t.transitMinutes) << note;
+            EXPECT_NEAR(miles, t.miles, 1e-6) << note;
+        }
     }
 }
 

@@ -10,6 +10,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <numeric>
+#include <string>
 #include <vector>
 
 namespace clockdrives {
@@ -103,6 +106,113 @@ inline std::vector<StoredPoint> StoredLaterFirst(const std::vector<DrivePoint>& 
     std::vector<StoredPoint> out;
     for (size_t i = cut; i < drive.size(); ++i) out.push_back({drive[i], 1});
     for (size_t i = 0; i < cut; ++i) out.push_back({drive[i], 2});
+    return out;
+}
+
+// A night's drives cut into downloads the clocks go back in, each download
+// a point every 30 seconds from its first moment to its last. The van heads
+// east 0.001 degree a point across the downloads too, so the truth is the
+// points in the order recorded: 0.1 mile a step, the minutes from the first
+// to the last, a stop at each pause between downloads.
+struct DownloadsNight {
+    const char* Zone;
+    const char* Note;
+    std::vector<std::pair<QDateTime, QDateTime>> Downloads;  // UTC, in the order recorded
+    long Date;                  // the local date of every point
+    long FirstTime, LastTime;   // local times of the first and last point
+    int Minutes;                // from the first point to the last
+    int Stops;                  // pauses of a minute or more
+    int StopMinutes;            // their minutes together
+    bool EveryStoringOrder;     // false: only stored as recorded tells it
+};
+
+// The downloads of the hour shown twice that the points of each alone
+// cannot place, in New York.
+inline std::vector<DownloadsNight> DownloadsInTheHourShownTwice()
+{
+    return {
+        {"America/New_York", "a) two downloads each wholly in the hour: 01:20-01:50 EDT, then 01:10-01:45 EST",
+         {{Utc(2026, 11, 1, 5, 20), Utc(2026, 11, 1, 5, 50)}, {Utc(2026, 11, 1, 6, 10), Utc(2026, 11, 1, 6, 45)}},
+         20261101, 12000, 14500, 85, 1, 20, false},
+        {"America/New_York",
+         "b) 01:10 EDT through the change to 01:05:30 EST, then 01:06-01:50 EST, then on past the hour",
+         {{Utc(2026, 11, 1, 5, 10), QDateTime(QDate(2026, 11, 1), QTime(6, 5, 30), QTimeZone::utc())},
+          {Utc(2026, 11, 1, 6, 6), Utc(2026, 11, 1, 6, 50)},
+          {QDateTime(QDate(2026, 11, 1), QTime(6, 50, 30), QTimeZone::utc()), Utc(2026, 11, 1, 7, 30)}},
+         20261101, 11000, 23000, 140, 0, 0, true},
+        {"America/New_York", "c) a drive from 00:01 EDT to 01:30 EST cut at 01:10 EDT and at 01:05 EST",
+         {{Utc(2026, 11, 1, 4, 1), QDateTime(QDate(2026, 11, 1), QTime(5, 9, 30), QTimeZone::utc())},
+          {Utc(2026, 11, 1, 5, 10), QDateTime(QDate(2026, 11, 1), QTime(6, 4, 30), QTimeZone::utc())},
+          {Utc(2026, 11, 1, 6, 5), Utc(2026, 11, 1, 6, 30)}},
+         20261101, 100, 13000, 149, 0, 0, true},
+        {"America/New_York", "d) 2 November 2008, UTC 04:50-05:05, 05:25-06:02, 06:05-06:40",
+         {{Utc(2008, 11, 2, 4, 50), Utc(2008, 11, 2, 5, 5)},
+          {Utc(2008, 11, 2, 5, 25), Utc(2008, 11, 2, 6, 2)},
+          {Utc(2008, 11, 2, 6, 5), Utc(2008, 11, 2, 6, 40)}},
+         20081102, 5000, 14000, 110, 2, 23, true},
+    };
+}
+
+// Each download's points in the order recorded, with the night's zone in
+// force (the caller puts the zone back).
+inline std::vector<std::vector<DrivePoint>> DownloadDrives(const DownloadsNight& night)
+{
+    SetLocalTimeZone(QTimeZone(night.Zone));
+    std::vector<std::vector<DrivePoint>> out;
+    int k = 0;
+    for (const auto& [first, last] : night.Downloads) {
+        out.emplace_back();
+        for (QDateTime utc = first; utc <= last; utc = utc.addSecs(30), ++k) {
+            const DateTimeValue local = GetGMTOffset(ToDateTimeValue(utc));
+            DrivePoint p;
+            p.Date = FieldDateOf(local);
+            p.Time = FieldTimeOf(local);
+            p.Longitude = -100.0 + 0.001 * k;
+            out.back().push_back(p);
+        }
+    }
+    return out;
+}
+
+// The orders the night's downloads are stored in: every one, or only the
+// order recorded. Each gives the downloads (indices into the order recorded)
+// in the order stored.
+inline std::vector<std::vector<size_t>> StoringOrders(const DownloadsNight& night)
+{
+    std::vector<size_t> storing(night.Downloads.size());
+    std::iota(storing.begin(), storing.end(), size_t(0));
+    if (!night.EveryStoringOrder) return {storing};
+    std::vector<std::vector<size_t>> out;
+    do out.push_back(storing);
+    while (std::next_permutation(storing.begin(), storing.end()));
+    return out;
+}
+
+// Points as stored: the downloads in the order `storing` gives, each with
+// its points in the order recorded, under DownloadIDs given as stored (1, 2,
+// ...).
+inline std::vector<StoredPoint> StoredInOrder(const std::vector<std::vector<DrivePoint>>& downloads,
+                                              const std::vector<size_t>& storing)
+{
+    std::vector<StoredPoint> out;
+    for (size_t n = 0; n < storing.size(); ++n)
+        for (const DrivePoint& p : downloads[storing[n]]) out.push_back({p, qint64(n + 1)});
+    return out;
+}
+
+// The points in the order recorded.
+inline std::vector<DrivePoint> Driven(const std::vector<std::vector<DrivePoint>>& downloads)
+{
+    std::vector<DrivePoint> out;
+    for (const auto& d : downloads) out.insert(out.end(), d.begin(), d.end());
+    return out;
+}
+
+// "stored 2, 1, 3": the downloads as numbered in the order recorded.
+inline std::string StoringText(const std::vector<size_t>& storing)
+{
+    std::string out = "stored";
+    for (size_t n = 0; n < storing.size(); ++n) out += (n ? ", " : " ") + std::to_string(storing[n] + 1);
     return out;
 }
 
