@@ -254,7 +254,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
     long legFirst = 0;  // the open leg's first point
     long stopEnd = 0;   // the point that ended the last recorded stop
     long legStop = -1;  // the open leg's last moving point; -1: none yet
-    long overLimitStart = 0;
+    // Over the limit since overLimitMoment: a flag of its own, since a point
+    // at midnight has the time 0.
+    bool overLimitOpen = false;
     Moment overLimitMoment = kNoMoment;
     auto fail = [&]() { return Failed(m_writeError, QStringLiteral("The report row was not stored.")); };
 
@@ -282,26 +284,25 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
             if (!Write(cur)) return fail();
             st.Speeds.SpeedSum += pointSpeed;
             st.Speeds.SpeedCount += 1;
-            overLimitStart = pointSpeed >= maxSpeed ? p.RCVTime : 0;
+            overLimitOpen = pointSpeed >= maxSpeed;
             overLimitMoment = at(i);
         } else {
             const TrackPoint& prev = pts[size_t(i - 1)];
             pointSpeed = double(CIntRound(p.Speed));
             if (pointSpeed >= maxSpeed) {
-                if (overLimitStart == 0) {
-                    overLimitStart = p.RCVTime;
+                if (!overLimitOpen) {
+                    overLimitOpen = true;
                 } else {
                     const long g = SecondsBetweenMoments(overLimitMoment, at(i));
-                    overLimitStart = p.RCVTime;
                     if (g < stopGap) st.Speeds.OverLimitSeconds += g;
-                    else overLimitStart = 0;
+                    else overLimitOpen = false;
                 }
                 overLimitMoment = at(i);
                 st.Speeds.OverLimitSpeedSum += long(pointSpeed);
                 st.Speeds.OverLimitCount += 1;
-            } else if (overLimitStart != 0) {
+            } else if (overLimitOpen) {
                 const long g = SecondsBetweenMoments(overLimitMoment, at(i));
-                overLimitStart = 0;
+                overLimitOpen = false;
                 if (g < stopGap) st.Speeds.OverLimitSeconds += g;
             }
             st.Speeds.SpeedSum += pointSpeed;
@@ -437,7 +438,9 @@ long cTrackCompiler::ProcessIndividualGPSReport(const std::vector<TrackPoint>& p
         cur.DateOfTracking = Num(last.RCVDate);
         cur.PowerOnOFF.clear();
         SetCommon(cur);
-        if (cur.StartTime == QLatin1String("0")) startAt(cur, count - 1);
+        // A leg without a start of its own starts at the last point; one
+        // that opened at midnight has the start "0" and keeps it.
+        if (cur.StartTime.isEmpty()) startAt(cur, count - 1);
         if (last.PowerOnOFF == QLatin1String("ON"))
             stopAt(cur, count > 1 ? count - 2 : 0);
         else

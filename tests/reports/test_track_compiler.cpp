@@ -145,6 +145,16 @@ const std::vector<Case>& Cases()
           "U|Unknown|29|93030|95959|0.00|1|NA", "T|In Transit|1|95959|100030|0.00|20|NA",
           "U|Unknown|5|100030|100500|0.00|1|NA", "T|In Transit|0|100530|100530|0.00|20|NA",
           "X|End: U-Unknown|0|100530|100530|0.00|1|NA"}},
+        // Midnight is the time 0, and still a time of its own.
+        {"a drive that begins at midnight", 1,
+         {{0, 30, -100.00}, {30, 40, -99.99}, {100, 50.5, -99.98}, {130, 40, -99.97}},
+         {"S|Begin: Unknown|0|0|0|0.00|1|NA", "T|In Transit|1|0|130|3.00|50|NA",
+          "X|End: U-Unknown|0|130|130|0.00|1|NA"}},
+        {"a drive that begins at midnight and stops", 1,
+         {{0, 30, -100.00}, {30, 40, -99.99}, {500, 0, -99.98}, {530, 20, -99.97}, {600, 20, -99.96}},
+         {"S|Begin: Unknown|0|0|0|0.00|1|NA", "T|In Transit|0|0|30|2.00|40|NA",
+          "U|Unknown|5|30|500|0.00|1|NA", "T|In Transit|1|530|600|2.00|20|NA",
+          "X|End: U-Unknown|0|600|600|0.00|1|NA"}},
     };
     return cases;
 }
@@ -193,6 +203,19 @@ TEST_F(TrackCompilerTest, OverLimitSecondsStopAtALongGap)
     EXPECT_EQ(m_state.Speeds.OverLimitSeconds, 20 + 10);
     EXPECT_EQ(m_state.Speeds.OverLimitCount, 3);  // the first point is not counted
     EXPECT_EQ(m_state.Speeds.OverLimitSpeedSum, 70 + 60 + 60);
+}
+
+TEST_F(TrackCompilerTest, OverLimitSecondsCountFromMidnight)
+{
+    // 60 at 0:00:00 and 70 at 0:00:20, 40 at 0:00:30: 30 s over the limit,
+    // as from 9:00:00.
+    for (const long start : {0L, 90000L}) {
+        SCOPED_TRACE(start);
+        m_state.Speeds = {};
+        EXPECT_EQ(Compile(Points({{start, 60, -100.0}, {start + 20, 70, -100.0}, {start + 30, 40, -100.0}}), 7, 1), 0);
+        EXPECT_EQ(m_state.Speeds.OverLimitSeconds, 30);
+        EXPECT_EQ(m_state.Speeds.OverLimitCount, 1);
+    }
 }
 
 TEST_F(TrackCompilerTest, ImpossiblePositionCountsNoMilesAndIsLoggedOnce)
