@@ -1,4 +1,5 @@
 #include "tools/trackgen/TrackGenerator.h"
+#include "tools/trackgen/UnitCoordinate.h"
 
 #include "platform/db/cDatabase.h"
 #include "platform/streetmap/cMapDataSet.h"
@@ -172,22 +173,6 @@ int SecondOfTime(qint32 time)
     return time / 10000 * 3600 + time / 100 % 100 * 60 + time % 100;
 }
 
-// DDMM.MMMM (DDDMM.MMMM for a longitude) as a unit writes it, whatever the
-// user's locale: to_chars writes the point where printf writes the locale's
-// decimal comma. Minutes that round to 60 are the next whole degree.
-QByteArray Degrees(double value, int degreeDigits)
-{
-    const double a = std::fabs(value);
-    int whole = int(a);
-    char minutes[32];
-    char* end = std::to_chars(minutes, minutes + sizeof minutes, (a - whole) * 60.0, std::chars_format::fixed, 4).ptr;
-    if (std::string_view(minutes, end - minutes) == "60.0000") {
-        ++whole;
-        end = std::to_chars(minutes, minutes + sizeof minutes, 0.0, std::chars_format::fixed, 4).ptr;
-    }
-    return QByteArray::number(whole).rightJustified(degreeDigits, '0')
-           + QByteArray(minutes, end - minutes).rightJustified(7, '0');
-}
 }  // namespace
 
 double SpeedLimitOf(streetmap::eShapeKind kind)
@@ -256,8 +241,8 @@ QByteArray TrackerRecords(const std::vector<GeneratedPoint>& points)
         }
         if (p.PowerOn) out += "|\r\n";
         if (i == 0 || p.AfterStop) ignition('1', p.Date, std::max(0, second - 30));
-        out += "$," + Hhmmss(p.Time) + "," + Degrees(p.Latitude, 2) + (p.Latitude < 0 ? ",S," : ",N,")
-               + Degrees(p.Longitude, 3) + (p.Longitude < 0 ? ",W," : ",E,")
+        out += "$," + Hhmmss(p.Time) + "," + UnitCoordinate(p.Latitude, 2) + (p.Latitude < 0 ? ",S," : ",N,")
+               + UnitCoordinate(p.Longitude, 3) + (p.Longitude < 0 ? ",W," : ",E,")
                + QByteArray::number(p.Speed / kKnotsToMph, 'f', 1) + "," + Ddmmyy(p.Date) + "\r\n";
     }
     if (!points.empty()) ignition('0', points.back().Date, SecondOfTime(points.back().Time) + 20);

@@ -1,4 +1,5 @@
 #include "tools/unitsim/DriveGenerator.h"
+#include "tools/trackgen/UnitCoordinate.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -9,23 +10,6 @@
 namespace {
 
 constexpr long kPointsPerDay = 20000;
-
-// DDMM.MMMM (DDDMM.MMMM for a longitude) as a unit writes it, whatever the
-// user's locale: to_chars writes the point where printf writes the locale's
-// decimal comma. Minutes that round to 60 are the next whole degree.
-QByteArray Coordinate(double degrees, int degreeDigits)
-{
-    const double a = std::fabs(degrees);
-    int whole = static_cast<int>(a);
-    char minutes[32];
-    char* end = std::to_chars(minutes, minutes + sizeof minutes, (a - whole) * 60.0, std::chars_format::fixed, 4).ptr;
-    if (std::string_view(minutes, end - minutes) == "60.0000") {
-        ++whole;
-        end = std::to_chars(minutes, minutes + sizeof minutes, 0.0, std::chars_format::fixed, 4).ptr;
-    }
-    return QByteArray::number(whole).rightJustified(degreeDigits, '0')
-           + QByteArray(minutes, end - minutes).rightJustified(7, '0');
-}
 
 QByteArray Hhmmss(long seconds)
 {
@@ -73,7 +57,7 @@ bool WriteDriveRecords(QIODevice& out, const DriveOptions& options)
                 lat += 0.00003 * std::sin(i / 700.0);
                 lon += 0.00003 * std::cos(i / 900.0);
             }
-            line = "$," + Hhmmss(seconds) + "," + Coordinate(lat, 2) + "," + north + "," + Coordinate(lon, 3) + "," + west
+            line = "$," + Hhmmss(seconds) + "," + trackgen::UnitCoordinate(lat, 2) + "," + north + "," + trackgen::UnitCoordinate(lon, 3) + "," + west
                    + "," + (stopped ? QByteArray("0") : QByteArray::number(20.0 + (i % 37), 'f', 1)) + "," + date + "\r\n";
             put(line);
             seconds += 2;
