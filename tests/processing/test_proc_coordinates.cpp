@@ -72,6 +72,35 @@ const QByteArray kCoordinateHeader = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}
 
 class ProcCoordinates : public ProcFixture {
 protected:
+    // Points, then monitor readings, then marks of every row; a damaged
+    // line, when given, after the points.
+    static QByteArray FileOf(const std::vector<Row>& rows, const QByteArray& damaged = QByteArray())
+    {
+        QByteArray file = kCoordinateHeader;
+        for (const Row& r : rows)
+            file += "$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
+        file += damaged;
+        for (const Row& r : rows)
+            file += "[,1,4,3,Y,$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
+        for (const Row& r : rows)
+            file += "!MRK:12,9," + r.Time() + "," + Fields(r) + ",x,150308\r\n";
+        return file;
+    }
+
+    // Every row in each of the three tables, at its position.
+    void ExpectEveryTable(const std::vector<Row>& rows, const std::string& label)
+    {
+        const struct {
+            const char* table;
+            const char* time;
+        } tables[] = {{"GPSCoordinates", "RCVTime"}, {"EVMData", "RCVTime"}, {"FieldMarkedLocations", "Time"}};
+        for (const auto& t : tables) {
+            EXPECT_EQ(Count(QLatin1String(t.table)), qlonglong(rows.size())) << t.table;
+            for (const Row& r : rows)
+                ExpectPosition(t.table, t.time, r, label);
+        }
+    }
+
     // The stored position of the row against degrees + minutes / 60.
     void ExpectPosition(const char* table, const char* timeColumn, const Row& r, const std::string& label)
     {
@@ -92,27 +121,11 @@ protected:
 TEST_F(ProcCoordinates, DegreesAndMinutesAsWrittenBecomeTrueDecimalDegrees)
 {
     const std::vector<Row> rows = Rows();
-    QByteArray file = kCoordinateHeader;
-    for (const Row& r : rows)
-        file += "$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
-    for (const Row& r : rows)
-        file += "[,1,4,3,Y,$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
-    for (const Row& r : rows)
-        file += "!MRK:12,9," + r.Time() + "," + Fields(r) + ",x,150308\r\n";
-    ASSERT_EQ(Process(QStringLiteral("C.FP"), file), 0);
+    ASSERT_EQ(Process(QStringLiteral("C.FP"), FileOf(rows)), 0);
     EXPECT_TRUE(gsProcessMessage.isEmpty()) << gsProcessMessage.toStdString();
     // No value was refused as "no position".
     EXPECT_FALSE(LogText().contains(QLatin1String("Write To Database procedure failed"))) << LogText().toStdString();
-
-    const struct {
-        const char* table;
-        const char* time;
-    } tables[] = {{"GPSCoordinates", "RCVTime"}, {"EVMData", "RCVTime"}, {"FieldMarkedLocations", "Time"}};
-    for (const auto& t : tables) {
-        EXPECT_EQ(Count(QLatin1String(t.table)), qlonglong(rows.size())) << t.table;
-        for (const Row& r : rows)
-            ExpectPosition(t.table, t.time, r, "3.0");
-    }
+    ExpectEveryTable(rows, "3.0");
 }
 
 // A damaged file is cleaned and read again: the cleaner keeps every
@@ -120,25 +133,9 @@ TEST_F(ProcCoordinates, DegreesAndMinutesAsWrittenBecomeTrueDecimalDegrees)
 TEST_F(ProcCoordinates, ACleanedFileKeepsEveryPosition)
 {
     const std::vector<Row> rows = Rows();
-    QByteArray file = kCoordinateHeader;
-    for (const Row& r : rows)
-        file += "$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
     // A point that lost its speed fails the first pass; the cleaner drops it.
-    file += "$,083100,4807.0381,N,01131.0000,E,150308\r\n";
-    for (const Row& r : rows)
-        file += "[,1,4,3,Y,$," + r.Time() + "," + Fields(r) + ",12.5,150308\r\n";
-    for (const Row& r : rows)
-        file += "!MRK:12,9," + r.Time() + "," + Fields(r) + ",x,150308\r\n";
-    ASSERT_EQ(Process(QStringLiteral("D.FP"), file), 0);
-    const struct {
-        const char* table;
-        const char* time;
-    } tables[] = {{"GPSCoordinates", "RCVTime"}, {"EVMData", "RCVTime"}, {"FieldMarkedLocations", "Time"}};
-    for (const auto& t : tables) {
-        EXPECT_EQ(Count(QLatin1String(t.table)), qlonglong(rows.size())) << t.table;
-        for (const Row& r : rows)
-            ExpectPosition(t.table, t.time, r, "cleaned");
-    }
+    ASSERT_EQ(Process(QStringLiteral("D.FP"), FileOf(rows, "$,083100,4807.0381,N,01131.0000,E,150308\r\n")), 0);
+    ExpectEveryTable(rows, "cleaned");
 }
 
 // Each version layout of the point record reads the same position: a whole
