@@ -7,7 +7,6 @@
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
 #include "core/Com_UserInterface.h"
-#include "core/MachineDrives.h"
 #include "core/MessageBox.h"
 #include "core/globals.h"
 #include "platform/ini/IniFile.h"
