@@ -1,7 +1,8 @@
 #pragma once
 // The export file's line format: values separated by bare commas, lines
-// ended by CR LF. Numbers are written bare (C locale, plain decimal digits), Booleans as #TRUE#/#FALSE#, everything else in double
-// quotes with inner quotes doubled; line breaks stay inside the quotes.
+// ended by CR LF. Numbers are written bare (C locale, plain decimal
+// digits), Booleans as #TRUE#/#FALSE#, everything else in double quotes
+// with inner quotes doubled; line breaks stay inside the quotes.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -22,11 +22,6 @@ bool NeedsSerial(const QString& version)
            || version == QLatin1String("4.2");
 }
 
-bool NoPosition(double v)
-{
-    const double a = std::fabs(v);
-    return a == 0.0 || a == kWholeNudge;
-}
 
 // Reads a coordinate by the layout: the nudge of whole numbers, then the
 // sign. The nudge goes on the magnitude: after the sign it would pull a fix
@@ -103,7 +98,7 @@ long GpsPointRecord()
     p.Longitude = lon;
     p.Speed = speed;
 
-    if (layout != Layout::Early && (NoPosition(lat) || NoPosition(lon))) {
+    if (layout != Layout::Early && (ts::IsNoFix(lat) || ts::IsNoFix(lon))) {
         gbProcessErrorLogged = true;
         if (layout != Layout::Late) {
             gsProcessMessage = QStringLiteral("Error occurred in processing \r\n"

@@ -314,12 +314,10 @@ bool ParseNumber(QStringView text, double& value)
 
 double DecimalDegreesOf(double value)
 {
-    // A field of zeros reads 0, or 0.0001 once nudged as a whole number: no
-    // position, which stays 0 for the writer to refuse.
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0.0 || magnitude == 0.0001)
+    // No fix stays 0, for the writer to refuse.
+    if (trackersyntax::IsNoFix(value))
         return 0.0;
-    const std::string text = orv::PlainNumberBytes(magnitude);
+    const std::string text = orv::PlainNumberBytes(std::fabs(value));
     double d = 0.0;
     if (!DegreesOfText(text.data(), text.size(), d))
         return 0.0;

@@ -464,6 +464,12 @@ bool IsValidHeaderDate(QStringView text)
     return IsValidHeaderDate(QByteArrayView(text.toLatin1()));
 }
 
+bool IsNoFix(double value)
+{
+    const double magnitude = std::fabs(value);
+    return magnitude == 0.0 || magnitude == 0.0001;
+}
+
 bool IsValidCoordinate(QByteArrayView c)
 {
     if (!IsNumber(c) || c == QByteArrayView("0000.0000"))
@@ -471,11 +477,10 @@ bool IsValidCoordinate(QByteArrayView c)
     const qsizetype point = c.indexOf('.');
     if (point < 0 || point != c.size() - 5)
         return false;
-    // No fix reads 0, or 0.0001 once a unit nudged it; any other value is a
-    // position, also under one degree (0030.5000) or ten minutes of a whole
-    // one (00007.1234), where the first four characters read as 0.
-    const double value = PartValue(c);
-    if (value == 0 || value == 0.0001)
+    // Any value but no fix is a position, also under one degree (0030.5000)
+    // or ten minutes of a whole one (00007.1234), where the first four
+    // characters read as 0.
+    if (IsNoFix(PartValue(c)))
         return false;
     return c.size() == 9 || c.size() == 10;
 }

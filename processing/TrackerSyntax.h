@@ -260,9 +260,13 @@ bool IsRecordDateForm(QStringView text);
 bool IsValidHeaderDate(QByteArrayView text);
 bool IsValidHeaderDate(QStringView text);
 
-// Latitude DDMM.MMMM or longitude DDDMM.MMMM: a number, not "0000.0000",
-// four decimals, first four characters not 0, 9 or 10 characters. The same
-// test serves both coordinates.
+// A coordinate's value where the unit had no fix: its field of zeros reads
+// 0, or 0.0001 once nudged as a whole number; either sign.
+bool IsNoFix(double value);
+
+// Latitude DDMM.MMMM or longitude DDDMM.MMMM: a number that is no IsNoFix
+// value (under one degree is a position), four decimals, 9 or 10
+// characters. The same test serves both coordinates.
 bool IsValidCoordinate(QByteArrayView text);
 bool IsValidCoordinate(QStringView text);
 

@@ -190,6 +190,18 @@ TEST(TrackerSyntax, Coordinates)
     }
 }
 
+// No fix is exactly a field of zeros, nudged or not, in either hemisphere;
+// the least position beside it is a fix.
+TEST(TrackerSyntax, NoFixIsAFieldOfZeros)
+{
+    const struct {
+        double value;
+        bool noFix;
+    } cases[] = {{0.0, true},     {-0.0, true},     {0.0001, true},  {-0.0001, true},
+                 {0.0002, false}, {0.00011, false}, {0.5, false},    {-1131.0001, false}};
+    for (const auto& c : cases) EXPECT_EQ(ts::IsNoFix(c.value), c.noFix) << c.value;
+}
+
 TEST(TrackerSyntax, HemispheresAndNumbers)
 {
     EXPECT_TRUE(ts::IsNorthSouth("N"));
