@@ -71,6 +71,25 @@ TEST(ResumableWork, ABoxOfTheWorksOwnIsServedInPlace)
     EXPECT_TRUE(ended);
 }
 
+// The program told to quit mid-work ends every event loop, the caller's wait
+// among them: the work still runs to its end before the caller goes on.
+TEST(ResumableWork, AQuitMidWorkStillEndsTheWorkFirst)
+{
+    constexpr int kTurns = 5;
+    int turns = 0;
+    RunResumable([&] {
+        for (int i = 0; i < kTurns; ++i) {
+            if (i == 1) QCoreApplication::exit(0);
+            ServeEventsFromWork();
+            ++turns;
+        }
+    });
+    EXPECT_EQ(turns, kTurns);
+    // The quit ends here, so that later loops of this program run again.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 // Outside a work a turn serves the pending events.
 TEST(ResumableWork, ATurnOutsideAWorkServesTheEvents)
 {

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest/QTest>
 
@@ -40,6 +41,46 @@ protected:
         MakeFile(processPath, "p.fp");
     }
     QString otherPath;
+
+    // Re-locate on a workspace with 60 folders before "process": `check` runs on
+    // the chooser's tree once they are listed in their order.
+    void ReLocateInATallTree(const std::function<void(QTreeView&)>& check)
+    {
+        // The home folder is the chooser's first drive: the tree starts at the
+        // workspace, whose folders before "process" fill many views.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", ws.Path().toLocal8Bit());
+        for (int i = 0; i < 60; ++i) QDir().mkpath(ws.Path() + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
+        const QStringList folders =
+            QDir(ws.Path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        auto window = OpenWindow();
+        bool checked = false;
+        OnChooser([&](frmGetPathAndFile& chooser) {
+            // The chooser closes however the checks end.
+            [&] {
+                auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("Dir1"));
+                ASSERT_NE(tree, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+                // Until the workspace's folders are listed in their order.
+                const auto listed = [&] {
+                    QStringList rows;
+                    for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+                        rows << tree->model()->index(r, 0, tree->rootIndex()).data().toString();
+                    return rows;
+                };
+                const QDeadlineTimer deadline(10000);
+                while (listed() != folders && !deadline.hasExpired()) QTest::qWait(5);
+                ASSERT_EQ(listed(), folders);
+                QApplication::processEvents();
+                check(*tree);
+                checked = true;
+            }();
+            Click(&chooser, "cmdCancel");
+        });
+        Click(window.get(), "cmdRelocate");
+        qputenv("HOME", home);
+        EXPECT_TRUE(checked);
+    }
 };
 
 TEST_F(ChooserTest, OpensOnTheProcessingFolder)
@@ -66,45 +107,35 @@ TEST_F(ChooserTest, OpensOnTheProcessingFolder)
 // chooser opens: they pushed it out of sight below.
 TEST_F(ChooserTest, ReLocateShowsTheProcessingFolderInSight)
 {
-    // The home folder is the chooser's first drive: the tree starts at the
-    // workspace, whose folders before "process" fill many views.
-    const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", ws.Path().toLocal8Bit());
-    for (int i = 0; i < 60; ++i) QDir().mkpath(ws.Path() + QStringLiteral("/a%1").arg(i, 2, 10, QLatin1Char('0')));
-    const QStringList folders =
-        QDir(ws.Path()).entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    auto window = OpenWindow();
-    bool checked = false;
-    OnChooser([&](frmGetPathAndFile& chooser) {
-        // The chooser closes however the checks end.
-        [&] {
-            auto* tree = chooser.findChild<QTreeView*>(QStringLiteral("Dir1"));
-            ASSERT_NE(tree, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
-            // Until the workspace's folders are listed in their order.
-            const auto listed = [&] {
-                QStringList rows;
-                for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
-                    rows << tree->model()->index(r, 0, tree->rootIndex()).data().toString();
-                return rows;
-            };
-            const QDeadlineTimer deadline(10000);
-            while (listed() != folders && !deadline.hasExpired()) QTest::qWait(5);
-            ASSERT_EQ(listed(), folders);
-            QApplication::processEvents();
-            const QModelIndex current = tree->currentIndex();
-            EXPECT_EQ(current.data().toString(), "process");
-            EXPECT_TRUE(tree->selectionModel()->isSelected(current));
-            const QRect row = tree->visualRect(current);
-            EXPECT_TRUE(tree->viewport()->rect().contains(row)) << "row at " << row.y() << ".." << row.bottom()
-                                                                << ", view 0.." << tree->viewport()->height();
-            checked = true;
-        }();
-        Click(&chooser, "cmdCancel");
+    ReLocateInATallTree([](QTreeView& tree) {
+        const QModelIndex current = tree.currentIndex();
+        EXPECT_EQ(current.data().toString(), "process");
+        EXPECT_TRUE(tree.selectionModel()->isSelected(current));
+        const QRect row = tree.visualRect(current);
+        EXPECT_TRUE(tree.viewport()->rect().contains(row)) << "row at " << row.y() << ".." << row.bottom()
+                                                           << ", view 0.." << tree.viewport()->height();
     });
-    Click(window.get(), "cmdRelocate");
-    qputenv("HOME", home);
-    EXPECT_TRUE(checked);
+}
+
+// Once the user has scrolled the tree, a folder that another program adds
+// beside the chosen one leaves the view where the user put it.
+TEST_F(ChooserTest, AFolderAddedAfterTheUserScrolledLeavesTheViewWhereItIs)
+{
+    ReLocateInATallTree([this](QTreeView& tree) {
+        QScrollBar* bar = tree.verticalScrollBar();
+        ASSERT_GT(bar->value(), 0);
+        // A click above the handle pages up.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 2));
+        const int scrolled = bar->value();
+        ASSERT_LT(scrolled, bar->maximum());
+        const int rows = tree.model()->rowCount(tree.rootIndex());
+        ASSERT_TRUE(QDir().mkpath(ws.Path() + QStringLiteral("/a60")));
+        const QDeadlineTimer deadline(10000);
+        while (tree.model()->rowCount(tree.rootIndex()) == rows && !deadline.hasExpired()) QTest::qWait(5);
+        ASSERT_EQ(tree.model()->rowCount(tree.rootIndex()), rows + 1);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->value(), scrolled);
+    });
 }
 
 TEST_F(ChooserTest, OkUsesTheFolderWhileTheWindowIsOpen)
