@@ -149,15 +149,15 @@ bool cReportDocument::Print(QPrinter& printer, QString* error) const
     // With no printer set up Qt writes a PDF file, and with no file named
     // the painter fails to begin but leaves the printer active for good:
     // every later setting (Print to File among them) is refused.
-    const QString target = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-    if (target.isEmpty() || (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())) {
+    const QString file = printer.outputFileName();
+    if (file.isEmpty() && (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty())) {
         if (error)
             *error = QStringLiteral("No printer is set up. Choose a printer or Print to File (PDF) in Printer Settings.");
         return false;
     }
     QString why;
     if (Render(printer, &why)) return true;
-    if (error) *error = target + QStringLiteral(": ") + why;
+    if (error) *error = (file.isEmpty() ? printer.printerName() : file) + QStringLiteral(": ") + why;
     return false;
 }
 
