@@ -262,9 +262,17 @@ bool frmProcessFile::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_grid) {
         if (event->type() == QEvent::KeyPress) {
             m_keyInGrid = true;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // Until a row is picked the current cell is the heading row: the
+            // first row the view made current on getting the focus is where
+            // the first move lands, not where it starts.
+            const bool move = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown
+                              || key == Qt::Key_PageUp || key == Qt::Key_Home || key == Qt::Key_End;
+            if (move && m_currentRow == 0 && m_grid->currentIndex().isValid())
+                m_grid->setCurrentCell(-1, -1, QItemSelectionModel::NoUpdate);
             // Space on the current row picks it, as a click does; the view
             // itself would only highlight it.
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            if (key == Qt::Key_Space) {
                 PickRow(m_grid->currentRow() + 1);
                 return true;
             }

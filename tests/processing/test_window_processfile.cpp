@@ -162,6 +162,30 @@ TEST_F(WindowTest, MovingThroughTheRowsWithTheKeysPicksThem)
     EXPECT_EQ(window->PanelText(1), "b.fp");
 }
 
+// After loading the current cell is the heading row: the first Down from
+// there, with the focus given by Tab or a click elsewhere, picks the first
+// file, the next one the second.
+TEST_F(WindowTest, TheFirstDownAfterLoadingPicksTheFirstFile)
+{
+    for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(reason);
+        MakeFile(processPath, "a.fp");
+        MakeFile(processPath, "b.fp");
+        auto window = OpenWindow();
+        auto* grid = Control<QTableWidget>(window.get(), "ProcessGrid");
+        grid->setFocus(reason);
+        QApplication::processEvents();
+        ASSERT_EQ(window->CurrentRow(), 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(window->CurrentRow(), 1);
+        EXPECT_EQ(window->PanelText(1), "a.fp");
+        EXPECT_EQ(grid->currentRow(), 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(window->CurrentRow(), 2);
+        EXPECT_EQ(window->PanelText(1), "b.fp");
+    }
+}
+
 // Tab onto the grid makes its first row current and picks none; Space picks
 // it as a click does, and Process then takes that file.
 TEST_F(WindowTest, SpaceOnTheCurrentRowPicksItForProcess)
