@@ -3,12 +3,36 @@
 #include "core/KorvinMapper.h"
 #include "core/globals.h"
 
+QString EmployeeNameAsStored(const QString& name)
+{
+    QString stored = name.trimmed();
+    stored.truncate(kEmployeeNameLength);
+    while (stored.endsWith(QLatin1Char(' '))) stored.chop(1);
+    return stored;
+}
+
 QString EmployeeNameFromParts(const QString& firstName, const QString& lastName)
 {
-    QString name = (firstName.trimmed() + QLatin1Char(' ') + lastName.trimmed()).trimmed();
-    name.truncate(kEmployeeNameLength);
-    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
-    return name;
+    return EmployeeNameAsStored(firstName.trimmed() + QLatin1Char(' ') + lastName.trimmed());
+}
+
+std::vector<long> EmployeesNamed(const QString& typed, bool* ok)
+{
+    if (ok) *ok = true;
+    std::vector<long> numbers;
+    const QString name = EmployeeNameAsStored(typed);
+    if (name.isEmpty() || !IsDatabaseConfigured()) return numbers;
+    auto rs = goDatabase ? goDatabase->OpenRecordset(QStringLiteral("SELECT EmployeeNumber FROM EmployeeInfo WHERE "
+                                                                    "Name = ? COLLATE NOCASE ORDER BY EmployeeNumber"),
+                                                     db::RecordsetType::Snapshot, {name})
+                         : nullptr;
+    if (!rs) {
+        if (ok) *ok = false;
+        return numbers;
+    }
+    for (; !rs->AtEOF(); rs->MoveNext())
+        numbers.push_back(static_cast<long>(rs->Field(QStringLiteral("EmployeeNumber")).toLongLong()));
+    return numbers;
 }
 
 std::vector<DriverEntry> LoadDriverEntries(bool* ok)
@@ -30,6 +54,12 @@ std::vector<DriverEntry> LoadDriverEntries(bool* ok)
         entries.push_back({name, static_cast<long>(rs->Field(QStringLiteral("EmployeeNumber")).toLongLong())});
     }
     return entries;
+}
+
+QString SeveralEmployeesNamedText(const QString& typed)
+{
+    return QStringLiteral("More than one employee is named ") + typed.trimmed()
+         + QStringLiteral(".\r\nPlease pick the driver from the list.");
 }
 
 long GetNextEmployeeNumber()

@@ -9,10 +9,18 @@
 // The longest Name that Driver Records shows and edits whole.
 constexpr int kEmployeeNameLength = 30;
 
+// A Name as it is stored: trimmed, cut to kEmployeeNameLength without
+// blanks left at its end.
+QString EmployeeNameAsStored(const QString& name);
 // The Name of an employee known by first and last name: "Kim Doe", each
-// part trimmed, cut to kEmployeeNameLength without blanks left at its end.
-// Empty when both parts are blank.
+// part trimmed, cut as EmployeeNameAsStored. Empty when both parts are blank.
 QString EmployeeNameFromParts(const QString& firstName, const QString& lastName);
+// The employees whose Name is the typed name as it would be stored, letter
+// case aside, in number order. ok is false when the table could not be read.
+std::vector<long> EmployeesNamed(const QString& typed, bool* ok = nullptr);
+// What a user is told of a typed driver name that several employees share:
+// which of them is meant only the list can tell.
+QString SeveralEmployeesNamedText(const QString& typed);
 
 struct DriverEntry {
     QString name;

@@ -2,6 +2,7 @@
 
 #include "core/COM_Date.h"
 #include "core/COM_Error.h"
+#include "core/COM_Mapping.h"
 #include "core/MessageBox.h"
 #include "platform/ini/IniFile.h"
 
@@ -88,7 +89,6 @@ SpeedBandMenus* g_speedBandMenus = nullptr;
 
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kTypeMismatch = QStringLiteral("Type mismatch");
-constexpr double kDefaultTargetAreaDeviation = 0.0007;
 constexpr long kDefaultDownloadTimeOut = 20;
 
 }  // namespace

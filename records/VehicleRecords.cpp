@@ -57,15 +57,18 @@ long SaveVehicleRow(db::cRecordset& rs, const VehicleSaveInput& input, long* new
 
     long driver = 0;
     if (input.writeDriver && !input.driverText.isEmpty()) {
-        if (input.chosenDriver > 0) {
-            driver = input.chosenDriver;
+        if (input.chosenDriver) {
+            driver = *input.chosenDriver;
         } else {
             bool ok = true;
-            driver = GetEmployeeNumberByName(input.driverText, &ok);
+            const std::vector<long> named = EmployeesNamed(input.driverText, &ok);
             if (!ok) return fail(db::kErrOther, QStringLiteral("The employee names could not be read."));
-            if (driver <= 0) {
+            if (named.size() > 1) return fail(db::kErrOther, SeveralEmployeesNamedText(input.driverText));
+            if (named.size() == 1) {
+                driver = named.front();
+            } else {
                 QString reason;
-                driver = AddNewDriver(input.driverText, &reason);
+                driver = AddNewDriver(EmployeeNameAsStored(input.driverText), &reason);
                 if (driver < 0) return fail(database.LastErrorNumber(), reason);
                 if (newDriver) *newDriver = driver;
             }

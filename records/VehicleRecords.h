@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace db { class cRecordset; }
 
@@ -18,7 +19,7 @@ QVariantList VehicleShownValues(const db::cRecordset& rs);
 
 struct VehicleSaveInput {
     QString driverText;       // the driver box's text
-    long chosenDriver = -1;   // number of the list entry shown, -1 when the text is typed
+    std::optional<long> chosenDriver;  // employee of the list entry shown as chosen; none when typed
     QString identifier;       // VehicleIdentifier
     QString description;      // the comments as typed
     QVariantList shownValues; // VehicleShownValues when the edit began (empty: not checked)

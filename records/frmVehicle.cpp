@@ -2,6 +2,7 @@
 
 #include "core/BusyCursor.h"
 #include "core/COM_Error.h"
+#include "core/ComboPick.h"
 #include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
 #include "core/EmployeeDrivers.h"
@@ -47,6 +48,7 @@ frmVehicle::frmVehicle(QWidget* parent)
     cboDriver = Named(new QComboBox(frmPrimary), "cboDriver");
     cboDriver->setEditable(true);
     cboDriver->setInsertPolicy(QComboBox::NoInsert);
+    m_driverPick = new cComboPick(cboDriver);
     txtVehicleDescription = Named(new QLineEdit(frmPrimary), "txtVehicleDescription");
     auto* form = new QFormLayout(frmPrimary);
     form->addRow(QStringLiteral("Unit Identifier :"), cboTrackerSerialNumbers);
@@ -163,7 +165,7 @@ int frmVehicle::loadcboDriver()
     if (entries.empty()) return ok ? -2 : -1;
     cboDriver->addItem(QString(), 0);
     for (const DriverEntry& e : entries) cboDriver->addItem(e.name, static_cast<qlonglong>(e.number));
-    cboDriver->setCurrentIndex(-1);
+    m_driverPick->Show(-1);
     return 0;
 }
 
@@ -194,7 +196,7 @@ void frmVehicle::IdentifierChanged()
     }
     const int index = cboTrackerSerialNumbers->currentIndex();
     if (index < 0 || !m_browser.SeekNumber(static_cast<long>(cboTrackerSerialNumbers->itemData(index).toLongLong()))) {
-        cboDriver->setCurrentIndex(-1);
+        m_driverPick->Show(-1);
         return;
     }
     // Every field from the unit the list moved to.
@@ -205,7 +207,7 @@ void frmVehicle::ShowDriver()
 {
     const long driver = static_cast<long>(m_browser.Recordset()->Field(QStringLiteral("DriverNumber")).toLongLong());
     const int entry = driver == 0 ? -1 : cboDriver->findData(static_cast<qlonglong>(driver));
-    cboDriver->setCurrentIndex(entry);
+    m_driverPick->Show(entry);
     if (entry < 0) cboDriver->setEditText(QString());
 }
 
@@ -329,9 +331,8 @@ VehicleSaveInput frmVehicle::ReadScreen() const
 {
     VehicleSaveInput input;
     input.driverText = cboDriver->currentText();
-    const int index = cboDriver->currentIndex();
-    if (index > 0 && cboDriver->itemText(index) == input.driverText)
-        input.chosenDriver = static_cast<long>(cboDriver->itemData(index).toLongLong());
+    if (const std::optional<QVariant> chosen = m_driverPick->Chosen(); chosen && cboDriver->currentIndex() > 0)
+        input.chosenDriver = static_cast<long>(chosen->toLongLong());
     input.identifier = cboTrackerSerialNumbers->currentText();
     input.description = txtVehicleDescription->text();
     return input;
@@ -341,6 +342,13 @@ void frmVehicle::cmdSaveChanges_Click()
 {
     if (gsHelpCard == QLatin1String("AssignDriver"))
         if (HelpSteps* help = GetHelpSteps()) help->FrmVehicleSave();
+    if (const VehicleSaveInput input = ReadScreen(); !input.chosenDriver && !input.driverText.trimmed().isEmpty()) {
+        if (EmployeesNamed(input.driverText).size() > 1) {
+            MsgBox(SeveralEmployeesNamedText(input.driverText), vbInformation, kProgramTitle);
+            cboDriver->setFocus();
+            return;
+        }
+    }
     BusyCursor busy;
     const int result = UpdateTable(m_pendingAction);
     if (result == -2) return;  // the window is closing after an unexpected error
@@ -431,7 +439,7 @@ int frmVehicle::UpdateTable(const QString& action)
         if (failed != 0) return m_numberFailed ? -2 : unexpected(failed, error);  // a failed number is logged
         if (created > 0) {
             m_newDriverNumber = created;
-            cboDriver->addItem(input.driverText, static_cast<qlonglong>(created));
+            cboDriver->addItem(EmployeeNameAsStored(input.driverText), static_cast<qlonglong>(created));
         }
         return 0;
     }
@@ -452,7 +460,7 @@ int frmVehicle::UpdateTable(const QString& action)
     if (outcome == SaveOutcome::Failed) return unexpected(failed, error);
     if (created > 0) {
         m_newDriverNumber = created;
-        cboDriver->addItem(input.driverText, static_cast<qlonglong>(created));
+        cboDriver->addItem(EmployeeNameAsStored(input.driverText), static_cast<qlonglong>(created));
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 class QComboBox;
+class cComboPick;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,7 @@ private:
     QLabel* lblSerial;
     QLabel* lblDataCollection;
     QComboBox* cboDriver;
+    cComboPick* m_driverPick = nullptr;
     QLineEdit* txtVehicleDescription;
     QGroupBox* fraSearch;
     QLineEdit* txtSearchVehicleNumber;

@@ -3,6 +3,7 @@
 // buttons they read and set, by role. The window implements it; the actions
 // (registration, erase and memory read-out) hold no widgets.
 #include <QString>
+#include <optional>
 
 // The window's record of the connected unit.
 struct TrackerInfo {
@@ -20,9 +21,10 @@ public:
 
     virtual QString WindowCaption() const = 0;
     virtual QString ActionCaption() const = 0;  // cmdSetTrackerInfo
-    // The entry checks of the identifier and driver boxes (their messages
-    // shown); false stops the action.
-    virtual bool CheckEntries() = 0;
+    // The entry checks of the identifier box and of a driver name typed as
+    // new (their messages shown); false stops the action.
+    virtual bool CheckIdentifierEntry() = 0;
+    virtual bool CheckDriverEntry() = 0;
 
     virtual QString IdentifierText() const = 0;
     virtual void SetIdentifierText(const QString& text) = 0;
@@ -30,6 +32,10 @@ public:
     virtual void FocusIdentifier() = 0;
 
     virtual QString DriverText() const = 0;  // trimmed
+    // The employee of the list entry the box shows as chosen (picked by the
+    // user or shown by the program); nullopt for a typed name.
+    virtual std::optional<long> ChosenDriver() const = 0;
+    virtual void FocusDriver() = 0;
     virtual void SetDriverText(const QString& text) = 0;
     virtual bool DriverShown() const = 0;
     virtual int DriverCount() const = 0;

@@ -148,7 +148,18 @@ void cUnitRegistration::Run()
 void cUnitRegistration::RunSteps()
 {
     UnitMaintenancePanel& p = m_panel;
-    if (!p.CheckEntries()) return;
+    if (!p.CheckIdentifierEntry()) return;
+    // An entry chosen from the list is that employee; a typed name is looked
+    // up, and only a name that matches nobody is a new one to check.
+    const std::optional<long> chosenDriver = p.ChosenDriver();
+    const QString typedDriver = chosenDriver ? QString() : p.DriverText();
+    std::vector<long> namedDrivers;
+    if (!typedDriver.isEmpty()) {
+        bool ok = true;
+        namedDrivers = EmployeesNamed(typedDriver, &ok);
+        if (!ok) throw ActionError{Database().LastErrorNumber()};
+        if (namedDrivers.empty() && !p.CheckDriverEntry()) return;
+    }
     p.SetBusy(true);
     p.SetActionEnabled(false);
     p.SetCloseEnabled(false);
@@ -284,13 +295,21 @@ void cUnitRegistration::RunSteps()
             return;
         }
         if (p.DriverShown()) {
-            const QString driver = p.DriverText();
-            if (driver.isEmpty()) {
+            if (chosenDriver) {
+                knownDriver = *chosenDriver;
+            } else if (typedDriver.isEmpty()) {
                 knownDriver = 0;
+            } else if (namedDrivers.size() == 1) {
+                knownDriver = namedDrivers.front();
+            } else if (namedDrivers.size() > 1) {
+                EchoToUnit("Z");
+                EndLink();
+                MsgBox(SeveralEmployeesNamedText(typedDriver), vbInformation, kProgramTitle);
+                Stop();
+                p.FocusDriver();
+                return;
             } else {
-                const long number = GetEmployeeNumberByName(driver);
-                if (number > 0) knownDriver = number;
-                else newDriverName = driver;
+                newDriverName = EmployeeNameAsStored(typedDriver);
             }
         }
     }
@@ -424,7 +443,7 @@ void cUnitRegistration::RunSteps()
         if (knownDriver) driverNumber = static_cast<qlonglong>(*knownDriver);
         if (!newDriverName.isEmpty()) {
             QString error;
-            const long number = AddNewDriver(newDriverName.left(20), &error);
+            const long number = AddNewDriver(newDriverName, &error);
             if (number < 0) {
                 dbError = database.LastErrorNumber() ? database.LastErrorNumber() : -1;
                 dbText = error;
@@ -453,7 +472,7 @@ void cUnitRegistration::RunSteps()
         p.SetVersionText(gsUnitVersion);
         p.SetSerialText(p.Record().serialNumber);
         p.SetWindowEnabled(true);
-        if (!newDriverName.isEmpty()) p.AddDriverEntry(newDriverName.left(20), p.NewDriverNumber());
+        if (!newDriverName.isEmpty()) p.AddDriverEntry(newDriverName, p.NewDriverNumber());
         p.SetSerialState(true, true);
         p.SetActionEnabled(false);
         EchoToUnit("Z");

@@ -1,6 +1,7 @@
 #include "unitlink/frmTrackerMaintenance.h"
 
 #include "core/COM_Error.h"
+#include "core/ComboPick.h"
 #include "core/Com_UserInterface.h"
 #include "core/EditingKeys.h"
 #include "core/EmployeeDrivers.h"
@@ -143,6 +144,7 @@ void frmTrackerMaintenance::BuildControls()
     cboDriver->setObjectName(QStringLiteral("cboDriver"));
     cboDriver->setEditable(true);
     cboDriver->setInsertPolicy(QComboBox::NoInsert);
+    m_driverPick = new cComboPick(cboDriver);
     cboDriver->setGeometry(box(990));
     lblVersion = Caption(u, "lblVersion", "Version:", TwipsRect(120, 1440, 2900, 285));
     txtVersion = new QLineEdit(u);
@@ -318,14 +320,14 @@ void frmTrackerMaintenance::ApplyAddState()
     cmdSetTrackerInfo->setDefault(true);
     if (gsUnitMaintCaption != QStringLiteral("Set Rate")) {
         SetDriverState(true, false);
-        cboDriver->setCurrentIndex(-1);
+        m_driverPick->Show(-1);
     } else {
         cmdSetTrackerInfo->setText(QStringLiteral("Set"));
         txtUniqueIdentifier->setEnabled(false);
         Grey(txtUniqueIdentifier, true);
         cboKorvinTrackerCollectionIntervals->setEnabled(true);
         SetDriverState(false, true);
-        cboDriver->setCurrentIndex(-1);
+        m_driverPick->Show(-1);
     }
 }
 
@@ -372,7 +374,7 @@ int frmTrackerMaintenance::loadcboDriver()
     if (entries.empty()) return -2;
     cboDriver->addItem(QString());
     for (const DriverEntry& entry : entries) cboDriver->addItem(entry.name, static_cast<qlonglong>(entry.number));
-    cboDriver->setCurrentIndex(-1);
+    m_driverPick->Show(-1);
     return 0;
 }
 
@@ -473,11 +475,14 @@ QString frmTrackerMaintenance::ActionCaption() const
     return cmdSetTrackerInfo->text();
 }
 
-bool frmTrackerMaintenance::CheckEntries()
+bool frmTrackerMaintenance::CheckIdentifierEntry()
 {
-    if (!IsCtrlTextLegal(txtUniqueIdentifier, QStringLiteral("Unit Identifier"), QString(), 4, true, QString(), true,
-                         QString(), false))
-        return false;
+    return IsCtrlTextLegal(txtUniqueIdentifier, QStringLiteral("Unit Identifier"), QString(), 4, true, QString(), true,
+                           QString(), false);
+}
+
+bool frmTrackerMaintenance::CheckDriverEntry()
+{
     cboDriver->setEditText(cboDriver->currentText().trimmed());
     return IsCtrlTextLegal(cboDriver, QStringLiteral("Assign To"), QStringLiteral(" "), 3, true, QString(), true,
                            QString(), false);
@@ -510,6 +515,18 @@ QString frmTrackerMaintenance::DriverText() const
     return cboDriver->currentText().trimmed();
 }
 
+std::optional<long> frmTrackerMaintenance::ChosenDriver() const
+{
+    const std::optional<QVariant> chosen = m_driverPick->Chosen();
+    if (!chosen) return std::nullopt;
+    return static_cast<long>(chosen->toLongLong());
+}
+
+void frmTrackerMaintenance::FocusDriver()
+{
+    if (cboDriver->isEnabled()) cboDriver->setFocus();
+}
+
 void frmTrackerMaintenance::SetDriverText(const QString& text)
 {
     cboDriver->setEditText(text);
@@ -527,7 +544,7 @@ int frmTrackerMaintenance::DriverCount() const
 
 void frmTrackerMaintenance::SelectDriverByNumber(long number)
 {
-    cboDriver->setCurrentIndex(cboDriver->findData(static_cast<qlonglong>(number)));
+    m_driverPick->Show(cboDriver->findData(static_cast<qlonglong>(number)));
 }
 
 void frmTrackerMaintenance::AddDriverEntry(const QString& name, long number)

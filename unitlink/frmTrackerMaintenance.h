@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class UnitSerialQueries;
+class cComboPick;
 
 class frmTrackerMaintenance : public QDialog, public UnitMaintenancePanel {
     Q_OBJECT
@@ -43,12 +44,15 @@ public:
     // UnitMaintenancePanel
     QString WindowCaption() const override { return windowTitle(); }
     QString ActionCaption() const override;
-    bool CheckEntries() override;
+    bool CheckIdentifierEntry() override;
+    bool CheckDriverEntry() override;
     QString IdentifierText() const override;
     void SetIdentifierText(const QString& text) override;
     void SetIdentifierState(bool locked, bool enabled, bool grey) override;
     void FocusIdentifier() override;
     QString DriverText() const override;
+    std::optional<long> ChosenDriver() const override;
+    void FocusDriver() override;
     void SetDriverText(const QString& text) override;
     bool DriverShown() const override;
     int DriverCount() const override;
@@ -106,6 +110,7 @@ private:
     QLineEdit* txtCollectionRate = nullptr;
     QComboBox* cboKorvinTrackerCollectionIntervals = nullptr;
     QComboBox* cboDriver = nullptr;
+    cComboPick* m_driverPick = nullptr;
     QLineEdit* txtVersion = nullptr;
     QLabel* lblVersion = nullptr;
     QLineEdit* txtSerialNumber = nullptr;

@@ -220,6 +220,117 @@ TEST_F(ImportedDriversTest, EveryListOfDriversOffersTheImportedOnesAndAUnitStore
     ExpectOnlyTheUnitAddedBox();
 }
 
+// How the driver box of Add a Unit is worked: an entry picked with the mouse
+// or the keys (taken by its employee, not its text), or a name typed.
+struct DriverAction {
+    enum Kind { Mouse, Keys, Typed, KeysThenTyped } kind;
+    long employee = 0;  // the entry picked
+    QString text;       // typed
+};
+
+void TypeOver(QComboBox& box, const QString& text)
+{
+    box.lineEdit()->setFocus();
+    testsupport::SendControlKey(box.lineEdit(), 'a');
+    QTest::keyClicks(box.lineEdit(), text);
+}
+
+// The unit stores the driver the user chose: an entry picked is that
+// employee, whatever other employee shares its name (Kim Doe typed once in
+// Add a Unit, then imported with the roster), the "no driver" employee -99
+// and names with characters a typed name may not hold included; a typed name
+// finds the one employee it names (cut as a Name is stored), is refused when
+// several share it, and only a name nobody has makes a new employee.
+TEST_F(ImportedDriversTest, AddAUnitStoresTheDriverChosen)
+{
+    StartUnit(Unit("KT800"));
+    {
+        auto add = OpenAddAUnit();
+        AddUnitTypingTheDriver(*add, QStringLiteral("Van 1"), QStringLiteral("Kim Doe"));
+    }
+    ASSERT_EQ(Count("SELECT DriverNumber FROM VehicleInfo WHERE VehicleIdentifier = 'Van 1'"), 1);
+    // 31 characters as first and last name: stored as its first 30.
+    ImportEmployees("EmployeeNumber,LastName,FirstName\r\n2,Doe,Kim\r\n3,Featherstonehaughwell,Alexandra\r\n");
+    const QString longName = QStringLiteral("Alexandra Featherstonehaughwell");
+    ASSERT_EQ(longName.size(), 31);
+    ASSERT_EQ(goDatabase->Scalar("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = 3").toString(), longName.left(30));
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (-99, 'Vehicle Only'), (8, ?), (9, ?)",
+         {QStringLiteral("Sean O'Neil"), QStringLiteral("Ann-Marie Cole")});
+    const QString several = QStringLiteral("More than one employee is named Kim Doe.\r\nPlease pick the driver from the list.");
+
+    struct Case {
+        const char* name;
+        DriverAction action;
+        qlonglong stored;      // the unit's DriverNumber; 0 with refused
+        bool refused = false;  // no unit added, the user asked to pick
+        int newEmployees = 0;
+    };
+    const Case cases[] = {
+        {"the Kim Doe typed first, by mouse", {DriverAction::Mouse, 1, {}}, 1},
+        {"the imported Kim Doe, by keys", {DriverAction::Keys, 2, {}}, 2},
+        {"the imported Kim Doe, by mouse", {DriverAction::Mouse, 2, {}}, 2},
+        {"no driver", {DriverAction::Mouse, -99, {}}, -99},
+        {"an apostrophe", {DriverAction::Mouse, 8, {}}, 8},
+        {"a hyphen", {DriverAction::Keys, 9, {}}, 9},
+        {"a long name typed whole", {DriverAction::Typed, 0, longName}, 3},
+        {"a long name typed as stored", {DriverAction::Typed, 0, longName.left(30)}, 3},
+        {"a shared name typed", {DriverAction::Typed, 0, QStringLiteral("Kim Doe")}, 0, true},
+        {"a shared name typed in other letters", {DriverAction::Typed, 0, QStringLiteral("kim doe")}, 0, true},
+        {"an entry picked, then its name typed over it", {DriverAction::KeysThenTyped, 2, QStringLiteral("Kim Doe")}, 0, true},
+        {"a new name typed", {DriverAction::Typed, 0, QStringLiteral("Ada Quill")}, 10, false, 1},
+    };
+    int unit = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString identifier = QStringLiteral("Van %1").arg(10 + unit);
+        StartUnit(Unit("KT9" + QByteArray::number(unit++)));
+        const qlonglong employees = Count("SELECT count(*) FROM EmployeeInfo");
+        boxes.shown.clear();
+        {
+            auto add = OpenAddAUnit();
+            QTest::keyClicks(Find<QLineEdit>(*add, "txtUniqueIdentifier"), identifier);
+            auto* drivers = Find<QComboBox>(*add, "cboDriver");
+            const int entry = drivers->findData(qlonglong(c.action.employee));
+            switch (c.action.kind) {
+            case DriverAction::Mouse:
+                ASSERT_GT(entry, 0);
+                ASSERT_TRUE(testsupport::PickComboEntryWithMouse(*drivers, entry));
+                break;
+            case DriverAction::Keys:
+                ASSERT_GT(entry, 0);
+                ASSERT_TRUE(testsupport::PickComboEntryWithKeys(*drivers, entry));
+                break;
+            case DriverAction::KeysThenTyped:
+                ASSERT_TRUE(testsupport::PickComboEntryWithKeys(*drivers, entry));
+                TypeOver(*drivers, c.action.text);
+                break;
+            case DriverAction::Typed:
+                TypeOver(*drivers, c.action.text);
+                break;
+            }
+            QTest::mouseClick(Find<QPushButton>(*add, "cmdSetTrackerInfo"), Qt::LeftButton);
+            if (c.refused) {
+                EXPECT_TRUE(drivers->hasFocus());
+                // Picked from the list then, the driver is that entry.
+                ASSERT_TRUE(testsupport::PickComboEntryWithMouse(*drivers, drivers->findData(qlonglong(2))));
+                QTest::mouseClick(Find<QPushButton>(*add, "cmdSetTrackerInfo"), Qt::LeftButton);
+            }
+        }
+        QStringList prompts;
+        for (const auto& box : boxes.shown) prompts << box.prompt;
+        QStringList expected;
+        if (c.refused) expected << several;
+        expected << QStringLiteral("This unit has been added.\r\nYou may begin collecting data now!");
+        EXPECT_EQ(prompts, expected);
+        EXPECT_EQ(Count("SELECT DriverNumber FROM VehicleInfo WHERE VehicleIdentifier = ?", {identifier}),
+                  c.refused ? 2 : c.stored);
+        EXPECT_EQ(Count("SELECT count(*) FROM EmployeeInfo"), employees + c.newEmployees);
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM EmployeeInfo WHERE Name = 'Kim Doe'"), 2);
+    EXPECT_EQ(goDatabase->Scalar("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = 10").toString(),
+              QStringLiteral("Ada Quill"));
+}
+
 // First and last name at their import limits (20 and 30 characters) make
 // more than Driver Records holds (30): the Name is cut there, Driver
 // Records shows it whole, and typed whole in Assigned To it is found.

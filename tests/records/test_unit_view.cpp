@@ -238,13 +238,45 @@ TEST_F(UnitViewTest, DriversEmptyChosenUnknownShared)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo WHERE EmployeeNumber = 4 AND Name = 'Cy Young'"), 1);
     auto* drivers = C<QComboBox>(*w, "cboDriver");
     EXPECT_EQ(drivers->itemText(drivers->count() - 1), "Cy Young");
-    // A typed shared name is new too.
+    EXPECT_TRUE(boxes.shown.empty());
+    // A typed shared name is not guessed: the user is asked to pick, and
+    // nothing is saved until a driver is picked from the list.
     Click(*w, "cmdEdit");
-    C<QComboBox>(*w, "cboDriver")->setEditText("Bob Ray");
     C<QComboBox>(*w, "cboDriver")->setCurrentIndex(-1);
-    C<QComboBox>(*w, "cboDriver")->setEditText("Bob Ray");
+    C<QComboBox>(*w, "cboDriver")->setEditText("bob ray");
     Click(*w, "cmdSaveChanges");
-    EXPECT_EQ(DriverOf(1), 5);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "More than one employee is named bob ray.\r\nPlease pick the driver from the list.");
+    EXPECT_EQ(DriverOf(1), 4);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo"), 4);
+    EXPECT_TRUE(C<QPushButton>(*w, "cmdSaveChanges")->isVisible());
+}
+
+// An entry picked is the employee stored, the "no driver" employee -99 and
+// the second of two who share a name included; nothing new is made.
+TEST_F(UnitViewTest, TheDriverPickedIsTheOneStored)
+{
+    Exec("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (-99, 'Vehicle Only')");
+    AddUnit(1, "A", "S1", 0, 1);
+    MsgBoxRecorder boxes;
+    auto w = Open();
+    auto* drivers = C<QComboBox>(*w, "cboDriver");
+    const struct {
+        long employee;
+        bool mouse;
+    } picks[] = {{-99, true}, {3, false}, {2, true}, {-99, false}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.employee);
+        Click(*w, "cmdEdit");
+        const int entry = drivers->findData(static_cast<qlonglong>(pick.employee));
+        ASSERT_GT(entry, 0);
+        ASSERT_TRUE(pick.mouse ? testsupport::PickComboEntryWithMouse(*drivers, entry)
+                               : testsupport::PickComboEntryWithKeys(*drivers, entry));
+        QTest::mouseClick(C<QPushButton>(*w, "cmdSaveChanges"), Qt::LeftButton);
+        EXPECT_EQ(DriverOf(1), pick.employee);
+        EXPECT_EQ(drivers->currentIndex(), entry);
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM EmployeeInfo"), 4);
     EXPECT_TRUE(boxes.shown.empty());
 }
 

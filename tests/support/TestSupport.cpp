@@ -1,6 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -145,6 +149,28 @@ void SendControlKey(QWidget* widget, char letter)
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier, text);
     QApplication::sendEvent(widget, &release);
+}
+
+bool PickComboEntryWithMouse(QComboBox& box, int index)
+{
+    QWidget* focus = box.lineEdit() ? static_cast<QWidget*>(box.lineEdit()) : &box;
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F4);
+    QAbstractItemView* view = box.view();
+    if (!QTest::qWaitFor([&] { return view->isVisible(); })) return false;
+    const QModelIndex entry = view->model()->index(index, 0);
+    view->scrollTo(entry);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+    return QTest::qWaitFor([&] { return !view->isVisible(); }) && box.currentIndex() == index;
+}
+
+bool PickComboEntryWithKeys(QComboBox& box, int index)
+{
+    QWidget* focus = box.lineEdit() ? static_cast<QWidget*>(box.lineEdit()) : &box;
+    focus->setFocus();
+    for (int step = 0; step < 2 * box.count() && box.currentIndex() != index; ++step)
+        QTest::keyClick(focus, box.currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    return box.currentIndex() == index;
 }
 
 void CloseByTitleBar(QWidget* window)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPixmap;
+class QComboBox;
 class QWidget;
 
 namespace testsupport {
@@ -50,6 +51,12 @@ int RunUnprivileged(const std::function<int()>& check);
 // Presses and releases Ctrl with a letter key as the window system sends
 // it: the key text is the letter's control character (Ctrl+A gives 1).
 void SendControlKey(QWidget* widget, char letter);
+
+// Picks entry index of a combo box as a user does: with the mouse in its
+// opened list (F4 opens it), or with the arrow keys. False when the box
+// does not end on that entry.
+bool PickComboEntryWithMouse(QComboBox& box, int index);
+bool PickComboEntryWithKeys(QComboBox& box, int index);
 
 // Closes a shown window by its title bar, as the window system does (the
 // widget gets a spontaneous close event), then serves pending events, so a

@@ -327,7 +327,7 @@ TEST_F(MaintenanceTest, AddingANewUnitNumbersItAfterTheHighestAndSendsTheInterva
     StartUnit(Unit("KT777"));
     auto w = Open("mnuAddKorvTrack", "Add a Unit");
     Find<QLineEdit>(w.get(), "txtUniqueIdentifier")->setText("Van 9");
-    Find<QComboBox>(w.get(), "cboDriver")->setEditText("Pat New Driver With Long Name");
+    Find<QComboBox>(w.get(), "cboDriver")->setEditText("Pat New Driver With A Much Longer Name");
     Find<QComboBox>(w.get(), "cboKorvinTrackerCollectionIntervals")->setCurrentIndex(0);  // 3 s: code 1
     Click(w.get(), "cmdSetTrackerInfo");
     EXPECT_EQ(Count("SELECT VehicleNumber FROM VehicleInfo WHERE TrackerSerialNumber = 'KT777'"), 6);
@@ -335,8 +335,9 @@ TEST_F(MaintenanceTest, AddingANewUnitNumbersItAfterTheHighestAndSendsTheInterva
     const qlonglong driver = Count("SELECT DriverNumber FROM VehicleInfo WHERE VehicleNumber = 6");
     EXPECT_EQ(driver, 4);
     EXPECT_EQ(goDatabase->Scalar("SELECT Name FROM EmployeeInfo WHERE EmployeeNumber = 4").toString(),
-              QStringLiteral("Pat New Driver With "));  // 20 characters
+              QStringLiteral("Pat New Driver With A Much Lon"));  // the 30 characters a Name holds
     EXPECT_EQ(Find<QComboBox>(w.get(), "cboDriver")->findData(qlonglong(4)), 2);
+    EXPECT_EQ(Find<QComboBox>(w.get(), "cboDriver")->itemText(2), QStringLiteral("Pat New Driver With A Much Lon"));
     EXPECT_EQ(Heard().join(QLatin1Char('|')).remove(QLatin1Char('\r')), QStringLiteral("L|?|C|1|Z"));
     EXPECT_TRUE(Prompts().contains(QStringLiteral("This unit has been added.\r\nYou may begin collecting data now!")));
     EXPECT_FALSE(Find(w.get(), "cmdSetTrackerInfo")->isEnabled());
