@@ -128,6 +128,7 @@ cMapLocations::cMapLocations(Primary& window)
     if (window.Tracks() && window.Tracks()->frmTrackingSubjects())
         window.Tracks()->frmTrackingSubjects()->installEventFilter(this);
     RunRecordsWindow = [this] { ShowPinpointRecords(&m_window, this); };
+    window.AdoptEventWatcher(this);
 }
 
 cMapLocations::~cMapLocations()

@@ -133,7 +133,15 @@ Primary::Primary(QWidget* parent) : QMainWindow(parent)
 
 Primary::~Primary()
 {
+    // Last adopted first: a later helper may watch an earlier one's panel.
+    for (auto watcher = m_eventWatchers.rbegin(); watcher != m_eventWatchers.rend(); ++watcher) delete watcher->data();
+    m_tracks = nullptr;
     if (GetSpeedBandMenus() == this) SetSpeedBandMenus(nullptr);
+}
+
+void Primary::AdoptEventWatcher(QObject* watcher)
+{
+    m_eventWatchers.emplace_back(watcher);
 }
 
 QMenu* Primary::AddMenu(QMenu* parent, const QString& name, const QString& caption)

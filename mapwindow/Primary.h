@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -44,6 +45,11 @@ class Primary : public QMainWindow,
 public:
     explicit Primary(QWidget* parent = nullptr);
     ~Primary() override;
+
+    // A helper that filters events of this window's widgets and answers them
+    // by asking the window: it is deleted first when the window goes, while
+    // the window is whole (the widgets' own destruction still sends events).
+    void AdoptEventWatcher(QObject* watcher);
 
     // ---- Openers of other subsystems' commands -------------------------
     // Keyed by the menu item name ("mnuTraining"); toolbar and strip buttons
@@ -288,4 +294,5 @@ private:
     bool m_realTimeLock = false;
     bool m_endAsked = false;
     TrackDisplay* m_tracks = nullptr;
+    std::vector<QPointer<QObject>> m_eventWatchers;
 };

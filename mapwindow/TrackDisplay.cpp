@@ -93,6 +93,7 @@ TrackDisplay::TrackDisplay(Primary& window) : QObject(&window), m_window(window)
             [this](streetmap::cMapCanvas& canvas, bool printed) { DrawTracks(canvas, printed); });
     RunQueryDialog = [](frmTrackingParameters& dialog) { dialog.exec(); };
     m_window.ZelkMap()->installEventFilter(this);
+    m_window.AdoptEventWatcher(this);
 }
 
 // The legend keeps to the map's corner when a side panel narrows the map,

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -152,6 +153,31 @@ TEST_F(MapLocationsTest, DisplayOnAndOff)
     EXPECT_TRUE(Window->Tracks()->PlottedItemText().isEmpty());
     for (int id = 1; id < 10; ++id) EXPECT_FALSE(Map->Symbols().IsDrawn(id)) << id;
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The helpers that watch the main window's widgets (the locations, the
+// track display) go while the window is whole: its widgets, as they are
+// destroyed, still send events to the filters, which answer by asking the
+// window for its map.
+TEST_F(MapLocationsTest, TheWatchersOfTheWindowGoBeforeTheWindow)
+{
+    AddPinpoint(1, "Depot", kX, kY);
+    Window->RunMenuCommand("mnuCommonLocations");
+    ASSERT_TRUE(Locations->frmFixedMapLocations()->isVisible());
+    Window->Tracks()->frmTrackingSubjects()->show();
+    QApplication::processEvents();
+    QObject* window = Window.get();
+    QPointer<QWidget> map = Map;
+    QStringList gone;
+    for (QObject* watcher : {static_cast<QObject*>(Locations), static_cast<QObject*>(Window->Tracks())}) {
+        const QString name = QString::fromLatin1(watcher->metaObject()->className());
+        QObject::connect(watcher, &QObject::destroyed, [&gone, name, window, map] {
+            gone << name + (qobject_cast<Primary*>(window) && map ? QStringLiteral(" while the window is whole")
+                                                                  : QStringLiteral(" after the window"));
+        });
+    }
+    Window.reset();
+    EXPECT_EQ(gone, QStringList({"cMapLocations while the window is whole", "TrackDisplay while the window is whole"}));
 }
 
 TEST_F(MapLocationsTest, AKeyboardMoveInThePinpointListCentresTheMap)
