@@ -184,6 +184,19 @@ TEST(RecordingOrder, DownloadsFollowTheOrderOfTheirOwnRecordingsWhateverTheOrder
          {{Outside(5000), FirstPass(10000), FirstPass(10500)},
           {FirstPass(12500), FirstPass(15900), SecondPass(10200)},
           {SecondPass(10500), SecondPass(12000), SecondPass(14000)}}},
+        // Three wholly in the hour, each placed only once the one before it
+        // in this chain is: the first pass of 01:10-01:28 overlaps the drive
+        // from before the hour, which puts it in the second; that one then
+        // overlaps the second pass of 01:25-01:45, which puts it in the
+        // first; that one overlaps the first pass of 01:30-01:40, which
+        // puts it in the second. Stored against that chain (01:30-01:40
+        // first, 01:10-01:28 last), each is told only after one stored
+        // after it.
+        {"begun before the hour; then wholly in the first pass, and twice in the second",
+         {{Outside(3000), FirstPass(10000), FirstPass(12000)},
+          {FirstPass(12500), FirstPass(13500), FirstPass(14500)},
+          {SecondPass(11000), SecondPass(12000), SecondPass(12800)},
+          {SecondPass(13000), SecondPass(13500), SecondPass(14000)}}},
         {"each wholly in the hour, one in each pass: the order stored tells",
          {{FirstPass(12000), FirstPass(13500), FirstPass(15000)},
           {SecondPass(11000), SecondPass(13000), SecondPass(14500)}},

@@ -468,17 +468,21 @@ TEST_F(ReportRunTest, OneWorkerAndSeveralGiveTheSameRows)
 
 // With several subjects, each prints the speed line of its own points under
 // its date: the employee in report 1, the vehicle in report 2 (whose line
-// holds every driver of the van).
+// holds every driver of the van). The share over the limit is of the
+// subject's own travelling time, not the date's across the subjects: a
+// longer drive after a shorter one tells them apart.
 TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
 {
     Exec(QStringLiteral("INSERT INTO EmployeeInfo (EmployeeNumber, Name) VALUES (6, 'Kim, Bo')"));
     Exec(QStringLiteral("INSERT INTO VehicleInfo (VehicleNumber, VehicleIdentifier) VALUES (3, 'Van 3')"));
-    // Points every 30 seconds for 10 minutes: fast at 60 then 40 mph, slow at 30 and 35.
-    std::vector<double> fast, slow;
+    // Points every 30 seconds for 10 minutes: fast at 60 then 40 mph, slow at 30 and 35;
+    // for 20 minutes: longer at 60, then 30 mph.
+    std::vector<double> fast, slow, longer;
     for (int k = 0; k < 21; ++k) {
         fast.push_back(k < 13 ? 60 : 40);
         slow.push_back(k % 2 ? 35 : 30);
     }
+    for (int k = 0; k < 41; ++k) longer.push_back(k < 9 ? 60 : 30);
     struct Drive { long employee, vehicle; const std::vector<double>* speeds; };
     struct Block { const char* heading; std::vector<int> drives; };
     struct Case { long report; const char* layout; std::vector<Drive> drives; std::vector<Block> blocks; };
@@ -487,6 +491,9 @@ TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
          {{"Employee: Doe, Jane", {0}}, {"Employee: Kim, Bo", {1}}}},
         {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 3, &slow}}, {{"Vehicle: Van 9", {0}}, {"Vehicle: Van 3", {1}}}},
         {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 9, &slow}}, {{"Vehicle: Van 9", {0, 1}}}},
+        {1, "EmployeeDailyTravel.rpt", {{5, 9, &fast}, {6, 3, &longer}},
+         {{"Employee: Doe, Jane", {0}}, {"Employee: Kim, Bo", {1}}}},
+        {2, "KTGPSVehMove.rpt", {{5, 9, &fast}, {6, 3, &longer}}, {{"Vehicle: Van 9", {0}}, {"Vehicle: Van 3", {1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + ", " + c.blocks.front().heading);
@@ -507,10 +514,10 @@ TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
         const QString page = QString::fromStdString(Printed(c.layout, c.report));
         for (const Block& b : c.blocks) {
             // The block's own points: the mean of their speeds; 30 seconds
-            // over the limit after each point at 55 or more; 10 minutes
-            // travelling a drive.
+            // over the limit after each point at 55 or more. Its own rows:
+            // the minutes travelling.
             double sum = 0;
-            long count = 0, overSeconds = 0, travelling = 0;
+            long count = 0, overSeconds = 0;
             for (int d : b.drives) {
                 const std::vector<double>& speeds = *c.drives[size_t(d)].speeds;
                 for (size_t k = 0; k < speeds.size(); ++k) {
@@ -518,8 +525,13 @@ TEST_F(ReportRunTest, EachSubjectPrintsItsOwnSpeedLine)
                     ++count;
                     if (k > 0 && speeds[k - 1] >= 55) overSeconds += 30;
                 }
-                travelling += 10;
             }
+            const Drive& first = c.drives[size_t(b.drives.front())];
+            const long travelling = long(Count(
+                QStringLiteral("SELECT SUM(TimeDuration) FROM GPSTrackRPT WHERE ReportID = ? AND IsTransit AND %1 = ?")
+                    .arg(c.report == 2 ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber")),
+                {qlonglong(c.report), qlonglong(c.report == 2 ? first.vehicle : first.employee)}));
+            ASSERT_GT(travelling, 0) << b.heading;
             const long overMinutes = overSeconds / 60;
             const QString line = QStringLiteral("> Mean speed %1 mph; over 55 mph for %2 min, %3 % of the time travelling\n")
                                      .arg(QString::number(sum / double(count), 'f', 2))
