@@ -121,9 +121,9 @@ ReportSheet cReportDocument::LayOutPage(const QPaintDevice* device, const Report
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(6, int(line * 0.6)));
 
-    // Each column printed whole is as wide as its widest text on the page
-    // (totals and headings in bold); free text shares the rest. A page too
-    // narrow for them takes a smaller font.
+    // Each column printed whole is at least as wide as its widest text on
+    // the page (totals and headings in bold); free text shares the rest. A
+    // page too narrow for them takes a smaller font.
     std::vector<double> weights;
     for (const ReportColumn& c : Columns) weights.push_back(c.Width);
     std::optional<std::vector<int>> widths;

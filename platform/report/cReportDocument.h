@@ -72,7 +72,8 @@ public:
     void PaintPage(QPainter& painter, const ReportPage& page, int number, int pageCount, int width, int height) const;
     // What PaintPage paints, measured with the device's fonts (null: the
     // screen's). A column of free text ("text") shares what the others
-    // leave, each of those as wide as its widest text on the page.
+    // leave, each of those at least as wide as its widest text on the page;
+    // a page too narrow for them takes a smaller font.
     ReportSheet LayOutPage(const QPaintDevice* device, const ReportPage& page, int number, int pageCount, int width,
                            int height) const;
     QString ToHtml() const;
