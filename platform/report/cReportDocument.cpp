@@ -1,8 +1,12 @@
 #include "platform/report/cReportDocument.h"
 
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -10,6 +14,66 @@ constexpr double kMarginInch = 0.5;
 constexpr double kLineInch = 0.2;
 // Title, print time and period, column headings, and the page line.
 constexpr int kFixedLines = 6;
+
+// Free text (places, names, descriptions) gives way, elided; every other
+// format (numbers, times, dates, codes) is printed whole.
+bool IsFreeText(const ReportColumn& c)
+{
+    return c.Format == QLatin1String("text");
+}
+
+bool IsRightAligned(const ReportColumn& c)
+{
+    return c.Format == QLatin1String("number") || c.Format == QLatin1String("miles");
+}
+
+int TextWidth(const QFontMetricsF& metrics, const QString& text)
+{
+    return int(std::ceil(metrics.horizontalAdvance(text)));
+}
+
+// The font at the largest size, not above its own, at which text fits width.
+QFont Fitted(QFont font, const QString& text, int width, const QPaintDevice* device)
+{
+    while (font.pixelSize() > 1 && TextWidth(QFontMetricsF(font, device), text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+// Widths that fill room: each at least its floor, the rest shared in
+// proportion to the weights. None when the floors alone pass the room.
+std::optional<std::vector<int>> ShareRoom(const std::vector<double>& weights, const std::vector<int>& floors, int room)
+{
+    const size_t n = weights.size();
+    std::vector<bool> atFloor(n, false);
+    int left = room;
+    double weight = 0;
+    for (bool changed = true; changed;) {
+        left = room;
+        weight = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (atFloor[i]) left -= floors[i];
+            else weight += std::max(0.0, weights[i]);
+        }
+        if (left < 0) return std::nullopt;
+        changed = false;
+        for (size_t i = 0; i < n; ++i)
+            if (!atFloor[i] && (weight <= 0 || left * std::max(0.0, weights[i]) / weight < floors[i])) {
+                atFloor[i] = true;
+                changed = true;
+            }
+    }
+    std::vector<int> widths(n, 0);
+    size_t last = n;
+    int spare = room;
+    for (size_t i = 0; i < n; ++i) {
+        widths[i] = atFloor[i] ? floors[i] : int(left * std::max(0.0, weights[i]) / weight);
+        if (!atFloor[i]) last = i;
+        spare -= widths[i];
+    }
+    if (n > 0) widths[last < n ? last : n - 1] += spare;
+    return widths;
+}
 
 }  // namespace
 
@@ -45,85 +109,128 @@ int cReportDocument::LinesPerPage(const QPagedPaintDevice& device) const
     return std::max(4, int((inches - 2 * kMarginInch) / kLineInch) - kFixedLines);
 }
 
-void cReportDocument::PaintPage(QPainter& painter, const ReportPage& page, int number, int pageCount, int width,
-                                int height) const
+ReportSheet cReportDocument::LayOutPage(const QPaintDevice* device, const ReportPage& page, int number,
+                                        int pageCount, int width, int height) const
 {
-    const QPaintDevice* device = painter.device();
     const double dpi = device ? device->logicalDpiY() : 96.0;
     const int margin = int(kMarginInch * dpi);
     const int line = int(kLineInch * dpi);
     const int usable = width - 2 * margin;
+    const int pad = std::max(2, line / 6);
+    const size_t columns = Columns.size();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(6, int(line * 0.6)));
-    painter.setFont(font);
-    painter.setPen(Qt::black);
+
+    // Each column printed whole is at least as wide as its widest text on
+    // the page (totals and headings in bold); free text shares the rest. A
+    // page too narrow for them takes a smaller font.
+    std::vector<double> weights;
+    for (const ReportColumn& c : Columns) weights.push_back(c.Width);
+    std::optional<std::vector<int>> widths;
+    while (true) {
+        QFont bold = font;
+        bold.setBold(true);
+        const QFontMetricsF plain(font, device), strong(bold, device);
+        std::vector<int> floors;
+        for (const ReportColumn& c : Columns) floors.push_back(TextWidth(strong, c.Heading) + 2 * pad);
+        for (const ReportLine& l : page.Lines) {
+            if (l.LineKind != ReportLine::Row && l.LineKind != ReportLine::Total) continue;
+            for (size_t i = 0; i < columns && i < size_t(l.Cells.size()); ++i)
+                if (!IsFreeText(Columns[i]))
+                    floors[i] = std::max(floors[i], TextWidth(l.LineKind == ReportLine::Total ? strong : plain,
+                                                              l.Cells[qsizetype(i)])
+                                                        + 2 * pad);
+        }
+        widths = ShareRoom(weights, floors, usable);
+        if (widths || font.pixelSize() <= 1) break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    // Not even the smallest font fits: every text gives way rather than overlap.
+    const bool elideAll = !widths;
+    if (!widths) widths = ShareRoom(weights, std::vector<int>(columns, 0), std::max(0, usable));
+
+    ReportSheet sheet;
+    sheet.FontPixels = font.pixelSize();
+    sheet.Edges.push_back(margin);
+    for (int w : *widths) sheet.Edges.push_back(sheet.Edges.back() + w);
+    QFont bold = font;
+    bold.setBold(true);
+    QFont italic = font;
+    italic.setItalic(true);
+    const auto add = [&](const QRect& rect, const QString& text, const QFont& f, int align) {
+        if (!text.isEmpty()) sheet.Cells.push_back({rect, text, f, align});
+    };
+    const auto elided = [&](const QRect& rect, const QString& text, const QFont& f, int align) {
+        add(rect, QFontMetricsF(f, device).elidedText(text, Qt::ElideRight, rect.width()), f, align);
+    };
+    const auto fitted = [&](const QRect& rect, const QString& text, const QFont& f, int align) {
+        add(rect, text, Fitted(f, text, rect.width(), device), align);
+    };
+    const auto cells = [&](const QStringList& texts, int top, const QFont& f) {
+        for (size_t i = 0; i < columns && i < size_t(texts.size()); ++i) {
+            const QRect rect(sheet.Edges[i] + pad, top, sheet.Edges[i + 1] - sheet.Edges[i] - 2 * pad, line);
+            const int align = (IsRightAligned(Columns[i]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            if (IsFreeText(Columns[i]) || elideAll) elided(rect, texts[qsizetype(i)], f, align);
+            else add(rect, texts[qsizetype(i)], f, align);
+        }
+    };
 
     int y = margin;
     QFont titleFont = font;
     titleFont.setBold(true);
     titleFont.setPixelSize(int(line * 0.9));
-    painter.setFont(titleFont);
-    painter.drawText(QRect(margin, y, usable, line * 2), Qt::AlignHCenter | Qt::AlignVCenter, Title);
+    fitted(QRect(margin, y, usable, line * 2), Title, titleFont, Qt::AlignHCenter | Qt::AlignVCenter);
     y += line * 2;
-    painter.setFont(font);
-    painter.drawText(QRect(margin, y, usable, line), Qt::AlignLeft | Qt::AlignVCenter, Period);
-    painter.drawText(QRect(margin, y, usable, line), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("Printed ") + PrintTime);
+    const QString printed = QStringLiteral("Printed ") + PrintTime;
+    const QFont printedFont = Fitted(font, printed, usable / 2, device);
+    const int printedWidth = TextWidth(QFontMetricsF(printedFont, device), printed);
+    add(QRect(margin + usable - printedWidth, y, printedWidth, line), printed, printedFont,
+        Qt::AlignRight | Qt::AlignVCenter);
+    fitted(QRect(margin, y, std::max(0, usable - printedWidth - line), line), Period, font,
+           Qt::AlignLeft | Qt::AlignVCenter);
     y += line;
 
-    double total = 0;
-    for (const ReportColumn& c : Columns) total += c.Width;
-    std::vector<int> x;
-    double at = margin;
-    for (const ReportColumn& c : Columns) {
-        x.push_back(int(at));
-        at += usable * c.Width / std::max(total, 1e-9);
-    }
-    x.push_back(margin + usable);
-    const auto cells = [&](const QStringList& texts, int top) {
-        for (int i = 0; i < texts.size() && i + 1 < int(x.size()); ++i) {
-            const bool numeric = Columns[size_t(i)].Format == QLatin1String("number")
-                                 || Columns[size_t(i)].Format == QLatin1String("miles");
-            painter.drawText(QRect(x[size_t(i)] + 2, top, x[size_t(i) + 1] - x[size_t(i)] - 4, line),
-                             (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, texts[i]);
-        }
-    };
-    QFont bold = font;
-    bold.setBold(true);
-    painter.setFont(bold);
     QStringList headings;
     for (const ReportColumn& c : Columns) headings << c.Heading;
-    cells(headings, y);
+    cells(headings, y, bold);
     y += line;
-    painter.drawLine(margin, y, margin + usable, y);
+    sheet.HeadingRule = QLine(margin, y, margin + usable, y);
     for (const ReportLine& l : page.Lines) {
         if (l.LineKind == ReportLine::Group) {
-            painter.setFont(bold);
-            painter.drawText(QRect(margin + l.Level * line, y, usable, line), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
+            const int indent = l.Level * line;
+            elided(QRect(margin + indent, y, usable - indent, line), l.Text, bold, Qt::AlignLeft | Qt::AlignVCenter);
         } else if (l.LineKind == ReportLine::Note) {
-            QFont italic = font;
-            italic.setItalic(true);
-            painter.setFont(italic);
+            // A footer holds figures: it is never cut.
             const int indent = (l.Level + 1) * line;
-            painter.drawText(QRect(margin + indent, y, usable - indent, line), Qt::AlignLeft | Qt::AlignVCenter, l.Text);
+            fitted(QRect(margin + indent, y, usable - indent, line), l.Text, italic, Qt::AlignLeft | Qt::AlignVCenter);
         } else if (l.LineKind == ReportLine::Total) {
-            painter.setFont(bold);
-            cells(l.Cells, y);
+            cells(l.Cells, y, bold);
             // The caption spans the empty cells before the first total.
-            int span = 0;
-            while (span < l.Cells.size() && l.Cells[span].isEmpty()) ++span;
+            qsizetype span = 0;
+            while (span < l.Cells.size() && size_t(span) < columns && l.Cells[span].isEmpty()) ++span;
             if (span > 0)
-                painter.drawText(QRect(x[0] + 2, y, x[size_t(span)] - x[0] - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
-                                 l.Text);
+                elided(QRect(sheet.Edges[0] + pad, y, sheet.Edges[size_t(span)] - sheet.Edges[0] - 2 * pad, line),
+                       l.Text, bold, Qt::AlignLeft | Qt::AlignVCenter);
         } else {
-            painter.setFont(font);
-            cells(l.Cells, y);
+            cells(l.Cells, y, font);
         }
         y += line;
     }
-    painter.setFont(font);
-    painter.drawText(QRect(margin, height - margin - line, usable, line), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QStringLiteral("Page %1 of %2").arg(number + 1).arg(pageCount));
+    fitted(QRect(margin, height - margin - line, usable, line),
+           QStringLiteral("Page %1 of %2").arg(number + 1).arg(pageCount), font, Qt::AlignHCenter | Qt::AlignVCenter);
+    return sheet;
+}
+
+void cReportDocument::PaintPage(QPainter& painter, const ReportPage& page, int number, int pageCount, int width,
+                                int height) const
+{
+    const ReportSheet sheet = LayOutPage(painter.device(), page, number, pageCount, width, height);
+    painter.setPen(Qt::black);
+    for (const ReportCell& cell : sheet.Cells) {
+        painter.setFont(cell.Font);
+        painter.drawText(cell.Rect, cell.Align, cell.Text);
+    }
+    painter.drawLine(sheet.HeadingRule);
 }
 
 bool cReportDocument::Render(QPagedPaintDevice& device, QString* error) const

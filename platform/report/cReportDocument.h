@@ -5,11 +5,15 @@
 // HTML from the same model.
 #include "platform/report/cReportLayout.h"
 
+#include <QFont>
+#include <QLine>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -26,6 +30,24 @@ struct ReportPage {
     // The group headings in force when the page starts (repeated on it).
     std::vector<ReportLine> Continued;
     std::vector<ReportLine> Lines;
+};
+
+// One text of a painted page: the text as painted (free text elided to its
+// room), its font, and the rectangle it stays within.
+struct ReportCell {
+    QRect Rect;
+    QString Text;
+    QFont Font;
+    int Align = 0;  // Qt::AlignmentFlag
+};
+
+// A page as painted on one device: its texts, the rule under the column
+// headings, and where the columns lie.
+struct ReportSheet {
+    std::vector<ReportCell> Cells;
+    QLine HeadingRule;
+    std::vector<int> Edges;  // each column's left edge, then the last one's right edge
+    int FontPixels = 0;      // the page's text size, smaller than usual when its numbers need the room
 };
 
 class cReportDocument {
@@ -48,6 +70,12 @@ public:
     bool Print(QPrinter& printer, QString* error = nullptr) const;
     // Paints one page (0-based) of pageCount on a painter whose device is width x height.
     void PaintPage(QPainter& painter, const ReportPage& page, int number, int pageCount, int width, int height) const;
+    // What PaintPage paints, measured with the device's fonts (null: the
+    // screen's). A column of free text ("text") shares what the others
+    // leave, each of those at least as wide as its widest text on the page;
+    // a page too narrow for them takes a smaller font.
+    ReportSheet LayOutPage(const QPaintDevice* device, const ReportPage& page, int number, int pageCount, int width,
+                           int height) const;
     QString ToHtml() const;
     // The texts of the page model, one line each (tests, tools).
     QString ToText(int linesPerPage) const;

@@ -26,41 +26,6 @@ bool IsMarkedDuration(qint64 stored)
     return text.size() > 3 && text.startsWith(QLatin1String("40"));
 }
 
-QString FormatValue(const QVariant& v, const QString& format)
-{
-    if (v.isNull()) return QString();
-    if (format == QLatin1String("duration")) {
-        const qint64 stored = v.toLongLong();
-        if (IsMarkedDuration(stored)) return QString::number(QString::number(stored).mid(2).toLongLong()) + QStringLiteral(" s");
-        return QString::number(stored) + QStringLiteral(" min");
-    }
-    if (format == QLatin1String("minutes")) return QString::number(v.toLongLong()) + QStringLiteral(" min");
-    if (format == QLatin1String("date")) {
-        const QString s = QString::number(v.toLongLong());
-        return s.size() == 8 ? s.mid(4, 2) + u'/' + s.mid(6, 2) + u'/' + s.left(4) : s;
-    }
-    if (format == QLatin1String("time")) {
-        const QString s = QString::number(v.toLongLong()).rightJustified(6, u'0');
-        return s.size() == 6 ? s.left(2) + u':' + s.mid(2, 2) + u':' + s.mid(4, 2) : s;
-    }
-    if (format == QLatin1String("interval")) {
-        // The stop interval's code: three codes stand for seconds.
-        const qint64 code = v.toLongLong();
-        if (code == 450) return QStringLiteral("45 seconds");
-        if (code == 350) return QStringLiteral("15 seconds");
-        if (code == 300) return QStringLiteral("30 seconds");
-        return code == 1 ? QStringLiteral("1 minute") : QString::number(code) + QStringLiteral(" minutes");
-    }
-    if (format == QLatin1String("bool")) return v.toLongLong() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
-    if (format == QLatin1String("miles")) return QString::number(v.toDouble(), 'f', 2);
-    if (format == QLatin1String("number")) {
-        const double d = v.toDouble();
-        return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'f', 2);
-    }
-    // Blanks around a text mean nothing on a printed page.
-    return v.toString().trimmed();
-}
-
 // Totals of the flagged columns for one open group (or the report).
 struct Sums {
     std::vector<double> Values;
@@ -136,6 +101,41 @@ QString LookupTerms(const QString& formula, const cReportLayout& layout)
 }
 
 }  // namespace
+
+QString FormatValue(const QVariant& v, const QString& format)
+{
+    if (v.isNull()) return QString();
+    if (format == QLatin1String("duration")) {
+        const qint64 stored = v.toLongLong();
+        if (IsMarkedDuration(stored)) return QString::number(QString::number(stored).mid(2).toLongLong()) + QStringLiteral(" s");
+        return QString::number(stored) + QStringLiteral(" min");
+    }
+    if (format == QLatin1String("minutes")) return QString::number(v.toLongLong()) + QStringLiteral(" min");
+    if (format == QLatin1String("date")) {
+        const QString s = QString::number(v.toLongLong());
+        return s.size() == 8 ? s.mid(4, 2) + u'/' + s.mid(6, 2) + u'/' + s.left(4) : s;
+    }
+    if (format == QLatin1String("time")) {
+        const QString s = QString::number(v.toLongLong()).rightJustified(6, u'0');
+        return s.size() == 6 ? s.left(2) + u':' + s.mid(2, 2) + u':' + s.mid(4, 2) : s;
+    }
+    if (format == QLatin1String("interval")) {
+        // The stop interval's code: three codes stand for seconds.
+        const qint64 code = v.toLongLong();
+        if (code == 450) return QStringLiteral("45 seconds");
+        if (code == 350) return QStringLiteral("15 seconds");
+        if (code == 300) return QStringLiteral("30 seconds");
+        return code == 1 ? QStringLiteral("1 minute") : QString::number(code) + QStringLiteral(" minutes");
+    }
+    if (format == QLatin1String("bool")) return v.toLongLong() != 0 ? QStringLiteral("Yes") : QStringLiteral("No");
+    if (format == QLatin1String("miles")) return QString::number(v.toDouble(), 'f', 2);
+    if (format == QLatin1String("number")) {
+        const double d = v.toDouble();
+        return d == double(qint64(d)) ? QString::number(qint64(d)) : QString::number(d, 'f', 2);
+    }
+    // Blanks around a text mean nothing on a printed page.
+    return v.toString().trimmed();
+}
 
 std::optional<cReportDocument> BuildDocument(db::cDatabase& database, const QString& layoutPath,
                                              const QString& formula, const QDateTime& printTime, QString* error,

@@ -12,6 +12,9 @@ namespace db { class cDatabase; }
 
 namespace reportengine {
 
+// A value as a report prints it in a layout's format (cReportLayout.h).
+QString FormatValue(const QVariant& value, const QString& format);
+
 // Builds the document; error: "Failed to locate report data file!" for a
 // missing layout, "The report layout "<file>" could not be read: ..." for a
 // malformed one, the formula's fault with its position, or the database's text.

@@ -10,9 +10,11 @@
 // of the table whose key columns equal the row's fields (with "after": the
 // next row in that column's order), its columns read as "As.Column";
 // "columns" [{ "field": "Table.Column" | "Column", "heading", "width",
-// "format": "text|date|time|bool|number|miles|duration|minutes|interval" (duration:
-// a row's stored duration, minutes or marked seconds; minutes: plain minutes,
-// such as a run's totals), "total": true
+// "format": "text|code|date|time|bool|number|miles|duration|minutes|interval" (text:
+// free text such as a place or a name, which gives way to the other columns
+// on a page and is elided; code: a number, serial or phone kept as stored
+// and printed whole; duration: a row's stored duration, minutes or marked
+// seconds; minutes: plain minutes, such as a run's totals), "total": true
 // (a sum) or "max" (the largest value), "fallback": field shown when the field
 // is empty, "when": field that must be set (non-zero) for the cell to show and count }],
 // "groups" [{ "field", "heading", "format", "label": field, "footer": [texts] }] (outermost
