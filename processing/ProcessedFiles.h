@@ -70,10 +70,10 @@ struct StoredBeginning {
 // serveEvents, when given, is called after every few megabytes read.
 std::optional<FileFingerprint> FingerprintOf(const QString& path, const std::function<void()>& serveEvents = {});
 
-// Moves from to to by move (0 when done, as it returns). The fingerprint
-// last taken, when it is of from as it is now, is kept for to, which is not
-// read again: a rename keeps the content. A file copied or written on the
-// way is read anew.
+// Runs move, which moves from to to and gives 0 or an error number, and
+// returns what it gives. The fingerprint last taken, when it is of from as
+// it is now, then stands for to, which is not read again: a rename keeps
+// the content. A file copied or written on the way is read anew.
 int MoveKeepingFingerprint(const QString& from, const QString& to, const std::function<int()>& move);
 
 // 1 when the file (name, size and content) is recorded as processed and
