@@ -37,12 +37,25 @@ struct FileIdentity {
     }
 };
 
+FileIdentity IdentityOfStat(const QString& path, const struct stat& st)
+{
+    return FileIdentity{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
 std::optional<FileIdentity> IdentityOf(const QString& path, int fd)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
-    return FileIdentity{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return IdentityOfStat(path, st);
+}
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return IdentityOfStat(path, st);
 }
 
 // A run fingerprints its file before it starts and again when it commits:
@@ -467,6 +480,26 @@ std::optional<FileFingerprint> FingerprintOf(const QString& path, const std::fun
     else
         gLast.reset();
     return fingerprint;
+}
+
+int MoveKeepingFingerprint(const QString& from, const QString& to, const std::function<int()>& move)
+{
+    const std::optional<FileIdentity> before = gLast ? IdentityOf(from) : std::nullopt;
+    const bool known = before && gLast->identity == *before;
+    const int e = move();
+    if (e != 0 || !known)
+        return e;
+    // A rename moves the change time alone; a copy is another inode, and a
+    // write on the way moves the modification time.
+    const std::optional<FileIdentity> after = IdentityOf(to);
+    if (after && after->device == before->device && after->inode == before->inode && after->size == before->size
+        && after->modified.tv_sec == before->modified.tv_sec && after->modified.tv_nsec == before->modified.tv_nsec) {
+        gLast->identity = *after;
+        gLast->fingerprint.name = FileNameOf(to);
+    } else {
+        gLast.reset();
+    }
+    return e;
 }
 
 int IsRecordedAsProcessed(const FileFingerprint& file)

@@ -70,6 +70,12 @@ struct StoredBeginning {
 // serveEvents, when given, is called after every few megabytes read.
 std::optional<FileFingerprint> FingerprintOf(const QString& path, const std::function<void()>& serveEvents = {});
 
+// Runs move, which moves from to to and gives 0 or an error number, and
+// returns what it gives. The fingerprint last taken, when it is of from as
+// it is now, then stands for to, which is not read again: a rename keeps
+// the content. A file copied or written on the way is read anew.
+int MoveKeepingFingerprint(const QString& from, const QString& to, const std::function<int()>& move);
+
 // 1 when the file (name, size and content) is recorded as processed and
 // what it stored is still on file: its download, or, for a file that
 // stored data records alone, those rows, which neither a purge nor a

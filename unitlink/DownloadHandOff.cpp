@@ -7,6 +7,7 @@
 #include "platform/files/FileNames.h"
 #include "platform/ini/IniFile.h"
 #include "processing/COM_Processing.h"
+#include "processing/ProcessedFiles.h"
 #include "processing/ProcessingState.h"
 
 #include <QDir>
@@ -74,7 +75,9 @@ long DownloadHandOff::preprocessfile(const QString& path)
     // next free name keeps both.
     const QString target = FreeFileName(gsProcessPath, StemOf(name), QStringLiteral(".FP"));
     QString error;
-    const int e = moveFile(path, target, &error);
+    // A download's file was just read for the record of its copy:
+    // processing takes that reading instead of the same bytes again.
+    const int e = MoveKeepingFingerprint(path, target, [&] { return moveFile(path, target, &error); });
     if (e == 0) {
         m_movedFrom = path;
         m_movedTo = target;

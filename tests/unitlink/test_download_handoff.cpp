@@ -2,13 +2,16 @@
 // processing's result codes played by a stand-in; and the status of a
 // download whose recordings are stored already, from the simulated unit.
 #include "tests/unitlink/DownloadFixture.h"
+#include "processing/ProcessedFiles.h"
 #include "unitlink/DownloadHandOff.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <fcntl.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -186,6 +189,51 @@ TEST_F(HandOff, AFailedMoveIsLoggedWithItsNumber)
     EXPECT_TRUE(QFileInfo::exists(gsDownloadFile));
     CloseLogFile();
     EXPECT_TRUE(ReadBytes(LogFilePath()).contains("Error occurred in the preprocessfile routine on frmKTStraightDownload!"));
+}
+
+// The file read for its copy's record just before the move is not read
+// again after it, when it is the same file; one copied or written on the
+// way is read anew. A file past 4 MB read through serves the events once,
+// so the count tells a reading.
+TEST_F(HandOff, TheMovedFileIsReadAgainOnlyWhenItMayHaveChanged)
+{
+    enum class Way { Renamed, RewrittenWithItsTimeBack, Copied };
+    const struct {
+        Way way;
+        const char* name;
+        int reads;
+    } cases[] = {{Way::Renamed, "renamed", 0},
+                 {Way::RewrittenWithItsTimeBack, "rewritten, its modification time put back", 1},
+                 {Way::Copied, "copied", 1}};
+    const QByteArray bytes = "*E12\r\n" + QByteArray((4 << 20) + 10, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ws.WriteFile("download/20260316090507.GPS", bytes));
+        const std::optional<FileFingerprint> before = FingerprintOf(gsDownloadFile);
+        ASSERT_TRUE(before);
+        if (c.way == Way::RewrittenWithItsTimeBack) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(gsDownloadFile).constData(), &st), 0);
+            QByteArray other = bytes;
+            other[other.size() - 1] = 'y';
+            ASSERT_TRUE(ws.WriteFile("download/20260316090507.GPS", other));
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(gsDownloadFile).constData(), times, 0), 0);
+        }
+        if (c.way == Way::Copied)
+            handOff.moveFile = [](const QString& source, const QString& target, QString*) {
+                return QFile::copy(source, target) && QFile::remove(source) ? 0 : EIO;
+            };
+        ASSERT_EQ(handOff.preprocessfile(gsDownloadFile), 0);
+        const QString moved = gsProcessPath + "20260316090507.FP";
+        int reads = 0;
+        const std::optional<FileFingerprint> after = FingerprintOf(moved, [&] { ++reads; });
+        ASSERT_TRUE(after);
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(after->name, "20260316090507.FP");
+        EXPECT_EQ(after->hash == before->hash, c.way != Way::RewrittenWithItsTimeBack);
+        ASSERT_TRUE(QFile::remove(moved));
+    }
 }
 
 // A download of one point has no stop date of its own: its one day is shown,
