@@ -216,4 +216,15 @@ TEST_F(ProcCoordinates, ANoSpeedFileWithOneNoFixRecordStoresEveryOtherPoint)
         ExpectPosition("GPSCoordinates", "RCVTime", r, "2.3");
 }
 
+// A point without a position is logged with both values as decimal text,
+// never an exponent: a longitude of 0.00005 minutes reads 0.00005.
+TEST_F(ProcCoordinates, TheNoPositionMessageWritesItsValuesAsDecimalText)
+{
+    const QByteArray file = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}2.9\r\n@KT100\r\n"
+                            "$,083000,0000.0000,N,00000.00005,E,12.5,130308\r\n";
+    Process(QStringLiteral("M.FP"), file);
+    EXPECT_TRUE(LogText().contains(QLatin1String("inaccurate - Latitude = 0.0001 Longitude = 0.00005\r\n")))
+        << LogText().toStdString();
+}
+
 }  // namespace proccoords
