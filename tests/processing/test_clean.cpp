@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanFileTest,
                                            "poweron", "heldback", "midnight", "serial", "failall",
                                            "year", "future", "badpoint", "pendingcleared", "evm",
                                            "datarecords", "identity", "coordinates", "monthdays",
-                                           "ignitionorder", "poweronlines", "poweronclears", "positions"),
+                                           "ignitionorder", "poweronlines", "poweronclears", "positions",
+                                           "nospeed"),
                          [](const auto& info) { return std::string(info.param); });
 
 class CleanLayoutTest : public ::testing::Test {
