@@ -25,8 +25,7 @@ bool NeedsSerial(const QString& version)
 // Reads a coordinate field that holds a position as a unit writes it: the
 // nudge of whole numbers, then the sign. The nudge goes on the magnitude:
 // after the sign it would pull a fix on a whole degree south or west
-// towards the equator, into 99.9999 minutes. A field has its point, so the
-// nudge of a field without one never comes into play.
+// towards the equator, into 99.9999 minutes.
 bool ReadCoordinate(const QString& text, ts::Axis axis, bool negate, double& value)
 {
     if (!ts::IsPositionText(text, axis) || !ParseNumber(text, value))
