@@ -22,16 +22,14 @@ bool NeedsSerial(const QString& version)
            || version == QLatin1String("4.2");
 }
 
-
-// Reads a coordinate by the layout: the nudge of whole numbers, then the
-// sign. The nudge goes on the magnitude: after the sign it would pull a fix
-// on a whole degree south or west towards the equator, into 99.9999 minutes.
-bool ReadCoordinate(Layout layout, const QString& text, bool negate, double& value)
+// Reads a coordinate field that holds a position as a unit writes it: the
+// nudge of whole numbers, then the sign. The nudge goes on the magnitude:
+// after the sign it would pull a fix on a whole degree south or west
+// towards the equator, into 99.9999 minutes.
+bool ReadCoordinate(const QString& text, ts::Axis axis, bool negate, double& value)
 {
-    if (!ParseNumber(text, value))
+    if (!ts::IsPositionText(text, axis) || !ParseNumber(text, value))
         return false;
-    if ((layout == Layout::Standard || layout == Layout::Late) && !text.contains(QLatin1Char('.')))
-        value += kWholeNudge;
     if (IsWhole(value))
         value += kWholeNudge;
     if (negate)
@@ -82,9 +80,11 @@ long GpsPointRecord()
     namespace g = ts::gps;
     QString timeText = layout == Layout::Early ? f.Field(g::kTime) : f.Field(g::kTime).trimmed();
     double lat = 0, lon = 0;
-    if (!ReadCoordinate(layout, f.Field(g::kLatitude), ts::IsSouth(f.Field(g::kNorthSouth)), lat)
-        || !ReadCoordinate(layout, f.Field(g::kLongitude), ts::IsWest(f.Field(g::kEastWest)), lon))
-        return RuntimeFail(QStringLiteral("A coordinate is not a number."));
+    // A damaged field fails the pass as a field that is no number does; the
+    // cleaner then drops the record and the file's other points are read.
+    if (!ReadCoordinate(f.Field(g::kLatitude), ts::Axis::Latitude, ts::IsSouth(f.Field(g::kNorthSouth)), lat)
+        || !ReadCoordinate(f.Field(g::kLongitude), ts::Axis::Longitude, ts::IsWest(f.Field(g::kEastWest)), lon))
+        return RuntimeFail(QStringLiteral("A coordinate is not a position."));
     const QString& dateField = f.Field(ts::GpsDateFieldOf(layout));
     QString dateText = layout == Layout::Early ? dateField.left(6).trimmed() : dateField.trimmed();
     double speed = -1.0;

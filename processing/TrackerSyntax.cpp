@@ -2,6 +2,7 @@
 
 #include "core/COM_Date.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -470,24 +471,59 @@ bool IsNoFix(double value)
     return magnitude == 0.0 || magnitude == 0.0001;
 }
 
-bool IsValidCoordinate(QByteArrayView c)
+bool IsPositionText(QByteArrayView text, Axis axis)
 {
-    if (!IsNumber(c) || c == QByteArrayView("0000.0000"))
+    const qsizetype point = text.indexOf('.');
+    if (point < 1 || point == text.size() - 1)
         return false;
-    const qsizetype point = c.indexOf('.');
-    if (point < 0 || point != c.size() - 5)
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != point && !IsDigit(text[i]))
+            return false;
+    const int limit = axis == Axis::Latitude ? 90 : 180;
+    const qsizetype minutesFrom = std::max<qsizetype>(0, point - 2);
+    int degrees = 0;
+    for (qsizetype i = 0; i < minutesFrom; ++i) {
+        degrees = degrees * 10 + (text[i] - '0');
+        if (degrees > limit)
+            return false;
+    }
+    int minutes = 0;
+    for (qsizetype i = minutesFrom; i < point; ++i)
+        minutes = minutes * 10 + (text[i] - '0');
+    if (minutes >= 60)
         return false;
-    // Any value but no fix is a position, also under one degree (0030.5000)
-    // or ten minutes of a whole one (00007.1234), where the first four
-    // characters read as 0.
-    if (IsNoFix(PartValue(c)))
+    if (degrees < limit)
+        return true;
+    // A pole or the date line itself, and not a ten-thousandth of a minute
+    // beyond it.
+    if (minutes != 0)
         return false;
-    return c.size() == 9 || c.size() == 10;
+    for (qsizetype i = point + 1; i < text.size(); ++i)
+        if (text[i] != '0')
+            return false;
+    return true;
 }
 
-bool IsValidCoordinate(QStringView text)
+bool IsPositionText(QStringView text, Axis axis)
 {
-    return IsValidCoordinate(QByteArrayView(text.toLatin1()));
+    return IsPositionText(QByteArrayView(text.toLatin1()), axis);
+}
+
+bool IsValidCoordinate(QByteArrayView c, Axis axis)
+{
+    if ((c.size() != 9 && c.size() != 10) || c.indexOf('.') != c.size() - 5)
+        return false;
+    if (!IsPositionText(c, axis))
+        return false;
+    // Any position but no fix, also under one degree (0030.5000) or within
+    // ten minutes of a whole one (00007.1234), where the first four
+    // characters read as 0.
+    return !IsNoFix(PartValue(c));
+}
+
+bool IsValidCoordinate(QStringView text, Axis axis)
+{
+    return IsValidCoordinate(QByteArrayView(text.toLatin1()), axis);
 }
 
 bool IsGpsStatus(QByteArrayView text)

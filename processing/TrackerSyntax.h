@@ -264,11 +264,26 @@ bool IsValidHeaderDate(QStringView text);
 // 0, or 0.0001 once nudged as a whole number; either sign.
 bool IsNoFix(double value);
 
-// Latitude DDMM.MMMM or longitude DDDMM.MMMM: a number that is no IsNoFix
-// value (under one degree is a position), four decimals, 9 or 10
-// characters. The same test serves both coordinates.
-bool IsValidCoordinate(QByteArrayView text);
-bool IsValidCoordinate(QStringView text);
+// Which coordinate a field holds: a latitude reaches 90 degrees, a
+// longitude 180.
+enum class Axis { Latitude, Longitude };
+
+// A coordinate field as a unit writes a position: digits and one point
+// between them; the last two whole digits and the fraction are minutes,
+// under 60; the digits ahead of them degrees, up to 90 (latitude) or 180
+// (longitude), the limit itself only with no minutes. Leading zeros may be
+// missing ("30.5000" is 0 degrees 30.5 minutes). A sign, a blank or any
+// other character is damage. A field of zeros passes: whether the unit had
+// a fix is IsNoFix's question. The cleaner and the point reader both take
+// a coordinate only through this test.
+bool IsPositionText(QByteArrayView text, Axis axis);
+bool IsPositionText(QStringView text, Axis axis);
+
+// The cleaner's coordinate: IsPositionText, four decimals, 9 or 10
+// characters (a latitude may carry a third degree digit, a longitude may
+// have lost one), and no IsNoFix value (under one degree is a position).
+bool IsValidCoordinate(QByteArrayView text, Axis axis);
+bool IsValidCoordinate(QStringView text, Axis axis);
 
 bool IsNorthSouth(QByteArrayView text);  // "N" or "S"
 bool IsEastWest(QByteArrayView text);    // "E" or "W"

@@ -64,6 +64,9 @@ struct cFileAnalizer::Walk {
     QByteArray lastDate;
     QByteArray lastTime;
     QByteArray pendingPortBits;
+    // The point layout of the last version line kept: a "2.3" unit writes
+    // no speed. Until a known version, the format's own eight fields.
+    ts::GpsLayout pointLayout = ts::GpsLayout::Unknown;
 
     // ---- Output rows ----
 
@@ -147,26 +150,39 @@ struct cFileAnalizer::Walk {
 
     // ---- Record checks ----
 
+    void NoteVersion(QByteArrayView version)
+    {
+        pointLayout = ts::GpsLayoutOf(QString::fromLatin1(version));
+    }
+
+    int PointFieldCount() const
+    {
+        return pointLayout == ts::GpsLayout::Unknown ? ts::gps::kCount : ts::GpsFieldCountOf(pointLayout);
+    }
+
+    int PointDateField() const { return ts::GpsDateFieldOf(pointLayout); }
+
     int CheckGpsRecord(const ts::FieldList& f)
     {
         namespace g = ts::gps;
-        if (f.size() != g::kCount)
+        if (f.size() != PointFieldCount())
             return -1;
         if (!ts::IsValidRecordTime(f[g::kTime]))
             return -2;
-        if (!ts::IsValidCoordinate(f[g::kLatitude]))
+        if (!ts::IsValidCoordinate(f[g::kLatitude], ts::Axis::Latitude))
             return -3;
         if (!ts::IsNorthSouth(f[g::kNorthSouth]))
             return -4;
-        if (!ts::IsValidCoordinate(f[g::kLongitude]))
+        if (!ts::IsValidCoordinate(f[g::kLongitude], ts::Axis::Longitude))
             return -3;
         if (!ts::IsEastWest(f[g::kEastWest]))
             return -4;
-        if (!ts::IsNumberField(f[g::kSpeed]))
+        if (pointLayout != ts::GpsLayout::NoSpeed && !ts::IsNumberField(f[g::kSpeed]))
             return -5;
-        if (!IsValidRecordDate(f[g::kDate]))
+        const QByteArrayView date = f[PointDateField()];
+        if (!IsValidRecordDate(date))
             return -6;
-        if (!IsInTimeOrder(f[g::kDate], f[g::kTime]))
+        if (!IsInTimeOrder(date, f[g::kTime]))
             return -7;
         return 0;
     }
@@ -178,8 +194,8 @@ struct cFileAnalizer::Walk {
                && ts::IsNumberField(f[e::kReading2]) && ts::IsNumberField(f[e::kReading3])
                && ts::IsGpsStatus(f[e::kGpsStatus])
                && f[e::kDollar] == QByteArrayView("$") && ts::IsValidRecordTime(f[e::kTime])
-               && ts::IsValidCoordinate(f[e::kLatitude]) && ts::IsNorthSouth(f[e::kNorthSouth])
-               && ts::IsValidCoordinate(f[e::kLongitude]) && ts::IsEastWest(f[e::kEastWest])
+               && ts::IsValidCoordinate(f[e::kLatitude], ts::Axis::Latitude) && ts::IsNorthSouth(f[e::kNorthSouth])
+               && ts::IsValidCoordinate(f[e::kLongitude], ts::Axis::Longitude) && ts::IsEastWest(f[e::kEastWest])
                && ts::IsNumberField(f[e::kSpeed]) && IsValidRecordDate(f[e::kDate]);
     }
 
@@ -194,8 +210,10 @@ struct cFileAnalizer::Walk {
         const ts::MomentPosition at = ts::MomentOf(kind);
         if (kind == RecordKind::Mark) {
             return ts::IsNumberField(f[1]) && ts::IsValidRecordTime(f[at.timeField])
-                   && ts::IsValidCoordinate(f[ts::mark::kLatitude]) && ts::IsNorthSouth(f[ts::mark::kNorthSouth])
-                   && ts::IsValidCoordinate(f[ts::mark::kLongitude]) && ts::IsEastWest(f[ts::mark::kEastWest])
+                   && ts::IsValidCoordinate(f[ts::mark::kLatitude], ts::Axis::Latitude)
+                   && ts::IsNorthSouth(f[ts::mark::kNorthSouth])
+                   && ts::IsValidCoordinate(f[ts::mark::kLongitude], ts::Axis::Longitude)
+                   && ts::IsEastWest(f[ts::mark::kEastWest])
                    && IsValidRecordDate(f[at.dateField]);
         }
         // Clock, job, odometer and inventory: numbers up to the time.
@@ -267,7 +285,7 @@ struct cFileAnalizer::Walk {
                 case 0:
                     ExpandPortBits();
                     Store(rest);
-                    SetLastMoment(f[ts::gps::kDate], f[ts::gps::kTime]);
+                    SetLastMoment(f[PointDateField()], f[ts::gps::kTime]);
                     return;
                 case -1:
                     rest = SkipToDataRecord(rest);
@@ -304,13 +322,19 @@ struct cFileAnalizer::Walk {
                 continue;
             case ts::kVersionChar:
             case ts::kVersionNumberChar:
-                if (CheckVersionRecord(f))
+                if (CheckVersionRecord(f)) {
                     Store(rest);
+                    NoteVersion(f[0].sliced(1));
+                }
                 return;
             case ts::kSerialChar:
             case ts::kSerialOrVersionChar:
-                if (CheckIdentRecord(f))
+                if (CheckIdentRecord(f)) {
                     Store(rest);
+                    if (rest[0] == ts::kSerialOrVersionChar
+                        && !ts::IsSerialNumberText(QString::fromLatin1(f[0].sliced(1))))
+                        NoteVersion(f[0].sliced(1));
+                }
                 return;
             case ts::kHeaderChar:
                 if (CheckHeaderRecord(f))

@@ -4,7 +4,8 @@
 // Removes NUL characters and noise, recovers records run together on one
 // line, drops records that fail their checks or go back in time, keeps one
 // power-on marker where several follow each other and rebuilds ignition
-// records whose own date or time was damaged.
+// records whose own date or time was damaged. A point is checked in the
+// layout of the unit's version, as the last version line kept gives it.
 //
 // The file is read and cleaned line by line and the cleaned text goes to a
 // new file (the work copy, dest) that replaces the original only when the

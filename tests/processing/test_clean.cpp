@@ -20,6 +20,7 @@
 namespace {
 
 using trackertest::DataFile;
+using trackertest::kDamagedPositions;
 using trackertest::ReadAll;
 
 int CountLines(const QByteArray& text)
@@ -68,8 +69,67 @@ INSTANTIATE_TEST_SUITE_P(Cases, CleanFileTest,
                                            "poweron", "heldback", "midnight", "serial", "failall",
                                            "year", "future", "badpoint", "pendingcleared", "evm",
                                            "datarecords", "identity", "coordinates", "monthdays",
-                                           "ignitionorder", "poweronlines", "poweronclears"),
+                                           "ignitionorder", "poweronlines", "poweronclears", "positions",
+                                           "nospeed"),
                          [](const auto& info) { return std::string(info.param); });
+
+class CleanLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { gsDBFolder = m_ws.Path() + QLatin1Char('/'); }
+    void TearDown() override { gsDBFolder.clear(); }
+    testsupport::TempWorkspace m_ws;
+};
+
+// Each version's point layout is cleaned as its own, the version taken from
+// a "}", "&" or short "?" line: the layout's good points stay, true
+// positions on a pole, on the date line and under one degree among them; a
+// point with a damaged coordinate field, or in another layout, is dropped
+// and nothing else.
+TEST_F(CleanLayoutTest, EachLayoutKeepsItsPointsAndDropsOnlyTheDamagedOnes)
+{
+    const char* const kKept[] = {"4807.0381,N,01131.0000,E", "9000.0000,S,18000.0000,W",
+                                 "0000.5000,N,00007.1234,W", "8959.9999,N,17959.9999,E",
+                                 "0000.0002,S,00000.0002,E"};
+    const struct {
+        const char* versionLine;
+        const char* afterCoordinates;  // speed and date as the layout has them
+        const char* otherLayout;
+    } layouts[] = {{"}1.0", ",12.5,150308", ",150308"},
+                   {"?2.3", ",150308", ",12.5,150308"},
+                   {"&2.9", ",12.5,150308", ",150308"},
+                   {"}4.1", ",12.5,150308", ",150308"}};
+    const QString path = m_ws.File(QStringLiteral("UNIT.GPS"));
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.versionLine);
+        // A serial number on a "?" line leaves the layout as the version gave it.
+        const QByteArray header = QByteArray(l.versionLine) + "\r\n?KT100X\r\n";
+        QByteArray input = header;
+        QByteArray expected = header;
+        int second = 0;
+        const auto point = [&second](const char* fields, const char* after) {
+            return "$,0830" + QByteArray::number(second++).rightJustified(2, '0') + "," + fields + after + "\r\n";
+        };
+        const auto keep = [&](const char* fields) {
+            const QByteArray line = point(fields, l.afterCoordinates);
+            input += line;
+            expected += line;
+        };
+        for (const char* fields : kKept)
+            keep(fields);
+        for (const auto& d : kDamagedPositions) {
+            input += point(d.fields, l.afterCoordinates);
+            keep(kKept[0]);
+        }
+        input += point(kKept[0], l.otherLayout);
+        keep(kKept[0]);
+        ASSERT_TRUE(m_ws.WriteFile(QStringLiteral("UNIT.GPS"), input));
+
+        cFileAnalizer cleaner(FixtureVehicleLookup);
+        cleaner.SetToday(kToday);
+        ASSERT_TRUE(cleaner.AnalizeFile(path, path + QStringLiteral("_temp")));
+        EXPECT_EQ(ReadAll(path), expected);
+    }
+}
 
 class CleanFailureTest : public ::testing::Test {
 protected:

@@ -70,6 +70,36 @@ QByteArray Fields(const Row& r)
 
 const QByteArray kCoordinateHeader = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}3.0\r\n@KT100\r\n";
 
+// The point layouts by version, each file on its own day: what follows the
+// coordinates.
+const struct {
+    const char* version;
+    const char* afterCoordinates;
+} kLayouts[] = {{"1.0", ",12.5,110308"}, {"2.3", ",120308"}, {"2.9", ",12.5,130308"}, {"4.1", ",12.5,140308"}};
+
+// A file of one layout: its rows, the i-th of the points given between
+// after row i, at second 2i + 1 (free when the rows are at even seconds).
+QByteArray LayoutFile(const char* version, const char* afterCoordinates, const std::vector<Row>& rows,
+                      const std::vector<const char*>& between)
+{
+    QByteArray file = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}" + QByteArray(version) + "\r\n@KT100\r\n";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        file += "$," + rows[i].Time() + "," + Fields(rows[i]) + afterCoordinates + "\r\n";
+        if (i < between.size())
+            file += "$,0830" + QByteArray::number(2 * int(i) + 1).rightJustified(2, '0') + "," + between[i]
+                    + afterCoordinates + "\r\n";
+    }
+    return file;
+}
+
+std::vector<Row> RowsAtEvenSeconds()
+{
+    std::vector<Row> rows = Rows();
+    for (Row& r : rows)
+        r.second *= 2;
+    return rows;
+}
+
 class ProcCoordinates : public ProcFixture {
 protected:
     // Points, then monitor readings, then marks of every row; a damaged
@@ -142,21 +172,59 @@ TEST_F(ProcCoordinates, ACleanedFileKeepsEveryPosition)
 // degree south and west stays on its degree, under one degree stays under.
 TEST_F(ProcCoordinates, EveryPointLayoutReadsDegreesAndMinutesAsWritten)
 {
-    const struct {
-        const char* version;
-        const char* afterCoordinates;  // speed and date as the layout has them, each file its own day
-    } layouts[] = {{"1.0", ",12.5,110308"}, {"2.3", ",120308"}, {"2.9", ",12.5,130308"}, {"4.1", ",12.5,140308"}};
     const std::vector<Row> rows = Rows();
-    for (const auto& l : layouts) {
-        QByteArray file = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}" + QByteArray(l.version) + "\r\n@KT100\r\n";
-        for (const Row& r : rows)
-            file += "$," + r.Time() + "," + Fields(r) + l.afterCoordinates + "\r\n";
-        ASSERT_EQ(Process(QStringLiteral("L.FP"), file), 0) << l.version;
+    for (const auto& l : kLayouts) {
+        ASSERT_EQ(Process(QStringLiteral("L.FP"), LayoutFile(l.version, l.afterCoordinates, rows, {})), 0) << l.version;
         ASSERT_EQ(Count(QStringLiteral("GPSCoordinates")), qlonglong(rows.size())) << l.version;
         for (const Row& r : rows)
             ExpectPosition("GPSCoordinates", "RCVTime", r, l.version);
         ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("DELETE FROM GPSCoordinates")));
     }
+}
+
+// A point whose coordinate field no unit writes as a position is stored in
+// no layout, and costs the file none of its other points: the reader
+// refuses it, the cleaner drops it, the second pass stores the rest.
+TEST_F(ProcCoordinates, ADamagedFieldIsStoredInNoLayoutAndTheOtherPointsAre)
+{
+    const std::vector<Row> rows = RowsAtEvenSeconds();
+    std::vector<const char*> damaged;
+    for (const auto& d : trackertest::kDamagedPositions)
+        damaged.push_back(d.fields);
+    ASSERT_LE(damaged.size(), rows.size());
+    for (const auto& l : kLayouts) {
+        SCOPED_TRACE(l.version);
+        ASSERT_EQ(Process(QStringLiteral("L.FP"), LayoutFile(l.version, l.afterCoordinates, rows, damaged)), 0);
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), qlonglong(rows.size()));
+        for (const Row& r : rows)
+            ExpectPosition("GPSCoordinates", "RCVTime", r, l.version);
+        for (size_t i = 0; i < damaged.size(); ++i)
+            EXPECT_EQ(Count(QStringLiteral("GPSCoordinates"), QStringLiteral("RCVTime = %1").arg(93001 + 2 * i)), 0)
+                << trackertest::kDamagedPositions[i].what;
+        ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("DELETE FROM GPSCoordinates")));
+    }
+}
+
+// A "2.3" unit writes no speed: one record without a fix makes the file
+// need cleaning, and the cleaner takes its seven-field points as they are.
+TEST_F(ProcCoordinates, ANoSpeedFileWithOneNoFixRecordStoresEveryOtherPoint)
+{
+    const std::vector<Row> rows = RowsAtEvenSeconds();
+    ASSERT_EQ(Process(QStringLiteral("N.FP"), LayoutFile("2.3", ",120308", rows, {"0000.0000,N,01131.0000,E"})), 0);
+    EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), qlonglong(rows.size()));
+    for (const Row& r : rows)
+        ExpectPosition("GPSCoordinates", "RCVTime", r, "2.3");
+}
+
+// A point without a position is logged with both values as decimal text,
+// never an exponent: a longitude of 0.00005 minutes reads 0.00005.
+TEST_F(ProcCoordinates, TheNoPositionMessageWritesItsValuesAsDecimalText)
+{
+    const QByteArray file = "*E12\r\n*V7\r\n*D20080315\r\n*T093000\r\n}2.9\r\n@KT100\r\n"
+                            "$,083000,0000.0000,N,00000.00005,E,12.5,130308\r\n";
+    Process(QStringLiteral("M.FP"), file);
+    EXPECT_TRUE(LogText().contains(QLatin1String("inaccurate - Latitude = 0.0001 Longitude = 0.00005\r\n")))
+        << LogText().toStdString();
 }
 
 }  // namespace proccoords

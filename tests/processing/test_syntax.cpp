@@ -23,9 +23,9 @@ TEST(TrackerSyntax, WellFormedGpsPointFromTheFormat)
     ASSERT_EQ(f.size(), ts::gps::kCount);
     EXPECT_EQ(ts::KindOf(f[0]), RecordKind::GpsPoint);
     EXPECT_TRUE(ts::IsValidRecordTime(f[ts::gps::kTime]));
-    EXPECT_TRUE(ts::IsValidCoordinate(f[ts::gps::kLatitude]));
+    EXPECT_TRUE(ts::IsValidCoordinate(f[ts::gps::kLatitude], ts::Axis::Latitude));
     EXPECT_TRUE(ts::IsNorthSouth(f[ts::gps::kNorthSouth]));
-    EXPECT_TRUE(ts::IsValidCoordinate(f[ts::gps::kLongitude]));
+    EXPECT_TRUE(ts::IsValidCoordinate(f[ts::gps::kLongitude], ts::Axis::Longitude));
     EXPECT_TRUE(ts::IsEastWest(f[ts::gps::kEastWest]));
     EXPECT_TRUE(ts::IsNumberField(f[ts::gps::kSpeed]));
     EXPECT_DOUBLE_EQ(ts::NumberValue(f[ts::gps::kSpeed]), 12.5);
@@ -170,24 +170,69 @@ TEST(TrackerSyntax, HeaderDates)
         EXPECT_EQ(ts::IsValidHeaderDate(QByteArrayView(c.text)), c.valid) << c.text;
 }
 
+namespace {
+
+// A coordinate case: whether it passes as a latitude and as a longitude.
+struct AxisCase {
+    const char* text;
+    bool latitude;
+    bool longitude;
+};
+
+void ExpectOnBothAxes(bool (*test)(QByteArrayView, ts::Axis), bool (*testText)(QStringView, ts::Axis),
+                      const AxisCase& c)
+{
+    EXPECT_EQ(test(QByteArrayView(c.text), ts::Axis::Latitude), c.latitude) << c.text << " latitude";
+    EXPECT_EQ(test(QByteArrayView(c.text), ts::Axis::Longitude), c.longitude) << c.text << " longitude";
+    EXPECT_EQ(testText(QString::fromLatin1(c.text), ts::Axis::Latitude), c.latitude) << c.text << " latitude";
+    EXPECT_EQ(testText(QString::fromLatin1(c.text), ts::Axis::Longitude), c.longitude) << c.text << " longitude";
+}
+
+}  // namespace
+
 TEST(TrackerSyntax, Coordinates)
 {
-    const TextCase cases[] = {
-        {"4807.0381", true},   {"01131.0000", true},  {"0000.0000", false},
-        {"4807.038", false},   {"01131.000", false},  {"4807.03810", false},
-        // One test serves both coordinates.
-        {"04807.0381", true},  {"1131.0000", true},   {"00000.0001", false},
-        {"0000.0001", false},  {"48070381", false},   {"48A7.0381", false},
-        {"", false},           {"123456.0000", false},
+    const AxisCase cases[] = {
+        {"4807.0381", true, true},    {"01131.0000", true, true},   {"0000.0000", false, false},
+        {"4807.038", false, false},   {"01131.000", false, false},  {"4807.03810", false, false},
+        // A latitude may carry a third degree digit, a longitude lose one.
+        {"04807.0381", true, true},   {"1131.0000", true, true},    {"00000.0001", false, false},
+        {"0000.0001", false, false},  {"48070381", false, false},   {"48A7.0381", false, false},
+        {"", false, false},           {"123456.0000", false, false},
         // Under one degree, or within ten minutes of the prime meridian.
-        {"0000.5000", true},   {"00000.5000", true},  {"0030.5000", true},
-        {"00007.1234", true},  {"00059.9999", true},  {"0000.0002", true},
-        {"00000.0000", false},
+        {"0000.5000", true, true},    {"00000.5000", true, true},   {"0030.5000", true, true},
+        {"00007.1234", true, true},   {"00059.9999", true, true},   {"0000.0002", true, true},
+        {"00000.0000", false, false},
+        // A sign inside the field, and values no position has.
+        {"-000.5000", false, false},  {"-0007.1234", false, false}, {"+4807.0381", false, false},
+        {"9500.0000", false, true},   {"19000.0000", false, false}, {"4899.9999", false, false},
+        {"4860.0000", false, false},  {"4859.9999", true, true},
+        // The poles and the date line, and a ten-thousandth of a minute beyond.
+        {"9000.0000", true, true},    {"09000.0000", true, true},   {"9000.0001", false, true},
+        {"8959.9999", true, true},    {"18000.0000", false, true},  {"18000.0001", false, false},
+        {"17959.9999", false, true},
     };
-    for (const TextCase& c : cases) {
-        EXPECT_EQ(ts::IsValidCoordinate(QByteArrayView(c.text)), c.valid) << c.text;
-        EXPECT_EQ(ts::IsValidCoordinate(QString::fromLatin1(c.text)), c.valid) << c.text;
-    }
+    for (const AxisCase& c : cases)
+        ExpectOnBothAxes(ts::IsValidCoordinate, ts::IsValidCoordinate, c);
+}
+
+// What a unit can write as a position, whatever leading zeros the field
+// lost; a field of zeros is a form of position (no fix is tested apart).
+TEST(TrackerSyntax, PositionText)
+{
+    const AxisCase cases[] = {
+        {"4807.0381", true, true},  {"30.5", true, true},       {"0.5", true, true},
+        {"00000.00005", true, true}, {"0000.0000", true, true}, {"5.0", true, true},
+        {"9000.0", true, true},     {"9000.00001", false, true}, {"18000.0", false, true},
+        {"18000.00001", false, false}, {"95.0", false, false},  {"60.0", false, false},
+        {"59.99999", true, true},   {"100000000000000.0", false, false},
+        {"4807", false, false},     {"4807.", false, false},    {".5", false, false},
+        {"48.07.0381", false, false}, {"-30.5", false, false},  {"+30.5", false, false},
+        {" 4807.0381", false, false}, {"4807.0381 ", false, false}, {"4807,0381", false, false},
+        {"1e3.5", false, false},    {"", false, false},
+    };
+    for (const AxisCase& c : cases)
+        ExpectOnBothAxes(ts::IsPositionText, ts::IsPositionText, c);
 }
 
 // No fix is exactly a field of zeros, nudged or not, in either hemisphere;
