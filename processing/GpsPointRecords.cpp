@@ -26,10 +26,12 @@ bool NeedsSerial(const QString& version)
 // nudge of whole numbers, then the sign. The nudge goes on the magnitude:
 // after the sign it would pull a fix on a whole degree south or west
 // towards the equator, into 99.9999 minutes.
-bool ReadCoordinate(const QString& text, ts::Axis axis, bool negate, double& value)
+bool ReadCoordinate(Layout layout, const QString& text, ts::Axis axis, bool negate, double& value)
 {
     if (!ts::IsPositionText(text, axis) || !ParseNumber(text, value))
         return false;
+    if ((layout == Layout::Standard || layout == Layout::Late) && !text.contains(QLatin1Char('.')))
+        value += kWholeNudge;
     if (IsWhole(value))
         value += kWholeNudge;
     if (negate)
@@ -82,8 +84,9 @@ long GpsPointRecord()
     double lat = 0, lon = 0;
     // A damaged field fails the pass as a field that is no number does; the
     // cleaner then drops the record and the file's other points are read.
-    if (!ReadCoordinate(f.Field(g::kLatitude), ts::Axis::Latitude, ts::IsSouth(f.Field(g::kNorthSouth)), lat)
-        || !ReadCoordinate(f.Field(g::kLongitude), ts::Axis::Longitude, ts::IsWest(f.Field(g::kEastWest)), lon))
+    if (!ReadCoordinate(layout, f.Field(g::kLatitude), ts::Axis::Latitude, ts::IsSouth(f.Field(g::kNorthSouth)), lat)
+        || !ReadCoordinate(layout, f.Field(g::kLongitude), ts::Axis::Longitude, ts::IsWest(f.Field(g::kEastWest)),
+                           lon))
         return RuntimeFail(QStringLiteral("A coordinate is not a position."));
     const QString& dateField = f.Field(ts::GpsDateFieldOf(layout));
     QString dateText = layout == Layout::Early ? dateField.left(6).trimmed() : dateField.trimmed();

@@ -471,25 +471,40 @@ bool IsNoFix(double value)
     return magnitude == 0.0 || magnitude == 0.0001;
 }
 
-bool IsPositionText(QByteArrayView text, Axis axis)
+namespace {
+char CharOf(char c) { return c; }
+char CharOf(QChar c) { return c.unicode() > 0x7f ? '\0' : static_cast<char>(c.unicode()); }
+
+template <class View>
+bool IsPositionTextOf(View text, Axis axis)
 {
-    const qsizetype point = text.indexOf('.');
-    if (point < 1 || point == text.size() - 1)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (i != point && !IsDigit(text[i]))
+    const auto at = [&](qsizetype i) { return CharOf(text[i]); };
+    const qsizetype size = text.size();
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (at(i) == '.' && point < 0)
+            point = i;
+        else if (!IsDigit(at(i)))
             return false;
+    }
+    if (size == 0)
+        return false;
+    // Whole minutes may be written without a point; a point stands between digits.
+    if (point < 0)
+        point = size;
+    else if (point == 0 || point == size - 1)
+        return false;
     const int limit = axis == Axis::Latitude ? 90 : 180;
     const qsizetype minutesFrom = std::max<qsizetype>(0, point - 2);
     int degrees = 0;
     for (qsizetype i = 0; i < minutesFrom; ++i) {
-        degrees = degrees * 10 + (text[i] - '0');
+        degrees = degrees * 10 + (at(i) - '0');
         if (degrees > limit)
             return false;
     }
     int minutes = 0;
     for (qsizetype i = minutesFrom; i < point; ++i)
-        minutes = minutes * 10 + (text[i] - '0');
+        minutes = minutes * 10 + (at(i) - '0');
     if (minutes >= 60)
         return false;
     if (degrees < limit)
@@ -498,15 +513,21 @@ bool IsPositionText(QByteArrayView text, Axis axis)
     // beyond it.
     if (minutes != 0)
         return false;
-    for (qsizetype i = point + 1; i < text.size(); ++i)
-        if (text[i] != '0')
+    for (qsizetype i = point + 1; i < size; ++i)
+        if (at(i) != '0')
             return false;
     return true;
+}
+}  // namespace
+
+bool IsPositionText(QByteArrayView text, Axis axis)
+{
+    return IsPositionTextOf(text, axis);
 }
 
 bool IsPositionText(QStringView text, Axis axis)
 {
-    return IsPositionText(QByteArrayView(text.toLatin1()), axis);
+    return IsPositionTextOf(text, axis);
 }
 
 bool IsValidCoordinate(QByteArrayView c, Axis axis)

@@ -268,8 +268,9 @@ bool IsNoFix(double value);
 // longitude 180.
 enum class Axis { Latitude, Longitude };
 
-// A coordinate field as a unit writes a position: digits and one point
-// between them; the last two whole digits and the fraction are minutes,
+// A coordinate field as a unit writes a position: digits with at most one
+// point, between digits (whole minutes may come without one); the last two
+// whole digits and the fraction are minutes,
 // under 60; the digits ahead of them degrees, up to 90 (latitude) or 180
 // (longitude), the limit itself only with no minutes. Leading zeros may be
 // missing ("30.5000" is 0 degrees 30.5 minutes). A sign, a blank or any

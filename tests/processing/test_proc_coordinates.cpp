@@ -205,6 +205,22 @@ TEST_F(ProcCoordinates, ADamagedFieldIsStoredInNoLayoutAndTheOtherPointsAre)
     }
 }
 
+// Whole minutes written without a point are a position in every layout,
+// stored on their minute (within the nudge).
+TEST_F(ProcCoordinates, WholeMinutesWithoutAPointAreAPosition)
+{
+    const Angle latitude = {48, 7.0, "4807", nullptr};
+    const Angle longitude = {11, 31.0, nullptr, "01131"};
+    const Row row = {&latitude, &longitude, true, true, 0};
+    for (const auto& l : kLayouts) {
+        SCOPED_TRACE(l.version);
+        ASSERT_EQ(Process(QStringLiteral("W.FP"), LayoutFile(l.version, l.afterCoordinates, {row}, {})), 0);
+        EXPECT_EQ(Count(QStringLiteral("GPSCoordinates")), 1);
+        ExpectPosition("GPSCoordinates", "RCVTime", row, l.version);
+        ASSERT_TRUE(goDAO->Db->Execute(QStringLiteral("DELETE FROM GPSCoordinates")));
+    }
+}
+
 // A "2.3" unit writes no speed: one record without a fix makes the file
 // need cleaning, and the cleaner takes its seven-field points as they are.
 TEST_F(ProcCoordinates, ANoSpeedFileWithOneNoFixRecordStoresEveryOtherPoint)

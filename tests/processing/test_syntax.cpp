@@ -226,7 +226,9 @@ TEST(TrackerSyntax, PositionText)
         {"9000.0", true, true},     {"9000.00001", false, true}, {"18000.0", false, true},
         {"18000.00001", false, false}, {"95.0", false, false},  {"60.0", false, false},
         {"59.99999", true, true},   {"100000000000000.0", false, false},
-        {"4807", false, false},     {"4807.", false, false},    {".5", false, false},
+        // Whole minutes written without a point.
+        {"4807", true, true},       {"9100", false, true},      {"4860", false, false},
+        {"4807.", false, false},    {".5", false, false},
         {"48.07.0381", false, false}, {"-30.5", false, false},  {"+30.5", false, false},
         {" 4807.0381", false, false}, {"4807.0381 ", false, false}, {"4807,0381", false, false},
         {"1e3.5", false, false},    {"", false, false},
